@@ -8,8 +8,11 @@ function(tradivo_add_test target)
     if(ARG_DB)
         set(labels db)
     endif()
+    # Each test program keeps its settings and data in a home of its own below the build folder.
+    set(home ${CMAKE_BINARY_DIR}/test-home/${target})
+    file(MAKE_DIRECTORY ${home}/config ${home}/data)
     set_tests_properties(${target} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data"
         LABELS "${labels}"
         TIMEOUT 600)
 endfunction()

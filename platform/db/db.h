@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <optional>
+#include <stdexcept>
+
+// A database failure, carrying the driver's own text. Forms show description().
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &description, const QString &nativeCode = {});
+    QString description() const { return m_description; }
+    QString nativeCode() const { return m_nativeCode; }
+    // A unique key refused the row (a document number taken meanwhile, a balance row added twice).
+    bool isUniqueViolation() const;
+
+private:
+    QString m_description;
+    QString m_nativeCode;
+};
+
+enum class Backend { SQLite, PostgreSQL };
+
+// The parsed form of a connection string (see connstring.h).
+struct ConnInfo {
+    Backend backend = Backend::SQLite;
+    QString dataSource; // SQLite: the account-set folder; PostgreSQL: host[:port]
+    QString catalog;    // the account set
+    QString user;
+    QString password;
+
+    QString sqliteFile() const;
+    QString host() const;
+    int port() const; // 5432 when none is given
+};
+
+// One connection, opened for one operation and closed when it goes out of scope.
+class Db {
+public:
+    enum class Open { Existing, CreateIfMissing };
+
+    explicit Db(const QString &connString, Open mode = Open::Existing);
+    explicit Db(const ConnInfo &info, Open mode = Open::Existing);
+    ~Db();
+    Db(const Db &) = delete;
+    Db &operator=(const Db &) = delete;
+
+    QSqlQuery query() const;
+    QSqlDatabase &database() { return m_db; }
+    Backend backend() const { return m_backend; }
+
+    // Runs one statement with bound values; finishes it.
+    void exec(const QString &sql, const QVariantList &values = {});
+    // First column of the first row, or a null QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &values = {});
+
+private:
+    void open(const ConnInfo &info, Open mode);
+
+    QString m_name;
+    QSqlDatabase m_db;
+    Backend m_backend = Backend::SQLite;
+};
+
+// Rolls back unless commit() ran. SQLite write transactions take the write lock at once.
+class Transaction {
+public:
+    explicit Transaction(Db &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit();
+
+private:
+    Db &m_db;
+    bool m_open = false;
+};
+
+void prepareOrThrow(QSqlQuery &q, const QString &sql);
+void bindValues(QSqlQuery &q, const QVariantList &values);
+void execOrThrow(QSqlQuery &q);
+// Executes a prepared "INSERT ... RETURNING id" and finishes the query before returning the id:
+// an unfinished RETURNING statement keeps SQLite's implicit transaction open.
+qint64 insertReturningId(QSqlQuery &q);
+
+// Typed reads; NULL reads as empty text or 0.
+QString textValue(const QVariant &v);
+double doubleValue(const QVariant &v);
+qint64 intValue(const QVariant &v);

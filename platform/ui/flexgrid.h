@@ -1,0 +1,131 @@
+#pragma once
+
+#include "platform/ui/gridsnapshot.h"
+
+#include <QColor>
+#include <QTableWidget>
+
+class QTableWidgetItem;
+
+// The one grid of the system, with the flex grid's model: fixed rows are real rows of the table
+// (row 0 is the heading row), Rows and Cols resize keeping texts, the current cell is Row/Col, sizes
+// are in twips. Cells are never edited in place; forms float an editor over the current cell.
+class FlexGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    enum Alignment {
+        flexAlignLeftTop = 0,
+        flexAlignLeftCenter = 1,
+        flexAlignLeftBottom = 2,
+        flexAlignCenterTop = 3,
+        flexAlignCenterCenter = 4,
+        flexAlignCenterBottom = 5,
+        flexAlignRightTop = 6,
+        flexAlignRightCenter = 7,
+        flexAlignRightBottom = 8,
+        flexAlignGeneral = 9,
+    };
+    enum MergeMode { flexMergeNever = 0, flexMergeFree = 1, flexMergeRestrictRows = 2, flexMergeRestrictColumns = 3,
+                     flexMergeRestrictAll = 4 };
+
+    explicit FlexGrid(QWidget *parent = nullptr);
+
+    int Rows() const { return rowCount(); }
+    void setRows(int n);
+    int Cols() const { return columnCount(); }
+    void setCols(int n);
+    int FixedRows() const { return m_fixedRows; }
+    void setFixedRows(int n);
+    int FixedCols() const { return m_fixedCols; }
+    void setFixedCols(int n);
+
+    QString TextMatrix(int r, int c) const;
+    void setTextMatrix(int r, int c, const QString &text);
+    int Row() const { return m_row; }
+    void setRow(int r);
+    int Col() const { return m_col; }
+    void setCol(int c);
+    QString Text() const { return TextMatrix(m_row, m_col); }
+    void setText(const QString &text) { setTextMatrix(m_row, m_col, text); }
+
+    int ColWidth(int c) const;
+    void setColWidth(int c, int twipsWidth);
+    int RowHeight(int r) const;
+    void setRowHeight(int r, int twipsHeight);
+    int ColAlignment(int c) const { return m_colAlignment.value(c, flexAlignGeneral); }
+    void setColAlignment(int c, int alignment);
+    // Headings "a|b|c" in row 0; a leading '<', '^' or '>' sets the column's alignment.
+    void setFormatString(const QString &format);
+    QString FormatString() const { return m_formatString; }
+
+    int MergeCells() const { return m_mergeCells; }
+    void setMergeCells(int mode);
+    bool MergeCol(int c) const { return m_mergeCol.value(c, false); }
+    void setMergeCol(int c, bool on);
+    bool MergeRow(int r) const { return m_mergeRow.value(r, false); }
+    void setMergeRow(int r, bool on);
+
+    // The current cell's geometry in twips, relative to the grid, for floating editors.
+    int CellLeft() const;
+    int CellTop() const;
+    int CellWidth() const;
+    int CellHeight() const;
+    QRect cellRect(int r, int c) const; // pixels, relative to the grid
+
+    // A tab-separated row, appended or inserted before index.
+    void AddItem(const QString &item, int index = -1);
+    // The only data row is emptied instead of removed, so the grid keeps its entry row.
+    void RemoveItem(int index);
+    // Empties every cell's text; the shape stays.
+    void Clear();
+
+    QColor CellBackColor() const;
+    void setCellBackColor(const QColor &colour);
+    QColor CellForeColor() const;
+    void setCellForeColor(const QColor &colour);
+    void setCellBackColor(int r, int c, const QColor &colour);
+    void setCellForeColor(int r, int c, const QColor &colour);
+    bool CellFontBold() const;
+    void setCellFontBold(bool bold);
+    void setBackColorFixed(const QColor &colour);
+
+    GridSnapshot snapshot() const;
+
+signals:
+    void Click();
+    void DblClick();
+    // Key codes and ascii values as the forms know them (13 Enter, 8 Backspace, 46 Delete ...);
+    // a handler may set the value to 0 to swallow the key.
+    void KeyPress(int &KeyAscii);
+    void KeyDown(int &KeyCode, int Shift);
+    void EnterCell();
+    void LeaveCell();
+    void RowColChange();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    QTableWidgetItem *cell(int r, int c);
+    const QTableWidgetItem *cellIfAny(int r, int c) const;
+    void styleCell(int r, int c);
+    void restyleAll();
+    void refreshMerges();
+    void scheduleMerges();
+    void moveCurrent(int r, int c);
+
+    int m_fixedRows = 1;
+    int m_fixedCols = 1;
+    int m_row = 1;
+    int m_col = 1;
+    int m_mergeCells = flexMergeNever;
+    bool m_mergePending = false;
+    bool m_moving = false;
+    QString m_formatString;
+    QColor m_backColorFixed;
+    QList<int> m_colAlignment;
+    QList<bool> m_mergeCol;
+    QList<bool> m_mergeRow;
+};

@@ -1,0 +1,204 @@
+#include "platform/ui/format.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+// The digits of |value| in its shortest round-trip decimal form: digits and the position of the
+// decimal point (digits before it).
+struct Decimal {
+    bool negative = false;
+    QString digits; // no leading zeros, except "0"
+    int pointAt = 1;
+};
+
+Decimal toDecimal(double value)
+{
+    Decimal d;
+    d.negative = std::signbit(value) && value != 0;
+    const QString s = QString::number(std::fabs(value), 'e', QLocale::FloatingPointShortest);
+    const int e = s.indexOf(QLatin1Char('e'));
+    QString mantissa = s.left(e);
+    const int exponent = s.mid(e + 1).toInt();
+    mantissa.remove(QLatin1Char('.'));
+    d.digits = mantissa;
+    d.pointAt = exponent + 1;
+    return d;
+}
+
+// Integer and fraction digit strings of |value| rounded half away from zero to `decimals`.
+std::pair<QString, QString> roundedParts(double value, int decimals, bool *negative)
+{
+    Decimal d = toDecimal(value);
+    QString intPart;
+    QString frac;
+    if (d.pointAt <= 0) {
+        intPart = QStringLiteral("0");
+        frac = QString(-d.pointAt, QLatin1Char('0')) + d.digits;
+    } else if (d.pointAt >= d.digits.size()) {
+        intPart = d.digits + QString(d.pointAt - d.digits.size(), QLatin1Char('0'));
+    } else {
+        intPart = d.digits.left(d.pointAt);
+        frac = d.digits.mid(d.pointAt);
+    }
+    const bool roundUp = frac.size() > decimals && frac.at(decimals) >= QLatin1Char('5');
+    frac = frac.left(decimals).leftJustified(decimals, QLatin1Char('0'));
+    if (roundUp) {
+        QString all = intPart + frac;
+        int i = all.size() - 1;
+        while (i >= 0 && all[i] == QLatin1Char('9')) {
+            all[i] = QLatin1Char('0');
+            --i;
+        }
+        if (i < 0)
+            all.prepend(QLatin1Char('1'));
+        else
+            all[i] = QChar(all[i].unicode() + 1);
+        intPart = all.left(all.size() - decimals);
+        frac = all.right(decimals);
+    }
+    while (intPart.size() > 1 && intPart.at(0) == QLatin1Char('0'))
+        intPart.remove(0, 1);
+    const bool zero = !intPart.contains(QRegularExpression(QStringLiteral("[1-9]"))) &&
+                      !frac.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    *negative = d.negative && !zero;
+    return {intPart, frac};
+}
+
+QString grouped(const QString &digits)
+{
+    QString out;
+    for (int i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += QLatin1Char(',');
+        out += digits.at(i);
+    }
+    return out;
+}
+
+} // namespace
+
+double leadingNumber(const QString &text)
+{
+    QString s;
+    for (QChar ch : text)
+        if (ch != QLatin1Char(' ') && ch != QLatin1Char('\t') && ch != QLatin1Char('\n') && ch != QLatin1Char('\r'))
+            s += ch;
+    int i = 0;
+    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
+        ++i;
+    const int digitsFrom = i;
+    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128)
+        ++i;
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128)
+            ++i;
+    }
+    if (i == digitsFrom || (i == digitsFrom + 1 && s[digitsFrom] == QLatin1Char('.')))
+        return 0;
+    int end = i;
+    if (i < s.size() && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
+        int j = i + 1;
+        if (j < s.size() && (s[j] == QLatin1Char('-') || s[j] == QLatin1Char('+')))
+            ++j;
+        const int expFrom = j;
+        while (j < s.size() && s[j].isDigit() && s[j].unicode() < 128)
+            ++j;
+        if (j > expFrom)
+            end = j;
+    }
+    return s.left(end).toDouble();
+}
+
+std::optional<double> strictNumber(const QString &text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^[+-]?(\\d{1,3}(,\\d{3})+|\\d+)?(\\.\\d*)?([eE][+-]?\\d+)?$"));
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !pattern.match(t).hasMatch())
+        return std::nullopt;
+    QString plain = t;
+    plain.remove(QLatin1Char(','));
+    bool ok = false;
+    const double v = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+QString plainNumber(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    QString s = QString::number(value, 'g', 15);
+    if (s.contains(QLatin1Char('e')))
+        s = s.toUpper();
+    return s;
+}
+
+double roundHalfAway(double value, int decimals)
+{
+    bool negative = false;
+    const auto [intPart, frac] = roundedParts(value, decimals, &negative);
+    const QString text = (negative ? QStringLiteral("-") : QString()) + intPart +
+                         (frac.isEmpty() ? QString() : QLatin1Char('.') + frac);
+    return text.toDouble();
+}
+
+QString Format(double value, const QString &pattern)
+{
+    const int point = pattern.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : pattern.size() - point - 1;
+    const QString intPattern = point < 0 ? pattern : pattern.left(point);
+    const bool grouping = intPattern.contains(QLatin1Char(','));
+    const int minIntDigits = intPattern.count(QLatin1Char('0'));
+    bool negative = false;
+    auto [intPart, frac] = roundedParts(value, decimals, &negative);
+    if (intPart == QLatin1String("0") && minIntDigits == 0)
+        intPart.clear();
+    if (intPart.size() < minIntDigits)
+        intPart = intPart.rightJustified(minIntDigits, QLatin1Char('0'));
+    QString out = grouping ? grouped(intPart) : intPart;
+    if (decimals > 0)
+        out += QLatin1Char('.') + frac;
+    return negative ? QLatin1Char('-') + out : out;
+}
+
+QString Format(const QDate &date, const QString &pattern)
+{
+    QString out;
+    const QString p = pattern.toLower();
+    for (int i = 0; i < p.size();) {
+        if (p.mid(i, 4) == QLatin1String("yyyy")) {
+            out += QString::number(date.year()).rightJustified(4, QLatin1Char('0'));
+            i += 4;
+        } else if (p.mid(i, 2) == QLatin1String("yy")) {
+            out += QString::number(date.year() % 100).rightJustified(2, QLatin1Char('0'));
+            i += 2;
+        } else if (p.mid(i, 2) == QLatin1String("mm")) {
+            out += QString::number(date.month()).rightJustified(2, QLatin1Char('0'));
+            i += 2;
+        } else if (p.mid(i, 2) == QLatin1String("dd")) {
+            out += QString::number(date.day()).rightJustified(2, QLatin1Char('0'));
+            i += 2;
+        } else {
+            out += pattern.at(i);
+            ++i;
+        }
+    }
+    return out;
+}
+
+QDate parseDate(const QString &text)
+{
+    return QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
+}
+
+QString dateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+// The number at the start of a text, blanks ignored; 0 when there is none ("12元" -> 12).
+double leadingNumber(const QString &text);
+// The whole text as a number (blanks around it, a sign and group separators allowed), else nothing.
+std::optional<double> strictNumber(const QString &text);
+// A number as plain text: up to 15 significant digits, no grouping, no trailing zeros.
+QString plainNumber(double value);
+// Rounds half away from zero at the given number of decimals, on the number's shortest decimal
+// form, so 2.675 rounds to 2.68 as typed.
+double roundHalfAway(double value, int decimals);
+
+// Number patterns: "#,##0.00", "0.00", "0.000", "0.000000", "#,##0.000000", "000", "0000", "0".
+QString Format(double value, const QString &pattern);
+// Date patterns: "yyyy-mm-dd", "yymmdd", "yyyy", "yy", "mm", "dd" (mm is the month).
+QString Format(const QDate &date, const QString &pattern);
+// A "yyyy-MM-dd" text as a date; invalid when it is not one.
+QDate parseDate(const QString &text);
+QString dateText(const QDate &date); // "yyyy-MM-dd"

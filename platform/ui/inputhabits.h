@@ -1,0 +1,10 @@
+#pragma once
+
+class QWidget;
+
+// The focused input turns light yellow (12648447) and goes back to the window colour on leaving.
+void enableFocusColour(QWidget *input);
+// Enter in the input moves the focus to the next input, as Tab does.
+void enableEnterMovesNext(QWidget *input);
+
+constexpr unsigned kFocusColourValue = 12648447; // 0x00BBGGRR: RGB 255, 255, 192

@@ -1,0 +1,182 @@
+#include "platform/ui/flexgrid.h"
+
+#include <QHeaderView>
+#include <QTest>
+
+class TstFlexGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void startsWithTheGridDefaults();
+    void resizingKeepsTexts();
+    void formatStringSetsHeadingsAndAlignment();
+    void addItemSplitsTabs();
+    void removeItem_data();
+    void removeItem();
+    void currentCellFollowsRowAndCol();
+    void widthsAreInTwips();
+    void snapshotEqualsTheGrid();
+    void keyPressCanBeSwallowed();
+};
+
+void TstFlexGrid::startsWithTheGridDefaults()
+{
+    FlexGrid g;
+    QCOMPARE(g.Rows(), 2);
+    QCOMPARE(g.Cols(), 2);
+    QCOMPARE(g.FixedRows(), 1);
+    QCOMPARE(g.FixedCols(), 1);
+    QVERIFY(g.horizontalHeader()->isHidden());
+}
+
+void TstFlexGrid::resizingKeepsTexts()
+{
+    FlexGrid g;
+    g.setRows(4);
+    g.setCols(3);
+    g.setTextMatrix(0, 2, QStringLiteral("金额"));
+    g.setTextMatrix(2, 1, QStringLiteral("keep"));
+    g.setTextMatrix(3, 2, QStringLiteral("dropped"));
+    g.setRows(3);
+    g.setCols(5);
+    QCOMPARE(g.TextMatrix(0, 2), QStringLiteral("金额"));
+    QCOMPARE(g.TextMatrix(2, 1), QStringLiteral("keep"));
+    g.setRows(4);
+    QCOMPARE(g.TextMatrix(3, 2), QString());
+    QCOMPARE(g.TextMatrix(9, 9), QString());
+    g.setFixedRows(2);
+    g.setRows(0);
+    QCOMPARE(g.Rows(), 2);
+}
+
+void TstFlexGrid::formatStringSetsHeadingsAndAlignment()
+{
+    FlexGrid g;
+    g.setFormatString(QStringLiteral("<产品编码 |^名称|>数量|"));
+    QCOMPARE(g.Cols(), 4);
+    QCOMPARE(g.TextMatrix(0, 0), QStringLiteral("产品编码 "));
+    QCOMPARE(g.TextMatrix(0, 1), QStringLiteral("名称"));
+    QCOMPARE(g.TextMatrix(0, 2), QStringLiteral("数量"));
+    QCOMPARE(g.TextMatrix(0, 3), QString());
+    QCOMPARE(g.ColAlignment(0), int(FlexGrid::flexAlignLeftCenter));
+    QCOMPARE(g.ColAlignment(1), int(FlexGrid::flexAlignCenterCenter));
+    QCOMPARE(g.ColAlignment(2), int(FlexGrid::flexAlignRightCenter));
+    QVERIFY(g.ColWidth(0) > g.ColWidth(3));
+}
+
+void TstFlexGrid::addItemSplitsTabs()
+{
+    FlexGrid g;
+    g.setCols(3);
+    g.AddItem(QStringLiteral("a\tb\tc\textra"));
+    QCOMPARE(g.Rows(), 3);
+    QCOMPARE(g.TextMatrix(2, 0), QStringLiteral("a"));
+    QCOMPARE(g.TextMatrix(2, 2), QStringLiteral("c"));
+    g.AddItem(QStringLiteral("first"), 1);
+    QCOMPARE(g.TextMatrix(1, 0), QStringLiteral("first"));
+    QCOMPARE(g.TextMatrix(3, 1), QStringLiteral("b"));
+}
+
+void TstFlexGrid::removeItem_data()
+{
+    QTest::addColumn<int>("dataRows");
+    QTest::addColumn<int>("remove");
+    QTest::addColumn<int>("rowsAfter");
+    QTest::addColumn<QString>("firstDataText");
+    QTest::newRow("middle row") << 3 << 2 << 3 << QStringLiteral("r1");
+    QTest::newRow("last row of several") << 3 << 3 << 3 << QStringLiteral("r1");
+    QTest::newRow("only data row is emptied") << 1 << 1 << 2 << QString();
+    QTest::newRow("heading row is kept") << 2 << 0 << 3 << QStringLiteral("r1");
+    QTest::newRow("past the end") << 2 << 5 << 3 << QStringLiteral("r1");
+}
+
+void TstFlexGrid::removeItem()
+{
+    QFETCH(int, dataRows);
+    QFETCH(int, remove);
+    QFETCH(int, rowsAfter);
+    QFETCH(QString, firstDataText);
+    FlexGrid g;
+    g.setRows(1 + dataRows);
+    g.setTextMatrix(0, 0, QStringLiteral("head"));
+    for (int r = 1; r <= dataRows; ++r)
+        g.setTextMatrix(r, 0, QStringLiteral("r%1").arg(r));
+    g.RemoveItem(remove);
+    QCOMPARE(g.Rows(), rowsAfter);
+    QCOMPARE(g.TextMatrix(0, 0), QStringLiteral("head"));
+    QCOMPARE(g.TextMatrix(1, 0), firstDataText);
+}
+
+void TstFlexGrid::currentCellFollowsRowAndCol()
+{
+    FlexGrid g;
+    g.setRows(5);
+    g.setCols(4);
+    g.setTextMatrix(3, 2, QStringLiteral("x"));
+    g.setRow(3);
+    g.setCol(2);
+    QCOMPARE(g.Text(), QStringLiteral("x"));
+    g.setText(QStringLiteral("y"));
+    QCOMPARE(g.TextMatrix(3, 2), QStringLiteral("y"));
+    g.setRow(99);
+    QCOMPARE(g.Row(), 3);
+}
+
+void TstFlexGrid::widthsAreInTwips()
+{
+    FlexGrid g;
+    g.setColWidth(1, 1500);
+    QCOMPARE(g.columnWidth(1), 100);
+    QCOMPARE(g.ColWidth(1), 1500);
+    g.setRowHeight(1, 300);
+    QCOMPARE(g.RowHeight(1), 300);
+}
+
+void TstFlexGrid::snapshotEqualsTheGrid()
+{
+    FlexGrid g;
+    g.setRows(4);
+    g.setCols(3);
+    g.setMergeCells(FlexGrid::flexMergeFree);
+    g.setMergeCol(1, true);
+    g.setMergeRow(0, true);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            g.setTextMatrix(r, c, QStringLiteral("%1,%2").arg(r).arg(c));
+    g.setColWidth(2, 3000);
+    g.setRow(2);
+    g.setCol(1);
+    GridSnapshot s = g.snapshot();
+    QCOMPARE(s.Rows(), 4);
+    QCOMPARE(s.Cols(), 3);
+    QCOMPARE(s.FixedRows(), 1);
+    QVERIFY(s.MergeCol(1));
+    QVERIFY(!s.MergeCol(0));
+    QVERIFY(s.MergeRow(0));
+    QCOMPARE(s.ColWidth(2), 3000);
+    QCOMPARE(s.Text(), QStringLiteral("2,1"));
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(s.TextMatrix(r, c), g.TextMatrix(r, c));
+    // The copy stays when the grid goes.
+    s.setRow(3);
+    s.setCol(2);
+    QCOMPARE(s.Text(), QStringLiteral("3,2"));
+}
+
+void TstFlexGrid::keyPressCanBeSwallowed()
+{
+    FlexGrid g;
+    QList<int> seen;
+    connect(&g, &FlexGrid::KeyPress, &g, [&](int &key) {
+        seen.append(key);
+        if (key == '\'')
+            key = 0;
+    });
+    QTest::keyClick(&g, Qt::Key_5);
+    QTest::keyClick(&g, Qt::Key_Apostrophe);
+    QTest::keyClick(&g, Qt::Key_Return);
+    QCOMPARE(seen, (QList<int>{'5', '\'', 13}));
+}
+
+QTEST_MAIN(TstFlexGrid)
+#include "tst_flexgrid.moc"

@@ -1,0 +1,142 @@
+#include "platform/ui/format.h"
+
+#include <QTest>
+
+class TstFormat : public QObject {
+    Q_OBJECT
+private slots:
+    void numberPatterns_data();
+    void numberPatterns();
+    void datePatterns_data();
+    void datePatterns();
+    void leadingNumber_data();
+    void leadingNumber();
+    void strictNumber_data();
+    void strictNumber();
+    void plainNumber_data();
+    void plainNumber();
+};
+
+void TstFormat::numberPatterns_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("half up") << 8.5 << "#,##0.00" << "8.50";
+    QTest::newRow("0.125") << 0.125 << "0.00" << "0.13";
+    QTest::newRow("2.675 as typed") << 2.675 << "0.00" << "2.68";
+    QTest::newRow("1.005 as typed") << 1.005 << "#,##0.00" << "1.01";
+    QTest::newRow("negative half away") << -2.675 << "0.00" << "-2.68";
+    QTest::newRow("negative rounds to zero") << -0.004 << "0.00" << "0.00";
+    QTest::newRow("grouping") << 1234567.891 << "#,##0.00" << "1,234,567.89";
+    QTest::newRow("grouping negative") << -1234.5 << "#,##0.00" << "-1,234.50";
+    QTest::newRow("carry into thousands") << 999.995 << "#,##0.00" << "1,000.00";
+    QTest::newRow("three decimals") << 3.14159 << "0.000" << "3.142";
+    QTest::newRow("six decimals") << 0.1234565 << "0.000000" << "0.123457";
+    QTest::newRow("six grouped") << 12345.5 << "#,##0.000000" << "12,345.500000";
+    QTest::newRow("serial 000") << 7.0 << "000" << "007";
+    QTest::newRow("serial 0000") << 42.0 << "0000" << "0042";
+    QTest::newRow("serial past width") << 12345.0 << "0000" << "12345";
+    QTest::newRow("zero") << 0.0 << "#,##0.00" << "0.00";
+    QTest::newRow("tiny") << 1e-7 << "0.00" << "0.00";
+    QTest::newRow("big") << 1e15 << "#,##0.00" << "1,000,000,000,000,000.00";
+}
+
+void TstFormat::numberPatterns()
+{
+    QFETCH(double, value);
+    QFETCH(QString, pattern);
+    QFETCH(QString, expected);
+    QCOMPARE(Format(value, pattern), expected);
+}
+
+void TstFormat::datePatterns_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("iso") << "yyyy-mm-dd" << "2026-03-07";
+    QTest::newRow("yymmdd") << "yymmdd" << "260307";
+    QTest::newRow("upper case") << "YYMMDD" << "260307";
+    QTest::newRow("yyyy") << "yyyy" << "2026";
+    QTest::newRow("mm") << "mm" << "03";
+    QTest::newRow("dd") << "dd" << "07";
+}
+
+void TstFormat::datePatterns()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, expected);
+    QCOMPARE(Format(QDate(2026, 3, 7), pattern), expected);
+}
+
+void TstFormat::leadingNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("plain") << "12.5" << 12.5;
+    QTest::newRow("unit after") << "12元" << 12.0;
+    QTest::newRow("blanks inside") << " 1 2.5" << 12.5;
+    QTest::newRow("negative") << "-3.5kg" << -3.5;
+    QTest::newRow("none") << "abc" << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("lone point") << "." << 0.0;
+    QTest::newRow("exponent") << "1e3x" << 1000.0;
+    QTest::newRow("grouping stops") << "1,234" << 1.0;
+}
+
+void TstFormat::leadingNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    QCOMPARE(::leadingNumber(text), expected);
+}
+
+void TstFormat::strictNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("integer") << "17" << true << 17.0;
+    QTest::newRow("decimal") << " -0.5 " << true << -0.5;
+    QTest::newRow("grouped") << "1,234,567.25" << true << 1234567.25;
+    QTest::newRow("bad grouping") << "12,34" << false << 0.0;
+    QTest::newRow("unit") << "12元" << false << 0.0;
+    QTest::newRow("sql") << "1 or 1=1" << false << 0.0;
+    QTest::newRow("empty") << "" << false << 0.0;
+    QTest::newRow("sign only") << "-" << false << 0.0;
+    QTest::newRow("exponent") << "1.5e2" << true << 150.0;
+    QTest::newRow("infinite") << "1e999" << false << 0.0;
+}
+
+void TstFormat::strictNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(double, expected);
+    const std::optional<double> v = ::strictNumber(text);
+    QCOMPARE(v.has_value(), ok);
+    if (ok)
+        QCOMPARE(*v, expected);
+}
+
+void TstFormat::plainNumber_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("integer") << 17.0 << "17";
+    QTest::newRow("no trailing zeros") << 2.5 << "2.5";
+    QTest::newRow("fifteen digits") << 0.1 + 0.2 << "0.3";
+    QTest::newRow("negative") << -3.25 << "-3.25";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("large") << 123456789012.0 << "123456789012";
+}
+
+void TstFormat::plainNumber()
+{
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    QCOMPARE(::plainNumber(value), expected);
+}
+
+QTEST_GUILESS_MAIN(TstFormat)
+#include "tst_format.moc"
