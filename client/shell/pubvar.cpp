@@ -1,0 +1,3 @@
+#include "client/shell/pubvar.h"
+
+PubVarState PubVar;
