@@ -16,6 +16,7 @@ namespace {
 
 // Larger parts than this are no import file of ours, and a crafted archive must not exhaust memory.
 constexpr quint64 kMaxEntrySize = 512ull * 1024 * 1024;
+constexpr int kLastColumn = 16383;
 
 class ZipArchive {
 public:
@@ -380,7 +381,7 @@ bool readSheet(const QByteArray &data, const QStringList &strings, const Styles 
     QXmlStreamReader xml(data);
     int row = -1;
     int col = -1;
-    bool allColumnsUnlocked = false;
+    int unlockedColumns = 0;
     bool protectedSheet = false;
     auto formatOf = [&styles](int s) {
         return s >= 0 && std::size_t(s) < styles.formats.size() ? styles.formats[std::size_t(s)] : CellFormat();
@@ -395,9 +396,9 @@ bool readSheet(const QByteArray &data, const QStringList &strings, const Styles 
             const int first = attrs.value(QLatin1String("min")).toInt() - 1;
             const int last = attrs.value(QLatin1String("max")).toInt() - 1;
             const int style = attrs.value(QLatin1String("style")).toInt();
-            if (first == 0 && last >= 16383 && std::size_t(style) < styles.unlocked.size() &&
+            if (first >= 0 && last >= first && std::size_t(style) < styles.unlocked.size() &&
                 styles.unlocked[std::size_t(style)])
-                allColumnsUnlocked = true;
+                unlockedColumns += std::min(last, kLastColumn) - first + 1;
             // A range over the whole sheet only carries a style; the widths that matter are set column by column.
             if (boolAttribute(attrs, QLatin1String("customWidth")) && first >= 0 && last - first < 1024) {
                 for (int c = first; c <= last; ++c)
@@ -502,7 +503,8 @@ bool readSheet(const QByteArray &data, const QStringList &strings, const Styles 
         *error = QStringLiteral("工作表内容无效：%1").arg(xml.errorString());
         return false;
     }
-    sheet.protection().contents = protectedSheet && !allColumnsUnlocked;
+    // Contents count as unprotected when every column of the sheet is unlocked.
+    sheet.protection().contents = protectedSheet && unlockedColumns <= kLastColumn;
     return true;
 }
 
