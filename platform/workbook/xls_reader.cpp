@@ -92,7 +92,9 @@ std::optional<Sheet> XlsReader::readFirstSheet(const QString &path, QString *err
             ++values;
         }
     }
-    if (rows > 0 && cols > 0 && values == 0)
-        return fail(QStringLiteral("工作表中的单元格都读不出值（可能是公式）"));
+    // FreeXL reads formula cells as empty and a chart sheet as a sheet without values: finding no value
+    // at all means the file could not be read, not that it holds nothing.
+    if (values == 0)
+        return fail(QStringLiteral("第一个工作表中读不出任何值（可能只含图表或公式）"));
     return sheet;
 }

@@ -11,9 +11,8 @@
 // sizes are not read.
 class XlsReader {
 public:
-    // nullopt with the reason in *error when the file cannot be read. A workbook without a readable
-    // worksheet (one holding only a chart) and a sheet whose cells all read empty (formulas, which the
-    // legacy format stores without a value the reader sees) count as unreadable, so that an import
-    // never reports that it found nothing to import.
+    // nullopt with the reason in *error when the file cannot be read. A first sheet from which no value
+    // at all can be read (a chart, or cells that are all formulas, which FreeXL reads as empty) counts as
+    // unreadable, so that an import never reports that it found nothing to import.
     static std::optional<Sheet> readFirstSheet(const QString &path, QString *error = nullptr);
 };

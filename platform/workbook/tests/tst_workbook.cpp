@@ -725,6 +725,7 @@ void TstWorkbook::legacyWorkbookWithoutValuesIsUnreadable_data()
 {
     QTest::addColumn<QString>("path");
     QTest::newRow("only formulas") << dataFile(QStringLiteral("formulas.xls"));
+    QTest::newRow("only a chart") << dataFile(QStringLiteral("chart.xls"));
     QTest::newRow("an xlsx file") << QString();
     QTest::newRow("missing") << dataFile(QStringLiteral("none.xls"));
 }

@@ -5,6 +5,7 @@ No tool on the build machines writes the legacy format, so this script lays out 
 compound file and the BIFF8 records by hand, with only what a reader needs:
   values.xls   - texts (Chinese too), a float, an integer and a date on the first sheet
   formulas.xls - a first sheet whose only cells are formulas
+  chart.xls    - a workbook that holds a chart sheet and no worksheet
 Run it from this folder; the files are committed beside it.
 """
 import struct
@@ -31,7 +32,7 @@ def unicode_string(text, length_bytes=2):
     return prefix + b"\x01" + data
 
 
-def workbook_stream(sheet_records, strings):
+def workbook_stream(sheet_records, strings, sheet_type=0x00, sheet_bof=0x0010):
     def globals_part(sheet_offset):
         out = bof(0x0005)
         out += record(0x0042, struct.pack("<H", 1200))  # CODEPAGE: UTF-16
@@ -41,7 +42,7 @@ def workbook_stream(sheet_records, strings):
             out += record(0x00E0, struct.pack("<HHHBBBBIIH", 0, 0, 0xFFF5, 0x20, 0, 0, 0, 0, 0, 0x20C0))
         out += xf(0)  # XF 15: General
         out += xf(14)  # XF 16: a date
-        out += record(0x0085, struct.pack("<IBB", sheet_offset, 0, 0) + unicode_string("Sheet1", 1))
+        out += record(0x0085, struct.pack("<IBB", sheet_offset, 0, sheet_type) + unicode_string("Sheet1", 1))
         sst = struct.pack("<II", len(strings), len(strings))
         for s in strings:
             sst += unicode_string(s)
@@ -50,7 +51,7 @@ def workbook_stream(sheet_records, strings):
         return out
 
     size = len(globals_part(0))
-    sheet = bof(0x0010) + b"".join(sheet_records) + record(0x000A)
+    sheet = bof(sheet_bof) + b"".join(sheet_records) + record(0x000A)
     return globals_part(size) + sheet
 
 
@@ -117,6 +118,9 @@ def main():
     formulas = [dimensions(2, 2), formula(0, 0, 2.0), formula(0, 1, 2.0), formula(1, 0, 2.0), formula(1, 1, 2.0)]
     with open("formulas.xls", "wb") as f:
         f.write(compound_file(workbook_stream(formulas, ["x"])))
+    # A chart sheet (type 2, chart substream 0x20) and no worksheet at all.
+    with open("chart.xls", "wb") as f:
+        f.write(compound_file(workbook_stream([], ["x"], 0x02, 0x0020)))
 
 
 if __name__ == "__main__":
