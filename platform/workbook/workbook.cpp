@@ -329,6 +329,12 @@ QString Cell::displayText() const
     return kind == Kind::Number ? formatNumber(number, format.numberFormat) : valueText();
 }
 
+QColor defaultSeriesColor(int index)
+{
+    static const QRgb accents[] = {0x4F81BD, 0xC0504D, 0x9BBB59, 0x8064A2, 0x4BACC6, 0xF79646};
+    return QColor(accents[std::max(0, index) % 6]);
+}
+
 QString PageSetup::headerCodes() const
 {
     QString codes;
@@ -471,15 +477,32 @@ void Sheet::merge(const CellRange &range)
     }
     if (joined.rowCount() > 1 || joined.colCount() > 1)
         m_merges.append(joined);
+    m_mergeIndexValid = false;
+}
+
+const std::map<std::pair<int, int>, int> &Sheet::mergeIndex() const
+{
+    if (!m_mergeIndexValid) {
+        m_mergeIndex.clear();
+        for (int i = 0; i < m_merges.size(); ++i) {
+            const CellRange &m = m_merges[i];
+            for (int r = m.firstRow; r <= m.lastRow; ++r) {
+                for (int c = m.firstCol; c <= m.lastCol; ++c)
+                    m_mergeIndex[{r, c}] = i;
+            }
+        }
+        m_mergeIndexValid = true;
+    }
+    return m_mergeIndex;
 }
 
 std::optional<CellRange> Sheet::mergeAt(int row, int col) const
 {
-    for (const CellRange &m : m_merges) {
-        if (m.contains(row, col))
-            return m;
-    }
-    return std::nullopt;
+    const std::map<std::pair<int, int>, int> &index = mergeIndex();
+    const auto it = index.find({row, col});
+    if (it == index.end())
+        return std::nullopt;
+    return m_merges[it->second];
 }
 
 void Sheet::setColumnWidth(int col, double width)

@@ -203,6 +203,11 @@ struct ChartPlacement {
     bool operator==(const ChartPlacement &) const = default;
 };
 
+// The fill colour of series `index` (0-based) of a chart whose series have no colour of their own,
+// from the theme the writer stores (the accents repeat after six series). Setting it as the series'
+// fill keeps a trend line drawn in that colour matched to its series.
+QColor defaultSeriesColor(int index);
+
 struct Chart {
     ChartType type = ChartType::ClusteredColumn;
     QString title; // empty: no title
@@ -294,10 +299,14 @@ public:
 
 private:
     Cell &cellRef(int row, int col);
+    const std::map<std::pair<int, int>, int> &mergeIndex() const;
 
     QString m_name;
     std::map<std::pair<int, int>, Cell> m_cells;
     QList<CellRange> m_merges;
+    // Cell -> index into m_merges, built when first asked for after a change.
+    mutable std::map<std::pair<int, int>, int> m_mergeIndex;
+    mutable bool m_mergeIndexValid = false;
     std::map<int, double> m_columnWidths;
     std::map<int, double> m_rowHeights;
     PageSetup m_pageSetup;

@@ -324,6 +324,11 @@ bool Writer::writeChart(lxw_worksheet *ws, const Sheet &sheet, const Chart &char
         type = LXW_CHART_LINE;
         break;
     }
+    // The spreadsheet has no chart without data: such a chart is a failed build, not an empty picture.
+    if (chart.series.isEmpty()) {
+        m_error = QStringLiteral("图表没有数据系列");
+        return false;
+    }
     lxw_chart *c = workbook_add_chart(m_wb, type);
     if (!c) {
         m_error = QStringLiteral("无法建立图表");

@@ -9,6 +9,7 @@
 #include <zip.h>
 
 #include "platform/workbook/workbook.h"
+#include "platform/workbook/workbook_files.h"
 #include "platform/workbook/workbook_preview.h"
 #include "platform/workbook/xls_reader.h"
 #include "platform/workbook/xlsx_reader.h"
@@ -95,7 +96,9 @@ private slots:
     void failedSaveLeavesNoFile();
     void chartXmlHasTypeAndRanges_data();
     void chartXmlHasTypeAndRanges();
-    void trendlineOrderOutsideTwoToSixIsRefused();
+    void chartsTheSpreadsheetRejectsAreRefused_data();
+    void chartsTheSpreadsheetRejectsAreRefused();
+    void temporaryFolderBelongsToTheUser();
 
     void readerReadsOtherProgramsFiles();
     void readerRefusesBrokenFiles_data();
@@ -251,6 +254,8 @@ void TstWorkbook::overlappingMergesJoin()
     // A merge that bridges two areas joins all three.
     sheet.merge(*CellRange::fromA1(QStringLiteral("B3:C3")));
     QCOMPARE(sheet.merges(), QList<CellRange>{*CellRange::fromA1(QStringLiteral("A2:D4"))});
+    QCOMPARE(sheet.mergeAt(1, 3), CellRange::fromA1(QStringLiteral("A2:D4")));
+    QCOMPARE(sheet.mergeAt(4, 0), std::nullopt);
 }
 
 void TstWorkbook::autoFitMeasuresTexts()
@@ -565,23 +570,68 @@ void TstWorkbook::chartXmlHasTypeAndRanges()
         QStringLiteral("<xdr:to><xdr:col>13</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>30</xdr:row>")));
 }
 
-void TstWorkbook::trendlineOrderOutsideTwoToSixIsRefused()
+void TstWorkbook::chartsTheSpreadsheetRejectsAreRefused_data()
 {
+    QTest::addColumn<int>("seriesCount");
+    QTest::addColumn<int>("order");
+    QTest::newRow("no series") << 0 << 0;
+    QTest::newRow("trend line of order 1") << 1 << 1;
+    QTest::newRow("trend line of order 7") << 1 << 7;
+}
+
+void TstWorkbook::chartsTheSpreadsheetRejectsAreRefused()
+{
+    QFETCH(int, seriesCount);
+    QFETCH(int, order);
     QTemporaryDir dir;
     Workbook book;
     Sheet &sheet = book.addSheet();
     sheet.setNumber(0, 0, 1);
     Chart chart;
-    ChartSeries s;
-    s.values = CellRange::cell(0, 0);
-    s.trendlineOrder = 7;
-    chart.series << s;
+    for (int i = 0; i < seriesCount; ++i) {
+        ChartSeries s;
+        s.values = CellRange::cell(0, 0);
+        s.trendlineOrder = order;
+        chart.series << s;
+    }
     sheet.addChart(chart);
     const QString path = dir.filePath(QStringLiteral("t.xlsx"));
     QString error;
     QVERIFY(!XlsxWriter::save(book, path, &error));
-    QVERIFY(error.contains(QStringLiteral("7")));
-    QVERIFY(!QFile::exists(path));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void TstWorkbook::temporaryFolderBelongsToTheUser()
+{
+    QTemporaryDir runtime;
+    QTemporaryDir cache;
+    auto restore = [](const char *name, const std::optional<QByteArray> &value) {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    };
+    auto current = [](const char *name) {
+        return qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt;
+    };
+    const std::optional<QByteArray> oldRuntime = current("XDG_RUNTIME_DIR");
+    const std::optional<QByteArray> oldCache = current("XDG_CACHE_HOME");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    const QString inRuntime = temporaryWorkbookFolder();
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString inCache = temporaryWorkbookFolder();
+    restore("XDG_RUNTIME_DIR", oldRuntime);
+    restore("XDG_CACHE_HOME", oldCache);
+    QVERIFY(inRuntime.startsWith(runtime.path() + u'/'));
+    QVERIFY(inCache.startsWith(cache.path() + u'/'));
+    for (const QString &folder : {inRuntime, inCache}) {
+        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(QFileInfo(folder).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup |
+                                                    QFileDevice::WriteOther | QFileDevice::WriteGroup),
+                 QFileDevice::Permissions());
+    }
 }
 
 void TstWorkbook::readerReadsOtherProgramsFiles()
