@@ -244,9 +244,15 @@ bool Writer::writeSheet(const Sheet &sheet)
     header.margin = std::max(0.0, setup.margins.header);
     lxw_header_footer_options footer = {};
     footer.margin = std::max(0.0, setup.margins.footer);
-    if (!check(worksheet_set_header_opt(ws, setup.headerCodes().toUtf8().constData(), &header),
-               QStringLiteral("页眉")) ||
-        !check(worksheet_set_footer_opt(ws, setup.footerCodes().toUtf8().constData(), &footer), QStringLiteral("页脚")))
+    // The margins of header and footer travel with their texts; an empty section is left out of the file.
+    const PageMargins defaults;
+    const QString headerCodes = setup.headerCodes();
+    const QString footerCodes = setup.footerCodes();
+    if ((!headerCodes.isEmpty() || header.margin != defaults.header) &&
+        !check(worksheet_set_header_opt(ws, headerCodes.toUtf8().constData(), &header), QStringLiteral("页眉")))
+        return false;
+    if ((!footerCodes.isEmpty() || footer.margin != defaults.footer) &&
+        !check(worksheet_set_footer_opt(ws, footerCodes.toUtf8().constData(), &footer), QStringLiteral("页脚")))
         return false;
     if (setup.repeatFirstRow >= 0 && setup.repeatLastRow >= setup.repeatFirstRow &&
         !check(worksheet_repeat_rows(ws, lxw_row_t(setup.repeatFirstRow), lxw_row_t(setup.repeatLastRow)),

@@ -451,6 +451,13 @@ void TstWorkbook::failedSaveLeavesNoFile()
     QCOMPARE(readZipEntry(path, QStringLiteral("xl/sharedStrings.xml")).value_or(QByteArray()), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.xlsx")});
 
+    // The spreadsheet holds at most 255 characters of header codes.
+    sheet.setText(0, 0, QStringLiteral("new"));
+    sheet.pageSetup().centerHeader = QStringLiteral("&E&16&B【") + QString(250, u'表') + u'】';
+    QVERIFY(!XlsxWriter::save(book, path, &error));
+    QVERIFY(error.contains(QStringLiteral("页眉")));
+    QCOMPARE(readZipEntry(path, QStringLiteral("xl/sharedStrings.xml")).value_or(QByteArray()), before);
+
     QVERIFY(!XlsxWriter::save(book, dir.filePath(QStringLiteral("missing/b.xlsx")), &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!XlsxWriter::save(Workbook(), dir.filePath(QStringLiteral("c.xlsx")), &error));
