@@ -4,14 +4,15 @@
 
 namespace {
 
+// The system colours do not change with a window's state: read the active group, grey text apart.
 QColor systemColor(int index, const QPalette &p)
 {
     switch (index) {
     case 0: // scroll bar
-        return p.color(QPalette::Button);
+        return p.color(QPalette::Active, QPalette::Button);
     case 1:  // desktop
     case 12: // application work space
-        return p.color(QPalette::Dark);
+        return p.color(QPalette::Active, QPalette::Dark);
     case 2:  // active caption
     case 13: // selection
         return p.color(QPalette::Active, QPalette::Highlight);
@@ -20,38 +21,38 @@ QColor systemColor(int index, const QPalette &p)
     case 4:  // menu
     case 10: // active border
     case 11: // inactive border
-        return p.color(QPalette::Window);
+        return p.color(QPalette::Active, QPalette::Window);
     case 5: // window
-        return p.color(QPalette::Base);
+        return p.color(QPalette::Active, QPalette::Base);
     case 6: // window frame
-        return p.color(QPalette::Shadow);
+        return p.color(QPalette::Active, QPalette::Shadow);
     case 7: // menu text
-        return p.color(QPalette::WindowText);
+        return p.color(QPalette::Active, QPalette::WindowText);
     case 8: // window text
-        return p.color(QPalette::Text);
+        return p.color(QPalette::Active, QPalette::Text);
     case 9:  // caption text
     case 14: // selected text
         return p.color(QPalette::Active, QPalette::HighlightedText);
     case 15: // button face
-        return p.color(QPalette::Button);
+        return p.color(QPalette::Active, QPalette::Button);
     case 16: // button shadow
-        return p.color(QPalette::Dark);
+        return p.color(QPalette::Active, QPalette::Dark);
     case 17: // grey text
         return p.color(QPalette::Disabled, QPalette::WindowText);
     case 18: // button text
-        return p.color(QPalette::ButtonText);
+        return p.color(QPalette::Active, QPalette::ButtonText);
     case 19: // inactive caption text
         return p.color(QPalette::Inactive, QPalette::HighlightedText);
     case 20: // 3-D highlight
-        return p.color(QPalette::Light);
+        return p.color(QPalette::Active, QPalette::Light);
     case 21: // 3-D dark shadow
-        return p.color(QPalette::Shadow);
+        return p.color(QPalette::Active, QPalette::Shadow);
     case 22: // 3-D light
-        return p.color(QPalette::Midlight);
+        return p.color(QPalette::Active, QPalette::Midlight);
     case 23: // tool tip text
-        return p.color(QPalette::ToolTipText);
+        return p.color(QPalette::Active, QPalette::ToolTipText);
     case 24: // tool tip background
-        return p.color(QPalette::ToolTipBase);
+        return p.color(QPalette::Active, QPalette::ToolTipBase);
     default:
         return QColor(0, 0, 0);
     }
