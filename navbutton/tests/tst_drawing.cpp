@@ -30,6 +30,9 @@ private slots:
     void upDownButtonPressedUnderTheCursor();
     void flatGreyShowsTheSilhouette();
     void metafilePictureIsSkipped();
+    void pictureChoice_data();
+    void pictureChoice();
+    void pressedDropDownPartDoesNotShiftThePicture();
 
 private:
     NavorelButton *button(int w, int h);
@@ -411,6 +414,59 @@ void TstDrawing::metafilePictureIsSkipped()
     b->setPicture(StdPicture(metafile));
     QCOMPARE(b->Picture().type(), StdPicture::Metafile);
     QVERIFY(colourBounds(shot(b), yellow).isNull());
+}
+
+void TstDrawing::pictureChoice_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("hover");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<QRgb>("shown");
+    QTest::newRow("away: flat picture") << 0 << false << false << blue;
+    QTest::newRow("under the cursor: picture") << 0 << true << false << red;
+    QTest::newRow("held under the cursor: down picture") << 0 << true << true << green;
+    QTest::newRow("held away: flat picture") << 0 << false << true << blue;
+    QTest::newRow("toolbar button away: picture") << 1 << false << false << red;
+    QTest::newRow("toolbar button held: picture") << 1 << true << true << red;
+}
+
+void TstDrawing::pictureChoice()
+{
+    QFETCH(int, style);
+    QFETCH(bool, hover);
+    QFETCH(bool, held);
+    QFETCH(QRgb, shown);
+    NavorelButton *b = button(30, 30);
+    b->setStyle(static_cast<NavorelButton::vbuStyle>(style));
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(red);
+    b->setPicture(StdPicture(QPixmap::fromImage(img)));
+    img.fill(green);
+    b->setDownPicture(StdPicture(QPixmap::fromImage(img)));
+    img.fill(blue);
+    b->setFlatPicture(StdPicture(QPixmap::fromImage(img)));
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    if (hover)
+        QTest::mouseMove(b, QPoint(2, 2));
+    if (held)
+        QTest::mousePress(b, Qt::LeftButton, {}, QPoint(2, 2));
+    // The picture, 8 x 8, sits near the middle; the press may shift it by one.
+    QTRY_COMPARE(shot(b).pixel(15, 15), shown);
+}
+
+void TstDrawing::pressedDropDownPartDoesNotShiftThePicture()
+{
+    NavorelButton *b = button(50, 21);
+    b->setDropDown(true);
+    b->setPicture(marked(10, 8));
+    const QPoint at = colourBounds(shot(b), yellow).topLeft();
+    QTest::mousePress(b, Qt::LeftButton, {}, QPoint(45, 5));
+    const QImage img = shot(b);
+    QCOMPARE(colourBounds(img, yellow).topLeft(), at);
+    QCOMPARE(img.pixel(0, 0), red);   // the main part raised
+    QCOMPARE(img.pixel(40, 0), blue); // the drop-down part sunken
+    QCOMPARE(img.pixel(49, 0), red);
 }
 
 NAVOREL_TEST(TstDrawing)

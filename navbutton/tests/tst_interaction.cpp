@@ -1,4 +1,7 @@
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 
 #include <memory>
@@ -29,6 +32,7 @@ private slots:
     void settingADefaultClearsItOnTheOthers();
     void emptyGroupTogglesAlone();
     void clickHandlerMayDeleteTheButton();
+    void aboutBoxShowsItsTextsAndClosesOnOK();
 
 private:
     NavorelButton *addButton(int x, int w = 50, int h = 21);
@@ -317,6 +321,24 @@ void TstInteraction::clickHandlerMayDeleteTheButton()
     connect(b, &NavorelButton::Click, this, [&b] { delete b.data(); });
     clickAt(b, 20);
     QVERIFY(b.isNull());
+}
+
+void TstInteraction::aboutBoxShowsItsTextsAndClosesOnOK()
+{
+    NavorelButton *b = addButton(10);
+    QString title;
+    QString version;
+    QTimer::singleShot(0, this, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        title = box->windowTitle();
+        version = box->findChild<QLabel *>(QStringLiteral("lblVersion"))->text();
+        QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    });
+    b->ShowAbout();
+    QCOMPARE(title, QStringLiteral("About Navorel"));
+    QVERIFY(version.startsWith(QStringLiteral("Version 1.")));
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 NAVOREL_TEST(TstInteraction)
