@@ -95,22 +95,30 @@ void TstInteraction::clickAt(NavorelButton *b, int x, Qt::MouseButton button)
 
 void TstInteraction::clickZonesWithDropDown_data()
 {
-    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("pressX");
+    QTest::addColumn<int>("releaseX");
     QTest::addColumn<QStringList>("events");
-    QTest::newRow("x = W - 11") << 39 << QStringList({"MouseDown 1", "MouseUp 1", "Click"});
-    QTest::newRow("x = W - 10") << 40 << QStringList({"MouseDown 1", "MouseUp 1"});
-    QTest::newRow("x = W - 9") << 41 << QStringList({"MouseDown 1", "MouseUp 1", "DropDownClick"});
-    QTest::newRow("last column") << 49 << QStringList({"MouseDown 1", "MouseUp 1", "DropDownClick"});
-    QTest::newRow("first column") << 0 << QStringList({"MouseDown 1", "MouseUp 1", "Click"});
+    const QStringList upDown({"MouseDown 1", "MouseUp 1"});
+    QTest::newRow("x = W - 11") << 39 << 39 << upDown + QStringList({"Click"});
+    QTest::newRow("x = W - 10") << 40 << 40 << upDown;
+    QTest::newRow("x = W - 9") << 41 << 41 << upDown + QStringList({"DropDownClick"});
+    QTest::newRow("last column") << 49 << 49 << upDown + QStringList({"DropDownClick"});
+    QTest::newRow("first column") << 0 << 0 << upDown + QStringList({"Click"});
+    QTest::newRow("main press, released at W - 10") << 39 << 40 << upDown;
+    QTest::newRow("main press, released on the part") << 20 << 45 << upDown;
+    QTest::newRow("part press, released at W - 10") << 41 << 40 << upDown;
+    QTest::newRow("part press, released on the main part") << 45 << 20 << upDown;
 }
 
 void TstInteraction::clickZonesWithDropDown()
 {
-    QFETCH(int, x);
+    QFETCH(int, pressX);
+    QFETCH(int, releaseX);
     QFETCH(QStringList, events);
     NavorelButton *b = addButton(10);
     b->setDropDown(true);
-    clickAt(b, x);
+    QTest::mousePress(b, Qt::LeftButton, {}, QPoint(pressX, 5));
+    QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(releaseX, 5));
     QCOMPARE(m_log, events);
 }
 
