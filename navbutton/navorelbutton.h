@@ -62,7 +62,7 @@ public:
     void setForeColor(OleColor color);
     // The control's own switch; the window also counts as disabled inside a disabled parent.
     bool Enabled() const;
-    void Refresh();
+    Q_INVOKABLE void Refresh();
     StdPicture Picture() const;
     void setPicture(const StdPicture &picture);
     envbuPictureAlign PictureAlign() const;
@@ -81,7 +81,7 @@ public:
     void setColorDarkShadow(OleColor color);
     OleColor ColorHighlight() const;
     void setColorHighlight(OleColor color);
-    void ShowAbout();
+    Q_INVOKABLE void ShowAbout();
     StdPicture DownPicture() const;
     void setDownPicture(const StdPicture &picture);
     StdPicture FlatPicture() const;
