@@ -2,9 +2,8 @@
 
 #include "client/query/toolbarmember.h"
 
-#include <QWidget>
-
 #include <QList>
+#include <QWidget>
 
 #include <functional>
 
@@ -27,9 +26,10 @@ public:
     // Fills the field list, shows the query dialog and lists the rows of an accepted condition.
     virtual void FindData();
     // Prints the shown list through the client's print server; nothing with two rows or fewer.
+    // Throws CreateObjectError when there is no print server: run it under trapped(), as clicks do.
     void PrintData();
     // Hands the list (shown or not) to the export server "Lumerac.clsServer"; nothing with two rows or
-    // fewer. A missing server is reported by the toolbar's trap.
+    // fewer. Throws CreateObjectError when the server is missing: run it under trapped().
     void ExportData();
     // The close button of the typed-key forms: unloads the form, or leaves the list.
     void QuitSystem();

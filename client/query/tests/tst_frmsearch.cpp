@@ -57,6 +57,7 @@ private slots:
     void clauseButtonsShowTheirRefusals();
     void valueBoxSwallowsTheApostrophe();
     void enterMovesThroughTheInputs();
+    void focusedInputsTurnLightYellow();
     void vendorLookupListsByTypedMnemonic();
     void newShowingStartsEmpty();
 
@@ -307,6 +308,21 @@ void TstFrmSearch::enterMovesThroughTheInputs()
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command1"));
     QVERIFY(dlg.isVisible());
     QVERIFY(dlg.condition().isEmpty());
+}
+
+void TstFrmSearch::focusedInputsTurnLightYellow()
+{
+    frmsearch dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    chooseField(dlg, 3);
+    auto *value = child<QLineEdit>(dlg, "DjId");
+    const QColor window = value->palette().color(QPalette::Base);
+    value->setFocus();
+    QCOMPARE(value->palette().color(QPalette::Base), QColor(255, 255, 192));
+    child<QComboBox>(dlg, "Combo3")->setFocus();
+    QCOMPARE(value->palette().color(QPalette::Base), window);
+    QCOMPARE(child<QComboBox>(dlg, "Combo3")->palette().color(QPalette::Base), QColor(255, 255, 192));
 }
 
 void TstFrmSearch::vendorLookupListsByTypedMnemonic()
