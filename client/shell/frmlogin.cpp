@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 #include "client/shell/login_sequence.h"
 #include "client/shell/login_store.h"
@@ -46,6 +47,8 @@ frmLogin::frmLogin(QWidget *parent) : QWidget(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(twips(8535), twips(5505));
+    if (const QScreen *shown = screen())
+        move(shown->availableGeometry().center() - rect().center());
     createControls();
     connectSignals();
     Form_Load();
