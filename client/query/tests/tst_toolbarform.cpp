@@ -211,6 +211,7 @@ private slots:
     void failuresShowTheTrapMessage();
     void exportWithoutServerShowsTheTrapText();
     void exportHandsTheListToTheServer();
+    void exportAsksForTheServersRight();
     void printGoesToTheInstalledPrintServer();
     void typedKeyFormTrimsMergesAndReturns();
     void functionKeysActOnTheTypedKeyForm();
@@ -533,6 +534,33 @@ void TstToolbarForm::exportHandsTheListToTheServer()
              (QStringList{QStringLiteral("单据号|编码|金额"), QStringLiteral("1|A1|1.5"), QStringLiteral("||")}));
     action(form, QStringLiteral("导出"))->trigger();
     QCOMPARE(qApp->property("exportCalls").toInt(), 2);
+}
+
+void TstToolbarForm::exportAsksForTheServersRight()
+{
+    insert(1, QStringLiteral("A1"), 1.5);
+    setPluginFolder(QStringLiteral(QUERY_TEST_PLUGIN_DIR));
+    qApp->setProperty("exportCalls", 0);
+    PubVar.LoginAccount = QStringLiteral("clerk");
+    PubVar.SystemName = QStringLiteral("进销存管理");
+    ToolbarMember m = listMember();
+    m.exportRight = QStringLiteral("Lumerac.clsServer");
+    TestForm *form = makeForm(m);
+    answerDialog({{0, QStringLiteral("="), QStringLiteral("A1")}});
+    action(form, QStringLiteral("查询"))->trigger();
+    {
+        MsgBoxScript script;
+        script.answer(MsgBoxResult::Ok);
+        action(form, QStringLiteral("导出"))->trigger();
+        QCOMPARE(script.texts(), QStringList{QStringLiteral("您没有该模块的使用权限！")});
+        QCOMPARE(qApp->property("exportCalls").toInt(), 0);
+    }
+    m_set->exec(QStringLiteral("INSERT INTO SysAdminDetail (UserID, SysName, Alias, Classname) VALUES (?, ?, ?, ?)"),
+                {QStringLiteral("clerk"), QStringLiteral("进销存管理"), QStringLiteral("导出"),
+                 QStringLiteral("Lumerac.clsServer")});
+    action(form, QStringLiteral("导出"))->trigger();
+    QCOMPARE(qApp->property("exportCalls").toInt(), 1);
+    PubVar.LoginAccount.clear();
 }
 
 void TstToolbarForm::printGoesToTheInstalledPrintServer()
