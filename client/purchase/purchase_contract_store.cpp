@@ -1,5 +1,6 @@
 #include "client/purchase/purchase_contract_store.h"
 
+#include "client/query/searchcondition.h"
 #include "platform/db/db.h"
 #include "platform/ui/format.h"
 
@@ -135,50 +136,18 @@ std::optional<LoadedContract> loadContractByCode(const QString &connString, cons
     return loadContract(conn, QStringLiteral("PurCode = ?"), {purCode.trimmed()});
 }
 
-QList<ContractSearchField> contractSearchFields()
+QList<ProductMatch> productsByMnemonic(const QString &connString, const QString &text)
 {
-    return {
-        {QStringLiteral("VW_Pur_Detail.VencherID"), QStringLiteral("供应商编码")},
-        {QStringLiteral("VW_Pur_Detail.VencherName"), QStringLiteral("供应商名称")},
-        {QStringLiteral("VW_Pur_Detail.prdcode"), QStringLiteral("产品编码")},
-        {QStringLiteral("VW_Pur_Detail.numid"), QStringLiteral("单据ID")},
-        {QStringLiteral("VW_Pur_Detail.PurCode"), QStringLiteral("合同编码")},
-    };
-}
-
-QList<QStringList> listContractLines(const QString &connString, const QString &condition, const QVariantList &values,
-                                     const QString &orderBy, int year, int period)
-{
-    // The order comes from the dialog's field list; anything else never reaches the SQL text.
-    QString order;
-    if (!orderBy.trimmed().isEmpty()) {
-        for (const ContractSearchField &f : contractSearchFields()) {
-            for (const char *direction : {" ASC", " DESC"}) {
-                const QString allowed = QStringLiteral(" ORDER BY ") + f.name + QLatin1String(direction);
-                if (orderBy.trimmed().compare(allowed.trimmed(), Qt::CaseInsensitive) == 0)
-                    order = allowed;
-            }
-        }
-        if (order.isEmpty())
-            throw DbError(QStringLiteral("unknown sort order"));
-    }
     Db conn(connString);
     QSqlQuery q = conn.query();
-    prepareOrThrow(q,
-                   QStringLiteral("SELECT numid, VencherName, PurCode, TUserName, PrdCode, PrdName, guige, unit, Num, "
-                                  "Price, sub, runfee FROM VW_Pur_Detail WHERE (") +
-                       condition + QStringLiteral(") AND iyear = ? AND iperiod = ?") + order);
-    QVariantList all = values;
-    all << year << period;
-    bindValues(q, all);
+    prepareOrThrow(q, QStringLiteral("SELECT PrdCode, PrdName, guige, unit FROM B_PrdFile "
+                                     "WHERE upper(FZCode) LIKE upper(?) ESCAPE '\\' ORDER BY PrdCode"));
+    bindValues(q, {likeContainsPattern(text)});
     execOrThrow(q);
-    QList<QStringList> rows;
-    while (q.next()) {
-        QStringList row;
-        for (int i = 0; i < 12; ++i)
-            row.append(storedText(q.value(i)));
-        rows.append(row);
-    }
+    QList<ProductMatch> matches;
+    while (q.next())
+        matches.append({storedText(q.value(0)).trimmed(), storedText(q.value(1)).trimmed(),
+                        storedText(q.value(2)).trimmed(), storedText(q.value(3)).trimmed()});
     q.finish();
-    return rows;
+    return matches;
 }

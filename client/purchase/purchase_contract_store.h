@@ -83,19 +83,16 @@ std::optional<LoadedContract> loadContractByNumber(const QString &connString, in
 // The first contract of any period with that code. Throws DbError.
 std::optional<LoadedContract> loadContractByCode(const QString &connString, const QString &purCode);
 
-// The fields the contract search offers, in the order of the dialog's list.
-struct ContractSearchField {
-    QString name;
-    QString caption;
+// A product found by its mnemonic code, for the product lookup of the contract lines.
+struct ProductMatch {
+    QString prdCode;
+    QString prdName;
+    QString guige;
+    QString unit;
 };
-QList<ContractSearchField> contractSearchFields();
-
-// The contract list: one row per line of the period's contracts, void ones included, in the columns
-// numid, VencherName, PurCode, TUserName, PrdCode, PrdName, guige, unit, Num, Price, sub, runfee.
-// condition is a search condition over contractSearchFields() with "?" placeholders (never empty);
-// orderBy is " ORDER BY <field> ASC|DESC" over the same fields, or empty. Throws DbError.
-QList<QStringList> listContractLines(const QString &connString, const QString &condition, const QVariantList &values,
-                                     const QString &orderBy, int year, int period);
+// The products whose mnemonic code contains the text (letter case ignored; the text is only a value).
+// Throws DbError.
+QList<ProductMatch> productsByMnemonic(const QString &connString, const QString &text);
 
 // A stored value as the grids show it: NULL as empty text, numbers in their plain form.
 QString storedText(const QVariant &value);

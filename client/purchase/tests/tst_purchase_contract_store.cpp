@@ -4,6 +4,8 @@
 #include "client/purchase/document_numbering.h"
 #include "client/purchase/party_tree_store.h"
 #include "client/purchase/purchase_contract_store.h"
+#include "client/query/search_store.h"
+#include "client/query/toolbarmember.h"
 #include "platform/db/db.h"
 #include "platform/ui/format.h"
 #include "schema/testing/testaccountset.h"
@@ -69,7 +71,8 @@ private slots:
 
     void loadByNumberAndCode();
     void listIncludesVoidAndKeepsThePeriod();
-    void listRefusesAnUnknownOrder();
+    void productLookupByMnemonic_data();
+    void productLookupByMnemonic();
 
     void partyTreeByProvinceAndCity();
 
@@ -399,26 +402,63 @@ void TstPurchaseContractStore::listIncludesVoidAndKeepsThePeriod()
     QCOMPARE(savePurchaseContract(cs, sampleHeader(1, 2024, 4), sampleLines(3)), SaveContract::Saved);
     QCOMPARE(voidPurchaseContract(cs, 2024, 3, 2, QStringLiteral("P24030002")), VoidContract::Voided);
 
-    // An OR inside the condition must not reach past the period filter.
-    const QList<QStringList> rows =
-        listContractLines(cs, QStringLiteral("VW_Pur_Detail.numid = ? OR VW_Pur_Detail.numid = ?"), {1, 2},
-                          QStringLiteral(" ORDER BY VW_Pur_Detail.numid DESC"), 2024, 3);
+    // The contract's list as the frame runs it: an OR inside the condition must not reach past the
+    // period filter, and void contracts are listed.
+    const ToolbarMember &member = toolbarMember(QStringLiteral("FrmPurOrder"));
+    SearchCondition where;
+    where.append({SearchJoin::And,
+                  QStringLiteral("VW_Pur_Detail.numid"),
+                  SearchFieldKind::Plain,
+                  SearchRelation::Equal,
+                  QStringLiteral("1"),
+                  {}});
+    where.append({SearchJoin::Or,
+                  QStringLiteral("VW_Pur_Detail.numid"),
+                  SearchFieldKind::Plain,
+                  SearchRelation::Equal,
+                  QStringLiteral("2"),
+                  {}});
+    const QList<QVariantList> rows = runListQuery(cs, listQuerySql(member.select, where, member.periodFilter, 2024, 3,
+                                                                   {QStringLiteral("VW_Pur_Detail.numid"), true}));
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[0].size(), 12);
-    QCOMPARE(rows[0][0], QStringLiteral("2"));
-    QCOMPARE(rows[0][2], QStringLiteral("P24030002"));
-    QCOMPARE(rows[2][0], QStringLiteral("1"));
-    QCOMPARE(
-        listContractLines(cs, QStringLiteral("VW_Pur_Detail.PurCode = ?"), {QStringLiteral("' OR 1=1 --")}, {}, 2024, 3)
-            .size(),
-        0);
+    QCOMPARE(rows[0][0].toInt(), 2);
+    QCOMPARE(rows[0][2].toString(), QStringLiteral("P24030002"));
+    QCOMPARE(rows[2][0].toInt(), 1);
 }
 
-void TstPurchaseContractStore::listRefusesAnUnknownOrder()
+void TstPurchaseContractStore::productLookupByMnemonic_data()
 {
-    QVERIFY_THROWS_EXCEPTION(DbError,
-                             listContractLines(m_set->connString(), QStringLiteral("1 = 1"), {},
-                                               QStringLiteral(" ORDER BY 1; DELETE FROM Proc_OrderFile"), 2024, 3));
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("codes");
+    QTest::newRow("anywhere in the code") << "ZT" << QStringList{"A0001", "A0003"};
+    QTest::newRow("lower case") << "zt" << QStringList{"A0001", "A0003"};
+    QTest::newRow("percent is a character") << "Z%" << QStringList{"A0004"};
+    QTest::newRow("quote is a character") << "Z'" << QStringList{};
+    QTest::newRow("no match") << "Q" << QStringList{};
+}
+
+void TstPurchaseContractStore::productLookupByMnemonic()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, codes);
+    const QString insert =
+        QStringLiteral("INSERT INTO B_PrdFile (PrdCode, PrdName, FZCode, guige, unit) VALUES (?, ?, ?, ?, ?)");
+    m_set->exec(insert, {QStringLiteral("A0001"), QStringLiteral("中天螺丝 "), QStringLiteral("ZTLS"),
+                         QStringLiteral("M6"), QStringLiteral("盒")});
+    m_set->exec(insert, {QStringLiteral("A0002"), QStringLiteral("螺母"), QStringLiteral("LM"), QString(), QString()});
+    m_set->exec(insert,
+                {QStringLiteral("A0003"), QStringLiteral("大中天"), QStringLiteral("DZT"), QString(), QString()});
+    m_set->exec(insert, {QStringLiteral("A0004"), QStringLiteral("百分"), QStringLiteral("Z%B"), QString(), QString()});
+    QStringList found;
+    const QList<ProductMatch> matches = productsByMnemonic(m_set->connString(), text);
+    for (const ProductMatch &m : matches)
+        found.append(m.prdCode);
+    QCOMPARE(found, codes);
+    if (!matches.isEmpty() && matches[0].prdCode == QLatin1String("A0001")) {
+        QCOMPARE(matches[0].prdName, QStringLiteral("中天螺丝"));
+        QCOMPARE(matches[0].guige, QStringLiteral("M6"));
+    }
 }
 
 void TstPurchaseContractStore::partyTreeByProvinceAndCity()
