@@ -1,0 +1,12 @@
+#include "client/purchase/purchaseforms.h"
+
+#include <QMdiArea> // FormRegistry keeps a QPointer to it
+
+#include "client/purchase/frmpurorder.h"
+#include "platform/ui/formregistry.h"
+
+void registerPurchaseForms()
+{
+    FormRegistry::instance().registerForm(QStringLiteral("FrmPurOrder"), FormRegistry::Kind::MdiChild,
+                                          [] { return new FrmPurOrder; });
+}
