@@ -90,7 +90,8 @@ void FrmPurOrder::createControls()
     VencherID->setTextMargins(0, 0, NavorelButton1->width(), 0);
 
     part5 = new PartyTreePicker(PartyKind::Vendor, QStringLiteral("Label7"), VencherID, VencherName, Picture1);
-    part5->setGeometry(VencherID->x() + twips(60), Frame1->y() + VencherID->y() + VencherID->height(), twips(3600),
+    // Under the vendor code box, kept inside the form's right edge.
+    part5->setGeometry(twips(11520 - 3780), Frame1->y() + VencherID->y() + VencherID->height(), twips(3600),
                        twips(4200));
 
     setDetailHeadings(kDetailHeadings, kColumns);
