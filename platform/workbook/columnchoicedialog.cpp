@@ -71,6 +71,13 @@ void ColumnChoiceDialog::createControls(const Style &style)
     Option2 = new QRadioButton(QStringLiteral("纵向"), Frame1);
     Option2->setObjectName(QStringLiteral("Option2"));
     Option2->setGeometry(twips(3960), twips(3000), twips(975), twips(195));
+    // The frame's blue is its caption's alone.
+    for (QWidget *w :
+         {static_cast<QWidget *>(Check1), static_cast<QWidget *>(Option1), static_cast<QWidget *>(Option2)}) {
+        QPalette plain = w->palette();
+        plain.setColor(QPalette::WindowText, palette().color(QPalette::WindowText));
+        w->setPalette(plain);
+    }
 
     // On the form itself: while it shows, it covers the row of the paper options.
     ProgressBar1 = new QProgressBar(this);
