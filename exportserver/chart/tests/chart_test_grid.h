@@ -13,3 +13,4 @@ class GridSnapshot;
 std::shared_ptr<GridSnapshot> makeChartGrid(int rows, int valueCols, int titleRows);
 
 QObject *makeChartWorkbookTest();
+QObject *makeFrmChartTypeTest();

@@ -9,7 +9,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     int failed = 0;
-    for (QObject *(*make)() : {makeChartWorkbookTest}) {
+    for (QObject *(*make)() : {makeChartWorkbookTest, makeFrmChartTypeTest}) {
         const std::unique_ptr<QObject> test(make());
         failed += QTest::qExec(test.get(), argc, argv);
     }
