@@ -1,11 +1,12 @@
 #include "exportserver/chartchoice.h"
 
+#include "exportserver/chart/chartdialog.h"
+
 namespace Lumerac {
 
 void openChartDialog(const ExportValues &values)
 {
-    // The chart dialog lives in its own library (exportserver/chart), linked in here once it is built.
-    Q_UNUSED(values)
+    showChartDialog(values.ExportGrid, values.ExportTitle, int(values.ExportTitleRows), values.ExportHasTotal != 0);
 }
 
 } // namespace Lumerac

@@ -94,6 +94,7 @@ private slots:
     void choiceEndsWithoutEffect();
     void choiceOpensTheColumnDialog();
     void choiceOpensTheChart();
+    void chartChoiceShowsTheChartDialog();
 
     void cancelledSaveClosesSilently();
     void tickRefusalsComeAfterTheSaveDialog_data();
@@ -352,6 +353,18 @@ void TstExportServer::choiceOpensTheChart()
     QCOMPARE(charted->ExportHasTotal, -1.0);
 }
 
+void TstExportServer::chartChoiceShowsTheChartDialog()
+{
+    auto *dialog = new dlgExportType(valuesOf(resultList(3, 3), QStringLiteral("销售区域分析")));
+    dialog->show();
+    dialog->findChild<QRadioButton *>(QStringLiteral("OptChart"))->setChecked(true);
+    clickOk(dialog, "OKButton");
+    const QList<QWidget *> charts = openDialogs<QWidget>(QStringLiteral("frmChartType"));
+    QCOMPARE(charts.size(), 1);
+    QVERIFY(!charts[0]->parentWidget());
+    QCOMPARE(charts[0]->windowTitle(), QStringLiteral("图表生成"));
+}
+
 void TstExportServer::cancelledSaveClosesSilently()
 {
     MsgBoxScript script;
@@ -510,6 +523,12 @@ void TstExportServer::pluginCreatesTheServer()
     std::unique_ptr<QObject> second = CreateObject(QStringLiteral("Lumerac.clsServer"));
     QVERIFY(second.get() != object.get());
     QCOMPARE(qobject_cast<_clsServer *>(second.get())->m_ChtTitle(), QString());
+
+    // The loaded server's choice stays on screen after the server is gone.
+    server->fgReport(resultList(2, 2));
+    server->Export();
+    object.reset();
+    QCOMPARE(openDialogs<QWidget>(QStringLiteral("dlgExportType")).size(), 1);
 }
 
 QTEST_MAIN(TstExportServer)

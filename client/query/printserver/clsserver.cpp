@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "client/query/printserver.h"
+
 clsServer::clsServer(QObject *parent) : QObject(parent) {}
 
 void clsServer::Export()
@@ -13,4 +15,9 @@ void clsServer::Export()
         return;
     frmFile dialog(values, m_preview, QApplication::activeWindow());
     dialog.exec();
+}
+
+void installPrintServer()
+{
+    setPrintServerFactory([] { return std::make_unique<clsServer>(); });
 }

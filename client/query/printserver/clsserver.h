@@ -47,3 +47,6 @@ private:
     WriterPresenceTest m_presence = workbookWriterAvailable;
     frmFile::Preview m_preview = frmFile::showPrintPreview;
 };
+
+// Makes this the print server that "打印" of the toolbar forms creates; called once at start-up.
+void installPrintServer();

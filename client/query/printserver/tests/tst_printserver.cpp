@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "client/query/printserver.h"
 #include "client/query/printserver/clsserver.h"
 #include "client/query/printserver/printgrid.h"
 #include "client/query/printserver/printlayout.h"
@@ -82,6 +83,7 @@ private slots:
     void failedPreviewSaysSoAndKeepsTheFile();
     void nextDialogRemovesTheLastWorkbook();
     void printGridReadsOneHeadingRow();
+    void toolbarPrintCreatesThisServer();
 
 private:
     QTemporaryDir m_runtime;
@@ -364,6 +366,13 @@ void TstPrintServer::printGridReadsOneHeadingRow()
     MsgBoxScript script;
     PrintGrid(QStringLiteral("开票明细"), true, 2, grid);
     QCOMPARE(captions, (QStringList{QStringLiteral("数量"), QString()}));
+}
+
+void TstPrintServer::toolbarPrintCreatesThisServer()
+{
+    installPrintServer();
+    const std::unique_ptr<_clsServer> server = createPrintServer();
+    QVERIFY(dynamic_cast<clsServer *>(server.get()));
 }
 
 QTEST_MAIN(TstPrintServer)
