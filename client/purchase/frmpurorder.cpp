@@ -17,7 +17,6 @@
 #include "platform/ui/formregistry.h"
 #include "platform/ui/twips.h"
 
-#include <QMdiArea>
 #include <QAction>
 #include <QDateEdit>
 #include <QGroupBox>

@@ -1,7 +1,5 @@
 #include "client/purchase/purchaseforms.h"
 
-#include <QMdiArea> // FormRegistry keeps a QPointer to it
-
 #include "client/purchase/frmpurorder.h"
 #include "platform/ui/formregistry.h"
 
