@@ -36,6 +36,7 @@ public:
         post->setObjectName(QStringLiteral("Command3"));
     }
     Q_INVOKABLE void Getinvid(const QString &code) { shown = code; }
+    Q_INVOKABLE void loadvendinfor(const QString &code) { shown = code; }
     QString shown;
     QPushButton *post = nullptr;
 };
@@ -69,6 +70,9 @@ private slots:
     void freightShares();
     void receiptButtonShowsTheContractsReceipt();
     void viewFromTheReceiptDisablesSaveAndDelete();
+    void shortcutsAskTheTargetsRight_data();
+    void shortcutsAskTheTargetsRight();
+    void saveDoesNothingWhileTheListIsShown();
 
 private:
     QAction *button(const QString &caption) const;
@@ -189,6 +193,10 @@ void TstFrmPurOrder::numberBoxStartsANewContract()
     m_form->ID->clear();
     QTest::keyClicks(m_form->ID, QStringLiteral("1'2"));
     QCOMPARE(m_form->ID->text(), QStringLiteral("12"));
+    // Enter in an empty number box loads nothing.
+    m_form->ID->clear();
+    QTest::keyClick(m_form->ID, Qt::Key_Return);
+    QCOMPARE(m_form->PurCode->text(), QStringLiteral("P24030001"));
 }
 
 void TstFrmPurOrder::entersLinesAndSaves()
@@ -544,6 +552,47 @@ void TstFrmPurOrder::viewFromTheReceiptDisablesSaveAndDelete()
     QCOMPARE(m_form->TxtRate->text(), QStringLiteral("13"));
     QVERIFY(!button(QStringLiteral("存盘"))->isEnabled());
     QVERIFY(!button(QStringLiteral("删除"))->isEnabled());
+}
+
+void TstFrmPurOrder::shortcutsAskTheTargetsRight_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("admin") << "admin" << true;
+    QTest::newRow("clerk without the right") << "clerk" << false;
+}
+
+void TstFrmPurOrder::shortcutsAskTheTargetsRight()
+{
+    QFETCH(QString, account);
+    QFETCH(bool, opens);
+    PubVar.LoginAccount = account;
+    PubVar.SystemName = QStringLiteral("进销存管理");
+    auto *fake = new FakeReceiptForm;
+    fake->setObjectName(QStringLiteral("FrmVendMGT"));
+    FormRegistry::instance().registerForm(QStringLiteral("FrmVendMGT"), FormRegistry::Kind::Window,
+                                          [fake] { return fake; });
+    m_form->VencherID->setText(QStringLiteral("V31010001"));
+    MsgBoxScript script;
+    if (!opens)
+        script.answer(MsgBoxResult::Ok);
+    QTest::mouseClick(m_form->Command2, Qt::LeftButton);
+    QCOMPARE(fake->shown, opens ? QStringLiteral("V31010001") : QString());
+    QCOMPARE(script.texts(), opens ? QStringList{} : QStringList{"您没有该模块的使用权限！"});
+    FormRegistry::instance().unload(QStringLiteral("FrmVendMGT"));
+    if (!opens)
+        delete fake;
+}
+
+void TstFrmPurOrder::saveDoesNothingWhileTheListIsShown()
+{
+    fillHeader();
+    enterLine(1, QStringLiteral("ztls"), QStringLiteral("2"), QStringLiteral("5"));
+    m_form->MsgFind->show();
+    MsgBoxScript script;
+    button(QStringLiteral("存盘"))->trigger();
+    QVERIFY(script.boxes().isEmpty());
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM Proc_OrderFile")).toInt(), 0);
 }
 
 QTEST_MAIN(TstFrmPurOrder)
