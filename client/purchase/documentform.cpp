@@ -188,12 +188,25 @@ void DocumentForm::startNewDocument()
     Getcode();
 }
 
+namespace {
+
+// The focus came back with the window (after a message box, or from another window): the input
+// did not get the focus anew, so no new document starts.
+bool movedIntoInput(QEvent *event)
+{
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+} // namespace
+
 bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ID) {
         switch (event->type()) {
         case QEvent::FocusIn:
-            startNewDocument();
+            if (movedIntoInput(event))
+                startNewDocument();
             break;
         case QEvent::MouseButtonRelease:
             numberBoxClicked();
@@ -212,7 +225,7 @@ bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
         default:
             break;
         }
-    } else if (watched == m_codeBox && event->type() == QEvent::FocusIn) {
+    } else if (watched == m_codeBox && event->type() == QEvent::FocusIn && movedIntoInput(event)) {
         codeBoxGotFocus();
     }
     return ToolbarForm::eventFilter(watched, event);

@@ -193,6 +193,12 @@ void TstFrmPurOrder::numberBoxStartsANewContract()
     m_form->ID->clear();
     QTest::keyClicks(m_form->ID, QStringLiteral("1'2"));
     QCOMPARE(m_form->ID->text(), QStringLiteral("12"));
+    // The focus coming back with the window (after a message box) starts nothing.
+    m_form->ID->setText(QStringLiteral("1"));
+    m_form->VencherID->setText(QStringLiteral("V1"));
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(m_form->ID, &back);
+    QCOMPARE(m_form->VencherID->text(), QStringLiteral("V1"));
     // Enter in an empty number box loads nothing.
     m_form->ID->clear();
     QTest::keyClick(m_form->ID, Qt::Key_Return);
