@@ -1,3 +1,4 @@
+#include "client/purchase/purchaseforms.h"
 #include "client/query/printserver/clsserver.h"
 #include "client/shell/frmlogin.h"
 #include "platform/ui/formregistry.h"
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Tradivo"));
     setProgramTitle(QStringLiteral("Tradivo"));
     installPrintServer();
+    registerPurchaseForms();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Tradivo"));
