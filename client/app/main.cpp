@@ -1,5 +1,6 @@
 #include "client/purchase/purchaseforms.h"
 #include "client/query/printserver/clsserver.h"
+#include "client/shell/account_forms.h"
 #include "client/shell/frmlogin.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/msgbox.h"
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Tradivo"));
     setProgramTitle(QStringLiteral("Tradivo"));
     installPrintServer();
+    registerAccountForms();
     registerPurchaseForms();
 
     QMainWindow window;
