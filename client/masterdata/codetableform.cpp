@@ -9,6 +9,7 @@
 #include <QTableView>
 
 #include "client/masterdata/codetable_model.h"
+#include "client/query/searchexchange.h"
 #include "client/shell/pubvar.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
@@ -90,6 +91,10 @@ void CodeTableForm::connectSignals()
 
 void CodeTableForm::Form_Load()
 {
+    if (m_spec.clearsSearchExchange) {
+        SearchWhere.clear();
+        SearchOrderBy = SearchOrder{};
+    }
     Adodc1->setConnectionString(PubVar.ConnString);
     Adodc1->Refresh();
     DataGrid1->setModel(Adodc1);
