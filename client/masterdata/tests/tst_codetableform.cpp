@@ -7,6 +7,7 @@
 #include "client/masterdata/code_table_editors.h"
 #include "client/masterdata/codetable_model.h"
 #include "client/masterdata/masterdata_forms.h"
+#include "client/query/searchexchange.h"
 #include "client/shell/pubvar.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/testing/msgboxscript.h"
@@ -61,6 +62,7 @@ private slots:
     void deleteAsksYesNo();
     void deleteOnEmptyTableShowsNothing();
     void closingDropsTheFormAndReopeningReadsAgain();
+    void periodEditorEmptiesTheSearchExchange();
 
 private:
     std::unique_ptr<TestAccountSet> m_set;
@@ -297,6 +299,21 @@ void TstCodeTableForm::closingDropsTheFormAndReopeningReadsAgain()
     QVERIFY(second);
     QCOMPARE(second->Label2->text(), QStringLiteral("操作状态：就绪"));
     QCOMPARE(second->Adodc1->rowCount(), 1);
+}
+
+void TstCodeTableForm::periodEditorEmptiesTheSearchExchange()
+{
+    SearchWhere = SearchCondition::all();
+    SearchOrderBy = SearchOrder{QStringLiteral("B_PrdClass.ClassCode"), true};
+    {
+        FrmPrdClass other;
+        QVERIFY(!SearchWhere.isEmpty());
+        QVERIFY(!SearchOrderBy.isEmpty());
+    }
+    Frm_会计期设置 periods;
+    QVERIFY(SearchWhere.isEmpty());
+    QVERIFY(SearchOrderBy.isEmpty());
+    QCOMPARE(periods.Label1->text(), QStringLiteral("* 该设置只有在重新注册系统后生效。"));
 }
 
 QTEST_MAIN(TstCodeTableForm)
