@@ -1,3 +1,4 @@
+#include "client/query/printserver/clsserver.h"
 #include "client/shell/frmlogin.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/msgbox.h"
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tradivo"));
     setProgramTitle(QStringLiteral("Tradivo"));
+    installPrintServer();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Tradivo"));
