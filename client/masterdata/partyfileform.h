@@ -32,7 +32,7 @@ public:
     void Getcode(int provinceId, int cityId);
     void clearface() override;
     // Shows the card of that code; a code no row has empties the card from the name down.
-    virtual void loadvendinfor(const QString &code);
+    Q_INVOKABLE virtual void loadvendinfor(const QString &code);
 
     QComboBox *Combo1 = nullptr; // provinces, the id as item data
     QComboBox *Combo2 = nullptr; // the chosen province's cities

@@ -771,7 +771,9 @@ void TstMasterFileForms::customerLoaderTurnsOffButtons()
 {
     addParty(PartyKind::Customer, QStringLiteral("C01010001"), QStringLiteral("甲"));
     Frmcstm f;
-    f.loadvendinfor(QStringLiteral("C01010001"));
+    // The documents reach the loader by its name, as the vendor card's callers do.
+    QVERIFY(QMetaObject::invokeMethod(&f, "loadvendinfor", Q_ARG(QString, QStringLiteral("C01010001"))));
+    QCOMPARE(f.CstmName->text(), QStringLiteral("甲"));
     QStringList off;
     for (QAction *a : f.Toolbar1->actions())
         if (!a->isEnabled())
@@ -780,7 +782,8 @@ void TstMasterFileForms::customerLoaderTurnsOffButtons()
                                QStringLiteral("Export")}));
     FrmVendMGT v;
     addParty(PartyKind::Vendor, QStringLiteral("V01010001"), QStringLiteral("甲"));
-    v.loadvendinfor(QStringLiteral("V01010001"));
+    QVERIFY(QMetaObject::invokeMethod(&v, "loadvendinfor", Q_ARG(QString, QStringLiteral("V01010001"))));
+    QCOMPARE(v.VencherName->text(), QStringLiteral("甲"));
     for (QAction *a : v.Toolbar1->actions())
         QVERIFY(a->isEnabled());
 }
