@@ -1,3 +1,4 @@
+#include "client/masterdata/masterdata_forms.h"
 #include "client/purchase/purchaseforms.h"
 #include "client/query/printserver/clsserver.h"
 #include "client/shell/account_forms.h"
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
     setProgramTitle(QStringLiteral("Tradivo"));
     installPrintServer();
     registerAccountForms();
+    registerMasterDataForms();
     registerPurchaseForms();
 
     QMainWindow window;
