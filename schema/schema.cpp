@@ -67,7 +67,8 @@ QStringList statementsFor(const QString &sql, Backend backend)
     text.replace(QStringLiteral("{{IDENTITY}}"), Dialect::identityColumn(backend));
     text.replace(QStringLiteral("{{NOW}}"), Dialect::currentDateTime(backend));
     text.replace(QStringLiteral("{{TODAY}}"), Dialect::currentDate(backend));
-    text.replace(QStringLiteral("{{CASCADE}}"), backend == Backend::PostgreSQL ? QStringLiteral(" CASCADE") : QString());
+    text.replace(QStringLiteral("{{CASCADE}}"),
+                 backend == Backend::PostgreSQL ? QStringLiteral(" CASCADE") : QString());
 
     // A statement ends with the line that ends in ';'; comment lines are dropped.
     QStringList statements;

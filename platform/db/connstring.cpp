@@ -66,8 +66,8 @@ QString maskedConnString(const QString &connString)
 
 QString defaultAccountSetFolder()
 {
-    const QString configured = GetSetting(QStringLiteral("Tradivo"), QStringLiteral("Database"),
-                                          QStringLiteral("AccountSetFolder"));
+    const QString configured =
+        GetSetting(QStringLiteral("Tradivo"), QStringLiteral("Database"), QStringLiteral("AccountSetFolder"));
     if (!configured.isEmpty())
         return configured;
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))

@@ -6,7 +6,7 @@
 
 // The few places where the two backends need different SQL.
 namespace Dialect {
-QString identityColumn(Backend b);     // an integer key filled by the database
-QString currentDateTime(Backend b);    // the server's date-time as text "yyyy-MM-dd HH:mm:ss"
-QString currentDate(Backend b);        // "yyyy-MM-dd"
+QString identityColumn(Backend b);  // an integer key filled by the database
+QString currentDateTime(Backend b); // the server's date-time as text "yyyy-MM-dd HH:mm:ss"
+QString currentDate(Backend b);     // "yyyy-MM-dd"
 } // namespace Dialect

@@ -13,7 +13,8 @@ QString g_pluginFolder;
 
 bool declares(const QJsonObject &metaData, const QString &progId)
 {
-    const QJsonArray ids = metaData.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("ProgIds")).toArray();
+    const QJsonArray ids =
+        metaData.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("ProgIds")).toArray();
     for (const QJsonValue &id : ids)
         if (id.toString().compare(progId, Qt::CaseInsensitive) == 0)
             return true;

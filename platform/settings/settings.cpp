@@ -11,8 +11,7 @@ QString settingPath(const QString &section, const QString &key)
 
 } // namespace
 
-QString GetSetting(const QString &application, const QString &section, const QString &key,
-                   const QString &defaultValue)
+QString GetSetting(const QString &application, const QString &section, const QString &key, const QString &defaultValue)
 {
     const QSettings store(QSettings::IniFormat, QSettings::UserScope, application);
     return store.value(settingPath(section, key), defaultValue).toString();

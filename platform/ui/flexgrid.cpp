@@ -17,15 +17,24 @@ Qt::Alignment qtAlignment(int flexAlignment, const QString &text)
     Qt::Alignment h;
     Qt::Alignment v = Qt::AlignVCenter;
     switch (flexAlignment) {
-    case FlexGrid::flexAlignLeftTop: return Qt::AlignLeft | Qt::AlignTop;
-    case FlexGrid::flexAlignLeftCenter: return Qt::AlignLeft | Qt::AlignVCenter;
-    case FlexGrid::flexAlignLeftBottom: return Qt::AlignLeft | Qt::AlignBottom;
-    case FlexGrid::flexAlignCenterTop: return Qt::AlignHCenter | Qt::AlignTop;
-    case FlexGrid::flexAlignCenterCenter: return Qt::AlignCenter;
-    case FlexGrid::flexAlignCenterBottom: return Qt::AlignHCenter | Qt::AlignBottom;
-    case FlexGrid::flexAlignRightTop: return Qt::AlignRight | Qt::AlignTop;
-    case FlexGrid::flexAlignRightCenter: return Qt::AlignRight | Qt::AlignVCenter;
-    case FlexGrid::flexAlignRightBottom: return Qt::AlignRight | Qt::AlignBottom;
+    case FlexGrid::flexAlignLeftTop:
+        return Qt::AlignLeft | Qt::AlignTop;
+    case FlexGrid::flexAlignLeftCenter:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    case FlexGrid::flexAlignLeftBottom:
+        return Qt::AlignLeft | Qt::AlignBottom;
+    case FlexGrid::flexAlignCenterTop:
+        return Qt::AlignHCenter | Qt::AlignTop;
+    case FlexGrid::flexAlignCenterCenter:
+        return Qt::AlignCenter;
+    case FlexGrid::flexAlignCenterBottom:
+        return Qt::AlignHCenter | Qt::AlignBottom;
+    case FlexGrid::flexAlignRightTop:
+        return Qt::AlignRight | Qt::AlignTop;
+    case FlexGrid::flexAlignRightCenter:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case FlexGrid::flexAlignRightBottom:
+        return Qt::AlignRight | Qt::AlignBottom;
     default: {
         // General: numbers to the right, texts to the left.
         bool isNumber = false;

@@ -25,8 +25,13 @@ public:
         flexAlignRightBottom = 8,
         flexAlignGeneral = 9,
     };
-    enum MergeMode { flexMergeNever = 0, flexMergeFree = 1, flexMergeRestrictRows = 2, flexMergeRestrictColumns = 3,
-                     flexMergeRestrictAll = 4 };
+    enum MergeMode {
+        flexMergeNever = 0,
+        flexMergeFree = 1,
+        flexMergeRestrictRows = 2,
+        flexMergeRestrictColumns = 3,
+        flexMergeRestrictAll = 4
+    };
 
     explicit FlexGrid(QWidget *parent = nullptr);
 

@@ -144,8 +144,8 @@ double roundHalfAway(double value, int decimals)
 {
     bool negative = false;
     const auto [intPart, frac] = roundedParts(value, decimals, &negative);
-    const QString text = (negative ? QStringLiteral("-") : QString()) + intPart +
-                         (frac.isEmpty() ? QString() : QLatin1Char('.') + frac);
+    const QString text =
+        (negative ? QStringLiteral("-") : QString()) + intPart + (frac.isEmpty() ? QString() : QLatin1Char('.') + frac);
     return text.toDouble();
 }
 

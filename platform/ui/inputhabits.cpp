@@ -19,8 +19,9 @@ protected:
         auto *w = qobject_cast<QWidget *>(watched);
         if (w && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
             QPalette p = w->palette();
-            p.setColor(QPalette::Base, event->type() == QEvent::FocusIn ? QColor(255, 255, 192)
-                                                                          : QApplication::palette(w).color(QPalette::Base));
+            p.setColor(QPalette::Base, event->type() == QEvent::FocusIn
+                                           ? QColor(255, 255, 192)
+                                           : QApplication::palette(w).color(QPalette::Base));
             w->setPalette(p);
         }
         return false;

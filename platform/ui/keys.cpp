@@ -10,23 +10,39 @@ int vbKeyCode(const QKeyEvent *event)
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return vbKey::F1 + (key - Qt::Key_F1);
     switch (key) {
-    case Qt::Key_Backspace: return vbKey::Back;
-    case Qt::Key_Tab: return vbKey::Tab;
+    case Qt::Key_Backspace:
+        return vbKey::Back;
+    case Qt::Key_Tab:
+        return vbKey::Tab;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return vbKey::Return;
-    case Qt::Key_Escape: return vbKey::Escape;
-    case Qt::Key_Space: return vbKey::Space;
-    case Qt::Key_PageUp: return vbKey::PageUp;
-    case Qt::Key_PageDown: return vbKey::PageDown;
-    case Qt::Key_End: return vbKey::End;
-    case Qt::Key_Home: return vbKey::Home;
-    case Qt::Key_Left: return vbKey::Left;
-    case Qt::Key_Up: return vbKey::Up;
-    case Qt::Key_Right: return vbKey::Right;
-    case Qt::Key_Down: return vbKey::Down;
-    case Qt::Key_Insert: return vbKey::Insert;
-    case Qt::Key_Delete: return vbKey::Delete;
-    default: return 0;
+    case Qt::Key_Enter:
+        return vbKey::Return;
+    case Qt::Key_Escape:
+        return vbKey::Escape;
+    case Qt::Key_Space:
+        return vbKey::Space;
+    case Qt::Key_PageUp:
+        return vbKey::PageUp;
+    case Qt::Key_PageDown:
+        return vbKey::PageDown;
+    case Qt::Key_End:
+        return vbKey::End;
+    case Qt::Key_Home:
+        return vbKey::Home;
+    case Qt::Key_Left:
+        return vbKey::Left;
+    case Qt::Key_Up:
+        return vbKey::Up;
+    case Qt::Key_Right:
+        return vbKey::Right;
+    case Qt::Key_Down:
+        return vbKey::Down;
+    case Qt::Key_Insert:
+        return vbKey::Insert;
+    case Qt::Key_Delete:
+        return vbKey::Delete;
+    default:
+        return 0;
     }
 }
 
@@ -40,11 +56,16 @@ int vbKeyAscii(const QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return vbKey::Return;
-    case Qt::Key_Backspace: return vbKey::Back;
-    case Qt::Key_Escape: return vbKey::Escape;
-    case Qt::Key_Tab: return vbKey::Tab;
-    default: break;
+    case Qt::Key_Enter:
+        return vbKey::Return;
+    case Qt::Key_Backspace:
+        return vbKey::Back;
+    case Qt::Key_Escape:
+        return vbKey::Escape;
+    case Qt::Key_Tab:
+        return vbKey::Tab;
+    default:
+        break;
     }
     const QString text = event->text();
     if (text.isEmpty() || text.at(0).unicode() < 32 || text.at(0).unicode() == 127)

@@ -12,11 +12,16 @@ MsgBoxHook g_hook;
 QMessageBox::Icon qtIcon(MsgBoxIcon icon)
 {
     switch (icon) {
-    case MsgBoxIcon::Information: return QMessageBox::Information;
-    case MsgBoxIcon::Exclamation: return QMessageBox::Warning;
-    case MsgBoxIcon::Critical: return QMessageBox::Critical;
-    case MsgBoxIcon::Question: return QMessageBox::Question;
-    case MsgBoxIcon::None: break;
+    case MsgBoxIcon::Information:
+        return QMessageBox::Information;
+    case MsgBoxIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MsgBoxIcon::Critical:
+        return QMessageBox::Critical;
+    case MsgBoxIcon::Question:
+        return QMessageBox::Question;
+    case MsgBoxIcon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -55,7 +60,9 @@ MsgBoxResult MsgBox(const QString &text, MsgBoxButtons buttons, MsgBoxIcon icon,
             first = button;
     };
     switch (buttons) {
-    case MsgBoxButtons::Ok: add(QMessageBox::Ok, QStringLiteral("确定")); break;
+    case MsgBoxButtons::Ok:
+        add(QMessageBox::Ok, QStringLiteral("确定"));
+        break;
     case MsgBoxButtons::OkCancel:
         add(QMessageBox::Ok, QStringLiteral("确定"));
         add(QMessageBox::Cancel, QStringLiteral("取消"));
@@ -77,11 +84,16 @@ MsgBoxResult MsgBox(const QString &text, MsgBoxButtons buttons, MsgBoxIcon icon,
     box.setDefaultButton(first);
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
-    case QMessageBox::Ok: return MsgBoxResult::Ok;
-    case QMessageBox::Yes: return MsgBoxResult::Yes;
-    case QMessageBox::No: return MsgBoxResult::No;
-    case QMessageBox::Retry: return MsgBoxResult::Retry;
-    default: break;
+    case QMessageBox::Ok:
+        return MsgBoxResult::Ok;
+    case QMessageBox::Yes:
+        return MsgBoxResult::Yes;
+    case QMessageBox::No:
+        return MsgBoxResult::No;
+    case QMessageBox::Retry:
+        return MsgBoxResult::Retry;
+    default:
+        break;
     }
     // The close box answers as the box's escape button would.
     return buttons == MsgBoxButtons::YesNo ? MsgBoxResult::No

@@ -9,8 +9,8 @@ enum class MsgBoxIcon { None, Information, Exclamation, Critical, Question };
 enum class MsgBoxResult { Ok, Cancel, Yes, No, Retry };
 
 // Shows a modal message box and returns the button pressed. An empty title shows the program's title.
-MsgBoxResult MsgBox(const QString &text, MsgBoxButtons buttons = MsgBoxButtons::Ok,
-                    MsgBoxIcon icon = MsgBoxIcon::None, const QString &title = {});
+MsgBoxResult MsgBox(const QString &text, MsgBoxButtons buttons = MsgBoxButtons::Ok, MsgBoxIcon icon = MsgBoxIcon::None,
+                    const QString &title = {});
 
 // The title of boxes shown without one ("Tradivo" in the client).
 void setProgramTitle(const QString &title);

@@ -1,6 +1,6 @@
--- Master data.
+-- Master data: products, customers, vendors and the code tables.
 
--- The product master, one row per product.
+-- The product master. Prices are the defaults a document line starts from.
 CREATE TABLE IF NOT EXISTS B_PrdFile (
     PrdCode TEXT NOT NULL PRIMARY KEY,
     PrdName TEXT,
@@ -15,4 +15,27 @@ CREATE TABLE IF NOT EXISTS B_PrdFile (
     remark TEXT,
     cgPrice DOUBLE PRECISION,
     xsPrice DOUBLE PRECISION
+);
+
+-- The vendors; every purchase-side record names its vendor by VencherID.
+CREATE TABLE IF NOT EXISTS B_VercherDetail (
+    VencherID TEXT NOT NULL PRIMARY KEY,
+    VencherName TEXT,
+    SXName TEXT,
+    FZCode TEXT,
+    ProviceName TEXT,
+    CityName TEXT,
+    Addr TEXT,
+    GHLXR TEXT,
+    CWLXR TEXT,
+    COMLXR TEXT,
+    TelName TEXT,
+    Mobile TEXT,
+    PostCode TEXT,
+    EMail TEXT,
+    url TEXT,
+    PrdDetail TEXT,
+    ComDetail TEXT,
+    GMP TEXT,
+    Remark TEXT
 );

@@ -1,5 +1,50 @@
 -- Purchase contracts and stock-in.
 
+-- Contract headers; a number is used once per period, void contracts included.
+CREATE TABLE IF NOT EXISTS Proc_OrderFile (
+    id {{IDENTITY}},
+    iyear INTEGER NOT NULL,
+    iperiod INTEGER NOT NULL,
+    numid BIGINT NOT NULL,
+    PurCode TEXT,
+    VencherID TEXT,
+    TUserName TEXT,
+    pctime TEXT,
+    venderseller TEXT,
+    buyseller TEXT,
+    Runfee DOUBLE PRECISION,
+    sub DOUBLE PRECISION,
+    remark TEXT,
+    rate DOUBLE PRECISION,
+    flag TEXT NOT NULL DEFAULT 'Y',
+    UNIQUE (iyear, iperiod, numid)
+);
+
+-- Contract lines; a product occurs at most once in a contract.
+CREATE TABLE IF NOT EXISTS Proc_OrderDetail (
+    Fileid BIGINT NOT NULL REFERENCES Proc_OrderFile (id),
+    PrdCode TEXT NOT NULL,
+    Price DOUBLE PRECISION,
+    Num DOUBLE PRECISION,
+    sub DOUBLE PRECISION,
+    runfee DOUBLE PRECISION,
+    invFlag TEXT NOT NULL DEFAULT 'N',
+    UNIQUE (Fileid, PrdCode)
+);
+-- The last purchase price of a product is looked up by product.
+CREATE INDEX IF NOT EXISTS Proc_OrderDetail_PrdCode ON Proc_OrderDetail (PrdCode);
+
+-- Every contract line with its header, vendor and product. Lines stay even when their vendor or
+-- product row has gone, so the last purchase price never skips a contract.
+DROP VIEW IF EXISTS VW_Pur_Detail{{CASCADE}};
+CREATE VIEW VW_Pur_Detail AS
+SELECT f.numid, f.iyear, f.iperiod, f.PurCode, f.pctime, f.TUserName, f.VencherID, f.rate, f.id, f.flag AS Flag,
+       v.VencherName, d.PrdCode, p.PrdName, p.guige, p.unit, d.Price, d.Num, d.sub, d.runfee, d.invFlag
+FROM Proc_OrderDetail d
+JOIN Proc_OrderFile f ON f.id = d.Fileid
+LEFT JOIN B_VercherDetail v ON v.VencherID = f.VencherID
+LEFT JOIN B_PrdFile p ON p.PrdCode = d.PrdCode;
+
 -- The stock of each product in each warehouse (B_Deptment.id).
 CREATE TABLE IF NOT EXISTS Inv_Status_QTY (
     Invid INTEGER NOT NULL,

@@ -101,8 +101,8 @@ TestAccountSet::TestAccountSet()
             return m;
         }());
         admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + quotedIdentifier(m_info.catalog));
-        admin.exec(QStringLiteral("CREATE DATABASE ") + quotedIdentifier(m_info.catalog) + QStringLiteral(" TEMPLATE ") +
-                   quotedIdentifier(tpl.catalog));
+        admin.exec(QStringLiteral("CREATE DATABASE ") + quotedIdentifier(m_info.catalog) +
+                   QStringLiteral(" TEMPLATE ") + quotedIdentifier(tpl.catalog));
     } else {
         const QString tpl = templates().sqlite();
         m_dir = std::make_unique<QTemporaryDir>();

@@ -22,24 +22,42 @@ void TstFormat::numberPatterns_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("half up") << 8.5 << "#,##0.00" << "8.50";
-    QTest::newRow("0.125") << 0.125 << "0.00" << "0.13";
-    QTest::newRow("2.675 as typed") << 2.675 << "0.00" << "2.68";
-    QTest::newRow("1.005 as typed") << 1.005 << "#,##0.00" << "1.01";
-    QTest::newRow("negative half away") << -2.675 << "0.00" << "-2.68";
-    QTest::newRow("negative rounds to zero") << -0.004 << "0.00" << "0.00";
-    QTest::newRow("grouping") << 1234567.891 << "#,##0.00" << "1,234,567.89";
-    QTest::newRow("grouping negative") << -1234.5 << "#,##0.00" << "-1,234.50";
-    QTest::newRow("carry into thousands") << 999.995 << "#,##0.00" << "1,000.00";
-    QTest::newRow("three decimals") << 3.14159 << "0.000" << "3.142";
-    QTest::newRow("six decimals") << 0.1234565 << "0.000000" << "0.123457";
-    QTest::newRow("six grouped") << 12345.5 << "#,##0.000000" << "12,345.500000";
-    QTest::newRow("serial 000") << 7.0 << "000" << "007";
-    QTest::newRow("serial 0000") << 42.0 << "0000" << "0042";
-    QTest::newRow("serial past width") << 12345.0 << "0000" << "12345";
-    QTest::newRow("zero") << 0.0 << "#,##0.00" << "0.00";
-    QTest::newRow("tiny") << 1e-7 << "0.00" << "0.00";
-    QTest::newRow("big") << 1e15 << "#,##0.00" << "1,000,000,000,000,000.00";
+    QTest::newRow("half up") << 8.5 << "#,##0.00"
+                             << "8.50";
+    QTest::newRow("0.125") << 0.125 << "0.00"
+                           << "0.13";
+    QTest::newRow("2.675 as typed") << 2.675 << "0.00"
+                                    << "2.68";
+    QTest::newRow("1.005 as typed") << 1.005 << "#,##0.00"
+                                    << "1.01";
+    QTest::newRow("negative half away") << -2.675 << "0.00"
+                                        << "-2.68";
+    QTest::newRow("negative rounds to zero") << -0.004 << "0.00"
+                                             << "0.00";
+    QTest::newRow("grouping") << 1234567.891 << "#,##0.00"
+                              << "1,234,567.89";
+    QTest::newRow("grouping negative") << -1234.5 << "#,##0.00"
+                                       << "-1,234.50";
+    QTest::newRow("carry into thousands") << 999.995 << "#,##0.00"
+                                          << "1,000.00";
+    QTest::newRow("three decimals") << 3.14159 << "0.000"
+                                    << "3.142";
+    QTest::newRow("six decimals") << 0.1234565 << "0.000000"
+                                  << "0.123457";
+    QTest::newRow("six grouped") << 12345.5 << "#,##0.000000"
+                                 << "12,345.500000";
+    QTest::newRow("serial 000") << 7.0 << "000"
+                                << "007";
+    QTest::newRow("serial 0000") << 42.0 << "0000"
+                                 << "0042";
+    QTest::newRow("serial past width") << 12345.0 << "0000"
+                                       << "12345";
+    QTest::newRow("zero") << 0.0 << "#,##0.00"
+                          << "0.00";
+    QTest::newRow("tiny") << 1e-7 << "0.00"
+                          << "0.00";
+    QTest::newRow("big") << 1e15 << "#,##0.00"
+                         << "1,000,000,000,000,000.00";
 }
 
 void TstFormat::numberPatterns()
@@ -54,12 +72,18 @@ void TstFormat::datePatterns_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("iso") << "yyyy-mm-dd" << "2026-03-07";
-    QTest::newRow("yymmdd") << "yymmdd" << "260307";
-    QTest::newRow("upper case") << "YYMMDD" << "260307";
-    QTest::newRow("yyyy") << "yyyy" << "2026";
-    QTest::newRow("mm") << "mm" << "03";
-    QTest::newRow("dd") << "dd" << "07";
+    QTest::newRow("iso") << "yyyy-mm-dd"
+                         << "2026-03-07";
+    QTest::newRow("yymmdd") << "yymmdd"
+                            << "260307";
+    QTest::newRow("upper case") << "YYMMDD"
+                                << "260307";
+    QTest::newRow("yyyy") << "yyyy"
+                          << "2026";
+    QTest::newRow("mm") << "mm"
+                        << "03";
+    QTest::newRow("dd") << "dd"
+                        << "07";
 }
 
 void TstFormat::datePatterns()

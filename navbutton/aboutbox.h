@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QDialog>
+
+class QWidget;
+
+// The library's about box: title, version, description, legal notice, contact and a legal warning.
+class AboutBox : public QDialog {
+    Q_OBJECT
+public:
+    explicit AboutBox(QWidget *parent = nullptr);
+
+    // Shows the box modally, centred on the screen.
+    static void showModal(QWidget *parent);
+};

@@ -1,0 +1,637 @@
+#include "platform/workbook/workbook.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool isAsciiDigit(QChar ch)
+{
+    return ch >= u'0' && ch <= u'9';
+}
+
+int columnFromLetters(const QString &letters)
+{
+    int col = 0;
+    for (QChar ch : letters)
+        col = col * 26 + (ch.toUpper().unicode() - u'A' + 1);
+    return col - 1;
+}
+
+// Characters that East Asian fonts draw twice as wide as a digit.
+bool isWide(char32_t ch)
+{
+    return (ch >= 0x1100 && ch <= 0x115F) || (ch >= 0x2E80 && ch <= 0xA4CF) || (ch >= 0xAC00 && ch <= 0xD7A3) ||
+           (ch >= 0xF900 && ch <= 0xFAFF) || (ch >= 0xFE30 && ch <= 0xFE4F) || (ch >= 0xFF00 && ch <= 0xFF60) ||
+           (ch >= 0xFFE0 && ch <= 0xFFE6) || ch >= 0x20000;
+}
+
+// The sections of a number format, split at ";" outside quotes.
+QStringList formatSections(const QString &format)
+{
+    QStringList sections;
+    QString current;
+    bool quoted = false;
+    for (int i = 0; i < format.size(); ++i) {
+        const QChar ch = format[i];
+        if (ch == u'"')
+            quoted = !quoted;
+        if (!quoted && ch == u'\\' && i + 1 < format.size()) {
+            current += ch;
+            current += format[++i];
+            continue;
+        }
+        if (!quoted && ch == u';') {
+            sections << current;
+            current.clear();
+            continue;
+        }
+        current += ch;
+    }
+    sections << current;
+    return sections;
+}
+
+// The format with quoted texts, escapes and bracketed parts taken out, to look at its codes alone.
+QString formatCodes(const QString &section)
+{
+    QString codes;
+    bool quoted = false;
+    bool bracket = false;
+    for (int i = 0; i < section.size(); ++i) {
+        const QChar ch = section[i];
+        if (ch == u'"') {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted)
+            continue;
+        if (ch == u'[') {
+            bracket = true;
+            continue;
+        }
+        if (ch == u']') {
+            bracket = false;
+            continue;
+        }
+        if (bracket)
+            continue;
+        if ((ch == u'\\' || ch == u'_' || ch == u'*') && i + 1 < section.size()) {
+            ++i;
+            continue;
+        }
+        codes += ch;
+    }
+    return codes;
+}
+
+QString groupThousands(const QString &digits)
+{
+    QString out;
+    const int n = int(digits.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += u',';
+        out += digits[i];
+    }
+    return out;
+}
+
+// One section of a number format applied to a value that is already non-negative.
+QString applySection(double value, const QString &section)
+{
+    static const QString placeholders = QStringLiteral("0#?");
+    int first = -1;
+    int last = -1;
+    bool quoted = false;
+    for (int i = 0; i < section.size(); ++i) {
+        const QChar ch = section[i];
+        if (ch == u'"')
+            quoted = !quoted;
+        else if (!quoted && ch == u'\\')
+            ++i;
+        else if (!quoted && placeholders.contains(ch)) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    auto literal = [](const QString &part) {
+        QString out;
+        bool quoted = false;
+        for (int i = 0; i < part.size(); ++i) {
+            const QChar ch = part[i];
+            if (ch == u'"') {
+                quoted = !quoted;
+            } else if (quoted) {
+                out += ch;
+            } else if (ch == u'\\' && i + 1 < part.size()) {
+                out += part[++i];
+            } else if ((ch == u'_') && i + 1 < part.size()) {
+                ++i;
+                out += u' ';
+            } else if (ch == u'*' && i + 1 < part.size()) {
+                ++i;
+            } else if (ch != u'[' && ch != u']') {
+                out += ch;
+            }
+        }
+        return out;
+    };
+    if (section.contains(u'%'))
+        value *= 100;
+    if (first < 0)
+        return literal(section);
+    const QString pattern = section.mid(first, last - first + 1);
+    const int point = int(pattern.indexOf(u'.'));
+    const QString intPattern = point < 0 ? pattern : pattern.left(point);
+    const QString fracPattern = point < 0 ? QString() : pattern.mid(point + 1);
+    const int requiredDecimals = int(fracPattern.count(u'0'));
+    const int decimals = int(fracPattern.count(u'0') + fracPattern.count(u'#') + fracPattern.count(u'?'));
+    const int requiredIntDigits = int(intPattern.count(u'0'));
+    QString number = QString::number(value, 'f', decimals);
+    QString intPart = number.section(u'.', 0, 0);
+    QString fracPart = number.section(u'.', 1, 1);
+    while (fracPart.size() > requiredDecimals && fracPart.endsWith(u'0'))
+        fracPart.chop(1);
+    if (intPart == QLatin1String("0") && requiredIntDigits == 0)
+        intPart.clear();
+    while (intPart.size() < requiredIntDigits)
+        intPart.prepend(u'0');
+    if (intPattern.contains(u','))
+        intPart = groupThousands(intPart);
+    QString shown = intPart;
+    if (point >= 0 && (!fracPart.isEmpty() || requiredDecimals > 0 || decimals == 0))
+        shown += u'.' + fracPart;
+    return literal(section.left(first)) + shown + literal(section.mid(last + 1));
+}
+
+QString formatDate(double serial, const QString &codes)
+{
+    // Serial 1 is 1900-01-01; the spreadsheet counts a 29 February 1900 that never was.
+    const double days = std::floor(serial);
+    const QDate date = QDate(1899, 12, 30).addDays(qint64(days < 61 ? days + 1 : days));
+    const int seconds = int(std::lround((serial - days) * 86400.0));
+    const QTime time = QTime(0, 0).addSecs(seconds);
+    const QString lower = codes.toLower();
+    const bool hasDate = lower.contains(u'y') || lower.contains(u'd') ||
+                         (lower.contains(u'm') && !lower.contains(u'h') && !lower.contains(u's'));
+    const bool hasTime = lower.contains(u'h') || lower.contains(u's');
+    if (hasDate && hasTime)
+        return QDateTime(date, time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (hasTime)
+        return time.toString(QStringLiteral("HH:mm:ss"));
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+} // namespace
+
+std::optional<CellRange> CellRange::fromA1(const QString &a1)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\$?([A-Za-z]{1,3})\\$?([0-9]{1,7})(?::\\$?([A-Za-z]{1,3})\\$?([0-9]{1,7}))?$"));
+    const QRegularExpressionMatch m = re.match(a1.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int r1 = m.captured(2).toInt() - 1;
+    const int c1 = columnFromLetters(m.captured(1));
+    if (r1 < 0)
+        return std::nullopt;
+    if (m.captured(3).isEmpty())
+        return CellRange::cell(r1, c1);
+    const int r2 = m.captured(4).toInt() - 1;
+    const int c2 = columnFromLetters(m.captured(3));
+    if (r2 < 0)
+        return std::nullopt;
+    return CellRange{std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2)};
+}
+
+QString CellRange::toA1() const
+{
+    const QString first = cellName(firstRow, firstCol);
+    if (firstRow == lastRow && firstCol == lastCol)
+        return first;
+    return first + u':' + cellName(lastRow, lastCol);
+}
+
+bool CellRange::intersects(const CellRange &other) const
+{
+    return firstRow <= other.lastRow && other.firstRow <= lastRow && firstCol <= other.lastCol &&
+           other.firstCol <= lastCol;
+}
+
+QString columnLetters(int col)
+{
+    QString letters;
+    for (int n = col + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'A' + (n - 1) % 26));
+    return letters;
+}
+
+QString cellName(int row, int col)
+{
+    return columnLetters(col) + QString::number(row + 1);
+}
+
+std::optional<double> plainDecimalNumber(const QString &text)
+{
+    const int n = int(text.size());
+    int i = 0;
+    if (i < n && text[i] == u'-')
+        ++i;
+    const int intStart = i;
+    while (i < n && isAsciiDigit(text[i]))
+        ++i;
+    const int intDigits = i - intStart;
+    if (intDigits == 0 || (intDigits > 1 && text[intStart] == u'0'))
+        return std::nullopt;
+    int fracDigits = 0;
+    if (i < n && text[i] == u'.') {
+        ++i;
+        const int fracStart = i;
+        while (i < n && isAsciiDigit(text[i]))
+            ++i;
+        fracDigits = i - fracStart;
+        if (fracDigits == 0)
+            return std::nullopt;
+    }
+    if (i != n || intDigits + fracDigits > 15)
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value + 0.0; // "-0" is 0
+}
+
+QString generalNumberText(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    QString text = QString::number(value, 'g', 15);
+    const int e = int(text.indexOf(u'e'));
+    if (e >= 0) {
+        // 1e+20 -> 1E+20, 1e-07 -> 1E-07, as the spreadsheet writes exponents.
+        text[e] = u'E';
+    }
+    return text;
+}
+
+bool isDateFormat(const QString &numberFormat)
+{
+    const QString codes = formatCodes(formatSections(numberFormat).value(0)).toLower();
+    if (codes == QLatin1String("general"))
+        return false;
+    for (QChar ch : codes) {
+        if (ch == u'y' || ch == u'd' || ch == u'h' || ch == u's' || ch == u'm')
+            return true;
+    }
+    return false;
+}
+
+QString formatNumber(double value, const QString &numberFormat)
+{
+    if (numberFormat.isEmpty() || numberFormat.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0 ||
+        numberFormat == QLatin1String("@"))
+        return generalNumberText(value);
+    const QStringList sections = formatSections(numberFormat);
+    if (isDateFormat(numberFormat))
+        return formatDate(value, formatCodes(sections.first()));
+    if (value < 0 && sections.size() >= 2)
+        return applySection(-value, sections[1]);
+    if (value == 0 && sections.size() >= 3)
+        return applySection(0, sections[2]);
+    const QString shown = applySection(std::fabs(value), sections[0]);
+    const bool showsNonZero =
+        std::any_of(shown.begin(), shown.end(), [](QChar ch) { return ch >= u'1' && ch <= u'9'; });
+    return value < 0 && showsNonZero ? u'-' + shown : shown;
+}
+
+QString Cell::valueText() const
+{
+    switch (kind) {
+    case Kind::Empty:
+        return {};
+    case Kind::Text:
+        return text;
+    case Kind::Number:
+        return generalNumberText(number);
+    }
+    return {};
+}
+
+QString Cell::displayText() const
+{
+    return kind == Kind::Number ? formatNumber(number, format.numberFormat) : valueText();
+}
+
+QColor defaultSeriesColor(int index)
+{
+    static const QRgb accents[] = {0x4F81BD, 0xC0504D, 0x9BBB59, 0x8064A2, 0x4BACC6, 0xF79646};
+    return QColor(accents[std::max(0, index) % 6]);
+}
+
+QString PageSetup::headerCodes() const
+{
+    QString codes;
+    if (!leftHeader.isEmpty())
+        codes += QStringLiteral("&L") + leftHeader;
+    if (!centerHeader.isEmpty())
+        codes += QStringLiteral("&C") + centerHeader;
+    if (!rightHeader.isEmpty())
+        codes += QStringLiteral("&R") + rightHeader;
+    return codes;
+}
+
+QString PageSetup::footerCodes() const
+{
+    QString codes;
+    if (!leftFooter.isEmpty())
+        codes += QStringLiteral("&L") + leftFooter;
+    if (!centerFooter.isEmpty())
+        codes += QStringLiteral("&C") + centerFooter;
+    if (!rightFooter.isEmpty())
+        codes += QStringLiteral("&R") + rightFooter;
+    return codes;
+}
+
+QString escapeHeaderFooterText(const QString &text)
+{
+    QString escaped = text;
+    return escaped.replace(u'&', QStringLiteral("&&"));
+}
+
+Sheet::Sheet(const QString &name) : m_name(name) {}
+
+Cell &Sheet::cellRef(int row, int col)
+{
+    return m_cells[{row, col}];
+}
+
+void Sheet::setText(int row, int col, const QString &text)
+{
+    if (text.isEmpty()) {
+        clearValue(row, col);
+        return;
+    }
+    Cell &c = cellRef(row, col);
+    c.kind = Cell::Kind::Text;
+    c.text = text;
+    c.number = 0;
+}
+
+void Sheet::setNumber(int row, int col, double value)
+{
+    Cell &c = cellRef(row, col);
+    c.kind = Cell::Kind::Number;
+    c.text.clear();
+    c.number = value;
+}
+
+void Sheet::setInput(int row, int col, const QString &typed)
+{
+    if (const std::optional<double> number = plainDecimalNumber(typed))
+        setNumber(row, col, *number);
+    else
+        setText(row, col, typed);
+}
+
+void Sheet::clearValue(int row, int col)
+{
+    const auto it = m_cells.find({row, col});
+    if (it == m_cells.end())
+        return;
+    if (it->second.format.isDefault()) {
+        m_cells.erase(it);
+        return;
+    }
+    it->second.kind = Cell::Kind::Empty;
+    it->second.text.clear();
+    it->second.number = 0;
+}
+
+Cell Sheet::cell(int row, int col) const
+{
+    const auto it = m_cells.find({row, col});
+    return it == m_cells.end() ? Cell() : it->second;
+}
+
+void Sheet::setFormat(int row, int col, const CellFormat &format)
+{
+    const auto it = m_cells.find({row, col});
+    if (it == m_cells.end()) {
+        if (!format.isDefault())
+            m_cells[{row, col}].format = format;
+        return;
+    }
+    it->second.format = format;
+    if (it->second.isEmpty() && format.isDefault())
+        m_cells.erase(it);
+}
+
+void Sheet::setFormat(const CellRange &range, const CellFormat &format)
+{
+    for (int r = range.firstRow; r <= range.lastRow; ++r) {
+        for (int c = range.firstCol; c <= range.lastCol; ++c)
+            setFormat(r, c, format);
+    }
+}
+
+void Sheet::updateFormat(const CellRange &range, const std::function<void(CellFormat &)> &change)
+{
+    for (int r = range.firstRow; r <= range.lastRow; ++r) {
+        for (int c = range.firstCol; c <= range.lastCol; ++c) {
+            CellFormat f = format(r, c);
+            change(f);
+            setFormat(r, c, f);
+        }
+    }
+}
+
+void Sheet::setBorders(const CellRange &range, BorderStyle style)
+{
+    updateFormat(range, [style](CellFormat &f) { f.left = f.top = f.right = f.bottom = style; });
+}
+
+void Sheet::merge(const CellRange &range)
+{
+    if (!range.isValid())
+        return;
+    CellRange joined = range;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (qsizetype i = 0; i < m_merges.size(); ++i) {
+            const CellRange &m = m_merges[i];
+            if (!m.intersects(joined))
+                continue;
+            joined = {std::min(joined.firstRow, m.firstRow), std::min(joined.firstCol, m.firstCol),
+                      std::max(joined.lastRow, m.lastRow), std::max(joined.lastCol, m.lastCol)};
+            m_merges.removeAt(i);
+            grew = true;
+            break;
+        }
+    }
+    if (joined.rowCount() > 1 || joined.colCount() > 1)
+        m_merges.append(joined);
+    m_mergeIndexValid = false;
+}
+
+const std::map<std::pair<int, int>, int> &Sheet::mergeIndex() const
+{
+    if (!m_mergeIndexValid) {
+        m_mergeIndex.clear();
+        for (int i = 0; i < m_merges.size(); ++i) {
+            const CellRange &m = m_merges[i];
+            for (int r = m.firstRow; r <= m.lastRow; ++r) {
+                for (int c = m.firstCol; c <= m.lastCol; ++c)
+                    m_mergeIndex[{r, c}] = i;
+            }
+        }
+        m_mergeIndexValid = true;
+    }
+    return m_mergeIndex;
+}
+
+std::optional<CellRange> Sheet::mergeAt(int row, int col) const
+{
+    const std::map<std::pair<int, int>, int> &index = mergeIndex();
+    const auto it = index.find({row, col});
+    if (it == index.end())
+        return std::nullopt;
+    return m_merges[it->second];
+}
+
+void Sheet::setColumnWidth(int col, double width)
+{
+    m_columnWidths[col] = std::max(0.0, width);
+}
+
+double Sheet::columnWidth(int col) const
+{
+    const auto it = m_columnWidths.find(col);
+    return it == m_columnWidths.end() ? kDefaultColumnWidth : it->second;
+}
+
+void Sheet::setRowHeight(int row, double points)
+{
+    m_rowHeights[row] = std::max(0.0, points);
+}
+
+double Sheet::rowHeight(int row) const
+{
+    const auto it = m_rowHeights.find(row);
+    return it == m_rowHeights.end() ? kDefaultRowHeight : it->second;
+}
+
+int Sheet::widthToPixels(double width)
+{
+    // The spreadsheet's own rounding for the default font, whose digits are 7 pixels wide.
+    if (width <= 0)
+        return 0;
+    if (width < 1)
+        return int(width * 12 + 0.5);
+    return int(width * 7 + 0.5) + 5;
+}
+
+int Sheet::rowPixels(int row) const
+{
+    return int(4.0 / 3.0 * rowHeight(row));
+}
+
+int Sheet::columnLeftPixels(int col) const
+{
+    int left = 0;
+    for (int c = 0; c < col; ++c)
+        left += columnPixels(c);
+    return left;
+}
+
+int Sheet::rowTopPixels(int row) const
+{
+    int top = 0;
+    for (int r = 0; r < row; ++r)
+        top += rowPixels(r);
+    return top;
+}
+
+double Sheet::textWidth(const QString &text, double fontSize)
+{
+    double widest = 0;
+    for (const QString &line : text.split(u'\n')) {
+        double units = 0;
+        for (char32_t ch : line.toUcs4())
+            units += isWide(ch) ? 2 : 1;
+        widest = std::max(widest, units);
+    }
+    const double size = fontSize > 0 ? fontSize : kDefaultFontSize;
+    return widest * size / kDefaultFontSize;
+}
+
+void Sheet::autoFitColumns(const CellRange &range)
+{
+    std::map<int, double> widest;
+    for (const auto &[key, c] : m_cells) {
+        const auto [row, col] = key;
+        if (!range.contains(row, col) || c.isEmpty())
+            continue;
+        const std::optional<CellRange> merged = mergeAt(row, col);
+        if (merged && (merged->rowCount() > 1 || merged->colCount() > 1))
+            continue;
+        double width = textWidth(c.displayText(), c.format.fontSize);
+        if (c.format.bold)
+            width *= 1.1;
+        widest[col] = std::max(widest[col], width);
+    }
+    // A little room beside the text, as the spreadsheet leaves it.
+    for (const auto &[col, width] : widest)
+        setColumnWidth(col, std::ceil((width + 0.75) * 100) / 100);
+}
+
+int Sheet::lastRow() const
+{
+    int last = -1;
+    for (const auto &entry : m_cells)
+        last = std::max(last, entry.first.first);
+    for (const CellRange &m : m_merges)
+        last = std::max(last, m.lastRow);
+    return last;
+}
+
+int Sheet::lastCol() const
+{
+    int last = -1;
+    for (const auto &entry : m_cells)
+        last = std::max(last, entry.first.second);
+    for (const CellRange &m : m_merges)
+        last = std::max(last, m.lastCol);
+    return last;
+}
+
+int Sheet::firstRow() const
+{
+    int first = -1;
+    for (const auto &entry : m_cells)
+        first = first < 0 ? entry.first.first : std::min(first, entry.first.first);
+    for (const CellRange &m : m_merges)
+        first = first < 0 ? m.firstRow : std::min(first, m.firstRow);
+    return first;
+}
+
+int Sheet::firstCol() const
+{
+    int first = -1;
+    for (const auto &entry : m_cells)
+        first = first < 0 ? entry.first.second : std::min(first, entry.first.second);
+    for (const CellRange &m : m_merges)
+        first = first < 0 ? m.firstCol : std::min(first, m.firstCol);
+    return first;
+}
+
+Sheet &Workbook::addSheet(const QString &name)
+{
+    return m_sheets.emplace_back(name);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// The current user's own folder for temporary workbooks (created when missing, readable by the user
+// alone): below $XDG_RUNTIME_DIR when the session has one, else below the user's cache folder. Never
+// the program's folder, which a user may not write and other users share. Empty when it cannot be made.
+QString temporaryWorkbookFolder();
+
+// Opens a saved workbook with the desktop's default application for its type; false when none starts.
+bool openWithDefaultApplication(const QString &path);

@@ -1,0 +1,501 @@
+#include "platform/workbook/xlsx_writer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <xlsxwriter.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "platform/workbook/workbook.h"
+
+namespace {
+
+lxw_color_t rgb(const QColor &color)
+{
+    return lxw_color_t(color.rgb() & 0xFFFFFF);
+}
+
+uint8_t borderStyle(BorderStyle style)
+{
+    switch (style) {
+    case BorderStyle::None:
+        return LXW_BORDER_NONE;
+    case BorderStyle::Thin:
+        return LXW_BORDER_THIN;
+    case BorderStyle::Medium:
+        return LXW_BORDER_MEDIUM;
+    }
+    return LXW_BORDER_NONE;
+}
+
+QString formatKey(const CellFormat &f)
+{
+    return QStringList{f.fontName,
+                       QString::number(f.fontSize),
+                       QString::number(f.bold),
+                       QString::number(f.italic),
+                       f.fontColor.isValid() ? f.fontColor.name() : QString(),
+                       QString::number(int(f.hAlign)),
+                       QString::number(int(f.vAlign)),
+                       QString::number(f.wrap),
+                       QString::number(int(f.left)),
+                       QString::number(int(f.top)),
+                       QString::number(int(f.right)),
+                       QString::number(int(f.bottom)),
+                       f.numberFormat}
+        .join(QChar(0x1F));
+}
+
+class Writer {
+public:
+    Writer(lxw_workbook *wb) : m_wb(wb) {}
+
+    bool writeSheet(const Sheet &sheet);
+    QString error() const { return m_error; }
+
+private:
+    lxw_format *format(const CellFormat &f);
+    lxw_format *plainFormat();
+    bool check(lxw_error err, const QString &where);
+    bool writeCell(lxw_worksheet *ws, int row, int col, const Cell &cell);
+    bool writeChart(lxw_worksheet *ws, const Sheet &sheet, const Chart &chart);
+    bool writeColumns(lxw_worksheet *ws, const Sheet &sheet);
+    void writePageSetup(lxw_worksheet *ws, const PageSetup &setup);
+
+    lxw_workbook *m_wb;
+    std::map<QString, lxw_format *> m_formats;
+    // Set while writing a sheet protected for its drawings alone: all its cells stay editable.
+    bool m_unlocked = false;
+    lxw_format *m_plain = nullptr;
+    QString m_error;
+};
+
+bool Writer::check(lxw_error err, const QString &where)
+{
+    if (err == LXW_NO_ERROR)
+        return true;
+    if (m_error.isEmpty())
+        m_error = where + QStringLiteral("：") + QString::fromUtf8(lxw_strerror(err));
+    return false;
+}
+
+lxw_format *Writer::format(const CellFormat &f)
+{
+    if (f.isDefault() && !m_unlocked)
+        return nullptr;
+    const QString key = formatKey(f) + (m_unlocked ? QStringLiteral("unlocked") : QString());
+    if (const auto it = m_formats.find(key); it != m_formats.end())
+        return it->second;
+    lxw_format *fmt = workbook_add_format(m_wb);
+    if (!f.fontName.isEmpty())
+        format_set_font_name(fmt, f.fontName.toUtf8().constData());
+    if (f.fontSize > 0)
+        format_set_font_size(fmt, f.fontSize);
+    if (f.bold)
+        format_set_bold(fmt);
+    if (f.italic)
+        format_set_italic(fmt);
+    if (f.fontColor.isValid())
+        format_set_font_color(fmt, rgb(f.fontColor));
+    switch (f.hAlign) {
+    case HAlign::General:
+        break;
+    case HAlign::Left:
+        format_set_align(fmt, LXW_ALIGN_LEFT);
+        break;
+    case HAlign::Center:
+        format_set_align(fmt, LXW_ALIGN_CENTER);
+        break;
+    case HAlign::Right:
+        format_set_align(fmt, LXW_ALIGN_RIGHT);
+        break;
+    }
+    switch (f.vAlign) {
+    case VAlign::Bottom:
+        break;
+    case VAlign::Center:
+        format_set_align(fmt, LXW_ALIGN_VERTICAL_CENTER);
+        break;
+    case VAlign::Top:
+        format_set_align(fmt, LXW_ALIGN_VERTICAL_TOP);
+        break;
+    }
+    if (f.wrap)
+        format_set_text_wrap(fmt);
+    format_set_left(fmt, borderStyle(f.left));
+    format_set_top(fmt, borderStyle(f.top));
+    format_set_right(fmt, borderStyle(f.right));
+    format_set_bottom(fmt, borderStyle(f.bottom));
+    if (!f.numberFormat.isEmpty())
+        format_set_num_format(fmt, f.numberFormat.toUtf8().constData());
+    if (m_unlocked)
+        format_set_unlocked(fmt);
+    m_formats.emplace(key, fmt);
+    return fmt;
+}
+
+// A format with nothing set, where a cell must be written but has no format of its own.
+lxw_format *Writer::plainFormat()
+{
+    if (m_unlocked)
+        return format(CellFormat());
+    if (!m_plain)
+        m_plain = workbook_add_format(m_wb);
+    return m_plain;
+}
+
+bool Writer::writeCell(lxw_worksheet *ws, int row, int col, const Cell &cell)
+{
+    const QString where = QStringLiteral("单元格 %1").arg(cellName(row, col));
+    lxw_format *fmt = format(cell.format);
+    switch (cell.kind) {
+    case Cell::Kind::Empty:
+        return !fmt || check(worksheet_write_blank(ws, lxw_row_t(row), lxw_col_t(col), fmt), where);
+    case Cell::Kind::Text:
+        // Always a string, also when it starts with "=": the system writes values, not formulas.
+        return check(worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col), cell.text.toUtf8().constData(), fmt),
+                     where);
+    case Cell::Kind::Number:
+        if (!std::isfinite(cell.number)) {
+            m_error = where + QStringLiteral("：数值无效");
+            return false;
+        }
+        return check(worksheet_write_number(ws, lxw_row_t(row), lxw_col_t(col), cell.number, fmt), where);
+    }
+    return true;
+}
+
+void Writer::writePageSetup(lxw_worksheet *ws, const PageSetup &setup)
+{
+    switch (setup.paper) {
+    case Paper::Default:
+        break;
+    case Paper::A4:
+        worksheet_set_paper(ws, 9);
+        break;
+    case Paper::A3:
+        worksheet_set_paper(ws, 8);
+        break;
+    }
+    if (setup.orientation == Orientation::Landscape)
+        worksheet_set_landscape(ws);
+    else
+        worksheet_set_portrait(ws);
+    // Margins never go negative: a table wider than the paper is printed from the paper's edge.
+    const PageMargins &m = setup.margins;
+    worksheet_set_margins(ws, std::max(0.0, m.left), std::max(0.0, m.right), std::max(0.0, m.top),
+                          std::max(0.0, m.bottom));
+    if (setup.centerHorizontally)
+        worksheet_center_horizontally(ws);
+    if (setup.centerVertically)
+        worksheet_center_vertically(ws);
+}
+
+bool Writer::writeSheet(const Sheet &sheet)
+{
+    lxw_worksheet *ws = workbook_add_worksheet(m_wb, sheet.name().toUtf8().constData());
+    if (!ws) {
+        m_error = QStringLiteral("工作表名称无效：%1").arg(sheet.name());
+        return false;
+    }
+    const Protection &p = sheet.protection();
+    m_unlocked = p.enabled && !p.contents;
+    if (!writeColumns(ws, sheet))
+        return false;
+    for (const auto &[row, height] : sheet.rowHeights()) {
+        if (!check(worksheet_set_row(ws, lxw_row_t(row), height, nullptr), QStringLiteral("行高 %1").arg(row + 1)))
+            return false;
+    }
+
+    // A merged area shows the value of its top-left cell; every cell keeps its own format, so that the
+    // borders of the area come out as the cells' borders say.
+    for (const CellRange &m : sheet.merges()) {
+        const QString where = QStringLiteral("合并区域 %1").arg(m.toA1());
+        if (!check(worksheet_merge_range(ws, lxw_row_t(m.firstRow), lxw_col_t(m.firstCol), lxw_row_t(m.lastRow),
+                                         lxw_col_t(m.lastCol), "", format(sheet.format(m.firstRow, m.firstCol))),
+                   where))
+            return false;
+        for (int r = m.firstRow; r <= m.lastRow; ++r) {
+            for (int c = m.firstCol; c <= m.lastCol; ++c) {
+                if (r == m.firstRow && c == m.firstCol)
+                    continue;
+                lxw_format *own = format(sheet.format(r, c));
+                if (!check(worksheet_write_blank(ws, lxw_row_t(r), lxw_col_t(c), own ? own : plainFormat()), where))
+                    return false;
+            }
+        }
+    }
+    for (const auto &[key, cell] : sheet.cells()) {
+        const auto [row, col] = key;
+        const std::optional<CellRange> merged = sheet.mergeAt(row, col);
+        if (merged && (merged->firstRow != row || merged->firstCol != col))
+            continue;
+        if (!writeCell(ws, row, col, cell))
+            return false;
+    }
+
+    const PageSetup &setup = sheet.pageSetup();
+    writePageSetup(ws, setup);
+    lxw_header_footer_options header = {};
+    header.margin = std::max(0.0, setup.margins.header);
+    lxw_header_footer_options footer = {};
+    footer.margin = std::max(0.0, setup.margins.footer);
+    // The margins of header and footer travel with their texts; an empty section is left out of the file.
+    const PageMargins defaults;
+    const QString headerCodes = setup.headerCodes();
+    const QString footerCodes = setup.footerCodes();
+    if ((!headerCodes.isEmpty() || header.margin != defaults.header) &&
+        !check(worksheet_set_header_opt(ws, headerCodes.toUtf8().constData(), &header), QStringLiteral("页眉")))
+        return false;
+    if ((!footerCodes.isEmpty() || footer.margin != defaults.footer) &&
+        !check(worksheet_set_footer_opt(ws, footerCodes.toUtf8().constData(), &footer), QStringLiteral("页脚")))
+        return false;
+    if (setup.repeatFirstRow >= 0 && setup.repeatLastRow >= setup.repeatFirstRow &&
+        !check(worksheet_repeat_rows(ws, lxw_row_t(setup.repeatFirstRow), lxw_row_t(setup.repeatLastRow)),
+               QStringLiteral("打印标题行")))
+        return false;
+
+    for (const Chart &chart : sheet.charts()) {
+        if (!writeChart(ws, sheet, chart))
+            return false;
+    }
+
+    if (p.enabled) {
+        // libxlsxwriter's options say what stays allowed; the file always marks the sheet protected,
+        // so unprotected contents are expressed by unlocking every cell and allowing every edit.
+        lxw_protection options = {};
+        options.objects = !p.drawingObjects;
+        options.scenarios = !p.scenarios;
+        if (!p.contents) {
+            options.format_cells = options.format_columns = options.format_rows = LXW_TRUE;
+            options.insert_columns = options.insert_rows = options.insert_hyperlinks = LXW_TRUE;
+            options.delete_columns = options.delete_rows = LXW_TRUE;
+            options.sort = options.autofilter = options.pivot_tables = LXW_TRUE;
+        }
+        const QByteArray password = p.password.toUtf8();
+        worksheet_protect(ws, password.isEmpty() ? nullptr : password.constData(), &options);
+    }
+    return true;
+}
+
+bool Writer::writeColumns(lxw_worksheet *ws, const Sheet &sheet)
+{
+    lxw_format *columnFormat = m_unlocked ? format(CellFormat()) : nullptr;
+    int next = 0;
+    for (const auto &[col, width] : sheet.columnWidths()) {
+        if (columnFormat && col > next &&
+            !check(worksheet_set_column(ws, lxw_col_t(next), lxw_col_t(col - 1), LXW_DEF_COL_WIDTH, columnFormat),
+                   QStringLiteral("列格式")))
+            return false;
+        if (!check(worksheet_set_column(ws, lxw_col_t(col), lxw_col_t(col), width, columnFormat),
+                   QStringLiteral("列宽 %1").arg(columnLetters(col))))
+            return false;
+        next = col + 1;
+    }
+    if (columnFormat && next < LXW_COL_MAX)
+        return check(
+            worksheet_set_column(ws, lxw_col_t(next), lxw_col_t(LXW_COL_MAX - 1), LXW_DEF_COL_WIDTH, columnFormat),
+            QStringLiteral("列格式"));
+    return true;
+}
+
+struct ChartFontArgs {
+    explicit ChartFontArgs(const ChartFont &f) : name(f.name.toUtf8())
+    {
+        font.name = name.isEmpty() ? nullptr : name.data();
+        font.size = f.size;
+        font.bold = f.bold;
+    }
+    bool isSet() const { return font.name || font.size > 0 || font.bold; }
+    lxw_chart_font *get() { return isSet() ? &font : nullptr; }
+    QByteArray name;
+    lxw_chart_font font = {};
+};
+
+bool Writer::writeChart(lxw_worksheet *ws, const Sheet &sheet, const Chart &chart)
+{
+    uint8_t type = LXW_CHART_COLUMN;
+    switch (chart.type) {
+    case ChartType::Pie:
+        type = LXW_CHART_PIE;
+        break;
+    case ChartType::ClusteredColumn:
+        type = LXW_CHART_COLUMN;
+        break;
+    case ChartType::LineWithMarkers:
+        type = LXW_CHART_LINE;
+        break;
+    }
+    // The spreadsheet has no chart without data: such a chart is a failed build, not an empty picture.
+    if (chart.series.isEmpty()) {
+        m_error = QStringLiteral("图表没有数据系列");
+        return false;
+    }
+    lxw_chart *c = workbook_add_chart(m_wb, type);
+    if (!c) {
+        m_error = QStringLiteral("无法建立图表");
+        return false;
+    }
+    ChartFontArgs font(chart.font);
+    for (const ChartSeries &s : chart.series) {
+        lxw_chart_series *series = chart_add_series(c, nullptr, nullptr);
+        const QByteArray sheetName = (s.sheetName.isEmpty() ? sheet.name() : s.sheetName).toUtf8();
+        if (s.categories)
+            chart_series_set_categories(series, sheetName.constData(), lxw_row_t(s.categories->firstRow),
+                                        lxw_col_t(s.categories->firstCol), lxw_row_t(s.categories->lastRow),
+                                        lxw_col_t(s.categories->lastCol));
+        chart_series_set_values(series, sheetName.constData(), lxw_row_t(s.values.firstRow),
+                                lxw_col_t(s.values.firstCol), lxw_row_t(s.values.lastRow), lxw_col_t(s.values.lastCol));
+        if (!s.name.isEmpty())
+            chart_series_set_name(series, s.name.toUtf8().constData());
+        if (s.fillColor.isValid()) {
+            lxw_chart_fill fill = {};
+            fill.color = rgb(s.fillColor);
+            lxw_chart_line line = {};
+            line.color = rgb(s.fillColor);
+            if (chart.type == ChartType::LineWithMarkers)
+                chart_series_set_line(series, &line);
+            else
+                chart_series_set_fill(series, &fill);
+        }
+        if (chart.type == ChartType::LineWithMarkers)
+            chart_series_set_marker_type(series, LXW_CHART_MARKER_AUTOMATIC);
+        if (s.labels.shown()) {
+            chart_series_set_labels(series);
+            chart_series_set_labels_options(series, s.labels.seriesName, s.labels.category, s.labels.value);
+            if (s.labels.percentage)
+                chart_series_set_labels_percentage(series);
+            if (s.labels.leaderLines)
+                chart_series_set_labels_leader_line(series);
+            if (s.labels.legendKey)
+                chart_series_set_labels_legend(series);
+            if (!s.labels.numberFormat.isEmpty())
+                chart_series_set_labels_num_format(series, s.labels.numberFormat.toUtf8().constData());
+            if (font.isSet())
+                chart_series_set_labels_font(series, font.get());
+        }
+        if (s.trendlineOrder != 0) {
+            // The spreadsheet accepts polynomial orders 2 to 6 only.
+            if (s.trendlineOrder < 2 || s.trendlineOrder > 6) {
+                m_error = QStringLiteral("趋势线的阶数 %1 无效，只能是2到6").arg(s.trendlineOrder);
+                return false;
+            }
+            chart_series_set_trendline(series, LXW_CHART_TRENDLINE_TYPE_POLY, uint8_t(s.trendlineOrder));
+            if (!s.trendlineName.isEmpty())
+                chart_series_set_trendline_name(series, s.trendlineName.toUtf8().constData());
+            if (s.trendlineColor.isValid() || s.trendlineWidth > 0) {
+                lxw_chart_line line = {};
+                if (s.trendlineColor.isValid())
+                    line.color = rgb(s.trendlineColor);
+                line.width = float(s.trendlineWidth);
+                chart_series_set_trendline_line(series, &line);
+            }
+        }
+    }
+
+    if (chart.title.isEmpty()) {
+        chart_title_off(c);
+    } else {
+        chart_title_set_name(c, chart.title.toUtf8().constData());
+        ChartFontArgs titleFont(chart.titleFont);
+        if (titleFont.isSet())
+            chart_title_set_name_font(c, titleFont.get());
+    }
+    switch (chart.legend) {
+    case LegendPosition::None:
+        chart_legend_set_position(c, LXW_CHART_LEGEND_NONE);
+        break;
+    case LegendPosition::Right:
+        chart_legend_set_position(c, LXW_CHART_LEGEND_RIGHT);
+        break;
+    case LegendPosition::Left:
+        chart_legend_set_position(c, LXW_CHART_LEGEND_LEFT);
+        break;
+    case LegendPosition::Top:
+        chart_legend_set_position(c, LXW_CHART_LEGEND_TOP);
+        break;
+    case LegendPosition::Bottom:
+        chart_legend_set_position(c, LXW_CHART_LEGEND_BOTTOM);
+        break;
+    }
+    if (font.isSet() && chart.legend != LegendPosition::None)
+        chart_legend_set_font(c, font.get());
+
+    if (chart.type != ChartType::Pie) {
+        const std::pair<lxw_chart_axis *, const ChartAxis *> axes[] = {{c->x_axis, &chart.categoryAxis},
+                                                                       {c->y_axis, &chart.valueAxis}};
+        for (const auto &[axis, model] : axes) {
+            if (model->hasTitle) {
+                chart_axis_set_name(axis, model->title.toUtf8().constData());
+                if (font.isSet())
+                    chart_axis_set_name_font(axis, font.get());
+            }
+            chart_axis_major_gridlines_set_visible(axis, model->majorGridlines);
+            chart_axis_minor_gridlines_set_visible(axis, model->minorGridlines);
+            if (!model->majorTickMarks)
+                chart_axis_set_major_tick_mark(axis, LXW_CHART_AXIS_TICK_MARK_NONE);
+            if (font.isSet())
+                chart_axis_set_num_font(axis, font.get());
+        }
+    }
+
+    lxw_chart_line noLine = {};
+    noLine.none = LXW_TRUE;
+    lxw_chart_fill noFill = {};
+    noFill.none = LXW_TRUE;
+    if (!chart.chartAreaBorder)
+        chart_chartarea_set_line(c, &noLine);
+    if (!chart.plotAreaBorder)
+        chart_plotarea_set_line(c, &noLine);
+    if (!chart.plotAreaFill)
+        chart_plotarea_set_fill(c, &noFill);
+
+    const ChartPlacement &p = chart.placement;
+    lxw_chart_options options = {};
+    options.x_offset = p.xOffset;
+    options.y_offset = p.yOffset;
+    options.x_scale = p.width / 480.0;
+    options.y_scale = p.height / 288.0;
+    return check(worksheet_insert_chart_opt(ws, lxw_row_t(p.row), lxw_col_t(p.col), c, &options),
+                 QStringLiteral("图表"));
+}
+
+} // namespace
+
+bool XlsxWriter::save(const Workbook &workbook, const QString &path, QString *error)
+{
+    auto fail = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (workbook.sheetCount() == 0)
+        return fail(QStringLiteral("工作簿中没有工作表"));
+    const QFileInfo target(path);
+    const QString temp = target.absolutePath() + QStringLiteral("/.") + target.fileName() + u'.' +
+                         QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+    lxw_workbook_options options = {};
+    lxw_workbook *wb = workbook_new_opt(QFile::encodeName(temp).constData(), &options);
+    if (!wb)
+        return fail(QStringLiteral("无法建立文件“%1”").arg(path));
+    Writer writer(wb);
+    bool ok = true;
+    for (int i = 0; i < workbook.sheetCount() && ok; ++i)
+        ok = writer.writeSheet(workbook.sheet(i));
+    const lxw_error closed = workbook_close(wb);
+    if (!ok || closed != LXW_NO_ERROR) {
+        QFile::remove(temp);
+        const QString reason = !ok ? writer.error() : QString::fromUtf8(lxw_strerror(closed));
+        return fail(QStringLiteral("无法保存文件“%1”：%2").arg(path, reason));
+    }
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) !=
+        0) {
+        QFile::remove(temp);
+        return fail(QStringLiteral("无法保存文件“%1”").arg(path));
+    }
+    return true;
+}
