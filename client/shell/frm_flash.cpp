@@ -1,9 +1,6 @@
 #include "client/shell/frm_flash.h"
 
 #include "platform/ui/formregistry.h"
-
-// formregistry.h keeps a QPointer<QMdiArea>, which needs the complete type.
-#include <QMdiArea>
 #include "platform/ui/twips.h"
 
 #include <QGuiApplication>
@@ -46,6 +43,8 @@ Frm_Flash::Frm_Flash(QWidget *parent)
 {
     setObjectName(QStringLiteral("Frm_Flash"));
     setWindowTitle(QStringLiteral("正在载入系统请稍后... ..."));
+    // A tool window would not keep the program running once the login closes behind it.
+    setAttribute(Qt::WA_QuitOnClose, true);
     setFixedSize(twips(7785), twips(5505));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -105,5 +104,9 @@ void Frm_Flash::Timer2_Timer()
 {
     Timer2->stop();
     FormRegistry::instance().show(QStringLiteral("FrmMain"));
-    FormRegistry::instance().unload(QStringLiteral("Frm_Flash"));
+    if (FormRegistry::instance().existing(QStringLiteral("Frm_Flash")) == this)
+        FormRegistry::instance().unload(QStringLiteral("Frm_Flash"));
+    else
+        deleteLater();
+    hide();
 }

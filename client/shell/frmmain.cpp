@@ -1,6 +1,7 @@
 #include "client/shell/frmmain.h"
 
 #include "client/shell/clipboard.h"
+#include "client/shell/limitmodule.h"
 #include "client/shell/pubvar.h"
 #include "client/shell/stock_alarm.h"
 #include "platform/ui/msgbox.h"
@@ -12,11 +13,13 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
@@ -180,10 +183,13 @@ FrmMain::FrmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("Tradivo管理"));
-    m_rightCheck = mainRightCheck;
+    m_rightCheck = HasRight;
     m_quit = [] { QCoreApplication::exit(0); };
     createControls();
     connectSignals();
+    // Restoring from maximised, or a desktop without a window manager, still gives the whole screen.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 }
 

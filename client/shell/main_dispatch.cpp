@@ -1,7 +1,5 @@
 #include "client/shell/main_dispatch.h"
 
-#include "platform/ui/msgbox.h"
-
 namespace {
 
 using Kind = FormRegistry::Kind;
@@ -125,13 +123,4 @@ std::optional<MainDispatchEntry> findMainDispatch(const QString &caption)
             return e;
     }
     return std::nullopt;
-}
-
-bool mainRightCheck(const QString &moduleName)
-{
-    Q_UNUSED(moduleName);
-    // Until the account's rights can be read, every guarded module is refused.
-    MsgBox(QStringLiteral("您没有该模块的使用权限！"), MsgBoxButtons::Ok, MsgBoxIcon::Exclamation,
-           QStringLiteral("提示"));
-    return false;
 }

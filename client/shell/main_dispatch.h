@@ -2,9 +2,6 @@
 
 #include "platform/ui/formregistry.h"
 
-// formregistry.h keeps a QPointer<QMdiArea>, which needs the complete type.
-#include <QMdiArea>
-
 #include <QList>
 #include <QString>
 
@@ -31,6 +28,3 @@ std::optional<MainDispatchEntry> findMainDispatch(const QString &caption);
 
 // Asks whether the logged-in account holds a module right; shows the refusal itself.
 using RightCheck = std::function<bool(const QString &moduleName)>;
-
-// The check the main window asks by default.
-bool mainRightCheck(const QString &moduleName);

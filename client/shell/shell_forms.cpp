@@ -5,9 +5,6 @@
 #include "client/shell/frmmain.h"
 #include "platform/ui/formregistry.h"
 
-// formregistry.h keeps a QPointer<QMdiArea>, which needs the complete type.
-#include <QMdiArea>
-
 void registerShellForms()
 {
     FormRegistry &forms = FormRegistry::instance();
