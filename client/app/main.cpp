@@ -1,4 +1,6 @@
+#include "client/purchase/purchaseforms.h"
 #include "client/query/printserver/clsserver.h"
+#include "client/shell/account_forms.h"
 #include "client/shell/frmlogin.h"
 #include "client/shell/shell_forms.h"
 #include "platform/ui/formregistry.h"
@@ -13,6 +15,8 @@ int main(int argc, char **argv)
     setProgramTitle(QStringLiteral("Tradivo"));
     installPrintServer();
     registerShellForms();
+    registerAccountForms();
+    registerPurchaseForms();
 
     // The program starts with the login; each load of it (again after a log-off) is a fresh instance.
     // A successful login hands over to the splash, which opens the main window.
