@@ -206,8 +206,9 @@ void TstExportServer::libreOfficeOpensTheFile()
     QProcess office_;
     office_.setWorkingDirectory(dir.path());
     office_.start(office, {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + dir.path(),
-                           QStringLiteral("--convert-to"), QStringLiteral("csv"), QStringLiteral("--outdir"),
-                           dir.path(), path});
+                           // UTF-8 (76): the CSV filter's default character set drops the Chinese texts.
+                           QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                           QStringLiteral("--outdir"), dir.path(), path});
     QVERIFY(office_.waitForFinished(120000));
     QFile csv(dir.filePath(QStringLiteral("export.csv")));
     QVERIFY(csv.open(QIODevice::ReadOnly));
