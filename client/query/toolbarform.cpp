@@ -477,7 +477,8 @@ void ToolbarForm::functionKey(int key)
     trapped([this, key] {
         switch (key) {
         case Qt::Key_F5:
-            Save();
+            // With the period guards of "存盘": a key must not save into a closed period.
+            saveStep();
             break;
         case Qt::Key_F6:
             FindData();
