@@ -73,6 +73,7 @@ private slots:
     void shortcutsAskTheTargetsRight_data();
     void shortcutsAskTheTargetsRight();
     void saveDoesNothingWhileTheListIsShown();
+    void listDoubleClickHasNoEffect();
 
 private:
     QAction *button(const QString &caption) const;
@@ -599,6 +600,21 @@ void TstFrmPurOrder::saveDoesNothingWhileTheListIsShown()
     button(QStringLiteral("存盘"))->trigger();
     QVERIFY(script.boxes().isEmpty());
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM Proc_OrderFile")).toInt(), 0);
+}
+
+void TstFrmPurOrder::listDoubleClickHasNoEffect()
+{
+    fillHeader();
+    FlexGrid *list = m_form->MsgFind;
+    list->setRows(3);
+    list->setTextMatrix(1, 0, QStringLiteral("1"));
+    list->show();
+    m_form->closeAction()->setText(QStringLiteral("返回"));
+    list->setRow(1);
+    emit list->DblClick();
+    QVERIFY(!list->isHidden());
+    QCOMPARE(m_form->closeAction()->text(), QStringLiteral("返回"));
+    QCOMPARE(m_form->VencherID->text(), QStringLiteral("V31010001"));
 }
 
 QTEST_MAIN(TstFrmPurOrder)
