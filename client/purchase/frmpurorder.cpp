@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <cmath>
+
 namespace {
 
 const QString kCaption = QStringLiteral("采购合同");
@@ -307,11 +309,18 @@ void FrmPurOrder::Save()
         return;
     const std::optional<ContractHeader> header = readHeader();
     const std::optional<QList<ContractLine>> lines = readLines();
-    if (!header || !lines) {
-        tell(QStringLiteral("请正确输入信息！"));
-        return;
-    }
     try {
+        if (!header || !lines) {
+            // The number is checked before the values are read: a taken number is named as such even
+            // when a value is no number as well.
+            const double lead = leadingNumber(ID->text());
+            if (lead >= 1 && lead < 9.0e18 && lead == std::floor(lead) &&
+                purchaseContractNumberTaken(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod, qint64(lead)))
+                tell(QStringLiteral("该单据已经存在请选择其他单据号!"));
+            else
+                tell(QStringLiteral("请正确输入信息！"));
+            return;
+        }
         if (savePurchaseContract(PubVar.ConnString, *header, *lines) == SaveContract::DuplicateNumber) {
             tell(QStringLiteral("该单据已经存在请选择其他单据号!"));
             return;

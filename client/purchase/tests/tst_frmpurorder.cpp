@@ -273,6 +273,8 @@ void TstFrmPurOrder::saveRefusals_data()
                                         << "请正确输入信息！" << -1 << -1;
     QTest::newRow("number with letters") << "number with letters"
                                          << "请正确输入信息！" << -1 << -1;
+    QTest::newRow("taken number and empty rate") << "taken number and empty rate"
+                                                 << "该单据已经存在请选择其他单据号!" << -1 << -1;
 }
 
 void TstFrmPurOrder::saveRefusals()
@@ -304,15 +306,22 @@ void TstFrmPurOrder::saveRefusals()
         m_form->ID->setText(QStringLiteral("1 or 1=1"));
     else if (fault == QLatin1String("number with letters"))
         m_form->ID->setText(QStringLiteral("12abc"));
+    else if (fault == QLatin1String("taken number and empty rate")) {
+        // The number is taken meanwhile; the taken number is named before the faulty value.
+        m_set->exec(QStringLiteral("INSERT INTO Proc_OrderFile (iyear, iperiod, numid, PurCode) "
+                                   "VALUES (2024, 3, 1, 'P24030001')"));
+        m_form->TxtRate->clear();
+    }
     grid->setRow(2);
     grid->setCol(1);
+    const int headers = m_set->scalar(QStringLiteral("SELECT count(*) FROM Proc_OrderFile")).toInt();
 
     MsgBoxScript script;
     script.answer(MsgBoxResult::Ok);
     button(QStringLiteral("存盘"))->trigger();
     QCOMPARE(script.texts(), QStringList{message});
     QCOMPARE(script.boxes()[0].title, kCaption);
-    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM Proc_OrderFile")).toInt(), 0);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM Proc_OrderFile")).toInt(), headers);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM Proc_OrderDetail")).toInt(), 0);
     if (row >= 0) {
         QCOMPARE(grid->Row(), row);
