@@ -361,26 +361,35 @@ void FrmPurOrder::Command1_Click()
 {
     if (PurCode->text().isEmpty() || !HasRight(QStringLiteral("FrminvOrder")))
         return;
-    FormRegistry &registry = FormRegistry::instance();
-    QWidget *receipt = registry.form(QStringLiteral("FrminvOrder"));
-    if (!receipt)
-        return;
-    registry.show(QStringLiteral("FrminvOrder"));
-    QMetaObject::invokeMethod(receipt, "Getinvid", Q_ARG(QString, PurCode->text()));
-    if (QWidget *post = receipt->findChild<QWidget *>(QStringLiteral("Command3")))
-        post->setEnabled(false);
+    // The other form loads on our click: a failure there is reported here, not left to end the program.
+    try {
+        FormRegistry &registry = FormRegistry::instance();
+        QWidget *receipt = registry.form(QStringLiteral("FrminvOrder"));
+        if (!receipt)
+            return;
+        registry.show(QStringLiteral("FrminvOrder"));
+        QMetaObject::invokeMethod(receipt, "Getinvid", Q_ARG(QString, PurCode->text()));
+        if (QWidget *post = receipt->findChild<QWidget *>(QStringLiteral("Command3")))
+            post->setEnabled(false);
+    } catch (const DbError &e) {
+        tell(e.description());
+    }
 }
 
 void FrmPurOrder::Command2_Click()
 {
     if (VencherID->text().isEmpty() || !HasRight(QStringLiteral("FrmVendMGT")))
         return;
-    FormRegistry &registry = FormRegistry::instance();
-    QWidget *vendors = registry.form(QStringLiteral("FrmVendMGT"));
-    if (!vendors)
-        return;
-    registry.show(QStringLiteral("FrmVendMGT"));
-    QMetaObject::invokeMethod(vendors, "loadvendinfor", Q_ARG(QString, VencherID->text()));
+    try {
+        FormRegistry &registry = FormRegistry::instance();
+        QWidget *vendors = registry.form(QStringLiteral("FrmVendMGT"));
+        if (!vendors)
+            return;
+        registry.show(QStringLiteral("FrmVendMGT"));
+        QMetaObject::invokeMethod(vendors, "loadvendinfor", Q_ARG(QString, VencherID->text()));
+    } catch (const DbError &e) {
+        tell(e.description());
+    }
 }
 
 void FrmPurOrder::TxtRate_DblClick()

@@ -14,6 +14,7 @@
 #include "client/purchase/partytreepicker.h"
 #include "client/purchase/purchaseforms.h"
 #include "client/shell/pubvar.h"
+#include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/testing/msgboxscript.h"
@@ -35,9 +36,15 @@ public:
         post = new QPushButton(QStringLiteral("记账"), this);
         post->setObjectName(QStringLiteral("Command3"));
     }
-    Q_INVOKABLE void Getinvid(const QString &code) { shown = code; }
+    Q_INVOKABLE void Getinvid(const QString &code)
+    {
+        if (!failure.isEmpty())
+            throw DbError(failure);
+        shown = code;
+    }
     Q_INVOKABLE void loadvendinfor(const QString &code) { shown = code; }
     QString shown;
+    QString failure; // Getinvid fails with it when set
     QPushButton *post = nullptr;
 };
 
@@ -550,6 +557,13 @@ void TstFrmPurOrder::receiptButtonShowsTheContractsReceipt()
     QTest::mouseClick(m_form->Command1, Qt::LeftButton);
     QCOMPARE(fake->shown, QStringLiteral("P24030001"));
     QVERIFY(!fake->post->isEnabled());
+    // A receipt that cannot be loaded is reported, and the contract stays usable.
+    fake->failure = QStringLiteral("connection lost");
+    MsgBoxScript script;
+    script.answer(MsgBoxResult::Ok);
+    QTest::mouseClick(m_form->Command1, Qt::LeftButton);
+    QCOMPARE(script.texts(), QStringList{"connection lost"});
+    QCOMPARE(script.boxes()[0].title, kCaption);
     FormRegistry::instance().unload(QStringLiteral("FrminvOrder"));
 }
 
