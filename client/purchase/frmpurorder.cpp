@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <cmath>
+
 namespace {
 
 const QString kCaption = QStringLiteral("采购合同");
@@ -108,6 +110,9 @@ void FrmPurOrder::connectSignals()
     connect(NavorelButton1, &NavorelButton::Click, part5, &PartyTreePicker::showPanel);
     connect(Command1, &QPushButton::clicked, this, &FrmPurOrder::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &FrmPurOrder::Command2_Click);
+    // A double click on the contract list does nothing: the list stays shown, and a contract is
+    // loaded by its number instead.
+    disconnect(MsgFind, &FlexGrid::DblClick, this, nullptr);
 }
 
 void FrmPurOrder::Form_Load()
@@ -304,11 +309,18 @@ void FrmPurOrder::Save()
         return;
     const std::optional<ContractHeader> header = readHeader();
     const std::optional<QList<ContractLine>> lines = readLines();
-    if (!header || !lines) {
-        tell(QStringLiteral("请正确输入信息！"));
-        return;
-    }
     try {
+        if (!header || !lines) {
+            // The number is checked before the values are read: a taken number is named as such even
+            // when a value is no number as well.
+            const double lead = leadingNumber(ID->text());
+            if (lead >= 1 && lead < 9.0e18 && lead == std::floor(lead) &&
+                purchaseContractNumberTaken(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod, qint64(lead)))
+                tell(QStringLiteral("该单据已经存在请选择其他单据号!"));
+            else
+                tell(QStringLiteral("请正确输入信息！"));
+            return;
+        }
         if (savePurchaseContract(PubVar.ConnString, *header, *lines) == SaveContract::DuplicateNumber) {
             tell(QStringLiteral("该单据已经存在请选择其他单据号!"));
             return;
@@ -349,26 +361,35 @@ void FrmPurOrder::Command1_Click()
 {
     if (PurCode->text().isEmpty() || !HasRight(QStringLiteral("FrminvOrder")))
         return;
-    FormRegistry &registry = FormRegistry::instance();
-    QWidget *receipt = registry.form(QStringLiteral("FrminvOrder"));
-    if (!receipt)
-        return;
-    registry.show(QStringLiteral("FrminvOrder"));
-    QMetaObject::invokeMethod(receipt, "Getinvid", Q_ARG(QString, PurCode->text()));
-    if (QWidget *post = receipt->findChild<QWidget *>(QStringLiteral("Command3")))
-        post->setEnabled(false);
+    // The other form loads on our click: a failure there is reported here, not left to end the program.
+    try {
+        FormRegistry &registry = FormRegistry::instance();
+        QWidget *receipt = registry.form(QStringLiteral("FrminvOrder"));
+        if (!receipt)
+            return;
+        registry.show(QStringLiteral("FrminvOrder"));
+        QMetaObject::invokeMethod(receipt, "Getinvid", Q_ARG(QString, PurCode->text()));
+        if (QWidget *post = receipt->findChild<QWidget *>(QStringLiteral("Command3")))
+            post->setEnabled(false);
+    } catch (const DbError &e) {
+        tell(e.description());
+    }
 }
 
 void FrmPurOrder::Command2_Click()
 {
     if (VencherID->text().isEmpty() || !HasRight(QStringLiteral("FrmVendMGT")))
         return;
-    FormRegistry &registry = FormRegistry::instance();
-    QWidget *vendors = registry.form(QStringLiteral("FrmVendMGT"));
-    if (!vendors)
-        return;
-    registry.show(QStringLiteral("FrmVendMGT"));
-    QMetaObject::invokeMethod(vendors, "loadvendinfor", Q_ARG(QString, VencherID->text()));
+    try {
+        FormRegistry &registry = FormRegistry::instance();
+        QWidget *vendors = registry.form(QStringLiteral("FrmVendMGT"));
+        if (!vendors)
+            return;
+        registry.show(QStringLiteral("FrmVendMGT"));
+        QMetaObject::invokeMethod(vendors, "loadvendinfor", Q_ARG(QString, VencherID->text()));
+    } catch (const DbError &e) {
+        tell(e.description());
+    }
 }
 
 void FrmPurOrder::TxtRate_DblClick()

@@ -99,7 +99,12 @@ QTreeWidgetItem *PartyTreePicker::addNode(QTreeWidgetItem *parent, const QString
 
 void PartyTreePicker::reportFailure(const QString &description)
 {
-    MsgBox(description, MsgBoxButtons::Ok, MsgBoxIcon::Information, window()->windowTitle());
+    // Titled with the form's caption: inside the main window the form is no window of its own, so
+    // window() would name the main window.
+    QString title;
+    for (const QWidget *w = parentWidget(); w && title.isEmpty(); w = w->parentWidget())
+        title = w->windowTitle();
+    MsgBox(description, MsgBoxButtons::Ok, MsgBoxIcon::Information, title);
 }
 
 void PartyTreePicker::loadvend()

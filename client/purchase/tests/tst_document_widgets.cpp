@@ -73,6 +73,7 @@ private slots:
     void partyPick_data();
     void partyPick();
     void escapeAndReopening();
+    void failureIsTitledWithTheForm();
 };
 
 void TstDocumentWidgets::deleteKey_data()
@@ -352,6 +353,24 @@ void TstDocumentWidgets::escapeAndReopening()
     f.picker->showPanel();
     QVERIFY(f.node({"北京"})->isExpanded());
     QCOMPARE(f.children({"北京", "朝阳"}), QStringList{"V11010001|京朝"});
+}
+
+void TstDocumentWidgets::failureIsTitledWithTheForm()
+{
+    // As in the main window: the form is a child, not a window of its own.
+    QWidget mainWindow;
+    mainWindow.setWindowTitle(QStringLiteral("Tradivo"));
+    auto *form = new QWidget(&mainWindow);
+    form->setWindowTitle(QStringLiteral("采购合同"));
+    auto *body = new QWidget(form);
+    auto *picker = new PartyTreePicker(PartyKind::Vendor, QStringLiteral("Label7"), new QLineEdit(form),
+                                       new QLineEdit(form), body);
+    PubVar.ConnString = QStringLiteral("Provider=SQLite;Data Source=/nonexistent/tradivo;Initial Catalog=none");
+    MsgBoxScript script;
+    script.answer(MsgBoxResult::Ok);
+    picker->loadvend();
+    QCOMPARE(script.boxes().size(), 1);
+    QCOMPARE(script.boxes()[0].title, QStringLiteral("采购合同"));
 }
 
 QTEST_MAIN(TstDocumentWidgets)

@@ -14,6 +14,7 @@
 #include "client/purchase/partytreepicker.h"
 #include "client/purchase/purchaseforms.h"
 #include "client/shell/pubvar.h"
+#include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/testing/msgboxscript.h"
@@ -35,9 +36,15 @@ public:
         post = new QPushButton(QStringLiteral("记账"), this);
         post->setObjectName(QStringLiteral("Command3"));
     }
-    Q_INVOKABLE void Getinvid(const QString &code) { shown = code; }
+    Q_INVOKABLE void Getinvid(const QString &code)
+    {
+        if (!failure.isEmpty())
+            throw DbError(failure);
+        shown = code;
+    }
     Q_INVOKABLE void loadvendinfor(const QString &code) { shown = code; }
     QString shown;
+    QString failure; // Getinvid fails with it when set
     QPushButton *post = nullptr;
 };
 
@@ -73,6 +80,7 @@ private slots:
     void shortcutsAskTheTargetsRight_data();
     void shortcutsAskTheTargetsRight();
     void saveDoesNothingWhileTheListIsShown();
+    void listDoubleClickHasNoEffect();
 
 private:
     QAction *button(const QString &caption) const;
@@ -272,6 +280,8 @@ void TstFrmPurOrder::saveRefusals_data()
                                         << "请正确输入信息！" << -1 << -1;
     QTest::newRow("number with letters") << "number with letters"
                                          << "请正确输入信息！" << -1 << -1;
+    QTest::newRow("taken number and empty rate") << "taken number and empty rate"
+                                                 << "该单据已经存在请选择其他单据号!" << -1 << -1;
 }
 
 void TstFrmPurOrder::saveRefusals()
@@ -303,15 +313,22 @@ void TstFrmPurOrder::saveRefusals()
         m_form->ID->setText(QStringLiteral("1 or 1=1"));
     else if (fault == QLatin1String("number with letters"))
         m_form->ID->setText(QStringLiteral("12abc"));
+    else if (fault == QLatin1String("taken number and empty rate")) {
+        // The number is taken meanwhile; the taken number is named before the faulty value.
+        m_set->exec(QStringLiteral("INSERT INTO Proc_OrderFile (iyear, iperiod, numid, PurCode) "
+                                   "VALUES (2024, 3, 1, 'P24030001')"));
+        m_form->TxtRate->clear();
+    }
     grid->setRow(2);
     grid->setCol(1);
+    const int headers = m_set->scalar(QStringLiteral("SELECT count(*) FROM Proc_OrderFile")).toInt();
 
     MsgBoxScript script;
     script.answer(MsgBoxResult::Ok);
     button(QStringLiteral("存盘"))->trigger();
     QCOMPARE(script.texts(), QStringList{message});
     QCOMPARE(script.boxes()[0].title, kCaption);
-    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM Proc_OrderFile")).toInt(), 0);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM Proc_OrderFile")).toInt(), headers);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM Proc_OrderDetail")).toInt(), 0);
     if (row >= 0) {
         QCOMPARE(grid->Row(), row);
@@ -540,6 +557,13 @@ void TstFrmPurOrder::receiptButtonShowsTheContractsReceipt()
     QTest::mouseClick(m_form->Command1, Qt::LeftButton);
     QCOMPARE(fake->shown, QStringLiteral("P24030001"));
     QVERIFY(!fake->post->isEnabled());
+    // A receipt that cannot be loaded is reported, and the contract stays usable.
+    fake->failure = QStringLiteral("connection lost");
+    MsgBoxScript script;
+    script.answer(MsgBoxResult::Ok);
+    QTest::mouseClick(m_form->Command1, Qt::LeftButton);
+    QCOMPARE(script.texts(), QStringList{"connection lost"});
+    QCOMPARE(script.boxes()[0].title, kCaption);
     FormRegistry::instance().unload(QStringLiteral("FrminvOrder"));
 }
 
@@ -599,6 +623,21 @@ void TstFrmPurOrder::saveDoesNothingWhileTheListIsShown()
     button(QStringLiteral("存盘"))->trigger();
     QVERIFY(script.boxes().isEmpty());
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM Proc_OrderFile")).toInt(), 0);
+}
+
+void TstFrmPurOrder::listDoubleClickHasNoEffect()
+{
+    fillHeader();
+    FlexGrid *list = m_form->MsgFind;
+    list->setRows(3);
+    list->setTextMatrix(1, 0, QStringLiteral("1"));
+    list->show();
+    m_form->closeAction()->setText(QStringLiteral("返回"));
+    list->setRow(1);
+    emit list->DblClick();
+    QVERIFY(!list->isHidden());
+    QCOMPARE(m_form->closeAction()->text(), QStringLiteral("返回"));
+    QCOMPARE(m_form->VencherID->text(), QStringLiteral("V31010001"));
 }
 
 QTEST_MAIN(TstFrmPurOrder)
