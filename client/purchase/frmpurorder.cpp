@@ -110,9 +110,6 @@ void FrmPurOrder::connectSignals()
     connect(NavorelButton1, &NavorelButton::Click, part5, &PartyTreePicker::showPanel);
     connect(Command1, &QPushButton::clicked, this, &FrmPurOrder::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &FrmPurOrder::Command2_Click);
-    // A double click on the contract list does nothing: the list stays shown, and a contract is
-    // loaded by its number instead.
-    disconnect(MsgFind, &FlexGrid::DblClick, this, nullptr);
 }
 
 void FrmPurOrder::Form_Load()

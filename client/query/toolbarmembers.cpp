@@ -87,6 +87,7 @@ void documents(QList<ToolbarMember> &list)
                                   "runfee  from VW_Pur_Detail");
     order.saveNeedsDetailView = true;
     order.trapText = kTrapTextBang;
+    order.pick = PickEvent::None; // a contract is loaded by its number; its list ignores a double click
     list << order;
 
     ToolbarMember in = member("FrminvOrder", "入库单", MemberKind::Document, true);
