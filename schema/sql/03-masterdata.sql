@@ -39,3 +39,10 @@ CREATE TABLE IF NOT EXISTS B_VercherDetail (
     GMP TEXT,
     Remark TEXT
 );
+
+-- The warehouses; their id is the warehouse id of the stock rows.
+CREATE TABLE IF NOT EXISTS B_Deptment (
+    id {{IDENTITY}},
+    deptcode TEXT,
+    deptname TEXT
+);
