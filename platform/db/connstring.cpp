@@ -8,9 +8,53 @@
 
 namespace {
 
-QString keyOf(const QString &part)
+// Splits "k=v;k=v" where a value holding ';' or '"' is written in double quotes with '"' doubled.
+QList<std::pair<QString, QString>> connStringParts(const QString &text)
 {
-    return part.section(QLatin1Char('='), 0, 0).trimmed().toLower();
+    QList<std::pair<QString, QString>> parts;
+    int i = 0;
+    while (i < text.size()) {
+        const int eq = text.indexOf(QLatin1Char('='), i);
+        if (eq < 0)
+            break;
+        const QString key = text.mid(i, eq - i).trimmed().toLower();
+        int j = eq + 1;
+        while (j < text.size() && text[j] == QLatin1Char(' '))
+            ++j;
+        QString value;
+        if (j < text.size() && text[j] == QLatin1Char('"')) {
+            ++j;
+            while (j < text.size()) {
+                if (text[j] == QLatin1Char('"')) {
+                    if (j + 1 < text.size() && text[j + 1] == QLatin1Char('"')) {
+                        value += QLatin1Char('"');
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                value += text[j++];
+            }
+            const int semi = text.indexOf(QLatin1Char(';'), j);
+            i = semi < 0 ? text.size() : semi + 1;
+        } else {
+            const int semi = text.indexOf(QLatin1Char(';'), j);
+            value = text.mid(j, (semi < 0 ? text.size() : semi) - j).trimmed();
+            i = semi < 0 ? text.size() : semi + 1;
+        }
+        parts.append({key.section(QLatin1Char(';'), -1).trimmed(), value});
+    }
+    return parts;
+}
+
+QString quotedValue(const QString &value)
+{
+    if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('"')) && value.trimmed() == value)
+        return value;
+    QString v = value;
+    v.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + v + QLatin1Char('"');
 }
 
 } // namespace
@@ -19,11 +63,7 @@ std::optional<ConnInfo> parseConnString(const QString &connString)
 {
     ConnInfo info;
     QString provider;
-    for (const QString &part : connString.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        if (!part.contains(QLatin1Char('=')))
-            continue;
-        const QString key = keyOf(part);
-        const QString value = part.section(QLatin1Char('='), 1).trimmed();
+    for (const auto &[key, value] : connStringParts(connString)) {
         if (key == QLatin1String("provider"))
             provider = value.toLower();
         else if (key == QLatin1String("data source"))
@@ -49,18 +89,19 @@ std::optional<ConnInfo> parseConnString(const QString &connString)
 QString buildConnString(const ConnInfo &info)
 {
     if (info.backend == Backend::SQLite)
-        return QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=%2").arg(info.dataSource, info.catalog);
+        return QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=%2")
+            .arg(quotedValue(info.dataSource), quotedValue(info.catalog));
     return QStringLiteral("Provider=PostgreSQL;Data Source=%1;Initial Catalog=%2;User ID=%3;Password=%4")
-        .arg(info.dataSource, info.catalog, info.user, info.password);
+        .arg(quotedValue(info.dataSource), quotedValue(info.catalog), quotedValue(info.user),
+             quotedValue(info.password));
 }
 
 QString maskedConnString(const QString &connString)
 {
-    QStringList parts = connString.split(QLatin1Char(';'));
-    for (QString &part : parts) {
-        if (keyOf(part) == QLatin1String("password"))
-            part = part.section(QLatin1Char('='), 0, 0) + QStringLiteral("=****");
-    }
+    QStringList parts;
+    for (const auto &[key, value] : connStringParts(connString))
+        parts.append(key == QLatin1String("password") ? QStringLiteral("Password=****")
+                                                      : key + QLatin1Char('=') + quotedValue(value));
     return parts.join(QLatin1Char(';'));
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <QHash>
+#include <QMdiArea>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
-
-class QMdiArea;
 
 // One instance per form, created on first use and forgotten when it is unloaded.
 class FormRegistry {

@@ -102,7 +102,8 @@ TestAccountSet::TestAccountSet()
         }());
         admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + quotedIdentifier(m_info.catalog));
         admin.exec(QStringLiteral("CREATE DATABASE ") + quotedIdentifier(m_info.catalog) +
-                   QStringLiteral(" TEMPLATE ") + quotedIdentifier(tpl.catalog));
+                   QStringLiteral(" TEMPLATE ") + quotedIdentifier(tpl.catalog) +
+                   QStringLiteral(" STRATEGY FILE_COPY"));
     } else {
         const QString tpl = templates().sqlite();
         m_dir = std::make_unique<QTemporaryDir>();

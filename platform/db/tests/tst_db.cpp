@@ -176,6 +176,8 @@ void TstDb::connStringRoundTrips_data()
     QTest::newRow("sqlite") << QStringLiteral("Provider=SQLite;Data Source=/tmp/sets;Initial Catalog=demo");
     QTest::newRow("postgres") << QStringLiteral(
         "Provider=PostgreSQL;Data Source=db.example:5433;Initial Catalog=公司一;User ID=clerk;Password=s3cret");
+    QTest::newRow("password with separators")
+        << QStringLiteral("Provider=PostgreSQL;Data Source=h;Initial Catalog=c;User ID=u;Password=\"a;b=\"\"c\"\"\"");
 }
 
 void TstDb::connStringRoundTrips()
@@ -192,6 +194,13 @@ void TstDb::maskedConnStringHidesPassword()
         QStringLiteral("Provider=PostgreSQL;Data Source=h;Initial Catalog=c;User ID=u;Password=s3cret"));
     QVERIFY(!masked.contains(QLatin1String("s3cret")));
     QVERIFY(masked.contains(QLatin1String("Password=****")));
+    const QString quoted = maskedConnString(
+        QStringLiteral("Provider=PostgreSQL;Data Source=h;Initial Catalog=c;User ID=u;Password=\"x;s3cret\""));
+    QVERIFY(!quoted.contains(QLatin1String("s3cret")));
+    const std::optional<ConnInfo> info = parseConnString(
+        QStringLiteral("Provider=PostgreSQL;Data Source=h;Initial Catalog=c;User ID=u;Password=\"x;y\""));
+    QVERIFY(info.has_value());
+    QCOMPARE(info->password, QStringLiteral("x;y"));
 }
 
 void TstDb::serverBoxChoosesBackend_data()

@@ -1,0 +1,85 @@
+#include "client/query/search_store.h"
+
+#include <QSqlRecord>
+
+#include "platform/db/db.h"
+
+namespace {
+
+QString lookupSql(SearchFieldKind kind)
+{
+    switch (kind) {
+    case SearchFieldKind::Vendor:
+        return QStringLiteral("SELECT VencherID || '  |  ' || VencherName FROM B_VercherDetail "
+                              "WHERE upper(fzcode) LIKE upper(?)");
+    case SearchFieldKind::Customer:
+        return QStringLiteral(
+            "SELECT cstmID || '  |  ' || cstmname FROM B_CstmDetail WHERE upper(fzcode) LIKE upper(?)");
+    case SearchFieldKind::Product:
+        return QStringLiteral("SELECT PrdCode || '  |  ' || PrdName FROM B_PrdFile WHERE upper(FZCode) LIKE upper(?)");
+    case SearchFieldKind::Plain:
+    case SearchFieldKind::Date:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+QStringList searchLookupEntries(const QString &connString, SearchFieldKind kind, const QString &typed)
+{
+    const QString sql = lookupSql(kind);
+    if (sql.isEmpty())
+        return {};
+    Db conn(connString);
+    QSqlQuery q = conn.query();
+    prepareOrThrow(q, sql);
+    // The typed text is the pattern, as typed: no trimming.
+    bindValues(q, {QStringLiteral("%") + typed + QStringLiteral("%")});
+    execOrThrow(q);
+    QStringList entries;
+    while (q.next())
+        if (!q.value(0).isNull())
+            entries << q.value(0).toString();
+    q.finish();
+    return entries;
+}
+
+BoundSql listQuerySql(const QString &select, const SearchCondition &where, bool periodFilter, int year, int period,
+                      const SearchOrder &order)
+{
+    BoundSql out;
+    out.text = select.trimmed();
+    const BoundSql condition = where.sql();
+    if (!condition.text.isEmpty()) {
+        out.text += QStringLiteral(" WHERE (") + condition.text + QLatin1Char(')');
+        out.values = condition.values;
+    }
+    if (periodFilter) {
+        out.text += condition.text.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+        out.text += QStringLiteral("iyear = ? AND iperiod = ?");
+        out.values << year << period;
+    }
+    out.text += order.sql();
+    return out;
+}
+
+QList<QVariantList> runListQuery(const QString &connString, const BoundSql &sql)
+{
+    Db conn(connString);
+    QSqlQuery q = conn.query();
+    prepareOrThrow(q, sql.text);
+    bindValues(q, sql.values);
+    execOrThrow(q);
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        const int n = q.record().count();
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << q.value(i);
+        rows << row;
+    }
+    q.finish();
+    return rows;
+}

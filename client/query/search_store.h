@@ -1,0 +1,21 @@
+#pragma once
+
+#include "client/query/searchcondition.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+// The entries of a lookup combo of the query dialog, "code  |  name", whose mnemonic contains the
+// typed text (letter case ignored). Plain and date fields have no lookup. Throws DbError.
+QStringList searchLookupEntries(const QString &connString, SearchFieldKind kind, const QString &typed);
+
+// A list query: the form's SELECT, the condition in brackets, the current period for the forms that
+// list one period, then the sort order.
+BoundSql listQuerySql(const QString &select, const SearchCondition &where, bool periodFilter, int year, int period,
+                      const SearchOrder &order);
+
+// Runs a list query; each row holds the fields in the order of the SELECT, NULL as a null QVariant.
+// Throws DbError.
+QList<QVariantList> runListQuery(const QString &connString, const BoundSql &sql);

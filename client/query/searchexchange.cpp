@@ -1,0 +1,27 @@
+#include "client/query/searchexchange.h"
+
+QStringList SearchFieldNames;
+QStringList SearchFieldCaptions;
+qint16 SearchAccepted = 0;
+SearchCondition SearchWhere;
+SearchOrder SearchOrderBy;
+
+void setSearchFields(const QList<SearchField> &fields)
+{
+    SearchFieldNames.clear();
+    SearchFieldCaptions.clear();
+    for (const SearchField &f : fields) {
+        SearchFieldNames << f.name;
+        SearchFieldCaptions << f.caption;
+    }
+    SearchFieldNames << QString();
+    SearchFieldCaptions << QString();
+}
+
+int searchFieldCount()
+{
+    int n = 0;
+    while (n < SearchFieldCaptions.size() && n < SearchFieldNames.size() && !SearchFieldCaptions[n].isEmpty())
+        ++n;
+    return n;
+}

@@ -1,0 +1,681 @@
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "client/query/frmsearch.h"
+#include "client/query/printserver.h"
+#include "client/query/searchexchange.h"
+#include "client/query/toolbarform.h"
+#include "client/shell/pubvar.h"
+#include "platform/plugin/clsserver.h"
+#include "platform/plugin/createobject.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/testing/msgboxscript.h"
+#include "schema/testing/testaccountset.h"
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A form on the frame over the fixture table q_list; it records the steps the frame hands it.
+class TestForm : public ToolbarForm {
+public:
+    using ToolbarForm::ShowList;
+    using ToolbarForm::ToolbarForm;
+
+    int saves = 0;
+    int deletes = 0;
+    QString picked;
+
+protected:
+    void Save() override { ++saves; }
+    void del() override { ++deletes; }
+    void loadPickedRow(const QString &key) override { picked = key; }
+};
+
+ToolbarMember listMember()
+{
+    ToolbarMember m;
+    m.form = QStringLiteral("FrmTstList");
+    m.caption = QStringLiteral("测试单据");
+    m.kind = MemberKind::Document;
+    m.periodFilter = true;
+    m.buttons = standardToolbarButtons();
+    m.searchFields = {{QStringLiteral("q_list.code"), QStringLiteral("编码")},
+                      {QStringLiteral("q_list.amount"), QStringLiteral("金额")}};
+    m.headings = QStringLiteral("单据号|编码|金额");
+    m.select = QStringLiteral("SELECT numid, code, amount FROM q_list");
+    m.saveNeedsDetailView = true;
+    m.pick = PickEvent::DoubleClick;
+    return m;
+}
+
+ToolbarMember reportMember()
+{
+    ToolbarMember m = listMember();
+    m.form = QStringLiteral("FrmTstReport");
+    m.caption = QStringLiteral("测试余额表");
+    m.kind = MemberKind::Report;
+    m.periodFilter = false;
+    m.listEnables.clear();
+    m.pick = PickEvent::None;
+    m.totals = ListTotals{1, {2}, {}};
+    return m;
+}
+
+ToolbarMember typedKeyMember()
+{
+    ToolbarMember m = listMember();
+    m.form = QStringLiteral("FrmTstKeys");
+    m.caption = QStringLiteral("[测试盘点]");
+    m.kind = MemberKind::TypedKey;
+    m.dispatch = Dispatch::ByKey;
+    m.trimValues = true;
+    m.mergeColumns = 2;
+    m.listDisables = {QStringLiteral("add")};
+    m.listEnables = {QStringLiteral("print"), QStringLiteral("Export")};
+    m.returnDisables = {QStringLiteral("print"), QStringLiteral("Export")};
+    m.functionKeys = true;
+    m.trapText.clear();
+    m.pick = PickEvent::None;
+    return m;
+}
+
+// One clause as a click on a clause button builds it.
+struct Clause {
+    int field;
+    QString relation;
+    QString value;
+    bool orJoin = false;
+};
+
+enum class Ending { Ok, Cancel, CloseBox };
+
+// Answers the next query dialog: builds the clauses, then ends it.
+void answerDialog(const QList<Clause> &clauses, Ending ending = Ending::Ok)
+{
+    QTimer::singleShot(0, [clauses, ending] {
+        auto *dlg = qobject_cast<frmsearch *>(QApplication::activeModalWidget());
+        if (!dlg)
+            qFatal("the query dialog is not showing");
+        for (const Clause &c : clauses) {
+            dlg->findChild<QComboBox *>(QStringLiteral("Combo1"))->setCurrentIndex(c.field);
+            dlg->findChild<QComboBox *>(QStringLiteral("Combo2"))->setCurrentText(c.relation);
+            dlg->findChild<QLineEdit *>(QStringLiteral("DjId"))->setText(c.value);
+            dlg->findChild<QPushButton *>(c.orJoin ? QStringLiteral("Command2") : QStringLiteral("Command1"))->click();
+        }
+        switch (ending) {
+        case Ending::Ok:
+            dlg->findChild<QPushButton *>(QStringLiteral("Command3"))->click();
+            break;
+        case Ending::Cancel:
+            dlg->findChild<QPushButton *>(QStringLiteral("Command4"))->click();
+            break;
+        case Ending::CloseBox:
+            dlg->close();
+            break;
+        }
+    });
+}
+
+QAction *action(ToolbarForm *form, const QString &caption)
+{
+    for (QAction *a : form->findChildren<QAction *>())
+        if (a->text() == caption)
+            return a;
+    qFatal("no toolbar button %s", qPrintable(caption));
+}
+
+QStringList gridRows(const FlexGrid *grid)
+{
+    QStringList rows;
+    for (int r = 0; r < grid->Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->Cols(); ++c)
+            cells << grid->TextMatrix(r, c);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// An in-process print server for the tests, recording what it was handed.
+struct PrintRecord {
+    int calls = 0;
+    QString title;
+    bool total = false;
+    int titleNum = 0;
+    QStringList rows;
+};
+
+class RecordingPrintServer : public _clsServer {
+public:
+    explicit RecordingPrintServer(PrintRecord *record) : m_record(record) {}
+    GridHandle m_fgReport() const override { return m_grid; }
+    void setM_fgReport(GridHandle grid) override { m_grid = std::move(grid); }
+    qint16 m_TitleNum() const override { return qint16(m_record->titleNum); }
+    void setM_TitleNum(qint16 rows) override { m_record->titleNum = rows; }
+    QString m_ChtTitle() const override { return m_record->title; }
+    void setM_ChtTitle(const QString &title) override { m_record->title = title; }
+    bool m_IsTotal() const override { return m_record->total; }
+    void setM_IsTotal(bool total) override { m_record->total = total; }
+    void fgReport(GridHandle grid) override { m_grid = std::move(grid); }
+    void TitleNum(qint16 rows) override { m_record->titleNum = rows; }
+    void ChtTitle(const QString &title) override { m_record->title = title; }
+    void IsTotal(bool total) override { m_record->total = total; }
+    void Export() override
+    {
+        ++m_record->calls;
+        m_record->rows.clear();
+        for (int r = 0; r < m_grid->Rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < m_grid->Cols(); ++c)
+                cells << m_grid->TextMatrix(r, c);
+            m_record->rows << cells.join(QLatin1Char('|'));
+        }
+    }
+    void Main() override {}
+
+private:
+    PrintRecord *m_record;
+    GridHandle m_grid;
+};
+
+} // namespace
+
+class TstToolbarForm : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void listOfNRowsGivesNPlusTwoRowsAndReturn();
+    void emptyResultKeepsTwoRowsAndPrintsNothing();
+    void emptyConditionIsRefused();
+    void periodFilterAppliesToAnOrCondition();
+    void cancelledOrClosedDialogRunsNoList();
+    void returnThenCloseUnloadsTheForm();
+    void pickingARowLoadsIt();
+    void saveWaitsForTheDetailView();
+    void closedPeriodStopsTheSave();
+    void reportWritesItsTotalsRow_data();
+    void reportWritesItsTotalsRow();
+    void failuresShowTheTrapMessage_data();
+    void failuresShowTheTrapMessage();
+    void exportWithoutServerShowsTheTrapText();
+    void exportHandsTheListToTheServer();
+    void exportAsksForTheServersRight();
+    void printGoesToTheInstalledPrintServer();
+    void typedKeyFormTrimsMergesAndReturns();
+    void functionKeysActOnTheTypedKeyForm();
+    void ledgerFindReturnsToItsQueryDialog();
+    void memberTableIsComplete();
+
+private:
+    TestForm *makeForm(const ToolbarMember &member);
+    void insert(int numid, const QString &code, const QVariant &amount, int year = 2024, int period = 3);
+
+    std::unique_ptr<TestAccountSet> m_set;
+    QList<QPointer<QWidget>> m_forms;
+    QTemporaryDir m_emptyPlugins;
+};
+
+void TstToolbarForm::init()
+{
+    m_set = std::make_unique<TestAccountSet>();
+    m_set->exec(QStringLiteral("CREATE TABLE q_list (numid INTEGER, code TEXT, amount DOUBLE PRECISION, iyear INTEGER, "
+                               "iperiod INTEGER)"));
+    PubVar.ConnString = m_set->connString();
+    PubVar.CurYear = 2024;
+    PubVar.CurPeriod = 3;
+    SearchWhere = SearchCondition();
+    SearchOrderBy = SearchOrder();
+    SearchAccepted = 0;
+    setPluginFolder(m_emptyPlugins.path());
+    setPrintServerFactory(nullptr);
+}
+
+void TstToolbarForm::cleanup()
+{
+    for (const QPointer<QWidget> &f : m_forms)
+        delete f.data();
+    m_forms.clear();
+    m_set.reset();
+}
+
+TestForm *TstToolbarForm::makeForm(const ToolbarMember &member)
+{
+    auto *form = new TestForm(member);
+    form->resize(800, 600);
+    m_forms << form;
+    return form;
+}
+
+void TstToolbarForm::insert(int numid, const QString &code, const QVariant &amount, int year, int period)
+{
+    m_set->exec(QStringLiteral("INSERT INTO q_list (numid, code, amount, iyear, iperiod) VALUES (?, ?, ?, ?, ?)"),
+                {numid, code, amount, year, period});
+}
+
+void TstToolbarForm::listOfNRowsGivesNPlusTwoRowsAndReturn()
+{
+    insert(1, QStringLiteral("A1"), 10.0);
+    insert(2, QStringLiteral("A2"), 2.5);
+    insert(3, QStringLiteral("A3"), QVariant());
+    insert(4, QStringLiteral("B1"), 7.0);
+    TestForm *form = makeForm(listMember());
+    QVERIFY(!form->listShown());
+    answerDialog({{0, QStringLiteral("like"), QStringLiteral("a")}});
+    action(form, QStringLiteral("查询"))->trigger();
+    QCOMPARE(form->MsgFind->Rows(), 5);
+    QCOMPARE(gridRows(form->MsgFind),
+             (QStringList{QStringLiteral("单据号|编码|金额"), QStringLiteral("1|A1|10"), QStringLiteral("2|A2|2.5"),
+                          QStringLiteral("3|A3|"), QStringLiteral("||")}));
+    QVERIFY(form->listShown());
+    QCOMPARE(form->closeAction()->text(), QStringLiteral("返回"));
+    QVERIFY(form->actionByKey(QStringLiteral("print"))->isEnabled());
+}
+
+void TstToolbarForm::emptyResultKeepsTwoRowsAndPrintsNothing()
+{
+    insert(1, QStringLiteral("A1"), 10.0);
+    setPluginFolder(QStringLiteral(QUERY_TEST_PLUGIN_DIR));
+    qApp->setProperty("exportCalls", 0);
+    PrintRecord printed;
+    setPrintServerFactory([&printed] { return std::make_unique<RecordingPrintServer>(&printed); });
+    TestForm *form = makeForm(listMember());
+    answerDialog({{0, QStringLiteral("="), QStringLiteral("ZZZ")}});
+    action(form, QStringLiteral("查询"))->trigger();
+    QCOMPARE(form->MsgFind->Rows(), 2);
+    QVERIFY(form->listShown());
+    QCOMPARE(form->closeAction()->text(), QStringLiteral("返回"));
+    MsgBoxScript script; // any box fails the test
+    action(form, QStringLiteral("打印"))->trigger();
+    action(form, QStringLiteral("导出"))->trigger();
+    QCOMPARE(printed.calls, 0);
+    QCOMPARE(qApp->property("exportCalls").toInt(), 0);
+}
+
+void TstToolbarForm::emptyConditionIsRefused()
+{
+    insert(1, QStringLiteral("A1"), 10.0);
+    TestForm *form = makeForm(listMember());
+    MsgBoxScript script;
+    script.answer(MsgBoxResult::Ok);
+    form->ShowList();
+    QCOMPARE(script.texts(), QStringList{QStringLiteral("无查询条件不能正确查询数据!")});
+    QCOMPARE(script.boxes().first().title, QStringLiteral("测试单据"));
+    QCOMPARE(script.boxes().first().icon, MsgBoxIcon::Information);
+    QCOMPARE(form->MsgFind->Rows(), 2);
+    QVERIFY(!form->listShown());
+    QCOMPARE(form->closeAction()->text(), QStringLiteral("退出"));
+}
+
+void TstToolbarForm::periodFilterAppliesToAnOrCondition()
+{
+    insert(1, QStringLiteral("A"), 1.0);
+    insert(2, QStringLiteral("B"), 2.0, 2024, 2);
+    insert(3, QStringLiteral("C"), 3.0, 2023, 3);
+    TestForm *form = makeForm(listMember());
+    answerDialog({{0, QStringLiteral("="), QStringLiteral("A")},
+                  {0, QStringLiteral("="), QStringLiteral("B"), true},
+                  {0, QStringLiteral("="), QStringLiteral("C"), true}});
+    action(form, QStringLiteral("查询"))->trigger();
+    QCOMPARE(SearchWhere.displayText(), QStringLiteral("编码= 'A' or 编码= 'B' or 编码= 'C'"));
+    QCOMPARE(gridRows(form->MsgFind),
+             (QStringList{QStringLiteral("单据号|编码|金额"), QStringLiteral("1|A|1"), QStringLiteral("||")}));
+}
+
+void TstToolbarForm::cancelledOrClosedDialogRunsNoList()
+{
+    insert(1, QStringLiteral("A1"), 1.0);
+    insert(2, QStringLiteral("A2"), 2.0);
+    TestForm *form = makeForm(listMember());
+    answerDialog({{0, QStringLiteral("like"), QStringLiteral("A")}});
+    action(form, QStringLiteral("查询"))->trigger();
+    QCOMPARE(form->MsgFind->Rows(), 4);
+
+    for (Ending ending : {Ending::Cancel, Ending::CloseBox}) {
+        answerDialog({{0, QStringLiteral("="), QStringLiteral("A1")}}, ending);
+        action(form, QStringLiteral("查询"))->trigger();
+        // "查询" emptied the list; the earlier condition is not run again.
+        QCOMPARE(form->MsgFind->Rows(), 2);
+        QVERIFY(form->listShown());
+        QCOMPARE(form->closeAction()->text(), QStringLiteral("返回"));
+        QCOMPARE(SearchAccepted, qint16(0));
+        QCOMPARE(SearchWhere.displayText(), QStringLiteral("编码 like '%A%'"));
+    }
+}
+
+void TstToolbarForm::returnThenCloseUnloadsTheForm()
+{
+    insert(1, QStringLiteral("A1"), 1.0);
+    QPointer<TestForm> form = makeForm(listMember());
+    answerDialog({{0, QStringLiteral("="), QStringLiteral("A1")}});
+    action(form, QStringLiteral("查询"))->trigger();
+    QAction *close = form->closeAction();
+    close->trigger(); // "返回"
+    QVERIFY(!form->listShown());
+    QCOMPARE(close->text(), QStringLiteral("退出"));
+    QCOMPARE(form->MsgFind->Rows(), 3); // the hidden list keeps its rows
+    close->trigger();                   // "退出"
+    QTRY_VERIFY(form.isNull());
+}
+
+void TstToolbarForm::pickingARowLoadsIt()
+{
+    insert(7, QStringLiteral("A1"), 1.0);
+    TestForm *form = makeForm(listMember());
+    answerDialog({{0, QStringLiteral("="), QStringLiteral("A1")}});
+    action(form, QStringLiteral("查询"))->trigger();
+    form->MsgFind->setRow(2); // the empty last row
+    emit form->MsgFind->DblClick();
+    QVERIFY(form->picked.isEmpty());
+    QVERIFY(form->listShown());
+    form->MsgFind->setRow(1);
+    emit form->MsgFind->DblClick();
+    QCOMPARE(form->picked, QStringLiteral("7"));
+    QVERIFY(!form->listShown());
+    QCOMPARE(form->closeAction()->text(), QStringLiteral("退出"));
+}
+
+void TstToolbarForm::saveWaitsForTheDetailView()
+{
+    insert(1, QStringLiteral("A1"), 1.0);
+    TestForm *form = makeForm(listMember());
+    action(form, QStringLiteral("存盘"))->trigger();
+    QCOMPARE(form->saves, 1);
+    answerDialog({{0, QStringLiteral("="), QStringLiteral("A1")}});
+    action(form, QStringLiteral("查询"))->trigger();
+    action(form, QStringLiteral("存盘"))->trigger();
+    QCOMPARE(form->saves, 1);
+    action(form, QStringLiteral("删除"))->trigger();
+    QCOMPARE(form->deletes, 1);
+}
+
+void TstToolbarForm::closedPeriodStopsTheSave()
+{
+    m_set->exec(QStringLiteral("INSERT INTO Acc_dept_prd (iyear, iperiod, prdcode, qty) VALUES (2024, 3, 'P1', 1)"));
+    ToolbarMember m = listMember();
+    m.saveGuards = {PeriodGuard::Purchase, PeriodGuard::Stock};
+    TestForm *form = makeForm(m);
+    MsgBoxScript script;
+    script.answer(MsgBoxResult::Ok);
+    action(form, QStringLiteral("存盘"))->trigger();
+    QCOMPARE(script.texts(), QStringList{QStringLiteral(" 本期库存结账不能进行操作！")});
+    QCOMPARE(form->saves, 0);
+}
+
+void TstToolbarForm::reportWritesItsTotalsRow_data()
+{
+    QTest::addColumn<QList<double>>("amounts");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("two rows") << QList<double>{12.5, 100}
+                              << QStringList{QStringLiteral("单据号|编码|金额"), QStringLiteral("1|R1|12.5"),
+                                             QStringLiteral("2|R2|100"), QStringLiteral("|合计:|112.5"),
+                                             QStringLiteral("||")}
+                              << QString();
+    QTest::newRow("nothing found") << QList<double>{}
+                                   << QStringList{QStringLiteral("单据号|编码|金额"), QStringLiteral("|合计:|0"),
+                                                  QStringLiteral("||")}
+                                   << QString();
+    QTest::newRow("amount format") << QList<double>{1234.5, 100}
+                                   << QStringList{QStringLiteral("单据号|编码|金额"), QStringLiteral("1|R1|1234.5"),
+                                                  QStringLiteral("2|R2|100"), QStringLiteral("|合计:|1,334.50"),
+                                                  QStringLiteral("||")}
+                                   << QStringLiteral("#,##0.00");
+}
+
+void TstToolbarForm::reportWritesItsTotalsRow()
+{
+    QFETCH(QList<double>, amounts);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, format);
+    for (int i = 0; i < amounts.size(); ++i)
+        insert(i + 1, QStringLiteral("R%1").arg(i + 1), amounts[i], 2020, 1);
+    ToolbarMember m = reportMember();
+    m.totals.format = format;
+    TestForm *form = makeForm(m);
+    QVERIFY(form->listShown());
+    answerDialog({{0, QStringLiteral("like"), QStringLiteral("R")}});
+    action(form, QStringLiteral("查询"))->trigger();
+    QCOMPARE(gridRows(form->MsgFind), expected);
+    QVERIFY(form->listShown());
+    QCOMPARE(form->closeAction()->text(), QStringLiteral("退出"));
+    action(form, QStringLiteral("存盘"))->trigger();
+    action(form, QStringLiteral("删除"))->trigger();
+    QCOMPARE(form->saves + form->deletes, 0);
+}
+
+void TstToolbarForm::failuresShowTheTrapMessage_data()
+{
+    QTest::addColumn<QString>("trapText");
+    QTest::addColumn<QString>("select");
+    QTest::newRow("missing table, trap text") << kTrapText << QStringLiteral("SELECT numid FROM no_such_table");
+    QTest::newRow("missing table, variant")
+        << QStringLiteral("网络正忙...") << QStringLiteral("SELECT numid FROM no_such_table");
+    QTest::newRow("missing table, own description") << QString() << QStringLiteral("SELECT numid FROM no_such_table");
+    QTest::newRow("more fields than headings")
+        << kTrapText << QStringLiteral("SELECT numid, code, amount, iyear FROM q_list");
+}
+
+void TstToolbarForm::failuresShowTheTrapMessage()
+{
+    QFETCH(QString, trapText);
+    QFETCH(QString, select);
+    insert(1, QStringLiteral("A1"), 1.0);
+    ToolbarMember m = listMember();
+    m.trapText = trapText;
+    m.select = select;
+    QPointer<TestForm> form = makeForm(m);
+    MsgBoxScript script;
+    script.answer(MsgBoxResult::Ok);
+    answerDialog({{0, QStringLiteral("="), QStringLiteral("A1")}});
+    action(form, QStringLiteral("查询"))->trigger();
+    QCOMPARE(script.boxes().size(), 1);
+    if (trapText.isEmpty())
+        QVERIFY(!script.boxes().first().text.isEmpty());
+    else
+        QCOMPARE(script.boxes().first().text, trapText);
+    QCOMPARE(script.boxes().first().title, QStringLiteral("测试单据"));
+    QCOMPARE(script.boxes().first().icon, MsgBoxIcon::Information);
+    QVERIFY(!form.isNull());
+    QVERIFY(!form->listShown());
+    // The form stays usable.
+    action(form, QStringLiteral("存盘"))->trigger();
+    QCOMPARE(form->saves, 1);
+}
+
+void TstToolbarForm::exportWithoutServerShowsTheTrapText()
+{
+    insert(1, QStringLiteral("A1"), 1.0);
+    TestForm *form = makeForm(listMember());
+    answerDialog({{0, QStringLiteral("="), QStringLiteral("A1")}});
+    action(form, QStringLiteral("查询"))->trigger();
+    MsgBoxScript script;
+    script.answer(MsgBoxResult::Ok);
+    action(form, QStringLiteral("导出"))->trigger();
+    QCOMPARE(script.texts(), QStringList{kTrapText});
+    QCOMPARE(script.boxes().first().title, QStringLiteral("测试单据"));
+
+    // Forms that create the server before they look at a grid report it even with nothing to export.
+    ToolbarMember m = listMember();
+    m.detailGridFallback = true;
+    TestForm *early = makeForm(m);
+    script.clear();
+    script.answer(MsgBoxResult::Ok);
+    action(early, QStringLiteral("导出"))->trigger();
+    QCOMPARE(script.texts(), QStringList{kTrapText});
+}
+
+void TstToolbarForm::exportHandsTheListToTheServer()
+{
+    insert(1, QStringLiteral("A1"), 1.5);
+    setPluginFolder(QStringLiteral(QUERY_TEST_PLUGIN_DIR));
+    qApp->setProperty("exportCalls", 0);
+    TestForm *form = makeForm(listMember());
+    answerDialog({{0, QStringLiteral("="), QStringLiteral("A1")}});
+    action(form, QStringLiteral("查询"))->trigger();
+    form->closeAction()->trigger(); // "返回": the hidden list is still exported
+    action(form, QStringLiteral("导出"))->trigger();
+    QCOMPARE(qApp->property("exportCalls").toInt(), 1);
+    QCOMPARE(qApp->property("exportTitle").toString(), QStringLiteral("测试单据"));
+    QCOMPARE(qApp->property("exportTitleNum").toInt(), 1);
+    QCOMPARE(qApp->property("exportIsTotal").toBool(), true);
+    QCOMPARE(qApp->property("exportRows").toStringList(),
+             (QStringList{QStringLiteral("单据号|编码|金额"), QStringLiteral("1|A1|1.5"), QStringLiteral("||")}));
+    action(form, QStringLiteral("导出"))->trigger();
+    QCOMPARE(qApp->property("exportCalls").toInt(), 2);
+}
+
+void TstToolbarForm::exportAsksForTheServersRight()
+{
+    insert(1, QStringLiteral("A1"), 1.5);
+    setPluginFolder(QStringLiteral(QUERY_TEST_PLUGIN_DIR));
+    qApp->setProperty("exportCalls", 0);
+    PubVar.LoginAccount = QStringLiteral("clerk");
+    PubVar.SystemName = QStringLiteral("进销存管理");
+    ToolbarMember m = listMember();
+    m.exportRight = QStringLiteral("Lumerac.clsServer");
+    TestForm *form = makeForm(m);
+    answerDialog({{0, QStringLiteral("="), QStringLiteral("A1")}});
+    action(form, QStringLiteral("查询"))->trigger();
+    {
+        MsgBoxScript script;
+        script.answer(MsgBoxResult::Ok);
+        action(form, QStringLiteral("导出"))->trigger();
+        QCOMPARE(script.texts(), QStringList{QStringLiteral("您没有该模块的使用权限！")});
+        QCOMPARE(qApp->property("exportCalls").toInt(), 0);
+    }
+    m_set->exec(QStringLiteral("INSERT INTO SysAdminDetail (UserID, SysName, Alias, Classname) VALUES (?, ?, ?, ?)"),
+                {QStringLiteral("clerk"), QStringLiteral("进销存管理"), QStringLiteral("导出"),
+                 QStringLiteral("Lumerac.clsServer")});
+    action(form, QStringLiteral("导出"))->trigger();
+    QCOMPARE(qApp->property("exportCalls").toInt(), 1);
+    PubVar.LoginAccount.clear();
+}
+
+void TstToolbarForm::printGoesToTheInstalledPrintServer()
+{
+    insert(1, QStringLiteral("A1"), 1.5);
+    TestForm *form = makeForm(listMember());
+    answerDialog({{0, QStringLiteral("="), QStringLiteral("A1")}});
+    action(form, QStringLiteral("查询"))->trigger();
+    {
+        MsgBoxScript script;
+        script.answer(MsgBoxResult::Ok);
+        action(form, QStringLiteral("打印"))->trigger();
+        QCOMPARE(script.texts(), QStringList{kTrapText});
+    }
+    PrintRecord printed;
+    setPrintServerFactory([&printed] { return std::make_unique<RecordingPrintServer>(&printed); });
+    action(form, QStringLiteral("打印"))->trigger();
+    QCOMPARE(printed.calls, 1);
+    QCOMPARE(printed.title, QStringLiteral("测试单据"));
+    QCOMPARE(printed.titleNum, 1);
+    QVERIFY(printed.total);
+    QCOMPARE(printed.rows.size(), 3);
+    form->closeAction()->trigger(); // "返回": print needs the list shown
+    action(form, QStringLiteral("打印"))->trigger();
+    QCOMPARE(printed.calls, 1);
+    setPrintServerFactory(nullptr);
+}
+
+void TstToolbarForm::typedKeyFormTrimsMergesAndReturns()
+{
+    insert(1, QStringLiteral("  K1  "), 1.0);
+    insert(1, QStringLiteral("K2"), 2.0);
+    TestForm *form = makeForm(typedKeyMember());
+    answerDialog({{0, QStringLiteral("like"), QStringLiteral("K")}});
+    form->actionByKey(QStringLiteral("find"))->trigger();
+    QCOMPARE(gridRows(form->MsgFind), (QStringList{QStringLiteral("单据号|编码|金额"), QStringLiteral("1|K1|1"),
+                                                   QStringLiteral("1|K2|2"), QStringLiteral("||")}));
+    QVERIFY(form->MsgFind->MergeCol(0));
+    QVERIFY(form->MsgFind->MergeCol(1));
+    QVERIFY(!form->MsgFind->MergeCol(2));
+    QVERIFY(!form->actionByKey(QStringLiteral("add"))->isEnabled());
+    QVERIFY(form->actionByKey(QStringLiteral("Export"))->isEnabled());
+    form->actionByKey(QStringLiteral("stop"))->trigger(); // QuitSystem leaves the list
+    QVERIFY(!form->listShown());
+    QCOMPARE(form->closeAction()->text(), QStringLiteral("退出"));
+    QVERIFY(form->actionByKey(QStringLiteral("add"))->isEnabled());
+    QVERIFY(!form->actionByKey(QStringLiteral("print"))->isEnabled());
+    QVERIFY(!form->actionByKey(QStringLiteral("Export"))->isEnabled());
+}
+
+void TstToolbarForm::functionKeysActOnTheTypedKeyForm()
+{
+    insert(1, QStringLiteral("K1"), 1.0);
+    QPointer<TestForm> form = makeForm(typedKeyMember());
+    form->show();
+    QTest::keyClick(form->MsgFind, Qt::Key_F5);
+    QCOMPARE(form->saves, 1);
+    QTest::keyClick(form->MsgFind, Qt::Key_F5, Qt::ShiftModifier);
+    QCOMPARE(form->saves, 1);
+    answerDialog({{0, QStringLiteral("="), QStringLiteral("K1")}});
+    QTest::keyClick(form->MsgFind, Qt::Key_F6);
+    QVERIFY(form->listShown());
+    QTest::keyClick(form->MsgFind, Qt::Key_F8); // closes at once, also from the list
+    QTRY_VERIFY(form.isNull());
+}
+
+void TstToolbarForm::ledgerFindReturnsToItsQueryDialog()
+{
+    FormRegistry::instance().registerForm(QStringLiteral("Frm_测试查询"), FormRegistry::Kind::Window, [] {
+        auto *w = new QWidget;
+        w->setObjectName(QStringLiteral("Frm_测试查询"));
+        return w;
+    });
+    ToolbarMember m = listMember();
+    m.form = QStringLiteral("Frm_测试明细账");
+    m.kind = MemberKind::Ledger;
+    m.ledgerQueryDialog = QStringLiteral("Frm_测试查询");
+    QPointer<TestForm> ledger = makeForm(m);
+    QVERIFY(ledger->listShown());
+    action(ledger, QStringLiteral("查询"))->trigger();
+    QTRY_VERIFY(ledger.isNull());
+    QWidget *dialog = FormRegistry::instance().existing(QStringLiteral("Frm_测试查询"));
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    FormRegistry::instance().unload(QStringLiteral("Frm_测试查询"));
+}
+
+void TstToolbarForm::memberTableIsComplete()
+{
+    const QList<ToolbarMember> &members = toolbarMembers();
+    QCOMPARE(members.size(), 41);
+    int reportsWithTotals = 0;
+    for (const ToolbarMember &m : members) {
+        QVERIFY2(!m.caption.isEmpty(), qPrintable(m.form));
+        QVERIFY2(!m.buttons.isEmpty(), qPrintable(m.form));
+        bool hasClose = false;
+        for (const ToolbarButton &b : m.buttons)
+            hasClose = hasClose || b.key == m.closeKey;
+        QVERIFY2(hasClose, qPrintable(m.form));
+        if (m.kind == MemberKind::Report && !m.totals.isEmpty())
+            ++reportsWithTotals;
+        // Every list that has a SELECT has headings for at least as many columns, and search fields.
+        if (!m.select.isEmpty()) {
+            const int fields = m.select.section(QStringLiteral("from"), 0, 0, QString::SectionCaseInsensitiveSeps)
+                                   .count(QLatin1Char(',')) +
+                               1;
+            QVERIFY2(m.headings.count(QLatin1Char('|')) + 1 >= fields, qPrintable(m.form));
+            QVERIFY2(!m.searchFields.isEmpty(), qPrintable(m.form));
+        }
+    }
+    QCOMPARE(reportsWithTotals, 9);
+    QCOMPARE(toolbarMember(QStringLiteral("FrmPurInvoice")).buttons.size(), 8);
+    QCOMPARE(toolbarMember(QStringLiteral("frm_销售发票")).closeKey, QStringLiteral("exit"));
+    QCOMPARE(toolbarMember(QStringLiteral("Frm_本期销售利润分析")).periodFilter, true);
+}
+
+QTEST_MAIN(TstToolbarForm)
+#include "tst_toolbarform.moc"

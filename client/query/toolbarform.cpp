@@ -1,0 +1,520 @@
+#include "client/query/toolbarform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QToolBar>
+
+#include "client/query/frmsearch.h"
+#include "client/query/printserver.h"
+#include "client/query/search_store.h"
+#include "client/shell/getjzm.h"
+#include "client/shell/limitmodule.h"
+#include "client/shell/pubfunction.h"
+#include "client/shell/pubvar.h"
+#include "platform/db/db.h"
+#include "platform/plugin/clsserver.h"
+#include "platform/plugin/createobject.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/format.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/twips.h"
+
+#include <stdexcept>
+
+namespace {
+
+const QString kClose = QStringLiteral("退出");
+const QString kReturn = QStringLiteral("返回");
+const QColor kHeadingBack(67, 169, 218);
+
+QString cellText(const QVariant &v, bool trim)
+{
+    if (v.isNull())
+        return {};
+    const QString text = v.typeId() == QMetaType::Double ? plainNumber(v.toDouble()) : v.toString();
+    return trim ? text.trimmed() : text;
+}
+
+} // namespace
+
+ToolbarForm::ToolbarForm(const ToolbarMember &member, QWidget *parent) : QWidget(parent), m_member(member)
+{
+    createControls();
+    connectSignals();
+}
+
+ToolbarForm::~ToolbarForm()
+{
+    if (m_member.functionKeys)
+        qApp->removeEventFilter(this);
+}
+
+void ToolbarForm::createControls()
+{
+    setObjectName(m_member.form);
+    setWindowTitle(m_member.caption);
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    Toolbar1->setGeometry(0, 0, width(), twips(540));
+    for (const ToolbarButton &b : m_member.buttons)
+        addButton(b);
+
+    MsgFind = new FlexGrid(this);
+    MsgFind->setObjectName(QStringLiteral("MsgFind"));
+    MsgFind->setFixedCols(0);
+    MsgFind->setFixedRows(1);
+    MsgFind->setBackColorFixed(kHeadingBack);
+    MsgFind->setStyleSheet(QStringLiteral("QTableView { gridline-color: rgb(192, 192, 192); }"));
+    MsgFind->setGeometry(0, twips(600), width(), qMax(0, height() - twips(600)));
+    if (m_member.deleteKeyTooltip)
+        MsgFind->setToolTip(QStringLiteral("按[DEL]健删除所选记录"));
+    setHeadings(m_member.loadHeadings.isEmpty() ? m_member.headings : m_member.loadHeadings);
+    // Reports and ledgers show their list for their whole life; the others start in the detail view.
+    MsgFind->setVisible(m_member.kind == MemberKind::Report || m_member.kind == MemberKind::Ledger);
+
+    if (m_member.functionKeys)
+        qApp->installEventFilter(this);
+}
+
+void ToolbarForm::addButton(const ToolbarButton &b)
+{
+    auto *action = new QAction(b.caption, this);
+    action->setObjectName(b.key);
+    action->setData(b.picture);
+    if (!b.menu.isEmpty()) {
+        auto *menu = new QMenu(this);
+        for (const ToolbarButton &entry : b.menu) {
+            QAction *item = menu->addAction(entry.caption);
+            item->setObjectName(entry.key);
+            connect(item, &QAction::triggered, this, [this, item] { trapped([this, item] { extraButton(item); }); });
+        }
+        action->setMenu(menu);
+    }
+    Toolbar1->addAction(action);
+    m_buttons << action;
+}
+
+void ToolbarForm::connectSignals()
+{
+    for (QAction *action : m_buttons)
+        connect(action, &QAction::triggered, this, [this, action] { Toolbar1_ButtonClick(action); });
+    if (m_member.pick == PickEvent::DoubleClick)
+        connect(MsgFind, &FlexGrid::DblClick, this, &ToolbarForm::MsgFind_Pick);
+    else if (m_member.pick == PickEvent::Click)
+        connect(MsgFind, &FlexGrid::Click, this, &ToolbarForm::MsgFind_Pick);
+}
+
+void ToolbarForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Toolbar1->setGeometry(0, 0, width(), twips(540));
+}
+
+QAction *ToolbarForm::actionByKey(const QString &key) const
+{
+    for (QAction *a : m_buttons)
+        if (!key.isEmpty() && a->objectName() == key)
+            return a;
+    return nullptr;
+}
+
+QAction *ToolbarForm::actionByIndex(int index) const
+{
+    return index >= 1 && index <= m_buttons.size() ? m_buttons[index - 1] : nullptr;
+}
+
+QAction *ToolbarForm::closeAction() const
+{
+    return actionByKey(m_member.closeKey);
+}
+
+bool ToolbarForm::listShown() const
+{
+    return !MsgFind->isHidden();
+}
+
+void ToolbarForm::trapped(const std::function<void()> &step)
+{
+    QString description;
+    try {
+        step();
+        return;
+    } catch (const DbError &e) {
+        description = e.description();
+    } catch (const CreateObjectError &e) {
+        description = e.description();
+    } catch (const std::exception &e) {
+        description = QString::fromUtf8(e.what());
+    }
+    MsgBox(m_member.trapText.isEmpty() ? description : m_member.trapText, MsgBoxButtons::Ok, MsgBoxIcon::Information,
+           m_member.caption);
+}
+
+void ToolbarForm::Toolbar1_ButtonClick(QAction *button)
+{
+    trapped([this, button] {
+        if (m_member.dispatch == Dispatch::ByKey)
+            dispatchByKey(button);
+        else
+            dispatchByCaption(button);
+    });
+}
+
+void ToolbarForm::dispatchByCaption(QAction *button)
+{
+    const QString caption = button->text();
+    const bool listForm = m_member.kind == MemberKind::Report || m_member.kind == MemberKind::Ledger;
+    if (caption == QStringLiteral("存盘"))
+        saveStep();
+    else if (caption == QStringLiteral("删除"))
+        deleteStep();
+    else if (caption == QStringLiteral("查询"))
+        findStep();
+    else if (caption == QStringLiteral("打印"))
+        PrintData();
+    else if (caption == QStringLiteral("导出"))
+        ExportData();
+    else if (caption == kClose)
+        unloadForm();
+    else if (caption == kReturn) {
+        if (!listForm)
+            leaveList();
+    } else
+        extraButton(button);
+}
+
+void ToolbarForm::dispatchByKey(QAction *button)
+{
+    const QString key = button->objectName();
+    if (key == QStringLiteral("add"))
+        saveStep();
+    else if (key == QStringLiteral("kill"))
+        deleteStep();
+    else if (key == QStringLiteral("find"))
+        FindData();
+    else if (key == QStringLiteral("print"))
+        PrintData();
+    else if (key == QStringLiteral("Export"))
+        ExportData();
+    else if (key == m_member.closeKey)
+        QuitSystem();
+    else
+        extraButton(button);
+}
+
+bool ToolbarForm::guardsRefuse(const QList<PeriodGuard> &guards) const
+{
+    for (PeriodGuard g : guards) {
+        const bool closed = g == PeriodGuard::Purchase ? IsPurClosed()
+                            : g == PeriodGuard::Stock  ? IsStockClosed()
+                                                       : IsSaleClosed();
+        if (closed)
+            return true;
+    }
+    return false;
+}
+
+void ToolbarForm::saveStep()
+{
+    if (m_member.kind == MemberKind::Report || m_member.kind == MemberKind::Ledger)
+        return;
+    if (guardsRefuse(m_member.saveGuards))
+        return;
+    if (m_member.saveNeedsDetailView && listShown())
+        return;
+    if (!m_member.saveQuestion.isEmpty() &&
+        MsgBox(m_member.saveQuestion, MsgBoxButtons::OkCancel, MsgBoxIcon::None, m_member.caption) != MsgBoxResult::Ok)
+        return;
+    Save();
+}
+
+void ToolbarForm::deleteStep()
+{
+    if (m_member.kind == MemberKind::Report || m_member.kind == MemberKind::Ledger)
+        return;
+    if (guardsRefuse(m_member.deleteGuards))
+        return;
+    if (m_member.deleteNeedsDetailView && listShown())
+        return;
+    if (!deleteAllowed())
+        return;
+    if (!m_member.deleteQuestion.isEmpty() && MsgBox(m_member.deleteQuestion, MsgBoxButtons::OkCancel, MsgBoxIcon::None,
+                                                     m_member.deleteQuestionTitle) != MsgBoxResult::Ok)
+        return;
+    del();
+}
+
+void ToolbarForm::findStep()
+{
+    emptyList();
+    if (m_member.kind == MemberKind::Ledger)
+        ledgerFind();
+    else
+        FindData();
+}
+
+void ToolbarForm::ledgerFind()
+{
+    const QString dialog = m_member.ledgerQueryDialog;
+    unloadForm();
+    if (QWidget *w = FormRegistry::instance().form(dialog))
+        w->show();
+}
+
+void ToolbarForm::emptyList()
+{
+    MsgFind->setRows(1);
+    MsgFind->setRows(2);
+}
+
+void ToolbarForm::FindData()
+{
+    setSearchFields(m_member.searchFields);
+    // The answer belongs to this showing of the dialog: a flag left from another form's search must
+    // not run this list.
+    SearchAccepted = 0;
+    {
+        frmsearch dialog(this);
+        dialog.exec();
+    }
+    if (SearchAccepted == -1)
+        ShowList();
+}
+
+void ToolbarForm::setHeadings(const QString &headings)
+{
+    if (headings.isEmpty())
+        return;
+    MsgFind->setFormatString(headings);
+    for (int c = 0; c < MsgFind->Cols(); ++c)
+        MsgFind->setCellForeColor(0, c, Qt::white);
+}
+
+void ToolbarForm::ShowList()
+{
+    emptyList();
+    setHeadings(m_member.headings);
+    MsgFind->resize(qMax(0, width() - twips(100)), qMax(0, height() - twips(1000)));
+    if (SearchWhere.isEmpty() && !m_member.emptyConditionText.isEmpty()) {
+        MsgBox(m_member.emptyConditionText, MsgBoxButtons::Ok, MsgBoxIcon::Information, m_member.caption);
+        if (m_member.hideListOnEmptyCondition)
+            MsgFind->hide();
+        return;
+    }
+    const BoundSql sql = listQuerySql(m_member.select, SearchWhere, m_member.periodFilter, PubVar.CurYear,
+                                      PubVar.CurPeriod, SearchOrderBy);
+    fillList(runListQuery(PubVar.ConnString, sql));
+    computeColumns();
+    if (!m_member.totals.isEmpty()) {
+        writeTotals();
+        MsgFind->setRows(MsgFind->Rows() + 1);
+    }
+    if (m_member.mergeColumns > 0) {
+        MsgFind->setMergeCells(FlexGrid::flexMergeFree);
+        for (int c = 0; c < m_member.mergeColumns; ++c)
+            MsgFind->setMergeCol(c, true);
+    }
+    layOutList();
+    if (m_member.kind != MemberKind::Report)
+        showList();
+    afterList();
+}
+
+void ToolbarForm::fillList(const QList<QVariantList> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    // Field i goes into column i: a SELECT with more fields than the headings is a fault of the form.
+    for (const QVariantList &row : rows)
+        if (row.size() > MsgFind->Cols())
+            throw std::runtime_error("下标越界");
+    MsgFind->setRows(rows.size() + 2);
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            MsgFind->setTextMatrix(r + 1, c, cellText(rows[r][c], m_member.trimValues));
+}
+
+void ToolbarForm::writeTotals()
+{
+    const ListTotals &t = m_member.totals;
+    const int row = MsgFind->Rows() - 1;
+    MsgFind->setTextMatrix(row, t.labelColumn, QStringLiteral("合计:"));
+    for (int c : t.sumColumns) {
+        const double sum = SumColumn(*MsgFind, c);
+        MsgFind->setTextMatrix(row, c, t.format.isEmpty() ? plainNumber(sum) : Format(sum, t.format));
+    }
+}
+
+// TODO(#6): lay the list out with FormatGridHeader once the shell has it.
+void ToolbarForm::layOutList()
+{
+    QFont font = MsgFind->font();
+    font.setPointSize(10);
+    MsgFind->setFont(font);
+    MsgFind->resizeColumnsToContents();
+    for (int c = 0; c < MsgFind->Cols(); ++c)
+        MsgFind->setCellForeColor(0, c, Qt::white);
+    if (MsgFind->Rows() > 1) {
+        MsgFind->setRow(1);
+        MsgFind->setCol(0);
+    }
+}
+
+void ToolbarForm::showList()
+{
+    MsgFind->show();
+    MsgFind->raise();
+    if (QAction *close = closeAction())
+        close->setText(kReturn);
+    for (const QString &key : m_member.listDisables)
+        if (QAction *a = actionByKey(key))
+            a->setEnabled(false);
+    for (const QString &key : m_member.listEnables)
+        if (QAction *a = actionByKey(key))
+            a->setEnabled(true);
+}
+
+void ToolbarForm::leaveList()
+{
+    MsgFind->hide();
+    if (QAction *close = closeAction())
+        close->setText(kClose);
+    for (const QString &key : m_member.listDisables)
+        if (QAction *a = actionByKey(key))
+            a->setEnabled(true);
+    for (const QString &key : m_member.returnDisables)
+        if (QAction *a = actionByKey(key))
+            a->setEnabled(false);
+    afterReturn();
+}
+
+void ToolbarForm::QuitSystem()
+{
+    const QAction *close = closeAction();
+    if (!close || close->text() == kClose)
+        unloadForm();
+    else
+        leaveList();
+}
+
+void ToolbarForm::unloadForm()
+{
+    FormRegistry &registry = FormRegistry::instance();
+    if (registry.existing(objectName()) == this) {
+        registry.unload(objectName());
+        return;
+    }
+    close();
+    deleteLater();
+}
+
+void ToolbarForm::MsgFind_Pick()
+{
+    const int column = m_member.pickColumn < 0 ? MsgFind->Cols() - 1 : m_member.pickColumn;
+    const QString key = MsgFind->TextMatrix(MsgFind->Row(), column);
+    if (key.isEmpty()) {
+        if (m_member.pickEmptyRowHidesList) {
+            MsgFind->hide();
+            if (QAction *close = closeAction())
+                close->setText(kClose);
+        }
+        return;
+    }
+    if (m_member.pickHidesList) {
+        MsgFind->hide();
+        if (QAction *close = closeAction())
+            close->setText(kClose);
+    }
+    trapped([this, key] { loadPickedRow(key); });
+}
+
+void ToolbarForm::PrintData()
+{
+    FlexGrid *grid = listShown() ? MsgFind : (m_member.detailGridFallback ? detailGrid() : nullptr);
+    if (!grid || grid->Rows() <= 2)
+        return;
+    std::unique_ptr<_clsServer> server = createPrintServer();
+    server->ChtTitle(m_member.printTitle.isEmpty() ? m_member.caption : m_member.printTitle);
+    server->IsTotal(true);
+    server->TitleNum(1);
+    server->fgReport(std::make_shared<const GridSnapshot>(grid->snapshot()));
+    server->Export();
+}
+
+void ToolbarForm::ExportData()
+{
+    if (m_member.exportsNothing)
+        return;
+    if (!m_member.exportRight.isEmpty() && !HasRight(m_member.exportRight))
+        return;
+    FlexGrid *grid = MsgFind;
+    std::unique_ptr<QObject> object;
+    if (m_member.detailGridFallback) {
+        // These forms create the server before they look at a grid, so a missing server always shows.
+        object = CreateObject(QStringLiteral("Lumerac.clsServer"));
+        grid = listShown() ? MsgFind : detailGrid();
+        if (!grid || grid->Rows() <= 2)
+            return;
+    } else {
+        if (m_member.exportOnlyInList && !listShown())
+            return;
+        if (grid->Rows() <= 2)
+            return;
+        object = CreateObject(QStringLiteral("Lumerac.clsServer"));
+    }
+    _clsServer *server = asInterface<_clsServer>(object.get());
+    if (!server)
+        throw CreateObjectError(QStringLiteral("ActiveX 部件不能创建对象：Lumerac.clsServer"));
+    server->ChtTitle(m_member.exportTitle.isEmpty() ? m_member.caption : m_member.exportTitle);
+    server->IsTotal(true);
+    server->TitleNum(1);
+    // A copy: the server's dialogs stay open after this form may have gone.
+    server->fgReport(std::make_shared<const GridSnapshot>(grid->snapshot()));
+    server->Export();
+}
+
+void ToolbarForm::functionKey(int key)
+{
+    trapped([this, key] {
+        switch (key) {
+        case Qt::Key_F5:
+            Save();
+            break;
+        case Qt::Key_F6:
+            FindData();
+            break;
+        case Qt::Key_F7:
+            PrintData();
+            break;
+        case Qt::Key_F8:
+            unloadForm();
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+bool ToolbarForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // The typed-key forms preview the keyboard: F5 to F8 act wherever the focus is on the form.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(watched);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool mine = w->window() == window() && (w == this || isAncestorOf(w));
+        const bool plain = !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+        if (mine && plain && key->key() >= Qt::Key_F5 && key->key() <= Qt::Key_F8) {
+            functionKey(key->key());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

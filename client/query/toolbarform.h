@@ -1,0 +1,98 @@
+#pragma once
+
+#include "client/query/toolbarmember.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+class FlexGrid;
+class QAction;
+class QToolBar;
+
+// The frame of the list and document forms: the toolbar Toolbar1, the result list MsgFind, the find
+// through frmsearch, the list query, print, export, the switch between the detail view and the list,
+// picking a listed row, and one error trap around every toolbar click. A form passes its member of
+// the member table and overrides the steps that are its own.
+class ToolbarForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit ToolbarForm(const ToolbarMember &member, QWidget *parent = nullptr);
+    ~ToolbarForm() override;
+
+    const ToolbarMember &member() const { return m_member; }
+
+    // Fills the field list, shows the query dialog and lists the rows of an accepted condition.
+    virtual void FindData();
+    // Prints the shown list through the client's print server; nothing with two rows or fewer.
+    // Throws CreateObjectError when there is no print server: run it under trapped(), as clicks do.
+    void PrintData();
+    // Hands the list (shown or not) to the export server "Lumerac.clsServer"; nothing with two rows or
+    // fewer. Throws CreateObjectError when the server is missing: run it under trapped().
+    void ExportData();
+    // The close button of the typed-key forms: unloads the form, or leaves the list.
+    void QuitSystem();
+
+    // A toolbar button by its key, or by its position from 1, as the forms address them.
+    QAction *actionByKey(const QString &key) const;
+    QAction *actionByIndex(int index) const;
+    QAction *closeAction() const;
+    bool listShown() const;
+
+    QToolBar *Toolbar1 = nullptr;
+    FlexGrid *MsgFind = nullptr;
+
+    // The click of a toolbar button, under the error trap.
+    void Toolbar1_ButtonClick(QAction *button);
+
+protected:
+    // The member's list query into MsgFind.
+    virtual void ShowList();
+
+    // The member's own steps; the frame calls them after its guards.
+    virtual void Save() {}
+    virtual void del() {}
+    // Whether "删除" goes on (a number in the number box, a voucher neither posted nor void ...); a
+    // refusal shows its own message.
+    virtual bool deleteAllowed() { return true; }
+    virtual void loadPickedRow(const QString &key) { Q_UNUSED(key); }
+    virtual void extraButton(QAction *button) { Q_UNUSED(button); }
+    // Columns a form works out from the listed rows, before a report's totals row is written.
+    virtual void computeColumns() {}
+    virtual void writeTotals();
+    virtual void afterList() {}
+    virtual void afterReturn() {}
+    // The detail grid that print and export take while the list is hidden (detailGridFallback).
+    virtual FlexGrid *detailGrid() const { return nullptr; }
+
+    // Runs a step as a toolbar click does: a failure shows the member's trap message and ends it.
+    void trapped(const std::function<void()> &step);
+    void showList();
+    void leaveList();
+    void unloadForm();
+    void emptyList();
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void createControls();
+    void connectSignals();
+    void addButton(const ToolbarButton &b);
+    void dispatchByCaption(QAction *button);
+    void dispatchByKey(QAction *button);
+    void saveStep();
+    void deleteStep();
+    void findStep();
+    void MsgFind_Pick();
+    bool guardsRefuse(const QList<PeriodGuard> &guards) const;
+    void fillList(const QList<QVariantList> &rows);
+    void layOutList();
+    void setHeadings(const QString &headings);
+    void ledgerFind();
+    void functionKey(int key);
+
+    const ToolbarMember m_member;
+    QList<QAction *> m_buttons;
+};

@@ -1,0 +1,99 @@
+#include "client/shell/login_sequence.h"
+
+#include "client/shell/login_store.h"
+#include "client/shell/pubvar.h"
+#include "platform/db/db.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/format.h"
+#include "platform/ui/msgbox.h"
+#include "schema/schema.h"
+
+#include <QCoreApplication>
+#include <QVersionNumber>
+
+namespace {
+
+void refuse(const QString &text)
+{
+    MsgBox(text, MsgBoxButtons::Ok, MsgBoxIcon::Information, kLoginCaption);
+}
+
+// The client's short date is yyyy-MM-dd on every locale, so it compares with the period bounds as text.
+QString shortDate(const QDate &date)
+{
+    return dateText(date);
+}
+
+void saveLoginSettings(const LoginInput &input)
+{
+    const QString app = loginSettingsApplication();
+    const auto save = [&app](const QString &name, const QString &value) { SaveSetting(app, name, name, value); };
+    save(QStringLiteral("SERVER"), input.server.trimmed());
+    save(QStringLiteral("DATABASE"), input.database.trimmed());
+    save(QStringLiteral("USER"), input.account.trimmed());
+    const QVersionNumber version = QVersionNumber::fromString(QStringLiteral(TRADIVO_VERSION));
+    save(
+        QStringLiteral("ver"),
+        QStringLiteral("%1-%2-%3").arg(version.majorVersion()).arg(version.minorVersion()).arg(version.microVersion()));
+    save(QStringLiteral("path"), QCoreApplication::applicationDirPath());
+}
+
+} // namespace
+
+QString loginSettingsApplication()
+{
+    return QStringLiteral("Quorvel软件") + kLoginCaption.trimmed();
+}
+
+bool runLoginSequence(const LoginInput &input)
+{
+    if (input.server.isEmpty() || input.database.isEmpty()) {
+        refuse(QStringLiteral("请先指明服务器、数据库"));
+        return false;
+    }
+    mdlLogin::LoginServer = input.server;
+    mdlLogin::LoginDatabase = input.database;
+    PubVar.ConnString = input.connString;
+
+    if (input.account.isEmpty()) {
+        refuse(QStringLiteral("请指明帐号"));
+        return false;
+    }
+    if (input.year.isEmpty() || input.period.isEmpty()) {
+        refuse(QStringLiteral("没有选择会计期! "));
+        return false;
+    }
+    PubVar.CurYear = qint16(input.year.toInt());
+    PubVar.CurPeriod = qint16(input.period.toInt());
+    PubVar.BusinessDate = dateText(input.date);
+
+    if (!LoadCompanyInfo())
+        return false;
+    switch (LoadPeriodDates()) {
+    case PeriodDatesLoad::Loaded:
+        break;
+    case PeriodDatesLoad::Missing:
+        refuse(QStringLiteral("系统没有初始会计期日期请初始化后登陆本系统！"));
+        return false;
+    case PeriodDatesLoad::Failed:
+        return false;
+    }
+    if (PubVar.BusinessDate > PubVar.PeriodToDate || PubVar.BusinessDate < PubVar.PeriodFromDate) {
+        refuse(QStringLiteral("所选日期不在该会计期内请重新选择！"));
+        return false;
+    }
+    PubVar.BusinessDate = shortDate(input.date);
+
+    if (!CheckLogin(input.account, input.password))
+        return false;
+    // Only a logged-in operator upgrades the account set to the program's schema.
+    try {
+        applySchema(PubVar.ConnString);
+    } catch (const DbError &e) {
+        refuse(e.description());
+        return false;
+    }
+    PubVar.SystemName = kLoginCaption.trimmed();
+    saveLoginSettings(input);
+    return true;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// What the login form holds when OK is clicked.
+struct LoginInput {
+    QString server;     // as typed
+    QString database;   // as typed
+    QString connString; // built from server and database (loginConnString)
+    QString account;    // as typed
+    QString password;   // as typed
+    QDate date;
+    QString year;   // the year list's entry, empty when it shows none
+    QString period; // the period list's entry, empty when it shows none
+};
+
+// The application name of the login's settings: "Quorvel软件" and the login's caption.
+QString loginSettingsApplication();
+
+// The login's OK: tests the input in its fixed order and fills PubVar and mdlLogin step by step.
+// A failed test shows its message and returns false, leaving what was written before it. On success
+// the account set's schema is brought up to date and the login settings are saved.
+bool runLoginSequence(const LoginInput &input);

@@ -1,0 +1,10 @@
+#include "exportserver/plugin.h"
+
+#include "exportserver/clsserver.h"
+
+QObject *LumeracPlugin::createObject(const QString &progId)
+{
+    if (progId.compare(QLatin1String("Lumerac.clsServer"), Qt::CaseInsensitive) != 0)
+        return nullptr;
+    return new Lumerac::clsServer;
+}

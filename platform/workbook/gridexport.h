@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class GridSnapshot;
+class Sheet;
+
+// The most grid columns that the print and the workbook export take: sheet columns A to Y.
+constexpr int kMaxExportColumns = 25;
+
+// The column list of the export and print dialogs: one entry per grid column, the text of heading row 0,
+// or of rows 0 and 1 joined without a separator when the grid has two heading rows. Any other number
+// of heading rows gives no entries.
+QStringList headingCaptions(const GridSnapshot &grid, double titleRows);
+
+// Whether the grid has rows below its headings: more than one row with one heading row, more than
+// two with two. Other heading-row counts are not tested and pass.
+bool gridHasData(const GridSnapshot &grid, double titleRows);
+
+enum class ColumnTicks { Accepted, TooMany, NoneTicked };
+ColumnTicks checkTickedColumns(int ticked);
+
+// Stands in for starting the spreadsheet application before an export: the workbook writer is
+// linked into every program, so this answers true. The servers take it as a replaceable test.
+bool workbookWriterAvailable();
+using WriterPresenceTest = std::function<bool()>;
+
+// The checks that both grid servers make before their dialog opens, in their order: the writer is
+// there, then the grid holds data. A failed check shows its message (title "提示信息") and gives false.
+bool passesExportChecks(const GridSnapshot &grid, double titleRows, const WriterPresenceTest &writerPresent);
+
+struct GridSheetOptions {
+    // The export writes the run's text into the merged cell when a run along a row ends on a
+    // different text; the print relies on the one text left in the run.
+    bool rowRunTakesText = false;
+};
+
+// Writes the chosen grid columns (in the given order) to the sheet as the print and the workbook export
+// lay them out. Chosen column k lands in sheet column k and grid row r in sheet row r + 1 (row 0, the
+// title row, stays free). Texts are entered as typed input, so only plain decimal numbers become
+// numbers. Runs of equal, non-empty texts are merged down each column the grid merges and along each
+// row it merges, and centred; the merged cell shows the run's text. Then the block of grid rows 0 to
+// Rows - 2 gets fitted column widths, size 10, wrapping, centring and thin lines all round; the grid's
+// last row (the empty row that closes a list) stays plain. Reports progress from 30 to 90.
+void writeGridColumns(Sheet &sheet, const GridSnapshot &grid, const QList<int> &columns,
+                      const GridSheetOptions &options = {}, const std::function<void(int percent)> &progress = {});
