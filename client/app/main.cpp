@@ -1,3 +1,6 @@
+#include "client/purchase/purchaseforms.h"
+#include "client/query/printserver/clsserver.h"
+#include "client/shell/account_forms.h"
 #include "client/shell/frmlogin.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/msgbox.h"
@@ -11,6 +14,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tradivo"));
     setProgramTitle(QStringLiteral("Tradivo"));
+    installPrintServer();
+    registerAccountForms();
+    registerPurchaseForms();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Tradivo"));

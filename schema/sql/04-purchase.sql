@@ -20,8 +20,10 @@ CREATE TABLE IF NOT EXISTS Proc_OrderFile (
     UNIQUE (iyear, iperiod, numid)
 );
 
--- Contract lines; a product occurs at most once in a contract.
+-- Contract lines; a product occurs at most once in a contract. id keeps the lines in the order
+-- they were entered.
 CREATE TABLE IF NOT EXISTS Proc_OrderDetail (
+    id {{IDENTITY}},
     Fileid BIGINT NOT NULL REFERENCES Proc_OrderFile (id),
     PrdCode TEXT NOT NULL,
     Price DOUBLE PRECISION,
@@ -35,6 +37,22 @@ CREATE TABLE IF NOT EXISTS Proc_OrderDetail (
 CREATE INDEX IF NOT EXISTS Proc_OrderDetail_PrdCode ON Proc_OrderDetail (PrdCode);
 -- Receipts name their contract by its code; posting finds the contract's lines through it.
 CREATE INDEX IF NOT EXISTS Proc_OrderFile_PurCode ON Proc_OrderFile (PurCode);
+
+-- Contract headers with the vendor's name, for loading a contract.
+DROP VIEW IF EXISTS VW_PurFile{{CASCADE}};
+CREATE VIEW VW_PurFile AS
+SELECT f.iyear AS IYEAR, f.iperiod, f.numid, f.PurCode, f.pctime, f.TUserName, f.VencherID, f.buyseller,
+       f.venderseller, f.sub, f.Runfee, f.remark, f.rate, f.flag, f.id, v.VencherName
+FROM Proc_OrderFile f
+LEFT JOIN B_VercherDetail v ON v.VencherID = f.VencherID;
+
+-- Contract lines with the product's name, specification and unit, in the order entered (lineid).
+DROP VIEW IF EXISTS VW_PurDetail{{CASCADE}};
+CREATE VIEW VW_PurDetail AS
+SELECT d.Fileid, d.id AS lineid, d.PrdCode AS prdcode, d.Price AS price, d.Num AS num, d.sub, d.runfee,
+       p.PrdName AS prdname, p.guige, p.unit
+FROM Proc_OrderDetail d
+LEFT JOIN B_PrdFile p ON p.PrdCode = d.PrdCode;
 
 -- Every contract line with its header, vendor and product. Lines stay even when their vendor or
 -- product row has gone, so the last purchase price never skips a contract.

@@ -257,14 +257,15 @@ void TstReceiptStore::linesCarryTheirProducts()
 
 void TstReceiptStore::listsOfWarehousesAndTypes()
 {
+    const int seeded = m_set->scalar(QStringLiteral("SELECT count(*) FROM B_Deptment")).toInt();
     const qint64 main = addWarehouse(*m_set, QStringLiteral("01"), QStringLiteral("总库"));
     const qint64 branch = addWarehouse(*m_set, QStringLiteral("02"), QStringLiteral("分库"));
     const QList<WarehouseEntry> entries = warehouseEntries(m_set->connString());
-    QCOMPARE(entries.size(), 2);
-    QCOMPARE(entries.at(0).id, main);
-    QCOMPARE(entries.at(0).text, QStringLiteral("01-总库"));
-    QCOMPARE(entries.at(1).id, branch);
-    QCOMPARE(entries.at(1).text, QStringLiteral("02-分库"));
+    QCOMPARE(entries.size(), seeded + 2);
+    QCOMPARE(entries.at(seeded).id, main);
+    QCOMPARE(entries.at(seeded).text, QStringLiteral("01-总库"));
+    QCOMPARE(entries.at(seeded + 1).id, branch);
+    QCOMPARE(entries.at(seeded + 1).text, QStringLiteral("02-分库"));
 
     // The template supplies the receipt types.
     const QStringList types = receiptTypes(m_set->connString());

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Registers the master-data forms with FormRegistry, each under its form name, as MDI children.
+void registerMasterDataForms();
+
+// Opens a master-data form from another form's shortcut, after the right the main window asks for
+// it. False when the right is refused (already told) or the form is unknown.
+bool showMasterDataForm(const QString &formName);
+// The documents' card buttons: bring up the vendor or customer form with that code's card.
+void showVendorCard(const QString &vencherId);
+void showCustomerCard(const QString &cstmId);

@@ -1,0 +1,131 @@
+#include "client/masterdata/product_store.h"
+
+#include "platform/db/db.h"
+#include "platform/ui/format.h"
+
+namespace {
+
+ProductRecord readProduct(const QSqlQuery &q)
+{
+    ProductRecord p;
+    p.PrdCode = textValue(q.value(0));
+    p.PrdName = textValue(q.value(1));
+    p.FZCode = textValue(q.value(2));
+    p.guige = textValue(q.value(3));
+    p.unit = textValue(q.value(4));
+    p.unitiont = doubleValue(q.value(5));
+    p.AvaDate = doubleValue(q.value(6));
+    p.LCount = doubleValue(q.value(7));
+    p.UCount = doubleValue(q.value(8));
+    p.ClassName = textValue(q.value(9));
+    p.remark = textValue(q.value(10));
+    p.cgPrice = doubleValue(q.value(11));
+    p.xsPrice = doubleValue(q.value(12));
+    return p;
+}
+
+QVariantList productValues(const ProductRecord &p)
+{
+    return {p.PrdCode.trimmed(), p.PrdName, p.FZCode,  p.guige,  p.unit, p.unitiont, p.AvaDate, p.LCount, p.UCount,
+            p.ClassName,         p.remark,  p.cgPrice, p.xsPrice};
+}
+
+} // namespace
+
+QStringList productClassEntries(const QString &connString)
+{
+    Db conn(connString);
+    QSqlQuery q = conn.query();
+    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT ClassCode, ClassName FROM B_PrdClass ORDER BY ClassCode"));
+    execOrThrow(q);
+    QStringList entries;
+    while (q.next())
+        entries << textValue(q.value(0)) + QLatin1Char('-') + textValue(q.value(1));
+    q.finish();
+    return entries;
+}
+
+std::optional<QString> nextProductCode(const QString &connString, const QString &classCode)
+{
+    Db conn(connString);
+    return nextSerialCode(conn, QStringLiteral("B_PrdFile"), QStringLiteral("PrdCode"), classCode.trimmed());
+}
+
+bool productExists(const QString &connString, const QString &prdCode)
+{
+    Db conn(connString);
+    return !conn.scalar(QStringLiteral("SELECT 1 FROM B_PrdFile WHERE PrdCode = ?"), {prdCode.trimmed()}).isNull();
+}
+
+void insertProduct(const QString &connString, const ProductRecord &product)
+{
+    Db conn(connString);
+    Transaction tx(conn);
+    conn.exec(
+        QStringLiteral("INSERT INTO B_PrdFile (PrdCode, PrdName, FZCode, guige, unit, unitiont, AvaDate, LCount, "
+                       "UCount, ClassName, remark, cgPrice, xsPrice) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        productValues(product));
+    tx.commit();
+}
+
+bool updateProduct(const QString &connString, const ProductRecord &product)
+{
+    Db conn(connString);
+    Transaction tx(conn);
+    QSqlQuery q = conn.query();
+    prepareOrThrow(q, QStringLiteral("UPDATE B_PrdFile SET PrdCode = ?, PrdName = ?, FZCode = ?, guige = ?, unit = ?, "
+                                     "unitiont = ?, AvaDate = ?, LCount = ?, UCount = ?, ClassName = ?, remark = ?, "
+                                     "cgPrice = ?, xsPrice = ? WHERE PrdCode = ?"));
+    bindValues(q, productValues(product) << product.PrdCode.trimmed());
+    execOrThrow(q);
+    const bool changed = q.numRowsAffected() > 0;
+    q.finish();
+    tx.commit();
+    return changed;
+}
+
+std::optional<ProductRecord> findProduct(const QString &connString, const QString &prdCode)
+{
+    Db conn(connString);
+    QSqlQuery q = conn.query();
+    prepareOrThrow(q, QStringLiteral("SELECT PrdCode, PrdName, FZCode, guige, unit, unitiont, AvaDate, LCount, UCount, "
+                                     "ClassName, remark, cgPrice, xsPrice FROM B_PrdFile WHERE PrdCode = ?"));
+    bindValues(q, {prdCode.trimmed()});
+    execOrThrow(q);
+    std::optional<ProductRecord> found;
+    if (q.next())
+        found = readProduct(q);
+    q.finish();
+    return found;
+}
+
+DeleteOutcome deleteProduct(const QString &connString, const QString &prdCode)
+{
+    const QString code = prdCode.trimmed();
+    Db conn(connString);
+    // Guard and delete in one transaction, so no stock row arrives between them.
+    Transaction tx(conn);
+    if (!conn.scalar(QStringLiteral("SELECT 1 FROM Inv_Status_QTY WHERE prdcode = ? LIMIT 1"), {code}).isNull())
+        return DeleteOutcome::InUse;
+    conn.exec(QStringLiteral("DELETE FROM B_PrdFile WHERE PrdCode = ?"), {code});
+    tx.commit();
+    return DeleteOutcome::Deleted;
+}
+
+ProductGridRows productGridRows(const QString &connString)
+{
+    ProductGridRows grid;
+    grid.headings = {QStringLiteral("产品编码"), QStringLiteral("产品名称"), QStringLiteral("规格"),
+                     QStringLiteral("单位"), QStringLiteral("有效期")};
+    Db conn(connString);
+    QSqlQuery q = conn.query();
+    prepareOrThrow(q, QStringLiteral("SELECT PrdCode, PrdName, guige, unit, AvaDate FROM B_PrdFile ORDER BY PrdCode"));
+    execOrThrow(q);
+    while (q.next()) {
+        const QVariant avaDate = q.value(4);
+        grid.rows.append({textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)), textValue(q.value(3)),
+                          avaDate.isNull() ? QString() : plainNumber(doubleValue(avaDate))});
+    }
+    q.finish();
+    return grid;
+}

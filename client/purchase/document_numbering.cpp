@@ -1,0 +1,33 @@
+#include "client/purchase/document_numbering.h"
+
+#include "platform/db/db.h"
+
+namespace {
+
+QString numberedTable(NumberedDocument document)
+{
+    switch (document) {
+    case NumberedDocument::PurchaseContract:
+        return QStringLiteral("Proc_OrderFile");
+    case NumberedDocument::StockInReceipt:
+        return QStringLiteral("Inv_InFile");
+    }
+    return QStringLiteral("Proc_OrderFile");
+}
+
+} // namespace
+
+qint64 nextDocumentNumber(const QString &connString, NumberedDocument document, int year, int period)
+{
+    Db conn(connString);
+    const QVariant max = conn.scalar(QStringLiteral("SELECT max(numid) FROM ") + numberedTable(document) +
+                                         QStringLiteral(" WHERE iyear = ? AND iperiod = ?"),
+                                     {year, period});
+    return max.isNull() ? 1 : intValue(max) + 1;
+}
+
+QString documentCode(const QString &letter, int year, int period, qint64 numid)
+{
+    return letter + QString::number(year).right(2) + QStringLiteral("%1").arg(period, 2, 10, QLatin1Char('0')) +
+           QStringLiteral("%1").arg(numid, 4, 10, QLatin1Char('0'));
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The document tables whose numbers run per year and period. Only these names reach the SQL text.
+enum class NumberedDocument { PurchaseContract, StockInReceipt };
+
+// The next number of the year and period: the largest numid stored there plus 1, void documents
+// included, or 1. Nothing is reserved. Throws DbError.
+qint64 nextDocumentNumber(const QString &connString, NumberedDocument document, int year, int period);
+
+// The document code: the letter, the last two digits of the year, the period as two digits and the
+// number with at least four digits ("P" 2024 3 1 -> "P24030001"; 10000 gives five digits).
+QString documentCode(const QString &letter, int year, int period, qint64 numid);

@@ -1,0 +1,232 @@
+#include "client/purchase/documentform.h"
+
+#include "client/purchase/detailgridediting.h"
+#include "client/purchase/floatingcelleditor.h"
+#include "client/purchase/lookuppanel.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/format.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/twips.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int kFormWidth = 11520;
+constexpr int kFormHeight = 8100;
+constexpr int kBodyTop = 600;
+constexpr int kHeaderHeight = 2640;
+constexpr int kButtonRowHeight = 600;
+constexpr int kRowTop = 300;
+constexpr int kRowStep = 420;
+constexpr int kColumnStep = 3720;
+constexpr int kLabelWidth = 1020;
+constexpr int kBoxWidth = 2280;
+constexpr int kBoxHeight = 300;
+
+} // namespace
+
+DocumentForm::DocumentForm(const ToolbarMember &member, QWidget *parent) : ToolbarForm(member, parent)
+{
+    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    createControls();
+    resize(twips(kFormWidth), twips(kFormHeight));
+}
+
+void DocumentForm::createControls()
+{
+    Picture1 = new QWidget(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+
+    Frame1 = new QGroupBox(Picture1);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    ID = addBox(QStringLiteral("ID"));
+    ID->installEventFilter(this);
+    DTPicker1 = new QDateEdit(Frame1);
+    DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
+    DTPicker1->setCalendarPopup(true);
+    DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    TUserName = addBox(QStringLiteral("TUserName"));
+
+    Label14 = new QLabel(QStringLiteral("废"), Frame1);
+    Label14->setObjectName(QStringLiteral("Label14"));
+    QFont stamp = Label14->font();
+    stamp.setPointSize(24);
+    stamp.setBold(true);
+    Label14->setFont(stamp);
+    QPalette sp = Label14->palette();
+    sp.setColor(QPalette::WindowText, Qt::red);
+    Label14->setPalette(sp);
+    Label14->setAttribute(Qt::WA_TranslucentBackground);
+    Label14->hide();
+
+    Frame2 = new QGroupBox(Picture1);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Msg_Detail = new FlexGrid(Frame2);
+    Msg_Detail->setObjectName(QStringLiteral("Msg_Detail"));
+    Msg_Detail->setFixedCols(0);
+    Txt_Edit = new FloatingCellEditor(QStringLiteral("Txt_Edit"), Frame2);
+    Tqty_Edit = new FloatingCellEditor(QStringLiteral("Tqty_Edit"), Frame2);
+    Txt_Edit->resize(Txt_Edit->width(), twips(255));
+    Tqty_Edit->resize(Tqty_Edit->width(), twips(255));
+    detailEditing = new DetailGridEditing(Msg_Detail);
+
+    P_Vendor = new LookupPanel(QStringLiteral("P_Vendor"), QStringLiteral("Label11"), QStringLiteral("[产品助选栏]"),
+                               QStringLiteral("MtrlHelp"), Picture1);
+    Label11 = P_Vendor->caption();
+    MtrlHelp = P_Vendor->grid();
+}
+
+void DocumentForm::resizeEvent(QResizeEvent *event)
+{
+    ToolbarForm::resizeEvent(event);
+    const int w = width();
+    const int h = height();
+    Picture1->setGeometry(0, twips(kBodyTop), w, qMax(0, h - twips(kBodyTop)));
+    Frame1->setGeometry(twips(60), 0, w - twips(120), twips(kHeaderHeight));
+    const int detailTop = twips(kHeaderHeight + 60);
+    const int detailHeight = qMax(twips(1200), Picture1->height() - detailTop - twips(kButtonRowHeight));
+    Frame2->setGeometry(twips(60), detailTop, w - twips(120), detailHeight);
+    Msg_Detail->setGeometry(twips(90), twips(240), Frame2->width() - twips(180), Frame2->height() - twips(330));
+    Label14->setGeometry(Frame1->width() - twips(900), twips(1500), twips(720), twips(720));
+    P_Vendor->setGeometry(Frame2->x() + twips(1200), Frame2->y() + twips(600), twips(5400), twips(2880));
+    for (const auto &[button, left] : m_memberButtons)
+        button->move(twips(left), Picture1->height() - twips(480));
+    if (!MsgFind->isHidden())
+        MsgFind->resize(qMax(0, w - twips(100)), qMax(0, h - twips(1000)));
+}
+
+QLabel *DocumentForm::placeField(QWidget *input, const QString &caption, int row, int column, bool required)
+{
+    const int left = twips(120 + column * kColumnStep);
+    const int top = twips(kRowTop + row * kRowStep);
+    auto *label = new QLabel(caption, Frame1);
+    label->setGeometry(left, top, twips(kLabelWidth), twips(kBoxHeight));
+    input->setParent(Frame1);
+    input->setGeometry(left + twips(kLabelWidth), top, twips(kBoxWidth), twips(kBoxHeight));
+    if (required) {
+        auto *mark = new QLabel(QStringLiteral("*"), Frame1);
+        QPalette p = mark->palette();
+        p.setColor(QPalette::WindowText, Qt::red);
+        mark->setPalette(p);
+        mark->setGeometry(left + twips(kLabelWidth + kBoxWidth + 30), top, twips(150), twips(kBoxHeight));
+    }
+    return label;
+}
+
+QLineEdit *DocumentForm::addBox(const QString &name)
+{
+    auto *box = new QLineEdit(Frame1);
+    box->setObjectName(name);
+    return box;
+}
+
+QPushButton *DocumentForm::addButton(const QString &name, const QString &caption, int left)
+{
+    auto *button = new QPushButton(caption, Picture1);
+    button->setObjectName(name);
+    button->resize(twips(1200), twips(360));
+    button->move(twips(left), Picture1->height() - twips(480));
+    m_memberButtons.append({button, left});
+    return button;
+}
+
+void DocumentForm::setCodeBox(QLineEdit *box)
+{
+    m_codeBox = box;
+    box->installEventFilter(this);
+}
+
+QString DocumentForm::numberBoxText() const
+{
+    return ID->text();
+}
+
+qint64 DocumentForm::numberBoxValue(const QString &text)
+{
+    const double value = std::nearbyint(leadingNumber(text));
+    // Numbers beyond the range of a document number name no document.
+    if (!std::isfinite(value) || std::fabs(value) >= 9.0e18)
+        return 0;
+    return static_cast<qint64>(value);
+}
+
+void DocumentForm::setDetailHeadings(const QString &format, int columns)
+{
+    Msg_Detail->setCols(columns);
+    Msg_Detail->setFormatString(format);
+}
+
+void DocumentForm::emptyDetailGrid()
+{
+    Msg_Detail->setRows(1);
+    Msg_Detail->setRows(2);
+}
+
+void DocumentForm::showVoidStamp(bool shown)
+{
+    Label14->setVisible(shown);
+}
+
+void DocumentForm::tell(const QString &text, MsgBoxIcon icon) const
+{
+    MsgBox(text, MsgBoxButtons::Ok, icon, member().caption);
+}
+
+void DocumentForm::startNewDocument()
+{
+    showVoidStamp(false);
+    clearface();
+    Getcode();
+}
+
+namespace {
+
+// The focus came back with the window (after a message box, or from another window): the input
+// did not get the focus anew, so no new document starts.
+bool movedIntoInput(QEvent *event)
+{
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+} // namespace
+
+bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ID) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (movedIntoInput(event))
+                startNewDocument();
+            break;
+        case QEvent::MouseButtonRelease:
+            numberBoxClicked();
+            break;
+        case QEvent::KeyPress: {
+            const int ascii = vbKeyAscii(static_cast<QKeyEvent *>(event));
+            if (ascii == '\'' && numberBoxRefusesApostrophe())
+                return true;
+            if (ascii == vbKey::Return) {
+                if (!ID->text().isEmpty())
+                    numberBoxEnter();
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    } else if (watched == m_codeBox && event->type() == QEvent::FocusIn && movedIntoInput(event)) {
+        codeBoxGotFocus();
+    }
+    return ToolbarForm::eventFilter(watched, event);
+}

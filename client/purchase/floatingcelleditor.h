@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QLineEdit>
+
+class FlexGrid;
+
+// The light-yellow text box that a document form floats over a detail-grid cell. It sits in the
+// grid's own container, is hidden until placed, hides itself when it loses the focus, and reports each
+// typed key before the key reaches the text (KeyPress; setting KeyAscii to 0 drops the key).
+class FloatingCellEditor : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit FloatingCellEditor(const QString &name, QWidget *parent);
+
+    // Shows the editor over the grid's current cell with the cell's text, as wide as the cell, and
+    // gives it the focus.
+    void placeOver(FlexGrid *grid);
+
+signals:
+    void KeyPress(int &KeyAscii);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+};

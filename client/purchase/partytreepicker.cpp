@@ -1,0 +1,188 @@
+#include "client/purchase/partytreepicker.h"
+
+#include "client/purchase/lookuppanel.h"
+#include "client/purchase/navbuttons.h"
+#include "client/shell/pubfunction.h"
+#include "client/shell/pubvar.h"
+#include "navbutton/navorelbutton.h"
+#include "platform/db/db.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/twips.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kTagRole = Qt::UserRole;
+constexpr int kImageRole = Qt::UserRole + 1;
+constexpr int kKeyRole = Qt::UserRole + 2;
+
+QString partyLetter(PartyKind kind)
+{
+    return kind == PartyKind::Customer ? QStringLiteral("C") : QStringLiteral("V");
+}
+
+} // namespace
+
+PartyTreePicker::PartyTreePicker(PartyKind kind, const QString &captionName, QLineEdit *codeBox, QLineEdit *nameBox,
+                                 QWidget *parent)
+    : QFrame(parent), m_kind(kind), m_codeBox(codeBox), m_nameBox(nameBox)
+{
+    setObjectName(QStringLiteral("part5"));
+    setFrameShape(QFrame::Box);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, kLookupPanelColour);
+    setPalette(p);
+    setAutoFillBackground(true);
+
+    caption = new QLabel(
+        kind == PartyKind::Customer ? QStringLiteral("[客户助选栏]") : QStringLiteral("[供应商助选栏]"), this);
+    caption->setObjectName(captionName);
+    QPalette lp = caption->palette();
+    lp.setColor(QPalette::WindowText, Qt::white);
+    caption->setPalette(lp);
+
+    NavorelButton4 = makeCloseButton(QStringLiteral("NavorelButton4"), this);
+    connect(NavorelButton4, &NavorelButton::Click, this, &QWidget::hide);
+
+    m_images.insert(QStringLiteral("closed"), qApp->style()->standardIcon(QStyle::SP_DirClosedIcon));
+    m_images.insert(QStringLiteral("open"), qApp->style()->standardIcon(QStyle::SP_DirOpenIcon));
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setColumnCount(1);
+    TreeView1->installEventFilter(this);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { TreeView1_NodeClick(node); });
+    connect(TreeView1, &QTreeWidget::itemExpanded, this, &PartyTreePicker::TreeView1_Expand);
+    connect(TreeView1, &QTreeWidget::itemCollapsed, this, &PartyTreePicker::TreeView1_Collapse);
+    hide();
+}
+
+void PartyTreePicker::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    caption->setGeometry(twips(60), twips(45), width() - twips(700), twips(255));
+    NavorelButton4->move(width() - NavorelButton4->width() - twips(45), twips(30));
+    TreeView1->setGeometry(0, twips(330), width(), height() - twips(330));
+}
+
+QString PartyTreePicker::tagOf(const QTreeWidgetItem *node)
+{
+    return node ? node->data(0, kTagRole).toString() : QString();
+}
+
+QString PartyTreePicker::imageOf(const QTreeWidgetItem *node)
+{
+    return node ? node->data(0, kImageRole).toString() : QString();
+}
+
+void PartyTreePicker::setImage(QTreeWidgetItem *node, const QString &image)
+{
+    node->setData(0, kImageRole, image);
+    node->setIcon(0, m_images.value(image));
+}
+
+QTreeWidgetItem *PartyTreePicker::addNode(QTreeWidgetItem *parent, const QString &text, const QString &tag)
+{
+    auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeView1);
+    node->setText(0, text);
+    node->setData(0, kTagRole, tag);
+    setImage(node, QStringLiteral("closed"));
+    return node;
+}
+
+void PartyTreePicker::reportFailure(const QString &description)
+{
+    MsgBox(description, MsgBoxButtons::Ok, MsgBoxIcon::Information, window()->windowTitle());
+}
+
+void PartyTreePicker::loadvend()
+{
+    TreeView1->clear();
+    m_partyKeys.clear();
+    try {
+        for (const QString &province : partyProvinces(PubVar.ConnString, m_kind))
+            addNode(nullptr, province, QLatin1String(kProvinceTag));
+    } catch (const DbError &e) {
+        reportFailure(e.description());
+    }
+}
+
+void PartyTreePicker::showPanel()
+{
+    show();
+    raise();
+}
+
+void PartyTreePicker::TreeView1_Expand(QTreeWidgetItem *node)
+{
+    if (tagOf(node) == QLatin1String(kProvinceTag))
+        setImage(node, QStringLiteral("open"));
+}
+
+void PartyTreePicker::TreeView1_Collapse(QTreeWidgetItem *node)
+{
+    if (tagOf(node) == QLatin1String(kProvinceTag))
+        setImage(node, QStringLiteral("closed"));
+}
+
+void PartyTreePicker::TreeView1_NodeClick(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    const QString tag = tagOf(node);
+    try {
+        if (tag == QLatin1String(kProvinceTag) && node->childCount() == 0) {
+            setImage(node, QStringLiteral("open"));
+            for (const QString &city : partyCities(PubVar.ConnString, m_kind, node->text(0)))
+                addNode(node, city.trimmed(), QLatin1String(kCityTag));
+        } else if (tag == QLatin1String(kCityTag) && node->childCount() == 0) {
+            setImage(node, QStringLiteral("open"));
+            const QString province = node->parent() ? node->parent()->text(0) : QString();
+            for (const PartyEntry &party : partiesOfCity(PubVar.ConnString, m_kind, province, node->text(0))) {
+                // Node keys are unique in the tree: a party is never listed twice.
+                const QString key = QStringLiteral("B") + party.code;
+                if (m_partyKeys.contains(key))
+                    continue;
+                QTreeWidgetItem *child =
+                    addNode(node, party.code + QLatin1Char('|') + party.shortName.trimmed(), QLatin1String(kPartyTag));
+                child->setData(0, kKeyRole, key);
+                m_partyKeys.insert(key, child);
+            }
+        }
+    } catch (const DbError &e) {
+        reportFailure(e.description());
+        return;
+    }
+
+    // Only party nodes pick; a province or city whose name happens to start with the letter does not.
+    const QString text = node->text(0);
+    if (tag == QLatin1String(kPartyTag) && text.startsWith(partyLetter(m_kind))) {
+        const QString code = SplitField(text, QStringLiteral("|"), 1);
+        const QString name = SplitField(text, QStringLiteral("|"), 2);
+        m_codeBox->setText(code);
+        m_nameBox->setText(name);
+        hide();
+        emit picked(code, name);
+    } else {
+        m_codeBox->clear();
+        m_nameBox->clear();
+    }
+}
+
+bool PartyTreePicker::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TreeView1) {
+        if (event->type() == QEvent::KeyPress && vbKeyCode(static_cast<QKeyEvent *>(event)) == vbKey::Escape)
+            hide();
+        else if (event->type() == QEvent::FocusOut)
+            hide();
+    }
+    return QFrame::eventFilter(watched, event);
+}

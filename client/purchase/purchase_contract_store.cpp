@@ -1,0 +1,153 @@
+#include "client/purchase/purchase_contract_store.h"
+
+#include "client/query/searchcondition.h"
+#include "platform/db/db.h"
+#include "platform/ui/format.h"
+
+#include <QMetaType>
+
+namespace {
+
+// Whether a contract of that number is stored in the year and period, valid or void.
+bool numberTaken(Db &conn, int year, int period, qint64 numid)
+{
+    return !conn.scalar(QStringLiteral("SELECT 1 FROM Proc_OrderFile WHERE iyear = ? AND iperiod = ? AND numid = ?"),
+                        {year, period, numid})
+                .isNull();
+}
+
+std::optional<LoadedContract> loadContract(Db &conn, const QString &whereSql, const QVariantList &values)
+{
+    QSqlQuery q = conn.query();
+    prepareOrThrow(q, QStringLiteral("SELECT id, pctime, PurCode, TUserName, VencherID, VencherName, buyseller, "
+                                     "venderseller, sub, Runfee, remark, rate, flag FROM VW_PurFile WHERE ") +
+                          whereSql + QStringLiteral(" ORDER BY id LIMIT 1"));
+    bindValues(q, values);
+    execOrThrow(q);
+    if (!q.next()) {
+        q.finish();
+        return std::nullopt;
+    }
+    LoadedContract c;
+    c.id = intValue(q.value(0));
+    c.pctime = storedText(q.value(1));
+    c.purCode = storedText(q.value(2));
+    c.tUserName = storedText(q.value(3));
+    c.vencherId = storedText(q.value(4));
+    c.vencherName = storedText(q.value(5));
+    c.buyseller = storedText(q.value(6));
+    c.venderseller = storedText(q.value(7));
+    c.sub = storedText(q.value(8));
+    c.runfee = storedText(q.value(9));
+    c.remark = storedText(q.value(10));
+    c.rate = storedText(q.value(11));
+    c.flag = storedText(q.value(12));
+    q.finish();
+
+    prepareOrThrow(q, QStringLiteral("SELECT prdcode, prdname, guige, unit, price, num, sub, runfee FROM VW_PurDetail "
+                                     "WHERE Fileid = ? ORDER BY lineid"));
+    bindValues(q, {c.id});
+    execOrThrow(q);
+    while (q.next()) {
+        c.lines.append({storedText(q.value(0)), storedText(q.value(1)), storedText(q.value(2)), storedText(q.value(3)),
+                        storedText(q.value(4)), storedText(q.value(5)), storedText(q.value(6)),
+                        storedText(q.value(7))});
+    }
+    q.finish();
+    return c;
+}
+
+} // namespace
+
+QString storedText(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return plainNumber(value.toDouble());
+    default:
+        return value.toString();
+    }
+}
+
+SaveContract savePurchaseContract(const QString &connString, const ContractHeader &h, const QList<ContractLine> &lines,
+                                  qint64 *newId)
+{
+    Db conn(connString);
+    // Made before the transaction so that it is freed after the rollback, not inside an aborted one.
+    QSqlQuery q = conn.query();
+    Transaction tx(conn);
+    if (numberTaken(conn, h.iyear, h.iperiod, h.numid))
+        return SaveContract::DuplicateNumber;
+
+    prepareOrThrow(q,
+                   QStringLiteral("INSERT INTO Proc_OrderFile (iyear, iperiod, numid, PurCode, VencherID, TUserName, "
+                                  "pctime, venderseller, buyseller, Runfee, sub, remark, rate) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
+    bindValues(q, {h.iyear, h.iperiod, h.numid, h.purCode.trimmed(), h.vencherId.trimmed(), h.tUserName, h.pctime,
+                   h.venderseller, h.buyseller, h.runfee, h.sub, h.remark, h.rate});
+    qint64 id = 0;
+    try {
+        id = insertReturningId(q);
+    } catch (const DbError &e) {
+        // Another workstation saved the same number after the check: the unique key refuses ours.
+        if (e.isUniqueViolation())
+            return SaveContract::DuplicateNumber;
+        throw;
+    }
+
+    prepareOrThrow(q, QStringLiteral("INSERT INTO Proc_OrderDetail (Fileid, PrdCode, Price, Num, sub, runfee) "
+                                     "VALUES (?, ?, ?, ?, ?, ?)"));
+    for (const ContractLine &line : lines) {
+        bindValues(q, {id, line.prdCode.trimmed(), line.price, line.num, line.sub, line.runfee});
+        execOrThrow(q);
+    }
+    q.finish();
+    tx.commit();
+    if (newId)
+        *newId = id;
+    return SaveContract::Saved;
+}
+
+VoidContract voidPurchaseContract(const QString &connString, int year, int period, qint64 numid, const QString &purCode)
+{
+    Db conn(connString);
+    Transaction tx(conn);
+    if (!conn.scalar(QStringLiteral("SELECT 1 FROM Inv_InFile WHERE PurCode = ? LIMIT 1"), {purCode.trimmed()})
+             .isNull())
+        return VoidContract::NamedByReceipt;
+    conn.exec(QStringLiteral("UPDATE Proc_OrderFile SET flag = 'N' WHERE iyear = ? AND iperiod = ? AND numid = ?"),
+              {year, period, numid});
+    tx.commit();
+    return VoidContract::Voided;
+}
+
+std::optional<LoadedContract> loadContractByNumber(const QString &connString, int year, int period, qint64 numid)
+{
+    Db conn(connString);
+    return loadContract(conn, QStringLiteral("IYEAR = ? AND iperiod = ? AND numid = ?"), {year, period, numid});
+}
+
+std::optional<LoadedContract> loadContractByCode(const QString &connString, const QString &purCode)
+{
+    Db conn(connString);
+    return loadContract(conn, QStringLiteral("PurCode = ?"), {purCode.trimmed()});
+}
+
+QList<ProductMatch> productsByMnemonic(const QString &connString, const QString &text)
+{
+    Db conn(connString);
+    QSqlQuery q = conn.query();
+    prepareOrThrow(q, QStringLiteral("SELECT PrdCode, PrdName, guige, unit FROM B_PrdFile "
+                                     "WHERE upper(FZCode) LIKE upper(?) ESCAPE '\\' ORDER BY PrdCode"));
+    bindValues(q, {likeContainsPattern(text)});
+    execOrThrow(q);
+    QList<ProductMatch> matches;
+    while (q.next())
+        matches.append({storedText(q.value(0)).trimmed(), storedText(q.value(1)).trimmed(),
+                        storedText(q.value(2)).trimmed(), storedText(q.value(3)).trimmed()});
+    q.finish();
+    return matches;
+}

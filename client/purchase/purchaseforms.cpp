@@ -1,0 +1,10 @@
+#include "client/purchase/purchaseforms.h"
+
+#include "client/purchase/frmpurorder.h"
+#include "platform/ui/formregistry.h"
+
+void registerPurchaseForms()
+{
+    FormRegistry::instance().registerForm(QStringLiteral("FrmPurOrder"), FormRegistry::Kind::MdiChild,
+                                          [] { return new FrmPurOrder; });
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the password, user, department and rights forms in the FormRegistry, under their
+// form names, as MDI children.
+void registerAccountForms();
