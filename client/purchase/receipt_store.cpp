@@ -51,21 +51,6 @@ std::optional<StoredReceipt> firstReceipt(const QString &connString, const QStri
 
 } // namespace
 
-QString receiptCode(int year, int period, qint64 numid)
-{
-    return QStringLiteral("D") + QStringLiteral("%1").arg(year % 100, 2, 10, QLatin1Char('0')) +
-           QStringLiteral("%1").arg(period, 2, 10, QLatin1Char('0')) +
-           QStringLiteral("%1").arg(numid, 4, 10, QLatin1Char('0'));
-}
-
-qint64 nextReceiptNumber(const QString &connString, int year, int period)
-{
-    Db db(connString);
-    const QVariant max =
-        db.scalar(QStringLiteral("SELECT max(numid) FROM Inv_InFile WHERE iyear = ? AND iperiod = ?"), {year, period});
-    return max.isNull() ? 1 : intValue(max) + 1;
-}
-
 SaveReceipt saveReceipt(const QString &connString, const ReceiptHeader &h, const QList<ReceiptLine> &lines,
                         qint64 *newId)
 {

@@ -7,12 +7,8 @@
 #include <optional>
 
 // The database work of the stock-in receipt form. Each function opens its own connection on
-// connString; a database failure throws DbError, a business refusal is the return value.
-
-// "D" + two-digit year + two-digit period + the number with at least four digits.
-QString receiptCode(int year, int period, qint64 numid);
-// One above the largest receipt number of the period; 1 for a period without receipts.
-qint64 nextReceiptNumber(const QString &connString, int year, int period);
+// connString; a database failure throws DbError, a business refusal is the return value. Numbers and
+// codes come from document_numbering.h.
 
 struct ReceiptHeader {
     int iyear = 0;

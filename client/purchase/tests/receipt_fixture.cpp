@@ -1,5 +1,6 @@
 #include "receipt_fixture.h"
 
+#include "client/purchase/document_numbering.h"
 #include "platform/db/db.h"
 #include "schema/testing/testaccountset.h"
 
@@ -53,7 +54,7 @@ ReceiptHeader receiptHeader(qint64 numid, const QString &purCode, const QString 
     h.iyear = 2026;
     h.iperiod = 3;
     h.numid = numid;
-    h.invId = receiptCode(2026, 3, numid);
+    h.invId = documentCode(QStringLiteral("D"), 2026, 3, numid);
     h.purCode = purCode;
     h.vencherId = vencherId;
     h.tUserName = QStringLiteral("张三");

@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "client/purchase/document_numbering.h"
 #include "client/purchase/receipt_store.h"
 #include "platform/db/db.h"
 #include "receipt_fixture.h"
@@ -15,8 +16,6 @@ private slots:
     void init();
     void cleanup();
 
-    void code_data();
-    void code();
     void nextNumberWithinPeriod();
 
     void saveWritesHeaderAndLines_data();
@@ -49,37 +48,16 @@ void TstReceiptStore::cleanup()
     m_set.reset();
 }
 
-void TstReceiptStore::code_data()
-{
-    QTest::addColumn<int>("year");
-    QTest::addColumn<int>("period");
-    QTest::addColumn<qint64>("numid");
-    QTest::addColumn<QString>("code");
-    QTest::newRow("period 3, number 12") << 2026 << 3 << qint64(12) << QStringLiteral("D26030012");
-    QTest::newRow("period 11, number 7") << 2026 << 11 << qint64(7) << QStringLiteral("D26110007");
-    QTest::newRow("five digits") << 2026 << 11 << qint64(10000) << QStringLiteral("D261110000");
-    QTest::newRow("year 2000") << 2000 << 1 << qint64(1) << QStringLiteral("D00010001");
-}
-
-void TstReceiptStore::code()
-{
-    QFETCH(int, year);
-    QFETCH(int, period);
-    QFETCH(qint64, numid);
-    QFETCH(QString, code);
-    QCOMPARE(receiptCode(year, period, numid), code);
-}
-
 void TstReceiptStore::nextNumberWithinPeriod()
 {
-    QCOMPARE(nextReceiptNumber(m_set->connString(), 2026, 3), qint64(1));
+    QCOMPARE(nextDocumentNumber(m_set->connString(), NumberedDocument::StockInReceipt, 2026, 3), qint64(1));
     addReceipt(*m_set, receiptHeader(7), {{QStringLiteral("P1"), 1}});
     ReceiptHeader other = receiptHeader(40);
     other.iperiod = 4;
     addReceipt(*m_set, other, {{QStringLiteral("P1"), 1}});
-    QCOMPARE(nextReceiptNumber(m_set->connString(), 2026, 3), qint64(8));
-    QCOMPARE(nextReceiptNumber(m_set->connString(), 2026, 4), qint64(41));
-    QCOMPARE(nextReceiptNumber(m_set->connString(), 2025, 3), qint64(1));
+    QCOMPARE(nextDocumentNumber(m_set->connString(), NumberedDocument::StockInReceipt, 2026, 3), qint64(8));
+    QCOMPARE(nextDocumentNumber(m_set->connString(), NumberedDocument::StockInReceipt, 2026, 4), qint64(41));
+    QCOMPARE(nextDocumentNumber(m_set->connString(), NumberedDocument::StockInReceipt, 2025, 3), qint64(1));
 }
 
 void TstReceiptStore::saveWritesHeaderAndLines_data()
