@@ -4,7 +4,8 @@
 //   unit                  postReceipt(ConnString): its own connection per receipt, as the form posts
 //   unit_held_connection  the same on a connection already open (statements prepared per receipt)
 //   unit_held_poster      one ReceiptPoster on one connection for every receipt
-// Prints receipts per second and the ratio floor/unit for each.
+// Each runs alone for its receipts per second, and each way of the unit runs once more taking turns
+// with the floor, which gives the ratio floor/unit under the same load of the machine.
 //
 //   bench_receipt_posting [--benchmark_...]
 //   TRADIVO_BENCH_PG=<ConnString of a PostgreSQL server> adds the PostgreSQL runs.
@@ -223,67 +224,105 @@ private:
 
 enum class Way { Floor, Unit, UnitHeldConnection, UnitHeldPoster };
 
-QMap<QString, double> &receiptsPerSecond()
+const char *wayLabel(Way way)
 {
-    static QMap<QString, double> rates;
+    switch (way) {
+    case Way::Floor:
+        return "floor";
+    case Way::Unit:
+        return "unit";
+    case Way::UnitHeldConnection:
+        return "unit_held_connection";
+    case Way::UnitHeldPoster:
+        return "unit_held_poster";
+    }
+    return "";
+}
+
+// Posts receipts one way; what the way needs is set up before the first receipt.
+class Posting {
+public:
+    Posting(Way way, const BenchSet *set, Db &held) : m_way(way), m_set(set), m_held(held)
+    {
+        if (way == Way::Floor)
+            m_floor = std::make_unique<RawFloor>(held);
+        if (way == Way::UnitHeldPoster)
+            m_poster = std::make_unique<ReceiptPoster>(held);
+    }
+
+    bool post(const ReceiptPosting &p)
+    {
+        switch (m_way) {
+        case Way::Floor:
+            return m_floor->post(p);
+        case Way::Unit:
+            return postReceipt(m_set->connString(), p).outcome == PostReceipt::Posted;
+        case Way::UnitHeldConnection: {
+            // What postReceipt() does, on a connection already open.
+            ReceiptPoster once(m_held);
+            Transaction tx(m_held);
+            if (once.post(p).outcome != PostReceipt::Posted)
+                return false;
+            tx.commit();
+            return true;
+        }
+        case Way::UnitHeldPoster: {
+            Transaction tx(m_held);
+            if (m_poster->post(p).outcome != PostReceipt::Posted)
+                return false;
+            tx.commit();
+            return true;
+        }
+        }
+        return false;
+    }
+
+private:
+    Way m_way;
+    const BenchSet *m_set;
+    Db &m_held;
+    std::unique_ptr<RawFloor> m_floor;
+    std::unique_ptr<ReceiptPoster> m_poster;
+};
+
+struct Rates {
+    double unit = 0;
+    double floor = 0; // measured beside the unit, in the paired runs
+};
+
+QMap<QString, Rates> &measured()
+{
+    static QMap<QString, Rates> rates;
     return rates;
 }
 
-void postAll(benchmark::State &state, const BenchSet *set, Way way, const QString &name)
+QString runKey(const QString &backend, Way way)
+{
+    return backend + QLatin1Char('/') + QLatin1String(wayLabel(way));
+}
+
+// Every receipt one way: the receipts per second of that way alone.
+void postAll(benchmark::State &state, const BenchSet *set, Way way, const QString &key)
 {
     qint64 nanoseconds = 0;
     qint64 receipts = 0;
     for (auto _ : state) {
         state.PauseTiming();
         set->reset();
-        std::unique_ptr<Db> held;
-        if (way != Way::Unit)
-            held = std::make_unique<Db>(set->connString());
-        std::unique_ptr<RawFloor> floor;
-        if (way == Way::Floor)
-            floor = std::make_unique<RawFloor>(*held);
-        std::unique_ptr<ReceiptPoster> poster;
-        if (way == Way::UnitHeldPoster)
-            poster = std::make_unique<ReceiptPoster>(*held);
+        auto held = std::make_unique<Db>(set->connString());
+        auto posting = std::make_unique<Posting>(way, set, *held);
         state.ResumeTiming();
 
         QElapsedTimer timer;
         timer.start();
         bool ok = true;
-        for (const ReceiptPosting &p : set->postings()) {
-            switch (way) {
-            case Way::Floor:
-                ok = floor->post(p) && ok;
-                break;
-            case Way::Unit:
-                ok = postReceipt(set->connString(), p).outcome == PostReceipt::Posted && ok;
-                break;
-            case Way::UnitHeldConnection: {
-                // What postReceipt() does, on a connection already open.
-                ReceiptPoster once(*held);
-                Transaction tx(*held);
-                const bool posted = once.post(p).outcome == PostReceipt::Posted;
-                if (posted)
-                    tx.commit();
-                ok = posted && ok;
-                break;
-            }
-            case Way::UnitHeldPoster: {
-                Transaction tx(*held);
-                const bool posted = poster->post(p).outcome == PostReceipt::Posted;
-                if (posted)
-                    tx.commit();
-                ok = posted && ok;
-                break;
-            }
-            }
-        }
+        for (const ReceiptPosting &p : set->postings())
+            ok = posting->post(p) && ok;
         nanoseconds += timer.nsecsElapsed();
         receipts += qint64(set->postings().size());
 
         state.PauseTiming();
-        poster.reset();
-        floor.reset();
+        posting.reset();
         held.reset();
         if (!ok || !set->checkPosted())
             state.SkipWithError("a receipt was not posted as expected");
@@ -291,24 +330,74 @@ void postAll(benchmark::State &state, const BenchSet *set, Way way, const QStrin
     }
     const double rate = nanoseconds > 0 ? receipts * 1e9 / double(nanoseconds) : 0;
     state.counters["receipts/s"] = rate;
-    receiptsPerSecond()[name] = rate;
+    if (way == Way::Floor)
+        measured()[key].floor = rate;
+    else
+        measured()[key].unit = rate;
+}
+
+// The floor and a way of the unit take turns, ten receipts each, so that both meet the same load
+// of the machine; each receipt is timed on its own. The ratio comes from these runs.
+void postPaired(benchmark::State &state, const BenchSet *set, Way way, const QString &key)
+{
+    constexpr int kTurn = 10;
+    qint64 nanoseconds[2] = {0, 0};
+    qint64 receipts[2] = {0, 0};
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        set->reset();
+        auto held = std::make_unique<Db>(set->connString());
+        auto floor = std::make_unique<Posting>(Way::Floor, set, *held);
+        auto unit = std::make_unique<Posting>(way, set, *held);
+        state.ResumeTiming();
+
+        bool ok = true;
+        const std::vector<ReceiptPosting> &postings = set->postings();
+        for (size_t i = 0; i < postings.size(); ++i) {
+            // Each round gives the other way the first turn.
+            const int side = int((i / kTurn + size_t(round)) % 2);
+            QElapsedTimer timer;
+            timer.start();
+            ok = (side == 0 ? floor : unit)->post(postings[i]) && ok;
+            nanoseconds[side] += timer.nsecsElapsed();
+            ++receipts[side];
+        }
+        ++round;
+
+        state.PauseTiming();
+        unit.reset();
+        floor.reset();
+        held.reset();
+        if (!ok || !set->checkPosted())
+            state.SkipWithError("a receipt was not posted as expected");
+        state.ResumeTiming();
+    }
+    Rates &r = measured()[key];
+    r.floor = nanoseconds[0] > 0 ? receipts[0] * 1e9 / double(nanoseconds[0]) : 0;
+    r.unit = nanoseconds[1] > 0 ? receipts[1] * 1e9 / double(nanoseconds[1]) : 0;
+    state.counters["floor receipts/s"] = r.floor;
+    state.counters["unit receipts/s"] = r.unit;
+    state.counters["ratio"] = r.unit > 0 ? r.floor / r.unit : 0;
 }
 
 void registerRuns(const QString &backend, const BenchSet *set)
 {
-    const struct {
-        Way way;
-        const char *label;
-    } ways[] = {{Way::Floor, "floor"},
-                {Way::Unit, "unit"},
-                {Way::UnitHeldConnection, "unit_held_connection"},
-                {Way::UnitHeldPoster, "unit_held_poster"}};
-    for (const auto &w : ways) {
-        const QString name =
-            QStringLiteral("post_%1_receipts/%2/%3").arg(kReceipts).arg(backend, QLatin1String(w.label));
+    for (Way way : {Way::Floor, Way::Unit, Way::UnitHeldConnection, Way::UnitHeldPoster}) {
+        const QString key = runKey(backend, way);
+        const QString name = QStringLiteral("post_%1_receipts/%2").arg(kReceipts).arg(key);
         benchmark::RegisterBenchmark(name.toUtf8().constData(),
-                                     [set, way = w.way, name](benchmark::State &s) { postAll(s, set, way, name); })
+                                     [set, way, key](benchmark::State &s) { postAll(s, set, way, key); })
             ->Iterations(3)
+            ->UseRealTime()
+            ->Unit(benchmark::kSecond);
+    }
+    for (Way way : {Way::Unit, Way::UnitHeldConnection, Way::UnitHeldPoster}) {
+        const QString key = QStringLiteral("paired/") + runKey(backend, way);
+        const QString name = QStringLiteral("floor_vs_unit_%1_receipts/%2").arg(kReceipts).arg(runKey(backend, way));
+        benchmark::RegisterBenchmark(name.toUtf8().constData(),
+                                     [set, way, key](benchmark::State &s) { postPaired(s, set, way, key); })
+            ->Iterations(2)
             ->UseRealTime()
             ->Unit(benchmark::kSecond);
     }
@@ -316,16 +405,16 @@ void registerRuns(const QString &backend, const BenchSet *set)
 
 void printRatios(const QString &backend)
 {
-    const QMap<QString, double> &rates = receiptsPerSecond();
-    const QString prefix = QStringLiteral("post_%1_receipts/%2/").arg(kReceipts).arg(backend);
-    const double floor = rates.value(prefix + QStringLiteral("floor"));
-    if (floor <= 0)
-        return;
-    for (const char *way : {"unit", "unit_held_connection", "unit_held_poster"}) {
-        const double unit = rates.value(prefix + QLatin1String(way));
-        if (unit > 0)
-            std::printf("%-10s %-22s %9.1f receipts/s   floor %9.1f receipts/s   ratio %.2f\n", qPrintable(backend),
-                        way, unit, floor, floor / unit);
+    const QMap<QString, Rates> &rates = measured();
+    for (Way way : {Way::Unit, Way::UnitHeldConnection, Way::UnitHeldPoster}) {
+        const Rates alone = rates.value(runKey(backend, way));
+        const Rates paired = rates.value(QStringLiteral("paired/") + runKey(backend, way));
+        if (paired.unit <= 0)
+            continue;
+        std::printf("%-10s %-22s alone %8.1f receipts/s (floor alone %8.1f)   taking turns %8.1f vs floor %8.1f: "
+                    "ratio %.2f\n",
+                    qPrintable(backend), wayLabel(way), alone.unit, rates.value(runKey(backend, Way::Floor)).floor,
+                    paired.unit, paired.floor, paired.floor / paired.unit);
     }
 }
 
