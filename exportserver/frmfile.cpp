@@ -54,7 +54,8 @@ frmFile::frmFile(const ExportValues &values, ChooseFile chooseFile, OpenFile ope
 
 void frmFile::cmdOK_Click()
 {
-    const QString path = m_chooseFile ? m_chooseFile(this) : QString();
+    // The file is an .xlsx workbook, and its name says so whatever was typed.
+    const QString path = xlsxFileName(m_chooseFile ? m_chooseFile(this) : QString());
     if (path.isEmpty()) {
         unload();
         return;

@@ -1,5 +1,6 @@
 #include "client/purchase/floatingcelleditor.h"
 
+#include "client/shell/printreport.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/keys.h"
 
@@ -15,16 +16,9 @@ FloatingCellEditor::FloatingCellEditor(const QString &name, QWidget *parent) : Q
     hide();
 }
 
-// TODO(#6): PlaceCellEditor of the shell does this once it is there.
 void FloatingCellEditor::placeOver(FlexGrid *grid)
 {
-    setText(grid->Text());
-    const QRect cell = grid->cellRect(grid->Row(), grid->Col());
-    const QPoint topLeft = grid->mapTo(parentWidget(), cell.topLeft());
-    setGeometry(topLeft.x(), topLeft.y(), cell.width(), height());
-    show();
-    raise();
-    setFocus();
+    PlaceCellEditor(grid, this);
 }
 
 void FloatingCellEditor::keyPressEvent(QKeyEvent *event)

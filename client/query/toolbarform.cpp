@@ -13,6 +13,7 @@
 #include "client/query/search_store.h"
 #include "client/shell/getjzm.h"
 #include "client/shell/limitmodule.h"
+#include "client/shell/printreport.h"
 #include "client/shell/pubfunction.h"
 #include "client/shell/pubvar.h"
 #include "platform/db/db.h"
@@ -353,19 +354,9 @@ void ToolbarForm::writeTotals()
     }
 }
 
-// TODO(#6): lay the list out with FormatGridHeader once the shell has it.
 void ToolbarForm::layOutList()
 {
-    QFont font = MsgFind->font();
-    font.setPointSize(10);
-    MsgFind->setFont(font);
-    MsgFind->resizeColumnsToContents();
-    for (int c = 0; c < MsgFind->Cols(); ++c)
-        MsgFind->setCellForeColor(0, c, Qt::white);
-    if (MsgFind->Rows() > 1) {
-        MsgFind->setRow(1);
-        MsgFind->setCol(0);
-    }
+    FormatGridHeader(MsgFind, this);
 }
 
 void ToolbarForm::showList()
@@ -486,7 +477,8 @@ void ToolbarForm::functionKey(int key)
     trapped([this, key] {
         switch (key) {
         case Qt::Key_F5:
-            Save();
+            // With the period guards of "存盘": a key must not save into a closed period.
+            saveStep();
             break;
         case Qt::Key_F6:
             FindData();

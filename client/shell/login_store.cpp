@@ -5,6 +5,7 @@
 #include "platform/db/db.h"
 #include "platform/db/passwordhash.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/format.h"
 #include "platform/ui/msgbox.h"
 
 namespace mdlLogin {
@@ -39,6 +40,17 @@ void showLoginFailure(const DbError &e)
     MsgBox(text, MsgBoxButtons::Ok, MsgBoxIcon::Information, kLoginCaption);
 }
 
+// The bounds are compared as text with the business date, so they must read yyyy-MM-dd whatever
+// form the period editor stored ("2024-3-1", "2024/03/01", a date-time).
+QString periodBound(const QVariant &value)
+{
+    const QString text = textValue(value).trimmed();
+    QString day = text.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('T'), 0, 0);
+    day.replace(QLatin1Char('/'), QLatin1Char('-'));
+    const QDate date = QDate::fromString(day, QStringLiteral("yyyy-M-d"));
+    return date.isValid() ? dateText(date) : text;
+}
+
 } // namespace
 
 std::optional<PeriodDates> LoadPeriodDates(const QString &connString, int year, int period)
@@ -50,7 +62,7 @@ std::optional<PeriodDates> LoadPeriodDates(const QString &connString, int year, 
     execOrThrow(q);
     if (!q.next())
         return std::nullopt;
-    PeriodDates dates{textValue(q.value(0)).trimmed(), textValue(q.value(1)).trimmed()};
+    PeriodDates dates{periodBound(q.value(0)), periodBound(q.value(1))};
     q.finish();
     return dates;
 }

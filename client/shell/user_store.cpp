@@ -69,15 +69,17 @@ SaveUser saveUser(const QString &connString, const UserInput &user)
         tx.commit();
         return SaveUser::Inserted;
     }
+    // The account keeps its stored spelling: "ADMIN" typed for "admin" would otherwise leave the
+    // set without an administrator, whose rights go by the exact name.
     const QString stored = existing.toString();
-    conn.exec(QStringLiteral("UPDATE sysadmfile SET username = ?, useri = ?, deptid = ?, pause = ? WHERE useri = ?"),
-              {username, useri, user.deptid.trimmed(), pause, stored});
+    conn.exec(QStringLiteral("UPDATE sysadmfile SET username = ?, deptid = ?, pause = ? WHERE useri = ?"),
+              {username, user.deptid.trimmed(), pause, stored});
     if (user.password)
         conn.exec(QStringLiteral("UPDATE sysadmfile SET pwdi = ? WHERE useri = ?"),
-                  {storedPassword(user.password), useri});
+                  {storedPassword(user.password), stored});
     if (user.unlockPassword)
         conn.exec(QStringLiteral("UPDATE sysadmfile SET UnlockPwd = ? WHERE useri = ?"),
-                  {storedPassword(user.unlockPassword), useri});
+                  {storedPassword(user.unlockPassword), stored});
     tx.commit();
     return SaveUser::Updated;
 }

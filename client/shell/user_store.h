@@ -35,7 +35,8 @@ QList<UserRow> listUsers(const QString &connString);
 // numbers are passed over.
 QString nextUserCode(const QString &connString);
 // Changes the account's row when the account exists (letter case ignored), else adds one; the user
-// code of an existing row stays. Incomplete when code, name or account is empty after trimming.
+// code and the account's stored spelling of an existing row stay. Incomplete when code, name or account is empty after
+// trimming.
 SaveUser saveUser(const QString &connString, const UserInput &user);
 // "admin" cannot be deleted. The account's granted rights stay.
 DeleteUser deleteUser(const QString &connString, const QString &account);

@@ -182,13 +182,7 @@ void FrmChartType::Form_Load()
 
 QString FrmChartType::workbookFileName(const QString &chosen)
 {
-    if (chosen.isEmpty() || chosen.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-        return chosen;
-    // The file is an .xlsx workbook whatever its name says; an .xls name would make the spreadsheet
-    // refuse or warn, and a name without a type opens nowhere.
-    if (chosen.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
-        return chosen.chopped(4) + QStringLiteral(".xlsx");
-    return chosen + QStringLiteral(".xlsx");
+    return xlsxFileName(chosen);
 }
 
 void FrmChartType::cmdSave_Click()

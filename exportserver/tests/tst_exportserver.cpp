@@ -101,6 +101,8 @@ private slots:
     void tickRefusalsComeAfterTheSaveDialog();
     void savedFileIsOfferedToOpen_data();
     void savedFileIsOfferedToOpen();
+    void typedNameIsSavedAsXlsx_data();
+    void typedNameIsSavedAsXlsx();
     void failedSaveSaysSo();
     void dialogRemovesStrayWorkbookOfTheLibraryFolder();
 
@@ -204,8 +206,9 @@ void TstExportServer::libreOfficeOpensTheFile()
     QProcess office_;
     office_.setWorkingDirectory(dir.path());
     office_.start(office, {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + dir.path(),
-                           QStringLiteral("--convert-to"), QStringLiteral("csv"), QStringLiteral("--outdir"),
-                           dir.path(), path});
+                           // UTF-8 (76): the CSV filter's default character set drops the Chinese texts.
+                           QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                           QStringLiteral("--outdir"), dir.path(), path});
     QVERIFY(office_.waitForFinished(120000));
     QFile csv(dir.filePath(QStringLiteral("export.csv")));
     QVERIFY(csv.open(QIODevice::ReadOnly));
@@ -455,6 +458,37 @@ void TstExportServer::savedFileIsOfferedToOpen()
     QCOMPARE(read->valueText(1, 1), QStringLiteral("列5"));
     QCOMPARE(read->valueText(2, 2), QStringLiteral("1-9"));
     QCOMPARE(read->lastCol(), 2);
+}
+
+void TstExportServer::typedNameIsSavedAsXlsx_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("xls ending") << QStringLiteral("报表.xls") << QStringLiteral("报表.xlsx");
+    QTest::newRow("no ending") << QStringLiteral("报表") << QStringLiteral("报表.xlsx");
+    QTest::newRow("xlsx kept") << QStringLiteral("报表.XLSX") << QStringLiteral("报表.XLSX");
+}
+
+void TstExportServer::typedNameIsSavedAsXlsx()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    QStringList opened;
+    QPointer<frmFile> dialog = new frmFile(
+        valuesOf(resultList(2, 3)), [&](QWidget *) { return dir.filePath(typed); },
+        [&opened](const QString &p) {
+            opened << p;
+            return true;
+        });
+    dialog->show();
+    tick(dialog, {0});
+    MsgBoxScript script;
+    script.answer(MsgBoxResult::Ok);
+    clickOk(dialog);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
+    QCOMPARE(opened, QStringList{dir.filePath(written)});
+    QVERIFY(XlsxReader::readFirstSheet(dir.filePath(written)));
 }
 
 void TstExportServer::failedSaveSaysSo()

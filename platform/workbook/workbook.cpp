@@ -507,7 +507,8 @@ std::optional<CellRange> Sheet::mergeAt(int row, int col) const
 
 void Sheet::setColumnWidth(int col, double width)
 {
-    m_columnWidths[col] = std::max(0.0, width);
+    // The spreadsheet's widest column, also where its AutoFit stops.
+    m_columnWidths[col] = std::clamp(width, 0.0, kMaxColumnWidth);
 }
 
 double Sheet::columnWidth(int col) const

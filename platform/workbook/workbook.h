@@ -229,6 +229,7 @@ public:
     static constexpr double kDefaultColumnWidth = 8.43; // characters of the default font
     static constexpr double kDefaultRowHeight = 15.0;   // points
     static constexpr double kDefaultFontSize = 11.0;
+    static constexpr double kMaxColumnWidth = 255.0; // characters
 
     explicit Sheet(const QString &name = QStringLiteral("Sheet1"));
 

@@ -21,6 +21,16 @@ QString temporaryWorkbookFolder()
     return folder;
 }
 
+QString xlsxFileName(const QString &chosen)
+{
+    if (chosen.isEmpty() || chosen.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        return chosen;
+    // An .xls name would make the spreadsheet refuse or warn, and a name without a type opens nowhere.
+    if (chosen.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
+        return chosen.chopped(4) + QStringLiteral(".xlsx");
+    return chosen + QStringLiteral(".xlsx");
+}
+
 bool openWithDefaultApplication(const QString &path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));

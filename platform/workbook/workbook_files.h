@@ -7,5 +7,9 @@
 // the program's folder, which a user may not write and other users share. Empty when it cannot be made.
 QString temporaryWorkbookFolder();
 
+// The name an .xlsx workbook is saved under when the operator chose `chosen`: an ".xls" ending becomes
+// ".xlsx", and a name without ".xlsx" gets it, so the file's name says what it holds. Empty stays empty.
+QString xlsxFileName(const QString &chosen);
+
 // Opens a saved workbook with the desktop's default application for its type; false when none starts.
 bool openWithDefaultApplication(const QString &path);

@@ -204,6 +204,7 @@ private slots:
     void returnThenCloseUnloadsTheForm();
     void pickingARowLoadsIt();
     void saveWaitsForTheDetailView();
+    void closedPeriodStopsTheSave_data();
     void closedPeriodStopsTheSave();
     void reportWritesItsTotalsRow_data();
     void reportWritesItsTotalsRow();
@@ -400,15 +401,28 @@ void TstToolbarForm::saveWaitsForTheDetailView()
     QCOMPARE(form->deletes, 1);
 }
 
+void TstToolbarForm::closedPeriodStopsTheSave_data()
+{
+    QTest::addColumn<bool>("functionKey");
+    QTest::newRow("存盘") << false;
+    // F5 saves as "存盘" does: it must not write into a closed period either.
+    QTest::newRow("F5 of a typed-key form") << true;
+}
+
 void TstToolbarForm::closedPeriodStopsTheSave()
 {
+    QFETCH(bool, functionKey);
     m_set->exec(QStringLiteral("INSERT INTO Acc_dept_prd (iyear, iperiod, prdcode, qty) VALUES (2024, 3, 'P1', 1)"));
-    ToolbarMember m = listMember();
+    ToolbarMember m = functionKey ? typedKeyMember() : listMember();
     m.saveGuards = {PeriodGuard::Purchase, PeriodGuard::Stock};
     TestForm *form = makeForm(m);
+    form->show();
     MsgBoxScript script;
     script.answer(MsgBoxResult::Ok);
-    action(form, QStringLiteral("存盘"))->trigger();
+    if (functionKey)
+        QTest::keyClick(form->MsgFind, Qt::Key_F5);
+    else
+        action(form, QStringLiteral("存盘"))->trigger();
     QCOMPARE(script.texts(), QStringList{QStringLiteral(" 本期库存结账不能进行操作！")});
     QCOMPARE(form->saves, 0);
 }

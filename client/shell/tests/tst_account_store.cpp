@@ -38,6 +38,7 @@ private slots:
     void incompleteUserIsNotSaved_data();
     void incompleteUserIsNotSaved();
     void newUserIsInserted();
+    void existingAccountIsUpdated_data();
     void existingAccountIsUpdated();
     void untypedPasswordsAreKept();
     void adminCannotBeDeleted();
@@ -196,25 +197,34 @@ void TstAccountStore::newUserIsInserted()
     QVERIFY(PasswordHash::verify(QString(), unlock));
 }
 
+void TstAccountStore::existingAccountIsUpdated_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("same spelling") << QStringLiteral("clerk") << QStringLiteral("clerk");
+    QTest::newRow("other letter case") << QStringLiteral("clerk") << QStringLiteral("CLERK");
+    // Renamed to "ADMIN", the administrator would lose every right at the next login.
+    QTest::newRow("administrator") << QStringLiteral("admin") << QStringLiteral(" ADMIN ");
+}
+
 void TstAccountStore::existingAccountIsUpdated()
 {
-    addUser(QStringLiteral("002"), QStringLiteral("clerk"), QStringLiteral("old"));
-    UserInput user{QStringLiteral("007"),
-                   QStringLiteral("新名"),
-                   QStringLiteral("CLERK"),
-                   QStringLiteral("new"),
-                   QStringLiteral("unlock"),
-                   QStringLiteral("D002"),
-                   true};
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    if (stored != QLatin1String("admin"))
+        addUser(QStringLiteral("002"), stored, QStringLiteral("old"));
+    const QString code =
+        m_set->scalar(QStringLiteral("SELECT userid FROM sysadmfile WHERE useri = ?"), {stored}).toString();
+    UserInput user{QStringLiteral("007"),    QStringLiteral("新名"), typed, QStringLiteral("new"),
+                   QStringLiteral("unlock"), QStringLiteral("D002"), true};
     QCOMPARE(saveUser(m_set->connString(), user), SaveUser::Updated);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM sysadmfile WHERE upper(useri) = 'CLERK'")), 1);
-    QCOMPARE(m_set->scalar(QStringLiteral("SELECT userid FROM sysadmfile WHERE useri = 'CLERK'")).toString(),
-             QStringLiteral("002"));
-    QCOMPARE(m_set->scalar(QStringLiteral("SELECT username FROM sysadmfile WHERE useri = 'CLERK'")).toString(),
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM sysadmfile WHERE upper(useri) = upper(?)"), {stored}), 1);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT userid FROM sysadmfile WHERE useri = ?"), {stored}).toString(), code);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT username FROM sysadmfile WHERE useri = ?"), {stored}).toString(),
              QStringLiteral("新名"));
-    QCOMPARE(m_set->scalar(QStringLiteral("SELECT deptid FROM sysadmfile WHERE useri = 'CLERK'")).toString(),
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT deptid FROM sysadmfile WHERE useri = ?"), {stored}).toString(),
              QStringLiteral("D002"));
-    QVERIFY(PasswordHash::verify(QStringLiteral("new"), storedPassword(QStringLiteral("CLERK"))));
+    QVERIFY(PasswordHash::verify(QStringLiteral("new"), storedPassword(stored)));
 }
 
 void TstAccountStore::untypedPasswordsAreKept()

@@ -97,6 +97,8 @@ private slots:
     void companyRates_data();
     void companyRates();
     void periodDates();
+    void periodBoundsReadAsDates_data();
+    void periodBoundsReadAsDates();
     void connStringUsesDatabaseLoginSettings_data();
     void connStringUsesDatabaseLoginSettings();
 
@@ -500,6 +502,40 @@ void TstLogin::periodDates()
     QCOMPARE(shownBoxes(script), QStringList{QStringLiteral("提示 | information | 系统没有定义会计期！")});
     QCOMPARE(PubVar.PeriodFromDate, QStringLiteral("old from"));
     QCOMPARE(PubVar.PeriodToDate, QStringLiteral("old to"));
+}
+
+void TstLogin::periodBoundsReadAsDates_data()
+{
+    QTest::addColumn<QString>("storedFrom");
+    QTest::addColumn<QString>("storedTo");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("as written by the system") << QStringLiteral("2024-04-01") << QStringLiteral("2024-04-30")
+                                              << QStringLiteral("2024-04-01") << QStringLiteral("2024-04-30");
+    QTest::newRow("without leading zeros") << QStringLiteral("2024-4-1") << QStringLiteral("2024-4-30")
+                                           << QStringLiteral("2024-04-01") << QStringLiteral("2024-04-30");
+    QTest::newRow("date-times") << QStringLiteral("2024-04-01 00:00:00") << QStringLiteral("2024-04-30 00:00:00")
+                                << QStringLiteral("2024-04-01") << QStringLiteral("2024-04-30");
+    QTest::newRow("slashes") << QStringLiteral("2024/04/01") << QStringLiteral("2024/4/30")
+                             << QStringLiteral("2024-04-01") << QStringLiteral("2024-04-30");
+    QTest::newRow("no date kept as stored") << QStringLiteral(" soon ") << QStringLiteral("2024-04-30")
+                                            << QStringLiteral("soon") << QStringLiteral("2024-04-30");
+}
+
+// The business date is compared with the bounds as text, so the first day of a period stored as
+// a date-time must still be inside it.
+void TstLogin::periodBoundsReadAsDates()
+{
+    QFETCH(QString, storedFrom);
+    QFETCH(QString, storedTo);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    m_set->exec(QStringLiteral("INSERT INTO AccDateSet (iyear, iperiod, FromDate, ToDate) VALUES (?, ?, ?, ?)"),
+                {2024, 4, storedFrom, storedTo});
+    const std::optional<PeriodDates> found = LoadPeriodDates(m_set->connString(), 2024, 4);
+    QVERIFY(found);
+    QCOMPARE(found->fromDate, from);
+    QCOMPARE(found->toDate, to);
 }
 
 void TstLogin::connStringUsesDatabaseLoginSettings_data()

@@ -281,6 +281,10 @@ void TstWorkbook::autoFitMeasuresTexts()
     QVERIFY(!sheet.hasColumnWidth(5));
     // Numbers are measured as they are shown.
     QCOMPARE(sheet.columnWidth(4), Sheet::textWidth(QStringLiteral("1,234.50"), 0) + 0.75);
+    // A long text fits to the widest column the spreadsheet has, and no further.
+    sheet.setText(0, 6, QString(300, u'w'));
+    sheet.autoFitColumns(CellRange::cell(0, 6));
+    QCOMPARE(sheet.columnWidth(6), Sheet::kMaxColumnWidth);
 }
 
 void TstWorkbook::sizesConvertAsTheSpreadsheetDoes()
