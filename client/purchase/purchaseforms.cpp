@@ -1,5 +1,6 @@
 #include "client/purchase/purchaseforms.h"
 
+#include "client/purchase/frminvorder.h"
 #include "client/purchase/frmpurorder.h"
 #include "platform/ui/formregistry.h"
 
@@ -7,4 +8,6 @@ void registerPurchaseForms()
 {
     FormRegistry::instance().registerForm(QStringLiteral("FrmPurOrder"), FormRegistry::Kind::MdiChild,
                                           [] { return new FrmPurOrder; });
+    FormRegistry::instance().registerForm(QStringLiteral("FrminvOrder"), FormRegistry::Kind::MdiChild,
+                                          [] { return new FrminvOrder; });
 }

@@ -23,6 +23,13 @@ void addGuardRow(const TestAccountSet &set, const QString &table, const QString 
     }
     set.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table + QStringLiteral(" (") + column +
              QStringLiteral(" TEXT)"));
+    if (table == QLatin1String("Inv_InFile")) {
+        // A receipt header needs its period and a number of its own.
+        set.exec(QStringLiteral("INSERT INTO Inv_InFile (iyear, iperiod, numid, VencherID) "
+                                "SELECT 2024, 1, COALESCE(max(numid), 0) + 1, ? FROM Inv_InFile"),
+                 {code});
+        return;
+    }
     set.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + column + QStringLiteral(") VALUES (?)"),
              {code});
 }

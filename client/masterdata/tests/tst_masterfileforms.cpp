@@ -705,7 +705,11 @@ void TstMasterFileForms::partyDeleteGuard()
     const QString table = k == PartyKind::Customer ? QStringLiteral("Inv_OutFile") : QStringLiteral("Inv_InFile");
     m_set->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table + QStringLiteral(" (") + partyKey(k) +
                 QStringLiteral(" TEXT)"));
-    if (document) {
+    if (document && table == QLatin1String("Inv_InFile")) {
+        // A receipt header needs its period and number.
+        m_set->exec(QStringLiteral("INSERT INTO Inv_InFile (iyear, iperiod, numid, VencherID) VALUES (2024, 1, 1, ?)"),
+                    {code});
+    } else if (document) {
         m_set->exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + partyKey(k) +
                         QStringLiteral(") VALUES (?)"),
                     {code});

@@ -1,0 +1,192 @@
+#include "client/purchase/receipt_store.h"
+
+#include "platform/db/db.h"
+#include "platform/ui/format.h"
+
+namespace {
+
+const QString kValid = QStringLiteral("Y");
+const QString kVoid = QStringLiteral("N");
+const QString kUnposted = QStringLiteral("N");
+
+const QString kHeaderColumns = QStringLiteral("id, iyear, iperiod, numid, INVID, PurCode, VencherID, TUserName, "
+                                              "pctime, RKMan, InvClass, InvName, remark, flag, CheckFlag, CheckMan");
+
+StoredReceipt readReceipt(const QSqlQuery &q)
+{
+    StoredReceipt r;
+    r.id = intValue(q.value(0));
+    r.header.iyear = int(intValue(q.value(1)));
+    r.header.iperiod = int(intValue(q.value(2)));
+    r.header.numid = intValue(q.value(3));
+    r.header.invId = textValue(q.value(4));
+    r.header.purCode = textValue(q.value(5));
+    r.header.vencherId = textValue(q.value(6));
+    r.header.tUserName = textValue(q.value(7));
+    r.header.pctime = textValue(q.value(8));
+    r.header.rkMan = textValue(q.value(9));
+    r.header.invClass = textValue(q.value(10));
+    r.header.invName = textValue(q.value(11));
+    r.header.remark = textValue(q.value(12));
+    r.flag = textValue(q.value(13));
+    r.checkFlag = textValue(q.value(14));
+    r.checkMan = textValue(q.value(15));
+    return r;
+}
+
+std::optional<StoredReceipt> firstReceipt(const QString &connString, const QString &where, const QVariantList &values)
+{
+    Db db(connString);
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("SELECT ") + kHeaderColumns + QStringLiteral(" FROM Inv_InFile WHERE ") + where +
+                          QStringLiteral(" ORDER BY id LIMIT 1"));
+    bindValues(q, values);
+    execOrThrow(q);
+    std::optional<StoredReceipt> r;
+    if (q.next())
+        r = readReceipt(q);
+    q.finish();
+    return r;
+}
+
+} // namespace
+
+SaveReceipt saveReceipt(const QString &connString, const ReceiptHeader &h, const QList<ReceiptLine> &lines,
+                        qint64 *newId)
+{
+    Db db(connString);
+    Transaction tx(db);
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM Inv_InFile WHERE iyear = ? AND iperiod = ? AND numid = ?"),
+                   {h.iyear, h.iperiod, h.numid})
+             .isNull())
+        return SaveReceipt::DuplicateNumber;
+
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("INSERT INTO Inv_InFile (iyear, iperiod, numid, PurCode, VencherID, TUserName, "
+                                     "pctime, RKMan, InvClass, InvName, remark, INVID) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
+    bindValues(q, {h.iyear, h.iperiod, h.numid, h.purCode.trimmed(), h.vencherId.trimmed(), h.tUserName, h.pctime,
+                   h.rkMan, h.invClass, h.invName, h.remark, h.invId.trimmed()});
+    qint64 id = 0;
+    try {
+        id = insertReturningId(q);
+    } catch (const DbError &e) {
+        // Another desk saved the same number after the test above.
+        if (e.isUniqueViolation())
+            return SaveReceipt::DuplicateNumber;
+        throw;
+    }
+
+    prepareOrThrow(q, QStringLiteral("INSERT INTO Inv_InDetail (ID, PrdCode, qty) VALUES (?, ?, ?)"));
+    for (const ReceiptLine &line : lines) {
+        bindValues(q, {id, line.prdCode.trimmed(), line.qty});
+        execOrThrow(q);
+        q.finish();
+    }
+    tx.commit();
+    if (newId)
+        *newId = id;
+    return SaveReceipt::Saved;
+}
+
+VoidReceipt voidReceipt(const QString &connString, int year, int period, qint64 numid)
+{
+    Db db(connString);
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("UPDATE Inv_InFile SET flag = ? WHERE iyear = ? AND iperiod = ? AND numid = ? "
+                                     "AND flag = ? AND CheckFlag = ?"));
+    bindValues(q, {kVoid, year, period, numid, kValid, kUnposted});
+    execOrThrow(q);
+    const int changed = q.numRowsAffected();
+    q.finish();
+    if (changed > 0)
+        return VoidReceipt::Voided;
+    const bool exists = !db.scalar(QStringLiteral("SELECT 1 FROM Inv_InFile WHERE iyear = ? AND iperiod = ? "
+                                                  "AND numid = ?"),
+                                   {year, period, numid})
+                             .isNull();
+    return exists ? VoidReceipt::VoidOrPosted : VoidReceipt::NotFound;
+}
+
+std::optional<StoredReceipt> loadReceipt(const QString &connString, int year, int period, qint64 numid)
+{
+    return firstReceipt(connString, QStringLiteral("iyear = ? AND iperiod = ? AND numid = ?"), {year, period, numid});
+}
+
+std::optional<StoredReceipt> loadReceiptOfContract(const QString &connString, const QString &purCode)
+{
+    return firstReceipt(connString, QStringLiteral("PurCode = ?"), {purCode.trimmed()});
+}
+
+QList<StoredReceiptLine> receiptLines(const QString &connString, qint64 headerId)
+{
+    Db db(connString);
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("SELECT prdcode, prdname, guige, unit, qty FROM VW_INVDetail WHERE id = ?"));
+    bindValues(q, {headerId});
+    execOrThrow(q);
+    QList<StoredReceiptLine> lines;
+    while (q.next())
+        lines.append({textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)), textValue(q.value(3)),
+                      doubleValue(q.value(4))});
+    q.finish();
+    return lines;
+}
+
+QList<WarehouseEntry> warehouseEntries(const QString &connString)
+{
+    Db db(connString);
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT id, deptcode, deptname FROM B_Deptment ORDER BY id"));
+    execOrThrow(q);
+    QList<WarehouseEntry> entries;
+    while (q.next())
+        entries.append({intValue(q.value(0)), textValue(q.value(1)) + QLatin1Char('-') + textValue(q.value(2))});
+    q.finish();
+    return entries;
+}
+
+QStringList receiptTypes(const QString &connString)
+{
+    Db db(connString);
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT id, InvClass FROM Inv_Class ORDER BY id"));
+    execOrThrow(q);
+    QStringList types;
+    while (q.next())
+        types.append(textValue(q.value(1)));
+    q.finish();
+    return types;
+}
+
+QList<OpenContract> openContracts(const QString &connString)
+{
+    Db db(connString);
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT pctime, PurCode, VencherID, VencherName FROM VW_Pur_Detail "
+                                     "WHERE Flag = ? AND invFlag = ? ORDER BY PurCode"));
+    bindValues(q, {kValid, QStringLiteral("N")});
+    execOrThrow(q);
+    QList<OpenContract> contracts;
+    while (q.next())
+        contracts.append({textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)), textValue(q.value(3))});
+    q.finish();
+    return contracts;
+}
+
+QList<ContractLineEntry> contractLineEntries(const QString &connString, const QString &purCode)
+{
+    Db db(connString);
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("SELECT PrdCode, PrdName, guige, unit, Num FROM VW_Pur_Detail WHERE PurCode = ? "
+                                     "ORDER BY id, PrdCode"));
+    bindValues(q, {purCode.trimmed()});
+    execOrThrow(q);
+    QList<ContractLineEntry> lines;
+    while (q.next())
+        lines.append({textValue(q.value(0)).trimmed(), textValue(q.value(1)).trimmed(), textValue(q.value(2)).trimmed(),
+                      textValue(q.value(3)).trimmed(),
+                      q.value(4).isNull() ? QString() : plainNumber(doubleValue(q.value(4)))});
+    q.finish();
+    return lines;
+}
