@@ -16,8 +16,6 @@ void addGuardRow(const TestAccountSet &set, const QString &table, const QString 
                                    QStringLiteral("Inv_Status_QTY")};
     QVERIFY(known.contains(table));
     if (table == QLatin1String("Inv_Status_QTY")) {
-        set.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Inv_Status_QTY (Invid INTEGER NOT NULL, PrdCode TEXT NOT "
-                                "NULL, Qty DOUBLE PRECISION)"));
         set.exec(QStringLiteral("INSERT INTO Inv_Status_QTY (Invid, PrdCode, Qty) VALUES (1, ?, 0)"), {code});
         return;
     }

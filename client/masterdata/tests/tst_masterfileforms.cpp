@@ -367,9 +367,6 @@ void TstMasterFileForms::productDelete()
     QFETCH(int, left);
     m_set->exec(QStringLiteral("INSERT INTO B_PrdFile (PrdCode, PrdName, FZCode, ClassName) VALUES "
                                "('A0010001', '维C', 'WC', 'A001-片剂')"));
-    // The stock table belongs to the receipts; made here when this build does not have it yet.
-    m_set->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Inv_Status_QTY (Invid INTEGER NOT NULL, PrdCode TEXT NOT "
-                               "NULL, Qty DOUBLE PRECISION)"));
     if (stockRow)
         m_set->exec(QStringLiteral("INSERT INTO Inv_Status_QTY (Invid, PrdCode, Qty) VALUES (1, 'A0010001', 0)"));
     MsgBoxScript script;

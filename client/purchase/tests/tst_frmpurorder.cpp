@@ -96,8 +96,6 @@ private:
 void TstFrmPurOrder::init()
 {
     m_set = std::make_unique<TestAccountSet>();
-    m_set->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Inv_InFile (iyear INTEGER, iperiod INTEGER, numid BIGINT, "
-                               "INVID TEXT, PurCode TEXT, flag TEXT)"));
     PubVar.ConnString = m_set->connString();
     PubVar.CurYear = 2024;
     PubVar.CurPeriod = 3;

@@ -84,9 +84,6 @@ private:
 void TstPurchaseContractStore::init()
 {
     m_set = std::make_unique<TestAccountSet>();
-    // TODO(#10): the receipt headers come with the stock-in schema; until then the columns voiding reads.
-    m_set->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Inv_InFile (iyear INTEGER, iperiod INTEGER, numid BIGINT, "
-                               "INVID TEXT, PurCode TEXT, flag TEXT)"));
 }
 
 void TstPurchaseContractStore::insertVendor(const QString &code, const QString &name, const QString &province,

@@ -140,9 +140,6 @@ private:
 void TstSharedProcedures::init()
 {
     m_set = std::make_unique<TestAccountSet>();
-    // AccToken comes with the login's tables; created here only where that script lacks it.
-    m_set->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS AccToken (classid INTEGER, iyear INTEGER, iperiod INTEGER, "
-                               "acctoken TEXT)"));
     m_boxes = std::make_unique<MsgBoxScript>();
     PubVar.ConnString = m_set->connString();
     PubVar.CurYear = 2024;
