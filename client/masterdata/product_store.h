@@ -38,7 +38,7 @@ std::optional<ProductRecord> findProduct(const QString &connString, const QStrin
 // Refused while any warehouse holds a stock row of the product, whatever its quantity.
 DeleteOutcome deleteProduct(const QString &connString, const QString &prdCode);
 
-// Every product for the product grid: code, name, specification, unit and validity.
+// Every product for the product grid: code, name, guige (size), unit and validity.
 struct ProductGridRows {
     QStringList headings;
     QList<QStringList> rows;

@@ -188,7 +188,7 @@ void FrmPurOrder::showContract(const LoadedContract &c, bool setRate)
         const int row = Msg_Detail->Rows() - 1;
         Msg_Detail->setTextMatrix(row, 0, line.prdCode);
         Msg_Detail->setTextMatrix(row, 1, line.prdName);
-        // Specification and unit joined by a backslash here, as stored contracts have always shown them.
+        // Size (guige) and unit joined by a backslash here, as stored contracts have always shown them.
         Msg_Detail->setTextMatrix(row, 2, line.guige + QLatin1Char('\\') + line.unit);
         Msg_Detail->setTextMatrix(row, 3, line.price);
         Msg_Detail->setTextMatrix(row, 4, line.num);

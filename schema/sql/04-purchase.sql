@@ -46,7 +46,7 @@ SELECT f.iyear AS IYEAR, f.iperiod, f.numid, f.PurCode, f.pctime, f.TUserName, f
 FROM Proc_OrderFile f
 LEFT JOIN B_VercherDetail v ON v.VencherID = f.VencherID;
 
--- Contract lines with the product's name, specification and unit, in the order entered (lineid).
+-- Contract lines with the product's name, size (guige) and unit, in the order entered (lineid).
 DROP VIEW IF EXISTS VW_PurDetail{{CASCADE}};
 CREATE VIEW VW_PurDetail AS
 SELECT d.Fileid, d.id AS lineid, d.PrdCode AS prdcode, d.Price AS price, d.Num AS num, d.sub, d.runfee,

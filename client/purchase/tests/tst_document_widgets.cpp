@@ -116,7 +116,7 @@ void TstDocumentWidgets::typedKeyOpensTheColumnsEditor_data()
     QTest::addColumn<QString>("editor");
     QTest::newRow("product code") << 0 << "Txt_Edit";
     QTest::newRow("name") << 1 << "";
-    QTest::newRow("specification") << 2 << "";
+    QTest::newRow("size (guige)") << 2 << "";
     QTest::newRow("price") << 3 << "Tqty_Edit";
     QTest::newRow("quantity") << 4 << "Tqty_Edit";
     QTest::newRow("amount") << 5 << "";

@@ -420,8 +420,8 @@ void TstFrminvOrder::saveRefusals_data()
     QTest::newRow("no contract code") << "no contract" << kIncomplete << true << -1 << -1;
     QTest::newRow("same product in rows 2 and 4, blanks around")
         << "duplicate" << QStringLiteral("第4行和第2行重复！") << false << -1 << -1;
-    QTest::newRow("product without specification")
-        << "no specification" << QStringLiteral("第3行,第2列输入不完整！") << false << 3 << 2;
+    QTest::newRow("product without size")
+        << "no size" << QStringLiteral("第3行,第2列输入不完整！") << false << 3 << 2;
     QTest::newRow("number taken") << "taken" << QStringLiteral("该单据已经存在请选择其他单据号!") << true << -1 << -1;
     QTest::newRow("number with letters") << "letters"
                                          << QStringLiteral("未名错误请检查单据是否完整或者数据库连接是否正常！") << true
@@ -458,7 +458,7 @@ void TstFrminvOrder::saveRefusals()
         for (int c = 0; c < 5; ++c)
             grid->setTextMatrix(fourth, c, grid->TextMatrix(2, c));
         grid->setTextMatrix(fourth, 0, QStringLiteral(" P2 "));
-    } else if (fault == QLatin1String("no specification")) {
+    } else if (fault == QLatin1String("no size")) {
         pickLine(3, QStringLiteral("P3"));
     } else if (fault == QLatin1String("taken")) {
         addReceipt(*m_set, receiptHeader(1), {{QStringLiteral("P9"), 1}});
