@@ -150,6 +150,15 @@ QString DocumentForm::numberBoxText() const
     return ID->text();
 }
 
+std::optional<qint64> DocumentForm::strictDocumentNumber(const QString &text)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    if (!ok || n < 1)
+        return std::nullopt;
+    return n;
+}
+
 qint64 DocumentForm::numberBoxValue(const QString &text)
 {
     const double value = std::nearbyint(leadingNumber(text));

@@ -34,6 +34,8 @@ public:
     // The number box's value: its leading number rounded to a whole number, halves to the even one;
     // 0 when it has none or it is beyond the range of a document number.
     static qint64 numberBoxValue(const QString &text);
+    // The number box as saving and voiding read it: a whole number from 1 on, nothing else.
+    static std::optional<qint64> strictDocumentNumber(const QString &text);
 
     QWidget *Picture1 = nullptr;
     QGroupBox *Frame1 = nullptr;

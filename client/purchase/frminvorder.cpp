@@ -40,16 +40,6 @@ const QString kContractHeadings = QStringLiteral("合同日期|合同编码|供�
 const QString kLineHeadings = QStringLiteral("产品编码|名称|规格|单位|数量");
 constexpr int kContextMenuKey = 93;
 
-// A number-box text as a receipt number: a whole number from 1 on, nothing else.
-std::optional<qint64> receiptNumber(const QString &text)
-{
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
-    if (!ok || n < 1)
-        return std::nullopt;
-    return n;
-}
-
 } // namespace
 
 FrminvOrder::FrminvOrder(QWidget *parent) : DocumentForm(toolbarMember(QStringLiteral("FrminvOrder")), parent)
@@ -355,7 +345,7 @@ void FrminvOrder::Save()
     if (refusesIncompleteEntry())
         return;
     // A number box that holds no whole number can name no receipt: nothing is stored.
-    const std::optional<qint64> numid = receiptNumber(ID->text());
+    const std::optional<qint64> numid = strictDocumentNumber(ID->text());
     if (!numid) {
         tell(member().trapText);
         return;
@@ -399,7 +389,7 @@ void FrminvOrder::del()
     VoidReceipt outcome = VoidReceipt::NotFound;
     try {
         // A number box that holds no whole number names no receipt.
-        if (const std::optional<qint64> numid = receiptNumber(ID->text()))
+        if (const std::optional<qint64> numid = strictDocumentNumber(ID->text()))
             outcome = voidReceipt(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod, *numid);
     } catch (const DbError &e) {
         tell(e.description());

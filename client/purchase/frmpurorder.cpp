@@ -35,16 +35,6 @@ const QString kDetailHeadings = QStringLiteral(
     "产品编码 |名称             |规格/单位         |含税价      |数量          |金额            | 运杂费     ");
 constexpr int kColumns = 7;
 
-// A number-box text as a document number: a whole number from 1 on, nothing else.
-std::optional<qint64> documentNumber(const QString &text)
-{
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
-    if (!ok || n < 1)
-        return std::nullopt;
-    return n;
-}
-
 } // namespace
 
 FrmPurOrder::FrmPurOrder(QWidget *parent) : DocumentForm(toolbarMember(QStringLiteral("FrmPurOrder")), parent)
@@ -260,7 +250,7 @@ bool FrmPurOrder::refusesIncompleteEntry()
 
 std::optional<ContractHeader> FrmPurOrder::readHeader() const
 {
-    const std::optional<qint64> numid = documentNumber(ID->text());
+    const std::optional<qint64> numid = strictDocumentNumber(ID->text());
     const std::optional<double> runfee = strictNumber(Text8->text());
     const std::optional<double> sub = strictNumber(Text7->text());
     const std::optional<double> rate = strictNumber(TxtRate->text());
@@ -345,7 +335,7 @@ void FrmPurOrder::del()
         MsgBoxResult::Ok)
         return;
     // A number box that holds no document number names no contract: nothing to void.
-    const std::optional<qint64> numid = documentNumber(ID->text());
+    const std::optional<qint64> numid = strictDocumentNumber(ID->text());
     if (voidPurchaseContract(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod, numid.value_or(0), PurCode->text()) ==
         VoidContract::NamedByReceipt) {
         tell(QStringLiteral("该单据已经产生帐务信息不能删除！"));
