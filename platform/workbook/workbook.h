@@ -9,8 +9,13 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
-// Rows and columns are 0-based everywhere: row 0, column 0 is the cell "A1".
+// Rows and columns are 0-based everywhere: row 0, column 0 is the cell "A1". A sheet has the
+// spreadsheet's size: rows 0 to kSheetRows - 1 and columns 0 to kSheetCols - 1 ("XFD").
+inline constexpr int kSheetRows = 1048576;
+inline constexpr int kSheetCols = 16384;
+
 struct CellRange {
     int firstRow = 0;
     int firstCol = 0;
@@ -18,7 +23,8 @@ struct CellRange {
     int lastCol = 0;
 
     static CellRange cell(int row, int col) { return {row, col, row, col}; }
-    // "A2:C10" or "B3", optionally with "$" signs; nullopt for anything else.
+    // "A2:C10" or "B3", optionally with "$" signs; nullopt for anything else, a row 0 or a cell beyond the
+    // sheet's last row or column included.
     static std::optional<CellRange> fromA1(const QString &a1);
     QString toA1() const;
 
@@ -257,7 +263,11 @@ public:
     // Merging over an existing merged area joins both into their bounding range, so merged areas
     // never overlap (the spreadsheet refuses a file whose merges do).
     void merge(const CellRange &range);
+    // Replaces the merged areas with `ranges`, leaving out single cells; false, changing nothing, when two
+    // of them overlap. Unlike merge() it takes many areas at once in O(n log n).
+    bool setMerges(const QList<CellRange> &ranges);
     const QList<CellRange> &merges() const { return m_merges; }
+    // In O(log² n) for n merged areas, whatever their size.
     std::optional<CellRange> mergeAt(int row, int col) const;
 
     void setColumnWidth(int col, double width);
@@ -299,14 +309,23 @@ public:
     const QList<Chart> &charts() const { return m_charts; }
 
 private:
+    // The merged areas by rows, as a segment tree over the rows where areas start or end: each node lists
+    // the areas that cover all of its rows. Areas never overlap, so those of one node lie side by side
+    // and are kept in column order. Memory grows with the number of areas, not with their size.
+    struct MergeIndex {
+        std::vector<int> rowEdges;  // sorted first rows and rows after the last
+        std::vector<int> nodeStart; // node i's areas: areas[nodeStart[i] .. nodeStart[i + 1])
+        std::vector<int> areas;     // indexes into m_merges
+    };
+
     Cell &cellRef(int row, int col);
-    const std::map<std::pair<int, int>, int> &mergeIndex() const;
+    const MergeIndex &mergeIndex() const;
 
     QString m_name;
     std::map<std::pair<int, int>, Cell> m_cells;
     QList<CellRange> m_merges;
-    // Cell -> index into m_merges, built when first asked for after a change.
-    mutable std::map<std::pair<int, int>, int> m_mergeIndex;
+    // Built when first asked for after a change.
+    mutable MergeIndex m_mergeIndex;
     mutable bool m_mergeIndexValid = false;
     std::map<int, double> m_columnWidths;
     std::map<int, double> m_rowHeights;
