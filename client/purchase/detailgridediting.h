@@ -33,5 +33,6 @@ private:
     void Msg_Detail_LeaveCell();
 
     FlexGrid *m_grid;
+    QObject *m_viewport;
     QHash<int, FloatingCellEditor *> m_editors;
 };
