@@ -27,8 +27,9 @@ QString dataFile(const QString &name)
     return QStringLiteral(TST_DATA_DIR "/") + name;
 }
 
-// Writes a zip archive with the given entries, to stand for a workbook that another program saved.
-bool writeZip(const QString &path, const QList<std::pair<QString, QByteArray>> &entries)
+// Writes a zip archive with the given entries, to stand for a workbook that another program saved. The
+// last entry gets `blankTail` blanks more, written in pieces so that the test itself stays small.
+bool writeZip(const QString &path, const QList<std::pair<QString, QByteArray>> &entries, qint64 blankTail = 0)
 {
     zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
     if (!zip)
@@ -38,57 +39,35 @@ bool writeZip(const QString &path, const QList<std::pair<QString, QByteArray>> &
         zip_fileinfo info = {};
         ok = ok &&
              zipOpenNewFileInZip64(zip, name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                   Z_DEFAULT_COMPRESSION, 0) == ZIP_OK &&
-             zipWriteInFileInZip(zip, data.constData(), unsigned(data.size())) == ZIP_OK &&
-             zipCloseFileInZip(zip) == ZIP_OK;
+                                   Z_BEST_COMPRESSION, blankTail > 0) == ZIP_OK &&
+             zipWriteInFileInZip(zip, data.constData(), unsigned(data.size())) == ZIP_OK;
+        if (name == entries.last().first) {
+            const QByteArray blanks(1 << 20, ' ');
+            for (qint64 written = 0; ok && written < blankTail; written += blanks.size())
+                ok = zipWriteInFileInZip(zip, blanks.constData(), unsigned(blanks.size())) == ZIP_OK;
+        }
+        ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
     }
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
 // A workbook of one sheet with the given worksheet XML, as the smallest file another program could save.
-bool writeWorkbook(const QString &path, const QByteArray &sheetXml)
+bool writeWorkbook(const QString &path, const QByteArray &sheetXml, qint64 blankTail = 0)
 {
-    return writeZip(path, {{QStringLiteral("xl/workbook.xml"),
-                            QByteArray("<workbook xmlns:r=\"urn:r\"><sheets><sheet name=\"a\" r:id=\"r1\"/>"
-                                       "</sheets></workbook>")},
-                           {QStringLiteral("xl/_rels/workbook.xml.rels"),
-                            QByteArray("<Relationships><Relationship Id=\"r1\" Type=\"x/worksheet\" "
-                                       "Target=\"worksheets/sheet1.xml\"/></Relationships>")},
-                           {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml}});
+    return writeZip(path,
+                    {{QStringLiteral("xl/workbook.xml"),
+                      QByteArray("<workbook xmlns:r=\"urn:r\"><sheets><sheet name=\"a\" r:id=\"r1\"/>"
+                                 "</sheets></workbook>")},
+                     {QStringLiteral("xl/_rels/workbook.xml.rels"),
+                      QByteArray("<Relationships><Relationship Id=\"r1\" Type=\"x/worksheet\" "
+                                 "Target=\"worksheets/sheet1.xml\"/></Relationships>")},
+                     {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml}},
+                    blankTail);
 }
 
 QByteArray worksheet(const QByteArray &sheetData, const QByteArray &after = QByteArray())
 {
     return "<worksheet><sheetData>" + sheetData + "</sheetData>" + after + "</worksheet>";
-}
-
-// A workbook whose sheet unpacks to `size` bytes of blanks from a file a thousandth of that: what a
-// crafted archive does to make a reader fill its memory. Written in pieces, so the test itself stays small.
-bool writeZipBomb(const QString &path, qint64 size)
-{
-    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
-    if (!zip)
-        return false;
-    zip_fileinfo info = {};
-    const QByteArray workbook =
-        "<workbook xmlns:r=\"urn:r\"><sheets><sheet name=\"a\" r:id=\"r1\"/></sheets></workbook>";
-    const QByteArray rels = "<Relationships><Relationship Id=\"r1\" Type=\"x/worksheet\" "
-                            "Target=\"worksheets/sheet1.xml\"/></Relationships>";
-    bool ok = true;
-    for (const auto &[name, data] :
-         {std::pair("xl/workbook.xml", workbook), std::pair("xl/_rels/workbook.xml.rels", rels)}) {
-        ok = ok &&
-             zipOpenNewFileInZip64(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 0) == ZIP_OK &&
-             zipWriteInFileInZip(zip, data.constData(), unsigned(data.size())) == ZIP_OK &&
-             zipCloseFileInZip(zip) == ZIP_OK;
-    }
-    ok = ok && zipOpenNewFileInZip64(zip, "xl/worksheets/sheet1.xml", &info, nullptr, 0, nullptr, 0, nullptr,
-                                     Z_DEFLATED, 9, 1) == ZIP_OK;
-    const QByteArray blanks(1 << 20, ' ');
-    for (qint64 written = 0; ok && written < size; written += blanks.size())
-        ok = zipWriteInFileInZip(zip, blanks.constData(), unsigned(blanks.size())) == ZIP_OK;
-    ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
-    return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
 // Sets an environment variable for the scope, as it was afterwards.
@@ -942,15 +921,7 @@ void TstWorkbook::readerRefusesBrokenFiles()
     } else if (content == "zip") {
         QVERIFY(writeZip(path, {{QStringLiteral("readme.txt"), QByteArray("x")}}));
     } else if (content == "badsst") {
-        QVERIFY(writeZip(
-            path, {{QStringLiteral("xl/workbook.xml"), QByteArray("<workbook><sheets><sheet name=\"a\" r:id=\"r1\" "
-                                                                  "xmlns:r=\"urn:r\"/></sheets></workbook>")},
-                   {QStringLiteral("xl/_rels/workbook.xml.rels"),
-                    QByteArray("<Relationships><Relationship Id=\"r1\" Type=\"x/worksheet\" "
-                               "Target=\"worksheets/sheet1.xml\"/></Relationships>")},
-                   {QStringLiteral("xl/worksheets/sheet1.xml"),
-                    QByteArray("<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>5</v></c></row>"
-                               "</sheetData></worksheet>")}}));
+        QVERIFY(writeWorkbook(path, worksheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>5</v></c></row>")));
     } else if (!content.isEmpty()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -1013,7 +984,9 @@ void TstWorkbook::readerRefusesAZipBomb()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bomb.xlsx"));
     const qint64 unpacked = 64ll << 20;
-    QVERIFY(writeZipBomb(path, unpacked));
+    // A sheet that unpacks to 64 MB of blanks from a file a thousandth of that: what a crafted archive does
+    // to make a reader fill its memory.
+    QVERIFY(writeWorkbook(path, "<worksheet><sheetData>", unpacked));
     QVERIFY(QFileInfo(path).size() * 500 < unpacked);
     QString error;
     QVERIFY(!XlsxReader::readFirstSheet(path, &error));
