@@ -18,10 +18,12 @@
 
 #include "client/shell/frm_flash.h"
 #include "client/shell/frmmain.h"
+#include "client/shell/login_sequence.h"
 #include "client/shell/main_dispatch.h"
-#include "platform/settings/settings.h"
 #include "platform/ui/formregistry.h"
 #include "schema/testing/testaccountset.h"
+
+#include <optional>
 
 namespace {
 
@@ -46,17 +48,25 @@ QPoint middleOr(const QWidget *widget, QPoint at)
     return at.isNull() ? widget->rect().center() : at;
 }
 
+// The cell's centre in the grid's viewport, scrolled into view; nothing (and a failed test) when
+// the grid has no such cell.
+std::optional<QPoint> cellCentre(QAbstractItemView *grid, int row, int column)
+{
+    const QModelIndex index = grid ? grid->model()->index(row, column) : QModelIndex();
+    if (!index.isValid()) {
+        QTest::qFail("no such cell", __FILE__, __LINE__);
+        return std::nullopt;
+    }
+    grid->scrollTo(index);
+    return grid->visualRect(index).center();
+}
+
 } // namespace
 
 ClientDriver::ClientDriver(const TestAccountSet &set) : m_set(set)
 {
     m_oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-    const ConnInfo &info = m_set.info();
-    if (info.backend == Backend::PostgreSQL) {
-        SaveSetting(QStringLiteral("Tradivo"), QStringLiteral("Database"), QStringLiteral("DbLogin"), info.user);
-        SaveSetting(QStringLiteral("Tradivo"), QStringLiteral("Database"), QStringLiteral("DbPassword"), info.password);
-    }
     const QDate today = QDate::currentDate();
     if (m_set
             .scalar(QStringLiteral("SELECT count(*) FROM AccDateSet WHERE iyear = ? AND iperiod = ?"),
@@ -82,16 +92,32 @@ ClientDriver::~ClientDriver()
 void ClientDriver::login(const QString &account, const QString &password)
 {
     FormRegistry &forms = FormRegistry::instance();
-    forms.show(QStringLiteral("frmLogin"));
-    QWidget *login = forms.existing(QStringLiteral("frmLogin"));
-    QVERIFY(login);
-    QVERIFY(QTest::qWaitForWindowExposed(login));
     const ConnInfo &info = m_set.info();
-    type(control<QLineEdit>(login, QStringLiteral("Text2")), info.dataSource);
-    type(control<QLineEdit>(login, QStringLiteral("Text3")), info.catalog);
-    type(control<QLineEdit>(login, QStringLiteral("Text1(0)")), account);
-    type(control<QLineEdit>(login, QStringLiteral("Text1(1)")), password);
-    click(control<QWidget>(login, QStringLiteral("Command1(0)")));
+    if (info.backend == Backend::SQLite) {
+        forms.show(QStringLiteral("frmLogin"));
+        QWidget *login = forms.existing(QStringLiteral("frmLogin"));
+        QVERIFY(login);
+        QVERIFY(QTest::qWaitForWindowExposed(login));
+        type(control<QLineEdit>(login, QStringLiteral("Text2")), info.dataSource);
+        type(control<QLineEdit>(login, QStringLiteral("Text3")), info.catalog);
+        type(control<QLineEdit>(login, QStringLiteral("Text1(0)")), account);
+        type(control<QLineEdit>(login, QStringLiteral("Text1(1)")), password);
+        click(control<QWidget>(login, QStringLiteral("Command1(0)")));
+    } else {
+        // The test cluster listens on a socket folder, which the server box would take for a folder
+        // of SQLite account sets: the login's own sequence runs on the account set's ConnString.
+        LoginInput input;
+        input.server = info.dataSource;
+        input.database = info.catalog;
+        input.connString = m_set.connString();
+        input.account = account;
+        input.password = password;
+        input.date = QDate::currentDate();
+        input.year = QString::number(input.date.year());
+        input.period = QString::number(input.date.month());
+        QVERIFY(runLoginSequence(input));
+        forms.show(QStringLiteral("Frm_Flash"));
+    }
     QCOMPARE(takeBoxes(), QStringList());
 
     // The splash's bar fills tick by tick, then its second timer opens the main window.
@@ -204,22 +230,14 @@ void ClientDriver::tab()
 
 void ClientDriver::clickCell(QAbstractItemView *grid, int row, int column)
 {
-    if (!grid)
-        return;
-    const QModelIndex index = grid->model()->index(row, column);
-    QVERIFY2(index.isValid(), "no such cell");
-    grid->scrollTo(index);
-    click(grid->viewport(), grid->visualRect(index).center());
+    if (const std::optional<QPoint> at = cellCentre(grid, row, column))
+        click(grid->viewport(), *at);
 }
 
 void ClientDriver::doubleClickCell(QAbstractItemView *grid, int row, int column)
 {
-    if (!grid)
-        return;
-    const QModelIndex index = grid->model()->index(row, column);
-    QVERIFY2(index.isValid(), "no such cell");
-    grid->scrollTo(index);
-    doubleClick(grid->viewport(), grid->visualRect(index).center());
+    if (const std::optional<QPoint> at = cellCentre(grid, row, column))
+        doubleClick(grid->viewport(), *at);
 }
 
 void ClientDriver::whenModal(std::function<void(QWidget *dialog)> step)

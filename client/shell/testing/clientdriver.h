@@ -49,7 +49,8 @@ public:
     ClientDriver &operator=(const ClientDriver &) = delete;
 
     // Types the account set, account and password into frmLogin, clicks OK and lets the splash
-    // hand over to the main window. The login date is today, the period its month.
+    // hand over to the main window. The login date is today, the period its month. On PostgreSQL,
+    // whose test cluster no server box can name, the login's own sequence runs instead of the form.
     void login(const QString &account = QStringLiteral("admin"), const QString &password = {});
     FrmMain *mainWindow() const;
 
