@@ -2,6 +2,7 @@
 
 #include "platform/ui/formregistry.h"
 #include "platform/ui/mdiarrange.h"
+#include "platform/ui/mdibackground.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenuBar>
-#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
@@ -18,22 +18,6 @@
 namespace {
 
 enum ArrangeCode { Cascade = 0, TileHorizontal = 1, TileVertical = 2, ArrangeIcons = 3 };
-
-QPixmap backgroundTile()
-{
-    QPixmap tile(360, 240);
-    tile.fill(QColor(230, 238, 248));
-    QPainter p(&tile);
-    p.setPen(QColor(205, 218, 236));
-    QFont f = p.font();
-    f.setPointSize(20);
-    f.setBold(true);
-    p.setFont(f);
-    p.translate(tile.width() / 2, tile.height() / 2);
-    p.rotate(-20);
-    p.drawText(QRect(-170, -30, 340, 60), Qt::AlignCenter, QStringLiteral("Tradivo 帐套管理"));
-    return tile;
-}
 
 } // namespace
 
@@ -57,7 +41,8 @@ void MDIForm1::createControls()
 {
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
-    m_mdiArea->setBackground(QBrush(backgroundTile()));
+    m_mdiArea->setBackground(
+        QBrush(mdiBackgroundTile(QStringLiteral("Tradivo 帐套管理"), QColor(230, 238, 248), QColor(205, 218, 236))));
     setCentralWidget(m_mdiArea);
     FormRegistry::instance().setMdiArea(m_mdiArea);
 

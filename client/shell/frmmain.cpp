@@ -4,6 +4,7 @@
 #include "client/shell/limitmodule.h"
 #include "client/shell/pubvar.h"
 #include "client/shell/stock_alarm.h"
+#include "platform/ui/mdibackground.h"
 #include "platform/ui/msgbox.h"
 
 #include <QAction>
@@ -18,7 +19,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTime>
@@ -100,22 +100,6 @@ std::vector<ShortcutGroup> shortcutGroups()
     };
 }
 
-QPixmap backgroundTile()
-{
-    QPixmap tile(360, 240);
-    tile.fill(QColor(255, 255, 223));
-    QPainter p(&tile);
-    p.setPen(QColor(236, 232, 196));
-    QFont f = p.font();
-    f.setPointSize(20);
-    f.setBold(true);
-    p.setFont(f);
-    p.translate(tile.width() / 2, tile.height() / 2);
-    p.rotate(-20);
-    p.drawText(QRect(-170, -30, 340, 60), Qt::AlignCenter, QStringLiteral("Tradivo 进销存"));
-    return tile;
-}
-
 QLabel *statusPanel(QWidget *parent, int number)
 {
     auto *panel = new QLabel(parent);
@@ -152,7 +136,8 @@ void FrmMain::createControls()
 {
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
-    m_mdiArea->setBackground(QBrush(backgroundTile()));
+    m_mdiArea->setBackground(
+        QBrush(mdiBackgroundTile(QStringLiteral("Tradivo 进销存"), QColor(255, 255, 223), QColor(236, 232, 196))));
     setCentralWidget(m_mdiArea);
     FormRegistry::instance().setMdiArea(m_mdiArea);
 
