@@ -145,6 +145,7 @@ void createAccountSet(const ConnInfo &info, const AccountSetCreation &how)
 
 void dropAccountSet(const ConnInfo &info)
 {
+    Db::closeIdleConnections(info);
     if (info.backend == Backend::SQLite) {
         removeSqliteFiles(info.sqliteFile());
         return;
@@ -168,6 +169,7 @@ void buildTemplate(const QString &file)
         // One self-contained file: no write-ahead log beside it.
         db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
     }
+    Db::closeIdleConnections(info);
     QFile::remove(file);
     if (!QFile::rename(info.sqliteFile(), file))
         throw DbError(QStringLiteral("无法写入模板文件：%1").arg(file));
