@@ -26,7 +26,11 @@ QList<SchemaStep> storeSteps()
     QFile f(QStringLiteral(":/accountadmin/sql/01-tempdata.sql"));
     if (!f.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("缺少数据库脚本：%1").arg(f.fileName()));
-    return {{QStringLiteral("tempdata/01-tempdata.sql"), QString::fromUtf8(f.readAll())}};
+    SchemaStep step;
+    step.version = 1;
+    step.name = QStringLiteral("tempdata/01-tempdata.sql");
+    step.sql = QString::fromUtf8(f.readAll());
+    return {step};
 }
 
 // The first start builds the store under a name of its own and gives it its name when complete, so
@@ -48,10 +52,12 @@ void createStore(const ConnInfo &store)
             tx.commit();
             db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
         }
+        Db::closeIdleConnections(building);
         // A second program that made the store meanwhile keeps its own.
         if (!publishWithoutReplacing(workFile, store.sqliteFile()))
             QFile::remove(workFile);
     } catch (...) {
+        Db::closeIdleConnections(building);
         for (const QString &suffix :
              {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
             QFile::remove(workFile + suffix);

@@ -90,6 +90,8 @@ void PostgresAccountSetServer::createFromTemplate(const QString &database)
 void PostgresAccountSetServer::drop(const QString &database)
 {
     checkDatabaseName(database);
+    // This program's own idle connections would count as someone using the set.
+    Db::closeIdleConnections(info(database));
     Db admin(info(QStringLiteral("postgres")));
     // Without FORCE: the server refuses while anyone is connected to the set.
     admin.exec(QStringLiteral("DROP DATABASE ") + quotedIdentifier(database));
@@ -173,6 +175,7 @@ void PostgresAccountSetServer::restore(const QString &database, const QString &f
     checkDatabaseName(database);
     if (!exists(database))
         throw DbError(QStringLiteral("帐套数据库不存在：%1").arg(database));
+    Db::closeIdleConnections(info(database));
     auto inUse = [&] {
         Db admin(info(QStringLiteral("postgres")));
         return admin.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ?"), {database})

@@ -116,6 +116,8 @@ void SqliteAccountSetServer::drop(const QString &database)
     const QString file = info(database).sqliteFile();
     if (!QFileInfo(file).isFile())
         throw DbError(QStringLiteral("帐套数据库不存在：%1").arg(database));
+    // This program's own idle connections would count as someone using the set.
+    Db::closeIdleConnections(info(database));
     {
         SqliteFile set(file, SQLITE_OPEN_READWRITE);
         // Leaving the write-ahead log and taking the exclusive lock both fail while anyone else has
@@ -160,6 +162,7 @@ void SqliteAccountSetServer::restore(const QString &database, const QString &fil
     if (!QFileInfo(setFile).isFile())
         throw DbError(QStringLiteral("帐套数据库不存在：%1").arg(database));
     checkBackupFile(file);
+    Db::closeIdleConnections(info(database));
     {
         SqliteFile source(file, SQLITE_OPEN_READONLY);
         SqliteFile target(setFile, SQLITE_OPEN_READWRITE);
@@ -173,6 +176,7 @@ void SqliteAccountSetServer::restore(const QString &database, const QString &fil
             throw DbError(QString::fromUtf8(sqlite3_errstr(rc)), QString::number(rc));
     }
     applySchema(connString(database));
+    Db::closeIdleConnections(info(database));
 }
 
 void SqliteAccountSetServer::importAs(const QString &file, const QString &database)

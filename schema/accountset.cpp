@@ -63,8 +63,10 @@ void createSqliteAccountSet(const ConnInfo &info, const QString &sourceFile)
             // One self-contained file before it is published: no write-ahead log beside it.
             db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
         }
+        Db::closeIdleConnections(building);
         publishWithoutReplacing(workFile, info.sqliteFile(), info.catalog);
     } catch (...) {
+        Db::closeIdleConnections(building);
         removeSqliteFiles(workFile);
         throw;
     }
@@ -88,11 +90,15 @@ void createPostgresAccountSet(const ConnInfo &info, const AccountSetCreation &ho
         }
         if (how.fillBeforeSchema)
             how.fillBeforeSchema(info);
-        Db db(info);
-        std::optional<RoleScope> role;
-        if (!ownerRole.isEmpty())
-            role.emplace(db, ownerRole);
-        applySchema(db);
+        {
+            Db db(info);
+            std::optional<RoleScope> role;
+            if (!ownerRole.isEmpty())
+                role.emplace(db, ownerRole);
+            applySchema(db);
+        }
+        // The new set may be dropped or renamed next: none of this program's connections stays in it.
+        Db::closeIdleConnections(info);
     } catch (...) {
         dropAccountSet(info);
         throw;

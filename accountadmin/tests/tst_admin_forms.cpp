@@ -6,6 +6,7 @@
 #include "accountadmin/frmlogin.h"
 #include "accountadmin/local_store.h"
 #include "accountadmin/mdiform1.h"
+#include "platform/db/connstring.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/flexgrid.h"
@@ -86,7 +87,10 @@ void TstAdminForms::initTestCase()
 
 void TstAdminForms::init()
 {
-    QFile::remove(localStoreFile());
+    // A fresh store and set folder: this program's kept connections to the old ones go first.
+    Db::closeIdleConnections(*parseConnString(localStoreConnString()));
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(localStoreFile() + suffix);
     QDir(m_sets).removeRecursively();
     LocalConnString = localStoreConnString();
     prepareLocalStore(LocalConnString);

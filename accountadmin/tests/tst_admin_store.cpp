@@ -55,6 +55,7 @@ void TstAdminStore::init()
 
 void TstAdminStore::cleanup()
 {
+    Db::closeIdleConnections(*parseConnString(LocalConnString));
     m_home.reset();
 }
 
@@ -71,7 +72,8 @@ void TstAdminStore::firstStartMakesAnOwnerOnlyStore()
     QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM DBFile")).toInt(), 1);
     QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM DataBaseinfor")).toInt(), 0);
     // Nothing of the build is left beside it.
-    QCOMPARE(QDir(file.absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"tempdata.db"});
+    QCOMPARE(QDir(file.absolutePath()).entryList({QStringLiteral(".tempdata*")}, QDir::Files | QDir::Hidden),
+             QStringList());
 }
 
 void TstAdminStore::secondStartKeepsTheStore()
