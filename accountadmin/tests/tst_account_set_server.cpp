@@ -123,21 +123,28 @@ QString TstAccountSetServer::clientConnString(const QString &database) const
 
 void TstAccountSetServer::writeMarker(const QString &database, int year)
 {
-    Db db(clientConnString(database));
-    db.exec(QStringLiteral("INSERT INTO AccDateSet (iyear, iperiod, FromDate, ToDate) VALUES (?, 1, ?, ?)"),
-            {year, QStringLiteral("%1-01-01").arg(year), QStringLiteral("%1-01-31").arg(year)});
+    {
+        Db db(clientConnString(database));
+        db.exec(QStringLiteral("INSERT INTO AccDateSet (iyear, iperiod, FromDate, ToDate) VALUES (?, 1, ?, ?)"),
+                {year, QStringLiteral("%1-01-01").arg(year), QStringLiteral("%1-01-31").arg(year)});
+    }
+    // The client's kept connection would count as a user of the set and block a restore or a drop.
+    Db::closeIdleConnections(*parseConnString(clientConnString(database)));
 }
 
 QList<int> TstAccountSetServer::markers(const QString &database)
 {
-    Db db(clientConnString(database));
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT iyear FROM AccDateSet ORDER BY iyear"));
-    execOrThrow(q);
     QList<int> years;
-    while (q.next())
-        years << q.value(0).toInt();
-    q.finish();
+    {
+        Db db(clientConnString(database));
+        QSqlQuery q = db.query();
+        prepareOrThrow(q, QStringLiteral("SELECT iyear FROM AccDateSet ORDER BY iyear"));
+        execOrThrow(q);
+        while (q.next())
+            years << q.value(0).toInt();
+        q.finish();
+    }
+    Db::closeIdleConnections(*parseConnString(clientConnString(database)));
     return years;
 }
 
