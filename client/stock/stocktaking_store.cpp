@@ -2,6 +2,8 @@
 
 #include "platform/db/db.h"
 
+#include <QStringList>
+
 QString stocktakingCode(int year, int period, qint64 warehouseId)
 {
     return QStringLiteral("PD%1%2%3")
@@ -48,6 +50,8 @@ WarehouseBook loadWarehouseBook(const QString &connString, qint64 warehouseId)
 
 namespace {
 
+constexpr qsizetype kLinesPerInsert = 100;
+
 bool exists(Db &db, const QString &code)
 {
     return !db.scalar(QStringLiteral("SELECT 1 FROM prdPdfile WHERE prdPdfileid = ?"), {code}).isNull();
@@ -76,11 +80,25 @@ SaveStocktaking saveStocktaking(const QString &connString, const StocktakingHead
     db.exec(QStringLiteral("INSERT INTO prdPdfile (prdPdfileid, Pddate, InvId, Resp, Remarks, iyear, iperiod) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?)"),
             {code, header.pddate, header.invId, header.resp, header.remarks, header.iyear, header.iperiod});
+    // Many lines to a statement: a warehouse's count runs to thousands of lines, and each statement
+    // is a round trip to a server.
+    const QString insert =
+        QStringLiteral("INSERT INTO prdPddetail (prdPdfileid, prdcode, CurQty, ZhangmQty, yingkQty) VALUES ");
+    const QString row = QStringLiteral("(?, ?, ?, ?, ?)");
     QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("INSERT INTO prdPddetail (prdPdfileid, prdcode, CurQty, ZhangmQty, yingkQty) "
-                                     "VALUES (?, ?, ?, ?, ?)"));
-    for (const StocktakingLine &line : lines) {
-        bindValues(q, {code, line.prdCode.trimmed(), line.curQty, line.zhangmQty, line.yingkQty});
+    qsizetype prepared = 0;
+    for (qsizetype from = 0; from < lines.size(); from += kLinesPerInsert) {
+        const qsizetype count = qMin<qsizetype>(kLinesPerInsert, lines.size() - from);
+        if (count != prepared) {
+            prepareOrThrow(q, insert + QStringList(count, row).join(QStringLiteral(", ")));
+            prepared = count;
+        }
+        QVariantList values;
+        for (qsizetype i = from; i < from + count; ++i) {
+            const StocktakingLine &line = lines[i];
+            values << code << line.prdCode.trimmed() << line.curQty << line.zhangmQty << line.yingkQty;
+        }
+        bindValues(q, values);
         execOrThrow(q);
     }
     q.finish();

@@ -23,6 +23,7 @@ private slots:
     void bookOfAnEmptyProductFile();
     void stockViewHasOneRowPerStockRow();
     void saveStoresHeaderAndLines();
+    void saveOfManyLinesKeepsEveryLine();
     void recountReplacesTheWholeDocument();
     void answerThatNoLongerFitsWritesNothing_data();
     void answerThatNoLongerFitsWritesNothing();
@@ -192,6 +193,19 @@ void TstStocktakingStore::saveStoresHeaderAndLines()
     QCOMPARE(q.value(0).toString(), QStringLiteral("P3"));
     QVERIFY(!q.next());
     q.finish();
+}
+
+void TstStocktakingStore::saveOfManyLinesKeepsEveryLine()
+{
+    QList<StocktakingLine> lines;
+    for (int i = 0; i < 250; ++i)
+        lines.append({QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0')), double(i), 1, double(i - 1)});
+    const StocktakingHeader h = header();
+    QCOMPARE(saveStocktaking(m_set->connString(), h, lines, false), SaveStocktaking::Saved);
+    QCOMPARE(lineCount(h.code), 250);
+    QCOMPARE(doubleValue(m_set->scalar(QStringLiteral("SELECT sum(CurQty) FROM prdPddetail"))), 249.0 * 250 / 2);
+    QCOMPARE(doubleValue(m_set->scalar(QStringLiteral("SELECT yingkQty FROM prdPddetail WHERE prdcode = 'M249'"))),
+             248.0);
 }
 
 void TstStocktakingStore::recountReplacesTheWholeDocument()
