@@ -50,6 +50,7 @@ private slots:
     void pickNumbersAndListsTheBook();
     void pickWithAnEmptyProductFile();
     void pickAgainDropsTheCounts();
+    void failedLoadIsShownAndTheFormStaysUsable();
     void countCommit_data();
     void countCommit();
     void editorOpensOnlyOnACountWithABook();
@@ -200,6 +201,22 @@ void TstFrmPrdPd::pickAgainDropsTheCounts()
     pick(m_branch);
     QCOMPARE(m_form->Msg_Detail->Rows(), 3);
     QCOMPARE(m_form->Msg_Detail->TextMatrix(1, 0), QStringLiteral("P4"));
+}
+
+void TstFrmPrdPd::failedLoadIsShownAndTheFormStaysUsable()
+{
+    m_set->exec(QStringLiteral("DROP VIEW vw_Inv_Status_QTY"));
+    m_boxes->answer(MsgBoxResult::Ok);
+    pick(m_main);
+    QCOMPARE(m_boxes->boxes().size(), 1);
+    QVERIFY(!m_boxes->boxes()[0].text.isEmpty());
+    QCOMPARE(m_boxes->boxes()[0].title, kCaption);
+    QCOMPARE(m_boxes->boxes()[0].icon, MsgBoxIcon::Information);
+    QCOMPARE(m_form->Msg_Detail->Rows(), 2);
+    QVERIFY(m_form->ProgressBar1->isHidden());
+    m_boxes->answer(MsgBoxResult::Ok);
+    m_form->Toolbar1_ButtonClick(button(QStringLiteral("add")));
+    QCOMPARE(m_boxes->texts().last(), kIncomplete);
 }
 
 void TstFrmPrdPd::countCommit_data()
