@@ -3,6 +3,7 @@
 #include "client/query/printserver/clsserver.h"
 #include "client/shell/account_forms.h"
 #include "client/shell/shell_forms.h"
+#include "client/stock/stockforms.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/msgbox.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
     registerAccountForms();
     registerMasterDataForms();
     registerPurchaseForms();
+    registerStockForms();
 
     // The program starts with the login.
     FormRegistry::instance().show(QStringLiteral("frmLogin"));
