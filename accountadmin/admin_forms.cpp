@@ -1,7 +1,10 @@
 #include "accountadmin/admin_forms.h"
 
+#include "accountadmin/frm_basic_info.h"
 #include "accountadmin/frmabout.h"
 #include "accountadmin/frmaccmgt.h"
+#include "accountadmin/frmconnset.h"
+#include "accountadmin/frmdatabaseinstall.h"
 #include "accountadmin/frmfixpwd.h"
 #include "accountadmin/frmlogin.h"
 #include "accountadmin/mdiform1.h"
@@ -40,4 +43,7 @@ void registerAdminForms(std::function<void()> quit)
     forms.registerForm(QStringLiteral("FrmAccMGT"), Kind::MdiChild, [] { return new FrmAccMGT; });
     forms.registerForm(QStringLiteral("FrmFixPWD"), Kind::Modal, [] { return new FrmFixPWD; });
     forms.registerForm(QStringLiteral("frmAbout"), Kind::Modal, [] { return new frmAbout; });
+    forms.registerForm(QStringLiteral("FrmDatabaseInstall"), Kind::Modal, [] { return new FrmDatabaseInstall; });
+    forms.registerForm(QStringLiteral("Frm_基本信息"), Kind::Modal, [] { return new Frm_基本信息; });
+    forms.registerForm(QStringLiteral("FrmConnSet"), Kind::Modal, [] { return new FrmConnSet; });
 }
