@@ -1,5 +1,6 @@
 #include "accountadmin/admin_dialogs.h"
 
+#include "accountadmin/account_set_server.h"
 #include "accountadmin/local_store.h"
 #include "platform/db/connstring.h"
 #include "platform/db/db.h"
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QWidget>
 
 namespace {
 
@@ -17,6 +19,16 @@ FileDialogHook &fileDialogHook()
 }
 
 } // namespace
+
+Qt::WindowFlags adminDialogFlags()
+{
+    return Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}
+
+void informIn(const QWidget *form, const QString &text)
+{
+    MsgBox(text, MsgBoxButtons::Ok, MsgBoxIcon::Information, form->windowTitle());
+}
 
 QString askFileName(QWidget *parent, const FileDialogRequest &request)
 {
@@ -85,4 +97,29 @@ AccFlag GetAccFlag(const QString &DBName, const QString &caption)
         MsgBox(e.description(), MsgBoxButtons::Ok, MsgBoxIcon::Information, caption);
         return AccFlag::Failed;
     }
+}
+
+bool checkNewDatabase(const QString &database, const QString &caption)
+{
+    auto refuse = [&caption](const QString &text) {
+        MsgBox(text, MsgBoxButtons::Ok, MsgBoxIcon::Information, caption);
+        return false;
+    };
+    if (!isValidDatabaseName(database))
+        return refuse(QStringLiteral("信息不全或者格式不正确！"));
+    try {
+        if (!hasTemplateFileNames(LocalConnString))
+            return refuse(QStringLiteral("系统没有监测到文件名不能进行引入帐套!"));
+    } catch (const DbError &e) {
+        return refuse(e.description());
+    }
+    switch (GetAccFlag(database, caption)) {
+    case AccFlag::Free:
+        return true;
+    case AccFlag::Registered:
+        return refuse(existingSetMessage());
+    case AccFlag::Failed:
+        break;
+    }
+    return false;
 }

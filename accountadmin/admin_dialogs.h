@@ -1,11 +1,17 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 
 #include <functional>
 #include <optional>
 
 class QWidget;
+
+// The frame of the program's dialogs: a fixed single border, a title and a close box.
+Qt::WindowFlags adminDialogFlags();
+// An information box titled with the form's caption, as every message of the program is.
+void informIn(const QWidget *form, const QString &text);
 
 // A file dialog of the program, as the form asks for it.
 struct FileDialogRequest {
@@ -42,3 +48,8 @@ std::optional<DataFileChoice> chooseDataFile(QWidget *parent, const QString &ser
 // store is shown here once, titled caption, and answers Failed.
 enum class AccFlag { Free, Registered, Failed };
 AccFlag GetAccFlag(const QString &DBName, const QString &caption);
+
+// The checks create and import share once their boxes are filled, each with its message titled
+// caption: the database name's format, the template's file names, the name still free. False when
+// one refuses (its message shown).
+bool checkNewDatabase(const QString &database, const QString &caption);

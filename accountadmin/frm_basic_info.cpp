@@ -1,9 +1,9 @@
 #include "accountadmin/frm_basic_info.h"
 
+#include "accountadmin/admin_dialogs.h"
 #include "accountadmin/company_store.h"
 #include "accountadmin/local_store.h"
 #include "platform/db/db.h"
-#include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 
 #include <QComboBox>
@@ -31,8 +31,7 @@ QString rateText(bool has, double rate)
 
 } // namespace
 
-FrmBasicInfo::FrmBasicInfo(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+FrmBasicInfo::FrmBasicInfo(QWidget *parent) : QDialog(parent, adminDialogFlags())
 {
     setObjectName(QStringLiteral("Frm_基本信息"));
     setWindowTitle(QStringLiteral("基本信息"));
@@ -107,11 +106,6 @@ void FrmBasicInfo::connectSignals()
     connect(this, &QDialog::finished, this, &QObject::deleteLater);
 }
 
-void FrmBasicInfo::info(const QString &text)
-{
-    MsgBox(text, MsgBoxButtons::Ok, MsgBoxIcon::Information, windowTitle());
-}
-
 void FrmBasicInfo::Form_Load()
 {
     Combo1->setCurrentIndex(-1);
@@ -122,7 +116,7 @@ void FrmBasicInfo::Form_Load()
     try {
         company = loadCompanyInfo(AccountConnString);
     } catch (const DbError &e) {
-        info(e.description());
+        informIn(this, e.description());
         return;
     }
     if (!company)
@@ -147,7 +141,7 @@ void FrmBasicInfo::Command1_Click()
     for (const QLineEdit *box : {TxtCompany, TxtAddr, Txtpost, TxtTel, TxtMobile})
         missing = missing || box->text().trimmed().isEmpty();
     if (missing || !sale || !pur || !periods) {
-        info(QStringLiteral("信息不全或者格式不正确！"));
+        informIn(this, QStringLiteral("信息不全或者格式不正确！"));
         return;
     }
     CompanyInfo company;
@@ -161,8 +155,8 @@ void FrmBasicInfo::Command1_Click()
     try {
         saveCompanyInfo(AccountConnString, company, Combo1->currentText().trimmed().toInt(), *periods);
     } catch (const DbError &e) {
-        info(e.description());
+        informIn(this, e.description());
         return;
     }
-    info(QStringLiteral("创建成功!"));
+    informIn(this, QStringLiteral("创建成功!"));
 }

@@ -35,6 +35,5 @@ private:
     void connectSignals();
     void Form_Load();
     void Command1_Click();
-    void info(const QString &text);
 };
 using Frm_基本信息 = FrmBasicInfo;

@@ -1,8 +1,8 @@
 #include "accountadmin/frmconnset.h"
 
+#include "accountadmin/admin_dialogs.h"
 #include "accountadmin/local_store.h"
 #include "platform/db/db.h"
-#include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 
 #include <QGroupBox>
@@ -10,8 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-FrmConnSet::FrmConnSet(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+FrmConnSet::FrmConnSet(QWidget *parent) : QDialog(parent, adminDialogFlags())
 {
     setObjectName(QStringLiteral("FrmConnSet"));
     setWindowTitle(QStringLiteral("连接设置"));
@@ -63,18 +62,13 @@ void FrmConnSet::connectSignals()
     connect(this, &QDialog::finished, this, &QObject::deleteLater);
 }
 
-void FrmConnSet::info(const QString &text)
-{
-    MsgBox(text, MsgBoxButtons::Ok, MsgBoxIcon::Information, windowTitle());
-}
-
 void FrmConnSet::Form_Load()
 {
     std::optional<ServerLogin> newest;
     try {
         newest = newestServerLogin(LocalConnString);
     } catch (const DbError &e) {
-        info(e.description());
+        informIn(this, e.description());
         return;
     }
     if (!newest)
@@ -89,8 +83,8 @@ void FrmConnSet::Command1_Click()
     try {
         saveServerLoginForAll(LocalConnString, {Text1->text(), Text2->text(), Text3->text()});
     } catch (const DbError &e) {
-        info(e.description());
+        informIn(this, e.description());
         return;
     }
-    info(QStringLiteral("修改完毕"));
+    informIn(this, QStringLiteral("修改完毕"));
 }

@@ -28,5 +28,4 @@ private:
     void connectSignals();
     void Form_Load();
     void Command1_Click();
-    void info(const QString &text);
 };

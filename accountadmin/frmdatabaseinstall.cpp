@@ -19,8 +19,7 @@ constexpr int kStripHeight = 255;
 
 } // namespace
 
-FrmDatabaseInstall::FrmDatabaseInstall(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+FrmDatabaseInstall::FrmDatabaseInstall(QWidget *parent) : QDialog(parent, adminDialogFlags())
 {
     setObjectName(QStringLiteral("FrmDatabaseInstall"));
     setWindowTitle(QStringLiteral("帐套创建..."));
@@ -91,11 +90,6 @@ void FrmDatabaseInstall::Form_Load()
     Picture1->hide();
 }
 
-void FrmDatabaseInstall::info(const QString &text)
-{
-    MsgBox(text, MsgBoxButtons::Ok, MsgBoxIcon::Information, windowTitle());
-}
-
 void FrmDatabaseInstall::Command3_Click()
 {
     if (const std::optional<DataFileChoice> choice = chooseDataFile(this, Text1->text())) {
@@ -120,27 +114,12 @@ void FrmDatabaseInstall::Command1_Click()
     const QString database = Text5->text().trimmed();
     if (Text7->text().trimmed().isEmpty() || database.isEmpty() ||
         (Text4->text().trimmed().isEmpty() && Text2->text().trimmed().isEmpty())) {
-        info(QStringLiteral("信息不全不能创建帐套！"));
+        informIn(this, QStringLiteral("信息不全不能创建帐套！"));
         return;
     }
-    if (!isValidDatabaseName(database)) {
-        info(QStringLiteral("信息不全或者格式不正确！"));
+    if (!checkNewDatabase(database, windowTitle()))
         return;
-    }
     try {
-        if (!hasTemplateFileNames(LocalConnString)) {
-            info(QStringLiteral("系统没有监测到文件名不能进行引入帐套!"));
-            return;
-        }
-        switch (GetAccFlag(database, windowTitle())) {
-        case AccFlag::Free:
-            break;
-        case AccFlag::Registered:
-            info(existingSetMessage());
-            return;
-        case AccFlag::Failed:
-            return;
-        }
         // On SQLite a folder of its own is where the file goes, and what the client is told.
         const QString server = serverForFolder(Text1->text(), Text4->text());
         Text1->setText(server);
@@ -160,9 +139,9 @@ void FrmDatabaseInstall::Command1_Click()
         });
     } catch (const DbError &e) {
         Picture1->hide();
-        info(e.description());
+        informIn(this, e.description());
         return;
     }
-    info(QStringLiteral("创建帐套成功！"));
+    informIn(this, QStringLiteral("创建帐套成功！"));
     Picture1->hide();
 }

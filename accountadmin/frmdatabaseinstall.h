@@ -35,5 +35,4 @@ private:
     void Form_Load();
     void Command3_Click();
     void Command1_Click();
-    void info(const QString &text);
 };

@@ -10,7 +10,7 @@
 #include "accountadmin/install_store.h"
 #include "accountadmin/local_store.h"
 #include "accountadmin/mdiform1.h"
-#include "pgbridge.h"
+#include "adminbench.h"
 #include "platform/db/connstring.h"
 #include "platform/db/db.h"
 #include "platform/db/dblogin.h"
@@ -66,113 +66,38 @@ private slots:
     void adminSetsUpAnAccountSet();
 
 private:
-    bool postgres() const { return m_pg.has_value(); }
-    QString newName();
-    QString serverText() const { return m_bridge ? m_bridge->server() : QStringLiteral("(local)"); }
-    QString login() const { return postgres() ? m_pg->user : QStringLiteral("sa"); }
-    QString password() const { return postgres() ? m_pg->password : QString(); }
-    bool setExists(const QString &database);
-    int registrations();
-    void answerDataFile(const QString &path);
+    bool postgres() const { return m_bench.postgres(); }
+    QString newName() { return m_bench.newName(); }
+    QString serverText() const { return m_bench.serverText(); }
+    QString login() const { return m_bench.login(); }
+    QString password() const { return m_bench.password(); }
+    bool setExists(const QString &database) { return m_bench.setExists(database); }
+    int registrations() { return m_bench.registrations(); }
+    void answerDataFile(const QString &path) { m_bench.answerFileDialog(path); }
     // The creation form with every box filled for a set of that name in the server's own folder.
     void fillCreate(FrmDatabaseInstall &form, const QString &database);
 
-    QTemporaryDir m_home;
-    QString m_sets;
-    std::optional<ConnInfo> m_pg;
-    std::unique_ptr<PgTcpBridge> m_bridge;
-    QStringList m_made;
-    int m_serial = 0;
-    FileDialogRequest m_asked;
-    int m_dialogs = 0;
+    AdminBench m_bench;
 };
 
 void TstAdminSetup::initTestCase()
 {
-    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-    m_sets = m_home.filePath(QStringLiteral("sets"));
-    SaveSetting(QStringLiteral("Tradivo"), QStringLiteral("Database"), QStringLiteral("AccountSetFolder"), m_sets);
-    const QString pg = qEnvironmentVariable("TRADIVO_TEST_PG");
-    if (!pg.isEmpty()) {
-        m_pg = parseConnString(pg);
-        m_bridge = std::make_unique<PgTcpBridge>(*m_pg);
-    }
-    // Roles belong to the whole cluster: this program has a client login of its own.
-    const QString pid = QString::number(QCoreApplication::applicationPid());
-    SaveSetting(QStringLiteral("Tradivo"), QStringLiteral("Database"), QStringLiteral("DbLogin"),
-                QStringLiteral("tradivo_setup_") + pid);
-    SaveSetting(QStringLiteral("Tradivo"), QStringLiteral("Database"), QStringLiteral("DbPassword"),
-                QStringLiteral("pw'") + pid);
-    setProgramTitle(QStringLiteral("帐套管理"));
-    registerAdminForms([] {});
-    qInfo("administration on %s", postgres() ? "PostgreSQL" : "SQLite");
+    m_bench.initTestCase(QStringLiteral("tradivo_setup_"));
 }
 
 void TstAdminSetup::cleanupTestCase()
 {
-    if (!postgres())
-        return;
-    ConnInfo admin = *m_pg;
-    admin.catalog = QStringLiteral("postgres");
-    Db db(admin);
-    db.exec(QStringLiteral("DROP ROLE IF EXISTS ") + quotedIdentifier(DbLogin()));
+    m_bench.cleanupTestCase();
 }
 
 void TstAdminSetup::init()
 {
-    Db::closeIdleConnections(*parseConnString(localStoreConnString()));
-    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(localStoreFile() + suffix);
-    QDir(m_sets).removeRecursively();
-    LocalConnString = localStoreConnString();
-    prepareLocalStore(LocalConnString);
-    AccountConnString.clear();
-    m_dialogs = 0;
-    m_asked = {};
+    m_bench.init();
 }
 
 void TstAdminSetup::cleanup()
 {
-    installFileDialogHook({});
-    FormRegistry::instance().unloadAll();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (postgres()) {
-        for (const QString &name : std::as_const(m_made)) {
-            ConnInfo set = *m_pg;
-            set.catalog = name;
-            Db::closeIdleConnections(connInfoForServer(serverText(), name, login(), password()));
-            dropAccountSet(set);
-        }
-    }
-    m_made.clear();
-}
-
-QString TstAdminSetup::newName()
-{
-    const QString name = QStringLiteral("adm%1_%2").arg(QCoreApplication::applicationPid()).arg(++m_serial);
-    m_made.append(name);
-    return name;
-}
-
-bool TstAdminSetup::setExists(const QString &database)
-{
-    return accountSetServer(serverText(), login(), password())->exists(database);
-}
-
-int TstAdminSetup::registrations()
-{
-    Db db(LocalConnString);
-    return db.scalar(QStringLiteral("SELECT count(*) FROM DataBaseinfor")).toInt();
-}
-
-void TstAdminSetup::answerDataFile(const QString &path)
-{
-    installFileDialogHook([this, path](const FileDialogRequest &request) {
-        m_asked = request;
-        ++m_dialogs;
-        return path;
-    });
+    m_bench.cleanup();
 }
 
 void TstAdminSetup::fillCreate(FrmDatabaseInstall &form, const QString &database)
@@ -370,7 +295,7 @@ void TstAdminSetup::companyLoadFailureKeepsStartValues()
 {
     ConnInfo missing;
     missing.backend = Backend::SQLite;
-    missing.dataSource = m_home.filePath(QStringLiteral("nowhere"));
+    missing.dataSource = m_bench.home(QStringLiteral("nowhere"));
     missing.catalog = QStringLiteral("gone");
     AccountConnString = buildConnString(missing);
     MsgBoxScript boxes;
@@ -416,26 +341,26 @@ void TstAdminSetup::dataFileDialog()
     QCOMPARE(form.Text3->echoMode(), QLineEdit::Password);
     QVERIFY(!form.Text4->isEnabled() && !form.Text5->isEnabled());
     QVERIFY(form.Picture1->isHidden());
-    answerDataFile(m_home.filePath(QStringLiteral("elsewhere/shop.db")));
+    answerDataFile(m_bench.home(QStringLiteral("elsewhere/shop.db")));
     QTest::mouseClick(form.Command3, Qt::LeftButton);
-    QCOMPARE(m_asked.kind, FileDialogRequest::Kind::Save);
-    QCOMPARE(m_asked.title, QStringLiteral("输入数据库名称..."));
-    QCOMPARE(m_asked.folder, m_sets);
-    QCOMPARE(m_asked.filter, QStringLiteral("*.db"));
-    QCOMPARE(m_asked.preset, QStringLiteral("velmoro.db"));
-    QCOMPARE(form.Text4->text(), m_home.filePath(QStringLiteral("elsewhere")) + QLatin1Char('/'));
+    QCOMPARE(m_bench.asked().kind, FileDialogRequest::Kind::Save);
+    QCOMPARE(m_bench.asked().title, QStringLiteral("输入数据库名称..."));
+    QCOMPARE(m_bench.asked().folder, m_bench.setsFolder());
+    QCOMPARE(m_bench.asked().filter, QStringLiteral("*.db"));
+    QCOMPARE(m_bench.asked().preset, QStringLiteral("velmoro.db"));
+    QCOMPARE(form.Text4->text(), m_bench.home(QStringLiteral("elsewhere")) + QLatin1Char('/'));
     QCOMPARE(form.Text5->text(), QStringLiteral("shop"));
 
     // A folder as the server box starts there; a server host in the account-set folder.
-    form.Text1->setText(m_home.filePath(QStringLiteral("other")));
+    form.Text1->setText(m_bench.home(QStringLiteral("other")));
     answerDataFile({});
     QTest::mouseClick(form.Command3, Qt::LeftButton);
-    QCOMPARE(m_asked.folder, m_home.filePath(QStringLiteral("other")));
+    QCOMPARE(m_bench.asked().folder, m_bench.home(QStringLiteral("other")));
     // Cancelled: both boxes as they were.
     QCOMPARE(form.Text5->text(), QStringLiteral("shop"));
     form.Text1->setText(QStringLiteral("dbhost:5433"));
     QTest::mouseClick(form.Command3, Qt::LeftButton);
-    QCOMPARE(m_asked.folder, defaultAccountSetFolder());
+    QCOMPARE(m_bench.asked().folder, defaultAccountSetFolder());
 }
 
 void TstAdminSetup::createChecks_data()
@@ -623,7 +548,7 @@ void TstAdminSetup::sqliteFolderRule()
 {
     if (postgres())
         QSKIP("SQLite folders only; on PostgreSQL the folder is only recorded");
-    const QString other = m_home.filePath(QStringLiteral("other sets"));
+    const QString other = m_bench.home(QStringLiteral("other sets"));
     FrmDatabaseInstall form;
     form.Text7->setText(QStringLiteral("分店"));
     answerDataFile(QDir(other).filePath(QStringLiteral("branch.db")));
@@ -634,7 +559,7 @@ void TstAdminSetup::sqliteFolderRule()
     QTest::mouseClick(form.Command1, Qt::LeftButton);
     QCOMPARE(boxes.texts(), (QStringList{"您确信创建帐套?", "创建帐套成功！"}));
     QVERIFY(QFile::exists(QDir(other).filePath(QStringLiteral("branch.db"))));
-    QVERIFY(!QFile::exists(QDir(m_sets).filePath(QStringLiteral("branch.db"))));
+    QVERIFY(!QFile::exists(QDir(m_bench.setsFolder()).filePath(QStringLiteral("branch.db"))));
     QCOMPARE(form.Text1->text(), other);
     const AccountSetRecord r = listAccountSets(LocalConnString).first();
     QCOMPARE(r.serverIP, other);
@@ -644,7 +569,7 @@ void TstAdminSetup::sqliteFolderRule()
              QDir(other).filePath(QStringLiteral("branch.db")));
 
     // The server's own folder, or none at all, keeps "(local)".
-    for (const QString &folder : {m_sets + QLatin1Char('/'), QString()}) {
+    for (const QString &folder : {m_bench.setsFolder() + QLatin1Char('/'), QString()}) {
         const QString database = newName();
         FrmDatabaseInstall again;
         again.Text7->setText(database);
@@ -656,7 +581,7 @@ void TstAdminSetup::sqliteFolderRule()
         QTest::mouseClick(again.Command1, Qt::LeftButton);
         QCOMPARE(boxes.texts().last(), QStringLiteral("创建帐套成功！"));
         QCOMPARE(again.Text1->text(), QStringLiteral("(local)"));
-        QVERIFY(QFile::exists(QDir(m_sets).filePath(database + QStringLiteral(".db"))));
+        QVERIFY(QFile::exists(QDir(m_bench.setsFolder()).filePath(database + QStringLiteral(".db"))));
     }
 }
 
@@ -736,19 +661,9 @@ void TstAdminSetup::adminSetsUpAnAccountSet()
     const QString database = newName();
     FormDriver d;
     FormRegistry &forms = FormRegistry::instance();
-    forms.show(QStringLiteral("FrmLogin"));
-    auto *loginForm = forms.form<FrmLogin>(QStringLiteral("FrmLogin"));
-    QVERIFY(QTest::qWaitForWindowExposed(loginForm));
-    d.click(loginForm->command1);
-    auto *main = qobject_cast<MDIForm1 *>(forms.existing(QStringLiteral("MDIForm1")));
+    MDIForm1 *main = m_bench.logIn(d);
     QVERIFY(main);
-    QVERIFY(QTest::qWaitForWindowExposed(main));
-    auto tool = [&](const QString &caption) {
-        for (QAction *a : main->shortcutBand->actions())
-            if (a->text() == caption)
-                return main->shortcutBand->widgetForAction(a);
-        return static_cast<QWidget *>(nullptr);
-    };
+    auto tool = [main](const QString &caption) { return AdminBench::tool(main, caption); };
 
     answerDataFile(QDir(serverFolder(serverText())).filePath(database + QStringLiteral(".db")));
     d.whenModal([&](QWidget *dialog) {
@@ -768,7 +683,7 @@ void TstAdminSetup::adminSetsUpAnAccountSet()
     });
     d.click(tool(QStringLiteral("创建帐套")));
     QCOMPARE(d.takeBoxes(), (QStringList{"您确信创建帐套?", "创建帐套成功！"}));
-    QCOMPARE(m_asked.title, QStringLiteral("输入数据库名称..."));
+    QCOMPARE(m_bench.asked().title, QStringLiteral("输入数据库名称..."));
     QVERIFY(setExists(database));
 
     // The list shows the new set once it is opened again.
