@@ -1,6 +1,7 @@
 #include "client/masterdata/masterdata_forms.h"
 #include "client/purchase/purchaseforms.h"
 #include "client/query/printserver/clsserver.h"
+#include "client/sales/salesforms.h"
 #include "client/shell/account_forms.h"
 #include "client/shell/frmlogin.h"
 #include "client/shell/shell_forms.h"
@@ -19,6 +20,7 @@ int main(int argc, char **argv)
     registerAccountForms();
     registerMasterDataForms();
     registerPurchaseForms();
+    registerSalesForms();
 
     // The program starts with the login; each load of it (again after a log-off) is a fresh instance.
     // A successful login hands over to the splash, which opens the main window.

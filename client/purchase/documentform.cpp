@@ -214,7 +214,7 @@ bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
     if (watched == ID) {
         switch (event->type()) {
         case QEvent::FocusIn:
-            if (movedIntoInput(event))
+            if (movedIntoInput(event) && focusStartsNewDocument())
                 startNewDocument();
             break;
         case QEvent::MouseButtonRelease:
@@ -234,7 +234,8 @@ bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
         default:
             break;
         }
-    } else if (watched == m_codeBox && event->type() == QEvent::FocusIn && movedIntoInput(event)) {
+    } else if (watched == m_codeBox && event->type() == QEvent::FocusIn && movedIntoInput(event) &&
+               focusStartsNewDocument()) {
         codeBoxGotFocus();
     }
     return ToolbarForm::eventFilter(watched, event);

@@ -67,6 +67,9 @@ protected:
     virtual bool numberBoxRefusesApostrophe() const { return true; }
     // A mouse click in the number box (the receipt starts a new document on it).
     virtual void numberBoxClicked() {}
+    // Whether the focus moved into the number or code box starts a new document; the sales order
+    // starts one on a click only.
+    virtual bool focusStartsNewDocument() const { return true; }
 
     QString numberBoxText() const;
     // The detail grid's headings and column count from one format text.
