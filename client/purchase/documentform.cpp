@@ -190,6 +190,33 @@ void DocumentForm::tell(const QString &text, MsgBoxIcon icon) const
     MsgBox(text, MsgBoxButtons::Ok, icon, member().caption);
 }
 
+bool DocumentForm::refusesDuplicateOrEmptyLines(const QString &title)
+{
+    const int rows = Msg_Detail->Rows();
+    for (int i = 1; i < rows; ++i) {
+        for (int j = 1; j < rows; ++j) {
+            if (j != i && Msg_Detail->TextMatrix(i, 0).trimmed() == Msg_Detail->TextMatrix(j, 0).trimmed()) {
+                MsgBox(QStringLiteral("第%1行和第%2行重复！").arg(j).arg(i), MsgBoxButtons::Ok, MsgBoxIcon::Information,
+                       title);
+                return true;
+            }
+        }
+    }
+    for (int i = 0; i < rows - 1; ++i) {
+        for (int j = 0; j < Msg_Detail->Cols(); ++j) {
+            if (Msg_Detail->TextMatrix(i, j).trimmed().isEmpty()) {
+                MsgBox(QStringLiteral("第%1行,第%2列输入不完整！").arg(i).arg(j), MsgBoxButtons::Ok,
+                       MsgBoxIcon::Information, title);
+                Msg_Detail->setFocus();
+                Msg_Detail->setCol(j);
+                Msg_Detail->setRow(i);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void DocumentForm::startNewDocument()
 {
     showVoidStamp(false);

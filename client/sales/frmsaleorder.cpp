@@ -11,6 +11,7 @@
 #include "client/query/toolbarmember.h"
 #include "client/sales/sales_order_store.h"
 #include "client/sales/saleorderlineentry.h"
+#include "client/sales/shipping_exchange.h"
 #include "client/shell/pubfunction.h"
 #include "client/shell/pubvar.h"
 #include "navbutton/navorelbutton.h"
@@ -263,12 +264,7 @@ void FrmSaleOrder::clearface()
     CstmID->clear();
     CstmName->clear();
     emptyDetailGrid();
-    PubVar.SGOwer.clear();
-    PubVar.SGAddr.clear();
-    PubVar.SGPriovice.clear();
-    PubVar.SGCity.clear();
-    PubVar.SGPostCode.clear();
-    PubVar.SGTel.clear();
+    clearShippingExchange();
     Checkman->clear();
     SaleCode->clear();
     showVoidStamp(false);
@@ -366,29 +362,8 @@ bool FrmSaleOrder::refusesIncompleteEntry()
         tell(QStringLiteral("信息不全不能保存！"));
         return true;
     }
-    // The bottom row takes part: a line without a code is named as a duplicate of it.
-    for (int i = 1; i < rows; ++i) {
-        for (int j = 1; j < rows; ++j) {
-            if (j != i && Msg_Detail->TextMatrix(i, 0).trimmed() == Msg_Detail->TextMatrix(j, 0).trimmed()) {
-                MsgBox(QStringLiteral("第%1行和第%2行重复！").arg(j).arg(i), MsgBoxButtons::Ok, MsgBoxIcon::Information,
-                       {});
-                return true;
-            }
-        }
-    }
-    for (int i = 0; i < rows - 1; ++i) {
-        for (int j = 0; j < kColumns; ++j) {
-            if (Msg_Detail->TextMatrix(i, j).trimmed().isEmpty()) {
-                MsgBox(QStringLiteral("第%1行,第%2列输入不完整！").arg(i).arg(j), MsgBoxButtons::Ok,
-                       MsgBoxIcon::Information, {});
-                Msg_Detail->setFocus();
-                Msg_Detail->setCol(j);
-                Msg_Detail->setRow(i);
-                return true;
-            }
-        }
-    }
-    return false;
+    // The line messages carry the program's title, not the form's.
+    return refusesDuplicateOrEmptyLines({});
 }
 
 std::optional<SalesOrderHeader> FrmSaleOrder::readHeader() const
@@ -448,9 +423,7 @@ void FrmSaleOrder::Save()
         tell(member().trapText);
         return;
     }
-    const ShippingInfo shipping{PubVar.SGOwer, PubVar.SGAddr,     PubVar.SGPriovice,
-                                PubVar.SGCity, PubVar.SGPostCode, PubVar.SGTel};
-    if (saveSalesOrder(PubVar.ConnString, *header, *lines, shipping) == SaveSalesOrder::DuplicateCode) {
+    if (saveSalesOrder(PubVar.ConnString, *header, *lines, shippingExchange()) == SaveSalesOrder::DuplicateCode) {
         tell(QStringLiteral("该单据已经存在请选择其他单据号!"));
         return;
     }
@@ -477,19 +450,24 @@ void FrmSaleOrder::del()
             tell(e.description());
             return;
         }
-        switch (result) {
-        case OrderChange::Missing:
-            tell(QStringLiteral("该单据不存在！"));
-            break;
-        case OrderChange::VoidOrApproved:
-            tell(QStringLiteral("该单据被作废或者已经记帐！"));
-            break;
-        case OrderChange::Done:
-            tell(QStringLiteral("作废成功！"));
-            break;
-        }
+        tellOrderChange(result, QStringLiteral("作废成功！"));
     }
     clearface();
+}
+
+void FrmSaleOrder::tellOrderChange(OrderChange change, const QString &doneText)
+{
+    switch (change) {
+    case OrderChange::Missing:
+        tell(QStringLiteral("该单据不存在！"));
+        break;
+    case OrderChange::VoidOrApproved:
+        tell(QStringLiteral("该单据被作废或者已经记帐！"));
+        break;
+    case OrderChange::Done:
+        tell(doneText);
+        break;
+    }
 }
 
 void FrmSaleOrder::extraButton(QAction *button)
@@ -503,17 +481,7 @@ void FrmSaleOrder::approve()
     // Asks no period guard and no question; the form is cleared in every case, an unsaved order too.
     const qint64 id = strictDocumentNumber(LabID->text()).value_or(0);
     if (id > 0) {
-        switch (approveSalesOrder(PubVar.ConnString, id, PubVar.OperatorName)) {
-        case OrderChange::Missing:
-            tell(QStringLiteral("该单据不存在！"));
-            break;
-        case OrderChange::VoidOrApproved:
-            tell(QStringLiteral("该单据被作废或者已经记帐！"));
-            break;
-        case OrderChange::Done:
-            tell(QStringLiteral("记账成功！"));
-            break;
-        }
+        tellOrderChange(approveSalesOrder(PubVar.ConnString, id, PubVar.OperatorName), QStringLiteral("记账成功！"));
     }
     clearface();
 }
@@ -539,15 +507,9 @@ void FrmSaleOrder::Command1_Click()
 {
     if (!LabID->text().isEmpty()) {
         try {
-            if (const std::optional<ShippingInfo> s =
-                    loadShipping(PubVar.ConnString, strictDocumentNumber(LabID->text()).value_or(0))) {
-                PubVar.SGOwer = s->ower;
-                PubVar.SGAddr = s->addr;
-                PubVar.SGPriovice = s->priovice;
-                PubVar.SGCity = s->city;
-                PubVar.SGPostCode = s->postCode;
-                PubVar.SGTel = s->tel;
-            }
+            if (const std::optional<ShippingInfo> stored =
+                    loadShipping(PubVar.ConnString, strictDocumentNumber(LabID->text()).value_or(0)))
+                setShippingExchange(*stored);
         } catch (const DbError &e) {
             tell(e.description());
             return;

@@ -8,6 +8,7 @@ class NavorelButton;
 class PartyTreePicker;
 class QComboBox;
 class SaleOrderLineEntry;
+enum class OrderChange;
 struct LoadedSalesOrder;
 struct SalesOrderHeader;
 struct SalesOrderLine;
@@ -77,6 +78,7 @@ private:
     void TreeView1_DblClick();
     void Command1_Click();
     void approve();
+    void tellOrderChange(OrderChange change, const QString &doneText);
     // The first refusal of the entered order, shown; the grid's current cell on an empty one.
     bool refusesIncompleteEntry();
     std::optional<SalesOrderHeader> readHeader() const;

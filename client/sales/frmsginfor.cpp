@@ -1,6 +1,8 @@
 #include "client/sales/frmsginfor.h"
 
 #include "client/masterdata/party_store.h"
+#include "client/sales/sales_order_store.h"
+#include "client/sales/shipping_exchange.h"
 #include "client/shell/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/ui/formregistry.h"
@@ -97,14 +99,15 @@ void FrmSGInfor::Form_Load()
     } catch (const DbError &e) {
         tell(e.description());
     }
-    if (!PubVar.SGOwer.isEmpty()) {
-        Ower->setText(PubVar.SGOwer);
-        Addr->setPlainText(PubVar.SGAddr);
+    const ShippingInfo shipping = shippingExchange();
+    if (!shipping.ower.isEmpty()) {
+        Ower->setText(shipping.ower);
+        Addr->setPlainText(shipping.addr);
         // A province or city that names no entry leaves its list without a selection.
-        Priovice->setCurrentIndex(Priovice->findText(PubVar.SGPriovice, Qt::MatchExactly));
-        City->setCurrentIndex(City->findText(PubVar.SGCity, Qt::MatchExactly));
-        PostCode->setText(PubVar.SGPostCode);
-        Tel->setText(PubVar.SGTel);
+        Priovice->setCurrentIndex(Priovice->findText(shipping.priovice, Qt::MatchExactly));
+        City->setCurrentIndex(City->findText(shipping.city, Qt::MatchExactly));
+        PostCode->setText(shipping.postCode);
+        Tel->setText(shipping.tel);
     }
     if (const QWidget *order = FormRegistry::instance().existing(QStringLiteral("FrmSaleOrder")))
         if (const auto *number = order->findChild<QLineEdit *>(QStringLiteral("TxtID")))
@@ -127,12 +130,8 @@ void FrmSGInfor::Priovice_Click(int index)
 
 void FrmSGInfor::Command1_Click()
 {
-    PubVar.SGOwer = Ower->text();
-    PubVar.SGAddr = Addr->toPlainText();
-    PubVar.SGPriovice = Priovice->currentText();
-    PubVar.SGCity = City->currentText();
-    PubVar.SGPostCode = PostCode->text();
-    PubVar.SGTel = Tel->text();
+    setShippingExchange({Ower->text(), Addr->toPlainText(), Priovice->currentText(), City->currentText(),
+                         PostCode->text(), Tel->text()});
     tell(QStringLiteral("信息保存!"));
     FormRegistry &registry = FormRegistry::instance();
     if (registry.existing(kFormName) == this) {
@@ -151,10 +150,5 @@ void FrmSGInfor::Command2_Click()
     Tel->clear();
     Priovice->setCurrentIndex(-1);
     City->setCurrentIndex(-1);
-    PubVar.SGOwer.clear();
-    PubVar.SGAddr.clear();
-    PubVar.SGPriovice.clear();
-    PubVar.SGCity.clear();
-    PubVar.SGPostCode.clear();
-    PubVar.SGTel.clear();
+    clearShippingExchange();
 }
