@@ -308,7 +308,7 @@ void frmsearch::addClause(SearchJoin join)
     in.customerText = DCCstm->currentText();
     in.productText = DCPrd->currentText();
     in.value = DjId->text();
-    switch (addSearchClause(m_condition, join, in, SearchFieldNames, SearchFieldCaptions)) {
+    switch (addSearchClause(m_condition, join, in, SearchFieldNames, SearchFieldCaptions, SearchFieldTypes)) {
     case ClauseOutcome::Added:
         showTexts();
         break;
@@ -324,6 +324,10 @@ void frmsearch::addClause(SearchJoin join)
         break;
     case ClauseOutcome::MissingValue:
         MsgBox(QStringLiteral("缺少查询内容!"), MsgBoxButtons::Ok, MsgBoxIcon::Information, QStringLiteral("操作提示"));
+        DjId->setFocus();
+        break;
+    case ClauseOutcome::NotANumber:
+        MsgBox(QStringLiteral("请输入数字"), MsgBoxButtons::Ok, MsgBoxIcon::Information, QStringLiteral("操作提示"));
         DjId->setFocus();
         break;
     case ClauseOutcome::Failed:

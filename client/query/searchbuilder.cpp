@@ -17,7 +17,8 @@ QString quoted(const QString &text)
 } // namespace
 
 ClauseOutcome addSearchClause(SearchCondition &condition, SearchJoin join, const ClauseInput &in,
-                              const QStringList &fieldNames, const QStringList &fieldCaptions)
+                              const QStringList &fieldNames, const QStringList &fieldCaptions,
+                              const QList<SearchValueType> &fieldTypes)
 {
     const bool firstClause = condition.displayText().isEmpty();
     const int k = in.field < 0 ? 0 : in.field;
@@ -34,6 +35,7 @@ ClauseOutcome addSearchClause(SearchCondition &condition, SearchJoin join, const
     clause.expression = fieldNames[k];
     clause.kind = searchFieldKind(in.fieldListText);
     clause.relation = *relation;
+    clause.valueType = fieldTypes.value(k, SearchValueType::Text);
     QString shown;
 
     switch (clause.kind) {
@@ -77,6 +79,9 @@ ClauseOutcome addSearchClause(SearchCondition &condition, SearchJoin join, const
         if (*relation == SearchRelation::Between)
             return ClauseOutcome::UnsuitableRelation;
         const QString trimmed = in.value.trimmed();
+        // The server would have refused such a comparison only when the list ran; say it at once.
+        if (clause.valueType == SearchValueType::Number && *relation != SearchRelation::Like && !searchNumber(trimmed))
+            return ClauseOutcome::NotANumber;
         if (*relation == SearchRelation::Like) {
             clause.value = likeContainsPattern(trimmed);
             shown = caption + QLatin1Char(' ') + r + QStringLiteral(" '%") + trimmed + QStringLiteral("%'");

@@ -25,10 +25,12 @@ enum class ClauseOutcome {
     RelationError,      // "关系错误！": between on a lookup field, like on a date field
     UnsuitableRelation, // "请选择合适的比较关系!": between on a plain field
     MissingValue,       // "缺少查询内容!": the OR button with an empty value box
+    NotANumber,         // "请输入数字": a number field whose value box holds no number
     Failed,             // "操作错误!": no such field, or no relation chosen
 };
 
 // Adds one clause to the condition and to its display text, as the AND or the OR button builds it.
-// A refusal leaves both untouched.
+// A refusal leaves both untouched. fieldTypes runs parallel to the names; a field past its end is text.
 ClauseOutcome addSearchClause(SearchCondition &condition, SearchJoin join, const ClauseInput &in,
-                              const QStringList &fieldNames, const QStringList &fieldCaptions);
+                              const QStringList &fieldNames, const QStringList &fieldCaptions,
+                              const QList<SearchValueType> &fieldTypes = {});

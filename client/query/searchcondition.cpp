@@ -1,6 +1,10 @@
 #include "client/query/searchcondition.h"
 
+#include <QLocale>
 #include <QStringList>
+#include <QVariant>
+
+#include <cmath>
 
 namespace {
 
@@ -19,31 +23,55 @@ const QList<QPair<SearchRelation, QString>> &relationTable()
     return table;
 }
 
-// The side of a comparison that holds the column. Dates are stored as "yyyy-MM-dd" or
-// "yyyy-MM-dd HH:mm:ss" text: comparing the first ten characters lets a date-time match its day.
-QString columnSide(const SearchClause &clause)
+// How one side of a comparison reads. Dates are stored as "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss" text:
+// comparing the first ten characters lets a date-time match its day. Numbers are cast on the value's
+// side, so a computed view column (SUM, COALESCE, CASE), which has no declared type in SQLite, still
+// compares as a number. Texts compare upper-cased on both sides, so every relation ignores letter
+// case as the server did; the cast lets a number column be matched by its text too.
+struct ComparisonSides {
+    QString column;
+    QString value;
+};
+
+ComparisonSides comparisonSides(const SearchClause &clause)
 {
+    const ComparisonSides text = {QStringLiteral("upper(CAST(%1 AS TEXT))").arg(clause.expression),
+                                  QStringLiteral("upper(?)")};
+    if (clause.relation == SearchRelation::Like)
+        return text;
     if (clause.kind == SearchFieldKind::Date)
-        return QStringLiteral("substr(CAST(%1 AS TEXT), 1, 10)").arg(clause.expression);
-    return clause.expression;
+        return {QStringLiteral("substr(CAST(%1 AS TEXT), 1, 10)").arg(clause.expression), QStringLiteral("?")};
+    if (clause.valueType == SearchValueType::Number)
+        return {clause.expression, QStringLiteral("CAST(? AS DOUBLE PRECISION)")};
+    return text;
+}
+
+QVariant boundValue(const SearchClause &clause, const QString &value)
+{
+    if (clause.relation == SearchRelation::Like || clause.kind == SearchFieldKind::Date ||
+        clause.valueType != SearchValueType::Number)
+        return value;
+    const std::optional<double> number = searchNumber(value);
+    return number ? QVariant(*number) : QVariant(QMetaType::fromType<double>());
 }
 
 void appendClauseSql(const SearchClause &clause, BoundSql &out)
 {
-    const QString column = columnSide(clause);
+    const ComparisonSides sides = comparisonSides(clause);
     switch (clause.relation) {
     case SearchRelation::Between:
-        out.text += column + QStringLiteral(" >= ? AND ") + column + QStringLiteral(" <= ?");
-        out.values << clause.value << clause.value2;
+        out.text += sides.column + QStringLiteral(" >= ") + sides.value + QStringLiteral(" AND ") + sides.column +
+                    QStringLiteral(" <= ") + sides.value;
+        out.values << boundValue(clause, clause.value) << boundValue(clause, clause.value2);
         return;
     case SearchRelation::Like:
-        // Both backends then match letters whatever their case, as the server did.
-        out.text += QStringLiteral("upper(CAST(%1 AS TEXT)) LIKE upper(?) ESCAPE '\\'").arg(clause.expression);
+        out.text += sides.column + QStringLiteral(" LIKE ") + sides.value + QStringLiteral(" ESCAPE '\\'");
         out.values << clause.value;
         return;
     default:
-        out.text += column + QLatin1Char(' ') + searchRelationText(clause.relation) + QStringLiteral(" ?");
-        out.values << clause.value;
+        out.text +=
+            sides.column + QLatin1Char(' ') + searchRelationText(clause.relation) + QLatin1Char(' ') + sides.value;
+        out.values << boundValue(clause, clause.value);
         return;
     }
 }
@@ -72,6 +100,15 @@ std::optional<SearchRelation> searchRelationFromText(const QString &text)
         if (entry.second == text)
             return entry.first;
     return std::nullopt;
+}
+
+std::optional<double> searchNumber(const QString &text)
+{
+    bool ok = false;
+    const double number = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(number))
+        return std::nullopt;
+    return number;
 }
 
 SearchFieldKind searchFieldKind(const QString &caption)

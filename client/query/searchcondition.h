@@ -26,9 +26,18 @@ SearchFieldKind searchFieldKind(const QString &caption);
 
 enum class SearchJoin { And, Or };
 
+// What a field holds, as its list or view declares it. A number field compares as a number on both
+// backends; every other field (codes such as "001" included) compares as text, letter case ignored.
+enum class SearchValueType { Text, Number };
+
+// The value typed for a number field, or nothing when the text is not a number.
+std::optional<double> searchNumber(const QString &text);
+
 // One comparison. The expression is a column expression from a caller's fixed field list, never typed
 // text. For Like the value is the whole pattern; Between compares value <= column <= value2. Date
-// clauses compare the date part of the column, so a date-time column matches its whole day.
+// clauses compare the date part of the column, so a date-time column matches its whole day. A number
+// clause binds its value as a number (like still matches the column's text); a value that is not a
+// number matches no row.
 struct SearchClause {
     SearchJoin join = SearchJoin::And; // how it joins the clauses before it; the first ignores it
     QString expression;
@@ -36,6 +45,7 @@ struct SearchClause {
     SearchRelation relation = SearchRelation::Equal;
     QString value;
     QString value2;
+    SearchValueType valueType = SearchValueType::Text;
 };
 
 // A condition built in the query dialog or by a form that pre-filters another form's list. The

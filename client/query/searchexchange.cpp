@@ -2,6 +2,7 @@
 
 QStringList SearchFieldNames;
 QStringList SearchFieldCaptions;
+QList<SearchValueType> SearchFieldTypes;
 qint16 SearchAccepted = 0;
 SearchCondition SearchWhere;
 SearchOrder SearchOrderBy;
@@ -10,12 +11,15 @@ void setSearchFields(const QList<SearchField> &fields)
 {
     SearchFieldNames.clear();
     SearchFieldCaptions.clear();
+    SearchFieldTypes.clear();
     for (const SearchField &f : fields) {
         SearchFieldNames << f.name;
         SearchFieldCaptions << f.caption;
+        SearchFieldTypes << f.type;
     }
     SearchFieldNames << QString();
     SearchFieldCaptions << QString();
+    SearchFieldTypes << SearchValueType::Text;
 }
 
 int searchFieldCount()

@@ -9,6 +9,7 @@ const QString kEmptyConditionText = QStringLiteral("无查询条件不能正确�
 namespace {
 
 using F = SearchField;
+constexpr SearchValueType kNumber = SearchValueType::Number; // ids, quantities, amounts; codes stay text
 
 ToolbarButton button(const char *caption, const char *key, const char *picture = nullptr)
 {
@@ -79,7 +80,7 @@ void documents(QList<ToolbarMember> &list)
     order.searchFields = {F{QStringLiteral("VW_Pur_Detail.VencherID"), QStringLiteral("供应商编码")},
                           F{QStringLiteral("VW_Pur_Detail.VencherName"), QStringLiteral("供应商名称")},
                           F{QStringLiteral("VW_Pur_Detail.prdcode"), QStringLiteral("产品编码")},
-                          F{QStringLiteral("VW_Pur_Detail.numid"), QStringLiteral("单据ID")},
+                          F{QStringLiteral("VW_Pur_Detail.numid"), QStringLiteral("单据ID"), kNumber},
                           F{QStringLiteral("VW_Pur_Detail.PurCode"), QStringLiteral("合同编码")}};
     order.headings =
         QStringLiteral("单据号|供应商名称|合同号|制单人|产品代码|产品名称|规格|单位|数量|价格|金额|运费  ");
@@ -94,7 +95,7 @@ void documents(QList<ToolbarMember> &list)
     in.searchFields = {F{QStringLiteral("VW_In_InDetail.VencherID"), QStringLiteral("供应商编码")},
                        F{QStringLiteral("VW_In_InDetail.VencherName"), QStringLiteral("供应商名称")},
                        F{QStringLiteral("VW_In_InDetail.prdcode"), QStringLiteral("产品编码")},
-                       F{QStringLiteral("VW_In_InDetail.numid"), QStringLiteral("单据ID")},
+                       F{QStringLiteral("VW_In_InDetail.numid"), QStringLiteral("单据ID"), kNumber},
                        F{QStringLiteral("VW_In_InDetail.PurCode"), QStringLiteral("合同编码")},
                        F{QStringLiteral("VW_In_InDetail.invid"), QStringLiteral("入库单号")},
                        F{QStringLiteral("VW_In_InDetail.InvClass"), QStringLiteral("入库类别")},
@@ -116,7 +117,7 @@ void documents(QList<ToolbarMember> &list)
     out.searchFields = {F{QStringLiteral("VW_Prd_OutInv.CSTMID"), QStringLiteral("客户编码")},
                         F{QStringLiteral("VW_Prd_OutInv.CSTMNAME"), QStringLiteral("客户名称")},
                         F{QStringLiteral("VW_Prd_OutInv.prdcode"), QStringLiteral("产品编码")},
-                        F{QStringLiteral("VW_Prd_OutInv.numid"), QStringLiteral("单据ID")},
+                        F{QStringLiteral("VW_Prd_OutInv.numid"), QStringLiteral("单据ID"), kNumber},
                         F{QStringLiteral("VW_Prd_OutInv.SALECode"), QStringLiteral("订单编码")},
                         F{QStringLiteral("VW_Prd_OutInv.invname"), QStringLiteral("库房编码")},
                         F{QStringLiteral("VW_Prd_OutInv.OUTClass"), QStringLiteral("出库类别")},
@@ -140,7 +141,7 @@ void documents(QList<ToolbarMember> &list)
     sale.searchFields = {F{QStringLiteral("VW_Sale_OrderDetail.CSTMID"), QStringLiteral("客户编码")},
                          F{QStringLiteral("VW_Sale_OrderDetail.CSTMNAME"), QStringLiteral("客户名称")},
                          F{QStringLiteral("VW_Sale_OrderDetail.prdcode"), QStringLiteral("产品编码")},
-                         F{QStringLiteral("VW_Sale_OrderDetail.numid"), QStringLiteral("单据ID")},
+                         F{QStringLiteral("VW_Sale_OrderDetail.numid"), QStringLiteral("单据ID"), kNumber},
                          F{QStringLiteral("VW_Sale_OrderDetail.SaleCode"), QStringLiteral("合同编码")},
                          F{QStringLiteral("VW_Sale_OrderDetail.d_date"), QStringLiteral("订购日期")},
                          F{QStringLiteral("VW_Sale_OrderDetail.s_date"), QStringLiteral("发货日期")},
@@ -161,7 +162,7 @@ void vouchers(QList<ToolbarMember> &list)
     ToolbarMember pay = member("FrmFuKuan", "付款单", MemberKind::Voucher, true);
     pay.searchFields = {F{QStringLiteral("vw_pur_fukuan_detail.VencherID"), QStringLiteral("供应商编码")},
                         F{QStringLiteral("vw_pur_fukuan_detail.VencherName"), QStringLiteral("供应商名称")},
-                        F{QStringLiteral("vw_pur_fukuan_detail.numid"), QStringLiteral("单据ID")},
+                        F{QStringLiteral("vw_pur_fukuan_detail.numid"), QStringLiteral("单据ID"), kNumber},
                         F{QStringLiteral("vw_pur_fukuan_detail.checkFlag"), QStringLiteral("结算状态")},
                         F{QStringLiteral("vw_pur_fukuan_detail.fkCode"), QStringLiteral("单椐号")},
                         F{QStringLiteral("vw_pur_fukuan_detail.PCTIME"), QStringLiteral("单据日期")}};
@@ -177,7 +178,7 @@ void vouchers(QList<ToolbarMember> &list)
     ToolbarMember purAcc = member("FrmAccPurInvoice", "采购结算", MemberKind::Voucher, true);
     purAcc.searchFields = {F{QStringLiteral("vw_pur_acc_detail.VencherID"), QStringLiteral("供应商编码")},
                            F{QStringLiteral("vw_pur_acc_detail.VencherName"), QStringLiteral("供应商名称")},
-                           F{QStringLiteral("vw_pur_acc_detail.numid"), QStringLiteral("单据ID")},
+                           F{QStringLiteral("vw_pur_acc_detail.numid"), QStringLiteral("单据ID"), kNumber},
                            F{QStringLiteral("vw_pur_acc_detail.PurInvoiceIDTrue"), QStringLiteral("发票号")},
                            F{QStringLiteral("vw_pur_acc_detail.checkFlag"), QStringLiteral("结算状态")},
                            F{QStringLiteral("vw_pur_acc_detail.PayCode"), QStringLiteral("单椐编码")},
@@ -195,7 +196,7 @@ void vouchers(QList<ToolbarMember> &list)
     ToolbarMember receipt = member("Frmhuikuan", "销售回款", MemberKind::Voucher, true);
     receipt.searchFields = {F{QStringLiteral("HuiKuanDetailsearch.cstmid"), QStringLiteral("客户编码")},
                             F{QStringLiteral("HuiKuanDetailsearch.cstmname"), QStringLiteral("客户名称")},
-                            F{QStringLiteral("HuiKuanDetailsearch.numid"), QStringLiteral("单据ID")},
+                            F{QStringLiteral("HuiKuanDetailsearch.numid"), QStringLiteral("单据ID"), kNumber},
                             F{QStringLiteral("HuiKuanDetailsearch.Paycode"), QStringLiteral("单据编码")},
                             F{QStringLiteral("HuiKuanDetailsearch.checkFlag"), QStringLiteral("结算状态")},
                             F{QStringLiteral("HuiKuanDetailsearch.PCTIME"), QStringLiteral("单据日期")}};
@@ -210,7 +211,7 @@ void vouchers(QList<ToolbarMember> &list)
     ToolbarMember saleAcc = member("FrmAccSaleOrder", "销售结算", MemberKind::Voucher, true);
     saleAcc.searchFields = {F{QStringLiteral("vw_sale_acc_detail.cstmid"), QStringLiteral("客户编码")},
                             F{QStringLiteral("vw_sale_acc_detail.cstmname"), QStringLiteral("客户名称")},
-                            F{QStringLiteral("vw_sale_acc_detail.numid"), QStringLiteral("单据ID")},
+                            F{QStringLiteral("vw_sale_acc_detail.numid"), QStringLiteral("单据ID"), kNumber},
                             F{QStringLiteral("vw_sale_acc_detail.InvoiceCode"), QStringLiteral("发票编码")},
                             F{QStringLiteral("vw_sale_acc_detail.checkFlag"), QStringLiteral("结算状态")},
                             F{QStringLiteral("vw_sale_acc_detail.AccCode"), QStringLiteral("结算单编码")},
@@ -261,7 +262,7 @@ void reports(QList<ToolbarMember> &list)
                    QStringLiteral("客户编码  |客户名称          | 预收余额          "),
                    {F{QStringLiteral("VW_CstmHuiKRemSub.CSTMNAME"), QStringLiteral("客户名称")},
                     F{QStringLiteral("VW_CstmHuiKRemSub.CSTMID"), QStringLiteral("客户编码")},
-                    F{QStringLiteral("VW_CstmHuiKRemSub.Sub"), QStringLiteral("金额")}});
+                    F{QStringLiteral("VW_CstmHuiKRemSub.Sub"), QStringLiteral("金额"), kNumber}});
 
     list << report("Frm_应付货物余额", "本期应付期货余额",
                    QStringLiteral("SELECT VencherName,PrdCode,PrdName,guige,unit,Qty  from vw_prd_leave_detail "),
@@ -270,7 +271,7 @@ void reports(QList<ToolbarMember> &list)
                     F{QStringLiteral("vw_prd_leave_detail.Vencherid"), QStringLiteral("供应商编码")},
                     F{QStringLiteral("vw_prd_leave_detail.prdcode"), QStringLiteral("产品编码")},
                     F{QStringLiteral("vw_prd_leave_detail.prdname"), QStringLiteral("产品名称")},
-                    F{QStringLiteral("vw_prd_leave_detail.qty"), QStringLiteral("余额")}},
+                    F{QStringLiteral("vw_prd_leave_detail.qty"), QStringLiteral("余额"), kNumber}},
                    ListTotals{4, {5}, {}});
     list << report(
         "Frm_应付账款余额", "本期应付账款余额",
@@ -278,14 +279,14 @@ void reports(QList<ToolbarMember> &list)
         QStringLiteral("供应商编码|供应商名称|发票编码|发票日期  |金额  "),
         {F{QStringLiteral("rep_vendor_sub.VencherName"), QStringLiteral("供应商名称")},
          F{QStringLiteral("rep_vendor_sub.Vencherid"), QStringLiteral("供应商编码")},
-         F{QStringLiteral("rep_vendor_sub.RemSUB"), QStringLiteral("余额")}},
+         F{QStringLiteral("rep_vendor_sub.RemSUB"), QStringLiteral("余额"), kNumber}},
         ListTotals{3, {4}, {}});
     list << report("Frm_预付余额报表", "本期预付账款余额",
                    QStringLiteral("SELECT VencherID,VencherName,SUB  from rep_vendor_remsub "),
                    QStringLiteral("供应商编码|供应商名称|金额  "),
                    {F{QStringLiteral("rep_vendor_remsub.VencherName"), QStringLiteral("供应商名称")},
                     F{QStringLiteral("rep_vendor_remsub.VencherID"), QStringLiteral("供应商编码")},
-                    F{QStringLiteral("rep_vendor_remsub.SUB"), QStringLiteral("余额")}},
+                    F{QStringLiteral("rep_vendor_remsub.SUB"), QStringLiteral("余额"), kNumber}},
                    ListTotals{1, {2}, {}});
     list << report("Frm_销售货物余额", "本期应收期货余额",
                    QStringLiteral("SELECT cstmid,cstmname,prdcode,prdname,guige,unit,qty  from rep_cstm_remprd "),
@@ -294,34 +295,34 @@ void reports(QList<ToolbarMember> &list)
                     F{QStringLiteral("rep_cstm_remprd.cstmid"), QStringLiteral("客户编码")},
                     F{QStringLiteral("rep_cstm_remprd.prdcode"), QStringLiteral("产品编码")},
                     F{QStringLiteral("rep_cstm_remprd.prdname"), QStringLiteral("产品名称")},
-                    F{QStringLiteral("rep_cstm_remprd.qty"), QStringLiteral("数量")}});
+                    F{QStringLiteral("rep_cstm_remprd.qty"), QStringLiteral("数量"), kNumber}});
     list << report("Frm_应收账款余额", "本期应收账款余额",
                    QStringLiteral("SELECT cstmid,cstmName,InvoiceCode,pctime,Remsub  from rep_cstm_sub "),
                    QStringLiteral("客户编码     |客户名称       |发票编码|发票日期   |余额    "),
                    {F{QStringLiteral("rep_cstm_sub.cstmname"), QStringLiteral("客户名称")},
                     F{QStringLiteral("rep_cstm_sub.cstmid"), QStringLiteral("客户编码")},
-                    F{QStringLiteral("rep_cstm_sub.RemSUB"), QStringLiteral("余额")}},
+                    F{QStringLiteral("rep_cstm_sub.RemSUB"), QStringLiteral("余额"), kNumber}},
                    ListTotals{3, {4}, {}});
     list << report("Frm_预收账款余额", "本期预收账款余额",
                    QStringLiteral("SELECT cstmid,cstmName,sub  from rep_cstm_remsub "),
                    QStringLiteral("客户编码     |客户名称         |余额    "),
                    {F{QStringLiteral("rep_cstm_remsub.cstmname"), QStringLiteral("客户名称")},
                     F{QStringLiteral("rep_cstm_remsub.cstmid"), QStringLiteral("客户编码")},
-                    F{QStringLiteral("rep_cstm_remsub.sub"), QStringLiteral("余额")}},
+                    F{QStringLiteral("rep_cstm_remsub.sub"), QStringLiteral("余额"), kNumber}},
                    ListTotals{1, {2}, {}});
     list << report("Frm_库存物品余额表", "库存物品余额表",
                    QStringLiteral("SELECT prdcode,prdname,guige,unit,qty  from rep_inv_status_search "),
                    QStringLiteral("产品编码|产品名称|规格|单位  |数量   |单价 |金额   "),
                    {F{QStringLiteral("rep_inv_status_search.prdcode"), QStringLiteral("产品编码")},
                     F{QStringLiteral("rep_inv_status_search.prdname"), QStringLiteral("产品名称")},
-                    F{QStringLiteral("rep_inv_status_search.qty"), QStringLiteral("数量")}},
+                    F{QStringLiteral("rep_inv_status_search.qty"), QStringLiteral("数量"), kNumber}},
                    ListTotals{5, {6}, money});
     ToolbarMember ageing = report("Frm_销售帐龄分析", "销售帐龄分析",
                                   QStringLiteral("SELECT cstmid,cstmname,pctime,remsub  from Rem_Cstm_ZL "),
                                   QStringLiteral("客户编码|客户名称|开票日期|金额  |帐龄  "),
                                   {F{QStringLiteral("Rem_Cstm_ZL.cstmname"), QStringLiteral("客户名称")},
                                    F{QStringLiteral("Rem_Cstm_ZL.cstmid"), QStringLiteral("客户编码")},
-                                   F{QStringLiteral("Rem_Cstm_ZL.remsub"), QStringLiteral("余额")}},
+                                   F{QStringLiteral("Rem_Cstm_ZL.remsub"), QStringLiteral("余额"), kNumber}},
                                   ListTotals{2, {3}, money});
     ageing.trapText.clear();
     list << ageing;
@@ -335,7 +336,7 @@ void reports(QList<ToolbarMember> &list)
          F{QStringLiteral("Rep_Prdinvoicesub.cstmid"), QStringLiteral("客户编码")},
          F{QStringLiteral("Rep_Prdinvoicesub.prdcode"), QStringLiteral("产品编码")},
          F{QStringLiteral("Rep_Prdinvoicesub.prdname"), QStringLiteral("产品名称")},
-         F{QStringLiteral("Rep_Prdinvoicesub.sub"), QStringLiteral("余额")}},
+         F{QStringLiteral("Rep_Prdinvoicesub.sub"), QStringLiteral("余额"), kNumber}},
         ListTotals{1, {10, 11, 7, 8}, money}, true);
     list << report(
         "Frm_销售区域分析", "销售区域分析", QStringLiteral("SELECT ProviceName,SUB  from VW_Sale_For_Priovnce "),
@@ -377,7 +378,7 @@ void typedKeyForms(QList<ToolbarMember> &list)
                        F{QStringLiteral("PrdPdsearch.deptcode"), QStringLiteral("库房编码")},
                        F{QStringLiteral("PrdPdsearch.PrdCode"), QStringLiteral("产品编码")},
                        F{QStringLiteral("PrdPdsearch.Prdname"), QStringLiteral("产品名称")},
-                       F{QStringLiteral("PrdPdsearch.CurQty"), QStringLiteral("数量")}};
+                       F{QStringLiteral("PrdPdsearch.CurQty"), QStringLiteral("数量"), kNumber}};
     pd.headings = QStringLiteral(
         "盘点单号  |盘点日期  |库房编码|责任人  |产品编码 |产品名称         |规格          | 单位|账面数量 "
         "|盘点数 |盈亏数 |备注");
@@ -403,7 +404,7 @@ void typedKeyForms(QList<ToolbarMember> &list)
                        F{QStringLiteral("Inv_YK_Search.indept"), QStringLiteral("移入库房编号")},
                        F{QStringLiteral("Inv_YK_Search.Prdcode"), QStringLiteral("产品编码")},
                        F{QStringLiteral("Inv_YK_Search.PrdName"), QStringLiteral("产品名称")},
-                       F{QStringLiteral("Inv_YK_Search.qty"), QStringLiteral("数量")}};
+                       F{QStringLiteral("Inv_YK_Search.qty"), QStringLiteral("数量"), kNumber}};
     yi.headings = QStringLiteral("单据号|移出库房|移入库房|制单人|单据日期|产品编码|产品名称|规格|单位|数量");
     yi.select =
         QStringLiteral("SELECT fileid, outdept,indept,man,pctime, Prdcode,PrdName,guige,unit,qty from Inv_YK_Search");
@@ -428,7 +429,7 @@ void typedKeyForms(QList<ToolbarMember> &list)
                    button("导出", "Export", "graph"),
                    button("退出", "stop")};
     inv.searchFields = {F{QStringLiteral("Purinvoice_Search.PurInvoiceIDTrue"), QStringLiteral("发票号")},
-                        F{QStringLiteral("Purinvoice_Search.Vouchid"), QStringLiteral("凭证号")},
+                        F{QStringLiteral("Purinvoice_Search.Vouchid"), QStringLiteral("凭证号"), kNumber},
                         F{QStringLiteral("Purinvoice_Search.EMP"), QStringLiteral("开票人")},
                         F{QStringLiteral("Purinvoice_Search.PurInvoiceDate"), QStringLiteral("单据日期")},
                         F{QStringLiteral("Purinvoice_Search.VencherName"), QStringLiteral("供应商")},
@@ -497,11 +498,11 @@ void specialForms(QList<ToolbarMember> &list)
                         F{QStringLiteral("vw_invoiceFile.sellername"), QStringLiteral("业务员")},
                         F{QStringLiteral("vw_invoiceFile.prdname"), QStringLiteral("产品名称")},
                         F{QStringLiteral("vw_invoiceFile.prdcode"), QStringLiteral("产品编码")},
-                        F{QStringLiteral("vw_invoiceFile.fpPrice"), QStringLiteral("单价")},
-                        F{QStringLiteral("vw_invoiceFile.fpsub"), QStringLiteral("发票价额")},
+                        F{QStringLiteral("vw_invoiceFile.fpPrice"), QStringLiteral("单价"), kNumber},
+                        F{QStringLiteral("vw_invoiceFile.fpsub"), QStringLiteral("发票价额"), kNumber},
                         F{QStringLiteral("vw_invoiceFile.cstmid"), QStringLiteral("客户编码")},
                         F{QStringLiteral("vw_invoiceFile.sellercode"), QStringLiteral("业务员编码")},
-                        F{QStringLiteral("vw_invoiceFile.numid"), QStringLiteral("发票ID")}};
+                        F{QStringLiteral("vw_invoiceFile.numid"), QStringLiteral("发票ID"), kNumber}};
     inv.headings =
         QStringLiteral("单据号|客户名称|发票号|销售员|记账标示|产品代码|产品名称|规格|单位|数量|价格 |金额 ");
     inv.select = QStringLiteral("SELECT numid,CstmName,InvoiceCode,SellerName,CheckFlag,PrdCode,PrdName,guige,unit,qty,"
@@ -519,7 +520,7 @@ void specialForms(QList<ToolbarMember> &list)
         button("退出", "stop")};
     gj.searchFields = {F{QStringLiteral("Gj_Fin_Search.Gj_Id"), QStringLiteral("钩稽单号")},
                        F{QStringLiteral("Gj_Fin_Search.Gj_date"), QStringLiteral("单据日期")},
-                       F{QStringLiteral("Gj_Fin_Search.PurInvoiceID"), QStringLiteral("发票单据")},
+                       F{QStringLiteral("Gj_Fin_Search.PurInvoiceID"), QStringLiteral("发票单据"), kNumber},
                        F{QStringLiteral("Gj_Fin_Search.CheckInID"), QStringLiteral("出库单据")},
                        F{QStringLiteral("Gj_Fin_Search.M_Code"), QStringLiteral("物料编码")},
                        F{QStringLiteral("Gj_Fin_Search.PureToken"), QStringLiteral("毛料/净料")},

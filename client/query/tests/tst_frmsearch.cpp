@@ -21,7 +21,7 @@ void useStockInFields()
     setSearchFields({
         {QStringLiteral("VW_In_InDetail.VencherID"), QStringLiteral("供应商编码")},
         {QStringLiteral("VW_In_InDetail.VencherName"), QStringLiteral("供应商名称")},
-        {QStringLiteral("VW_In_InDetail.numid"), QStringLiteral("单据ID")},
+        {QStringLiteral("VW_In_InDetail.numid"), QStringLiteral("单据ID"), SearchValueType::Number},
         {QStringLiteral("VW_In_InDetail.PurCode"), QStringLiteral("合同编码")},
         {QStringLiteral("VW_In_InDetail.PCTIME"), QStringLiteral("制单日期")},
     });
@@ -140,7 +140,7 @@ void TstFrmSearch::okWithAConditionHandsItOver()
     child<QPushButton>(dlg, "Command3")->click();
     QCOMPARE(SearchAccepted, qint16(-1));
     QCOMPARE(SearchWhere.displayText(), QStringLiteral("合同编码= 'P03'"));
-    QCOMPARE(SearchWhere.sql().text, QStringLiteral("VW_In_InDetail.PurCode = ?"));
+    QCOMPARE(SearchWhere.sql().text, QStringLiteral("upper(CAST(VW_In_InDetail.PurCode AS TEXT)) = upper(?)"));
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QVERIFY(!dlg.isVisible());
 }
@@ -271,11 +271,18 @@ void TstFrmSearch::clauseButtonsShowTheirRefusals()
     chooseRelation(dlg, QStringLiteral("like"));
     script.answer(MsgBoxResult::Ok);
     child<QPushButton>(dlg, "Command2")->click();
-    QCOMPARE(script.texts(), (QStringList{QStringLiteral("缺少查询内容!"), QStringLiteral("请选择合适的比较关系!"),
-                                          QStringLiteral("关系错误！"), QStringLiteral("关系错误！")}));
+    chooseField(dlg, 2); // a number field
+    chooseRelation(dlg, QStringLiteral(">"));
+    child<QLineEdit>(dlg, "DjId")->setText(QStringLiteral("5a"));
+    script.answer(MsgBoxResult::Ok);
+    child<QPushButton>(dlg, "Command1")->click();
+    QCOMPARE(script.texts(),
+             (QStringList{QStringLiteral("缺少查询内容!"), QStringLiteral("请选择合适的比较关系!"),
+                          QStringLiteral("关系错误！"), QStringLiteral("关系错误！"), QStringLiteral("请输入数字")}));
     QCOMPARE(script.boxes()[0].title, QStringLiteral("操作提示"));
     QCOMPARE(script.boxes()[1].title, QStringLiteral("操作提示"));
     QCOMPARE(script.boxes()[2].title, QStringLiteral("查询条件"));
+    QCOMPARE(script.boxes()[4].title, QStringLiteral("操作提示"));
     QVERIFY(dlg.condition().isEmpty());
 }
 

@@ -39,7 +39,8 @@ QList<int> ids(const QList<QVariantList> &rows)
 }
 
 SearchCondition condition(const QString &expression, SearchFieldKind kind, SearchRelation relation,
-                          const QString &value, const QString &value2 = {})
+                          const QString &value, const QString &value2 = {},
+                          SearchValueType type = SearchValueType::Text)
 {
     SearchCondition c;
     SearchClause clause;
@@ -48,8 +49,28 @@ SearchCondition condition(const QString &expression, SearchFieldKind kind, Searc
     clause.relation = relation;
     clause.value = value;
     clause.value2 = value2;
+    clause.valueType = type;
     c.append(clause);
     return c;
+}
+
+// The columns of a table of single clauses and the rows each finds.
+void addClauseColumns()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("relation");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("value2");
+    QTest::addColumn<QList<int>>("expected");
+}
+
+// The same rows through a view whose amount is computed, so SQLite knows no type for it.
+void createComputedView(const TestAccountSet &set)
+{
+    set.exec(QStringLiteral("CREATE VIEW q_calc AS SELECT id, code, pctime, amount, COALESCE(amount, 0) * 1 AS "
+                            "computed FROM q_rows"));
 }
 
 } // namespace
@@ -61,6 +82,11 @@ private slots:
     void cleanup();
     void hostileValuesFindExactlyTheirRows_data();
     void hostileValuesFindExactlyTheirRows();
+    void everyRelationOfEveryKind_data();
+    void everyRelationOfEveryKind();
+    void sumViewComparesAsANumber();
+    void dialogValuesFindTheirRows_data();
+    void dialogValuesFindTheirRows();
     void builtLikeClauseTakesTypedTextLiterally_data();
     void builtLikeClauseTakesTypedTextLiterally();
     void periodFilterAppliesToTheWholeOrCondition();
@@ -87,38 +113,29 @@ void TstSearchStore::cleanup()
 
 void TstSearchStore::hostileValuesFindExactlyTheirRows_data()
 {
-    QTest::addColumn<QString>("expression");
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<int>("relation");
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("value2");
-    QTest::addColumn<QList<int>>("expected");
+    addClauseColumns();
 
     const int plain = int(SearchFieldKind::Plain);
     const int date = int(SearchFieldKind::Date);
+    const int text = int(SearchValueType::Text);
     const QString code = QStringLiteral("q_rows.code");
-    QTest::newRow("quote") << code << plain << int(SearchRelation::Equal) << QStringLiteral("O'Brien") << QString()
-                           << QList<int>{1};
-    QTest::newRow("injection attempt") << code << plain << int(SearchRelation::Equal) << QStringLiteral("x' OR '1'='1")
-                                       << QString() << QList<int>{};
-    QTest::newRow("comment dashes") << code << plain << int(SearchRelation::Equal) << QStringLiteral("a--b")
+    QTest::newRow("quote") << code << plain << text << int(SearchRelation::Equal) << QStringLiteral("O'Brien")
+                           << QString() << QList<int>{1};
+    QTest::newRow("injection attempt") << code << plain << text << int(SearchRelation::Equal)
+                                       << QStringLiteral("x' OR '1'='1") << QString() << QList<int>{};
+    QTest::newRow("comment dashes") << code << plain << text << int(SearchRelation::Equal) << QStringLiteral("a--b")
                                     << QString() << QList<int>{2};
     QTest::newRow("percent is a plain character in =")
-        << code << plain << int(SearchRelation::Equal) << QStringLiteral("50%") << QString() << QList<int>{3};
-    QTest::newRow("not equal") << code << plain << int(SearchRelation::NotEqual) << QStringLiteral("O'Brien")
+        << code << plain << text << int(SearchRelation::Equal) << QStringLiteral("50%") << QString() << QList<int>{3};
+    QTest::newRow("not equal") << code << plain << text << int(SearchRelation::NotEqual) << QStringLiteral("O'Brien")
                                << QString() << QList<int>{2, 3, 4, 5, 6, 7};
-    QTest::newRow("number column against typed text")
-        << QStringLiteral("q_rows.amount") << plain << int(SearchRelation::Greater) << QStringLiteral("10") << QString()
-        << QList<int>{2, 3, 5};
-    QTest::newRow("integer column") << QStringLiteral("q_rows.id") << plain << int(SearchRelation::LessOrEqual)
-                                    << QStringLiteral("2") << QString() << QList<int>{1, 2};
     QTest::newRow("date between takes in a date-time of the last day")
-        << QStringLiteral("q_rows.pctime") << date << int(SearchRelation::Between) << QStringLiteral("2024-03-01")
-        << QStringLiteral("2024-03-31") << QList<int>{1, 2, 5, 6, 7};
+        << QStringLiteral("q_rows.pctime") << date << text << int(SearchRelation::Between)
+        << QStringLiteral("2024-03-01") << QStringLiteral("2024-03-31") << QList<int>{1, 2, 5, 6, 7};
     QTest::newRow("date equal matches a date-time")
-        << QStringLiteral("q_rows.pctime") << date << int(SearchRelation::Equal) << QStringLiteral("2024-03-31")
+        << QStringLiteral("q_rows.pctime") << date << text << int(SearchRelation::Equal) << QStringLiteral("2024-03-31")
         << QString() << QList<int>{2};
-    QTest::newRow("date before") << QStringLiteral("q_rows.pctime") << date << int(SearchRelation::Less)
+    QTest::newRow("date before") << QStringLiteral("q_rows.pctime") << date << text << int(SearchRelation::Less)
                                  << QStringLiteral("2024-03-01") << QString() << QList<int>{3};
 }
 
@@ -126,16 +143,191 @@ void TstSearchStore::hostileValuesFindExactlyTheirRows()
 {
     QFETCH(QString, expression);
     QFETCH(int, kind);
+    QFETCH(int, type);
     QFETCH(int, relation);
     QFETCH(QString, value);
     QFETCH(QString, value2);
     QFETCH(QList<int>, expected);
 
-    const SearchCondition c = condition(expression, SearchFieldKind(kind), SearchRelation(relation), value, value2);
+    const SearchCondition c =
+        condition(expression, SearchFieldKind(kind), SearchRelation(relation), value, value2, SearchValueType(type));
     const BoundSql sql = listQuerySql(kSelect, c, false, 0, 0, {});
     QVERIFY(!sql.text.contains(value));
     QVERIFY(sql.values.contains(value));
     QCOMPARE(ids(runListQuery(m_set->connString(), sql)), expected);
+}
+
+void TstSearchStore::everyRelationOfEveryKind_data()
+{
+    addClauseColumns();
+
+    const int plain = int(SearchFieldKind::Plain);
+    const int date = int(SearchFieldKind::Date);
+    const int text = int(SearchValueType::Text);
+    const int number = int(SearchValueType::Number);
+    struct Case {
+        const char *name;
+        SearchRelation relation;
+        const char *value;
+        const char *value2;
+        QList<int> expected;
+    };
+
+    // Codes upper-cased: 1 O'BRIEN, 2 A--B, 3 50%, 4 50X, 5 X_Y, 6 XZY, 7 BACK\SLASH.
+    const QString code = QStringLiteral("q_calc.code");
+    for (const Case &c : {Case{"=", SearchRelation::Equal, "XZY", "", {6}},
+                          Case{"<>", SearchRelation::NotEqual, "xZy", "", {1, 2, 3, 4, 5, 7}},
+                          Case{">", SearchRelation::Greater, "o'brien", "", {5, 6}},
+                          Case{"<", SearchRelation::Less, "a--B", "", {3, 4}},
+                          Case{">=", SearchRelation::GreaterOrEqual, "o'BRIEN", "", {1, 5, 6}},
+                          Case{"<=", SearchRelation::LessOrEqual, "50x", "", {3, 4}},
+                          Case{"like", SearchRelation::Like, "%b%", "", {1, 2, 7}},
+                          Case{"between", SearchRelation::Between, "a", "c", {2, 7}}})
+        QTest::addRow("text %s, letter case ignored", c.name)
+            << code << plain << text << int(c.relation) << QString::fromUtf8(c.value) << QString::fromUtf8(c.value2)
+            << c.expected;
+
+    // Amounts: 1 5, 2 12.5, 3 50, 4 7, 5 100, 6 0.5, 7 1; the same in the stored and the computed column.
+    const QList<Case> amounts = {Case{"=", SearchRelation::Equal, "7", "", {4}},
+                                 Case{"<>", SearchRelation::NotEqual, "7", "", {1, 2, 3, 5, 6, 7}},
+                                 Case{">", SearchRelation::Greater, "10", "", {2, 3, 5}},
+                                 Case{"<", SearchRelation::Less, "1", "", {6}},
+                                 Case{">=", SearchRelation::GreaterOrEqual, "50", "", {3, 5}},
+                                 Case{"<=", SearchRelation::LessOrEqual, " 1.0 ", "", {6, 7}},
+                                 Case{"like", SearchRelation::Like, "%5%", "", {1, 2, 3, 6}},
+                                 Case{"between", SearchRelation::Between, "5", "50", {1, 2, 3, 4}},
+                                 Case{"not a number", SearchRelation::Equal, "abc", "", {}}};
+    for (const char *column : {"amount", "computed"})
+        for (const Case &c : amounts)
+            QTest::addRow("number %s, %s", column, c.name)
+                << QStringLiteral("q_calc.") + QString::fromLatin1(column) << plain << number << int(c.relation)
+                << QString::fromUtf8(c.value) << QString::fromUtf8(c.value2) << c.expected;
+    QTest::newRow("integer column against a fraction")
+        << QStringLiteral("q_calc.id") << plain << number << int(SearchRelation::Greater) << QStringLiteral("5.5")
+        << QString() << QList<int>{6, 7};
+
+    // Dates: 1 03-01, 2 03-31 10:00, 3 02-28, 4 04-01, 5 03-15, 6 03-15, 7 03-16.
+    const QString pctime = QStringLiteral("q_calc.pctime");
+    for (const Case &c : {Case{"=", SearchRelation::Equal, "2024-03-31", "", {2}},
+                          Case{"<>", SearchRelation::NotEqual, "2024-03-15", "", {1, 2, 3, 4, 7}},
+                          Case{">", SearchRelation::Greater, "2024-03-15", "", {2, 4, 7}},
+                          Case{"<", SearchRelation::Less, "2024-03-01", "", {3}},
+                          Case{">=", SearchRelation::GreaterOrEqual, "2024-03-31", "", {2, 4}},
+                          Case{"<=", SearchRelation::LessOrEqual, "2024-02-28", "", {3}},
+                          Case{"like", SearchRelation::Like, "2024-03-1%", "", {5, 6, 7}},
+                          Case{"between", SearchRelation::Between, "2024-03-01", "2024-03-31", {1, 2, 5, 6, 7}}})
+        QTest::addRow("date %s", c.name) << pctime << date << text << int(c.relation) << QString::fromUtf8(c.value)
+                                         << QString::fromUtf8(c.value2) << c.expected;
+}
+
+void TstSearchStore::everyRelationOfEveryKind()
+{
+    QFETCH(QString, expression);
+    QFETCH(int, kind);
+    QFETCH(int, type);
+    QFETCH(int, relation);
+    QFETCH(QString, value);
+    QFETCH(QString, value2);
+    QFETCH(QList<int>, expected);
+
+    createComputedView(*m_set);
+    const SearchCondition c =
+        condition(expression, SearchFieldKind(kind), SearchRelation(relation), value, value2, SearchValueType(type));
+    QCOMPARE(ids(runListQuery(m_set->connString(),
+                              listQuerySql(QStringLiteral("SELECT id FROM q_calc"), c, false, 0, 0, {}))),
+             expected);
+}
+
+void TstSearchStore::sumViewComparesAsANumber()
+{
+    // Totals 3, 7 and 12.5: compared as text, SQLite would find none of them above 5.
+    m_set->exec(QStringLiteral("CREATE TABLE q_lines (grp TEXT, qty DOUBLE PRECISION)"));
+    for (const QVariantList &line : QList<QVariantList>{{QStringLiteral("A"), 1.0},
+                                                        {QStringLiteral("A"), 2.0},
+                                                        {QStringLiteral("B"), 4.0},
+                                                        {QStringLiteral("B"), 3.0},
+                                                        {QStringLiteral("C"), 10.0},
+                                                        {QStringLiteral("C"), 2.5}})
+        m_set->exec(QStringLiteral("INSERT INTO q_lines (grp, qty) VALUES (?, ?)"), line);
+    m_set->exec(QStringLiteral("CREATE VIEW q_sums AS SELECT grp, SUM(qty) AS total, COALESCE(MAX(qty), 0) AS top, "
+                               "CASE WHEN SUM(qty) > 10 THEN SUM(qty) ELSE 0 END AS big FROM q_lines GROUP BY grp"));
+
+    const QStringList names = {QStringLiteral("q_sums.total"), QStringLiteral("q_sums.top"),
+                               QStringLiteral("q_sums.big")};
+    const QStringList captions = {QStringLiteral("合计"), QStringLiteral("最大"), QStringLiteral("大额")};
+    const QList<SearchValueType> types(3, SearchValueType::Number);
+    struct Case {
+        int field;
+        const char *relation;
+        const char *value;
+        QStringList groups;
+    };
+    for (const Case &c :
+         {Case{0, ">", "5", {QStringLiteral("B"), QStringLiteral("C")}},
+          Case{0, "<=", "7", {QStringLiteral("A"), QStringLiteral("B")}},
+          Case{1, ">=", "4", {QStringLiteral("B"), QStringLiteral("C")}}, Case{2, ">", "5", {QStringLiteral("C")}}}) {
+        ClauseInput in;
+        in.field = c.field;
+        in.fieldListText = captions[c.field];
+        in.relation = QString::fromLatin1(c.relation);
+        in.value = QString::fromLatin1(c.value);
+        SearchCondition where;
+        QCOMPARE(addSearchClause(where, SearchJoin::And, in, names, captions, types), ClauseOutcome::Added);
+        QStringList groups;
+        for (const QVariantList &row : runListQuery(
+                 m_set->connString(), listQuerySql(QStringLiteral("SELECT grp FROM q_sums"), where, false, 0, 0, {})))
+            groups << row.value(0).toString();
+        groups.sort();
+        QCOMPARE(groups, c.groups);
+    }
+}
+
+void TstSearchStore::dialogValuesFindTheirRows_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("relation");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("p03 finds P03") << 0 << QStringLiteral("=") << QStringLiteral("p03") << QList<int>{8};
+    QTest::newRow("P03 finds p03 stored in lower case")
+        << 0 << QStringLiteral("=") << QStringLiteral("P03 ") << QList<int>{8};
+    QTest::newRow("not p03") << 0 << QStringLiteral("<>") << QStringLiteral("p03") << QList<int>{9, 10, 11};
+    QTest::newRow("001 stays 001") << 0 << QStringLiteral("=") << QStringLiteral("001") << QList<int>{9};
+    QTest::newRow("1 is not 001") << 0 << QStringLiteral("=") << QStringLiteral("1") << QList<int>{10};
+    QTest::newRow("codes order as text") << 0 << QStringLiteral(">") << QStringLiteral("01") << QList<int>{8, 10, 11};
+    QTest::newRow("a number field reads 001 as 1")
+        << 1 << QStringLiteral("=") << QStringLiteral("001") << QList<int>{10};
+    QTest::newRow("a number field orders as numbers")
+        << 1 << QStringLiteral(">") << QStringLiteral("9") << QList<int>{11};
+}
+
+void TstSearchStore::dialogValuesFindTheirRows()
+{
+    QFETCH(int, field);
+    QFETCH(QString, relation);
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, expected);
+
+    m_set->exec(QStringLiteral("CREATE TABLE q_codes (id INTEGER, code TEXT, qty DOUBLE PRECISION)"));
+    for (const QVariantList &row : QList<QVariantList>{{8, QStringLiteral("p03"), 3.0},
+                                                       {9, QStringLiteral("001"), 0.5},
+                                                       {10, QStringLiteral("1"), 1.0},
+                                                       {11, QStringLiteral("10"), 10.0}})
+        m_set->exec(QStringLiteral("INSERT INTO q_codes (id, code, qty) VALUES (?, ?, ?)"), row);
+    const QStringList names = {QStringLiteral("q_codes.code"), QStringLiteral("q_codes.qty")};
+    const QStringList captions = {QStringLiteral("合同编码"), QStringLiteral("数量")};
+    ClauseInput in;
+    in.field = field;
+    in.fieldListText = captions[field];
+    in.relation = relation;
+    in.value = typed;
+    SearchCondition where;
+    QCOMPARE(
+        addSearchClause(where, SearchJoin::And, in, names, captions, {SearchValueType::Text, SearchValueType::Number}),
+        ClauseOutcome::Added);
+    QCOMPARE(ids(runListQuery(m_set->connString(),
+                              listQuerySql(QStringLiteral("SELECT id FROM q_codes"), where, false, 0, 0, {}))),
+             expected);
 }
 
 void TstSearchStore::builtLikeClauseTakesTypedTextLiterally_data()
@@ -180,16 +372,18 @@ void TstSearchStore::periodFilterAppliesToTheWholeOrCondition()
     third.value = QStringLiteral("xzy");
     c.append(third);
     const BoundSql sql = listQuerySql(kSelect, c, true, 2024, 3, {});
-    QCOMPARE(sql.text, QStringLiteral("SELECT id FROM q_rows WHERE (q_rows.code = ? OR q_rows.code = ? OR q_rows.code "
-                                      "= ?) AND iyear = ? AND iperiod = ?"));
+    const QString code = QStringLiteral("upper(CAST(q_rows.code AS TEXT)) = upper(?)");
+    QCOMPARE(sql.text, QStringLiteral("SELECT id FROM q_rows WHERE (") + code + QStringLiteral(" OR ") + code +
+                           QStringLiteral(" OR ") + code + QStringLiteral(") AND iyear = ? AND iperiod = ?"));
     // Row 3 is period 2 and row 6 the year before: only the current period's row 4 is listed.
     QCOMPARE(ids(runListQuery(m_set->connString(), sql)), QList<int>{4});
 }
 
 void TstSearchStore::sortOrderFollowsThePeriodFilter()
 {
-    const SearchCondition c = condition(QStringLiteral("q_rows.amount"), SearchFieldKind::Plain,
-                                        SearchRelation::GreaterOrEqual, QStringLiteral("1"));
+    const SearchCondition c =
+        condition(QStringLiteral("q_rows.amount"), SearchFieldKind::Plain, SearchRelation::GreaterOrEqual,
+                  QStringLiteral("1"), {}, SearchValueType::Number);
     const BoundSql sql = listQuerySql(kSelect, c, true, 2024, 3, SearchOrder{QStringLiteral("q_rows.amount"), true});
     QVERIFY(sql.text.endsWith(QStringLiteral("AND iyear = ? AND iperiod = ? ORDER BY q_rows.amount DESC")));
     QList<int> order;

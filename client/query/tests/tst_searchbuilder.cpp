@@ -19,9 +19,20 @@ const QStringList kCaptions = {
     QStringLiteral("供应商到货日期"), QStringLiteral("领用时间"),
 };
 
+// The field "单据ID" holds a number; the others are texts.
+const QList<SearchValueType> kTypes = {SearchValueType::Text, SearchValueType::Text, SearchValueType::Text,
+                                       SearchValueType::Number};
+
 const QDate kMar1(2024, 3, 1);
 const QDate kMar31(2024, 3, 31);
 const QString kLike = QStringLiteral(" LIKE upper(?) ESCAPE '\\'");
+
+// A text column as every relation but the dates compares it: letter case ignored.
+QString textSide(const QString &expr)
+{
+    return QStringLiteral("upper(CAST(%1 AS TEXT))").arg(expr);
+}
+const QString kNumberValue = QStringLiteral(" CAST(? AS DOUBLE PRECISION)");
 
 QString dateSide(const QString &expr)
 {
@@ -84,12 +95,22 @@ void TstSearchBuilder::clauseTexts_data()
         const QString rel = QString::fromLatin1(r.text);
         QTest::addRow("plain %s", r.text)
             << false << AND << 3 << rel << kMar1 << kMar31 << QString() << QStringLiteral("5")
-            << QStringLiteral("单据ID") + rel + QStringLiteral(" '5'")
-            << numid + QLatin1Char(' ') + rel + QStringLiteral(" ?") << QVariantList{QStringLiteral("5")};
+            << QStringLiteral("单据ID") + rel + QStringLiteral(" '5'") << numid + QLatin1Char(' ') + rel + kNumberValue
+            << QVariantList{5.0};
     }
+    QTest::newRow("number trimmed and read as a number")
+        << false << AND << 3 << QStringLiteral("<=") << kMar1 << kMar31 << QString() << QStringLiteral(" -12.5 ")
+        << QStringLiteral("单据ID<= ' -12.5 '") << numid + QStringLiteral(" <=") + kNumberValue << QVariantList{-12.5};
+    QTest::newRow("number like matches the number's text")
+        << false << AND << 3 << QStringLiteral("like") << kMar1 << kMar31 << QString() << QStringLiteral("12")
+        << QStringLiteral("单据ID like '%12%'") << textSide(numid) + kLike << QVariantList{QStringLiteral("%12%")};
+    QTest::newRow("a code of digits stays text")
+        << false << AND << 4 << QStringLiteral("=") << kMar1 << kMar31 << QString() << QStringLiteral("001")
+        << QStringLiteral("合同编码= '001'") << textSide(purCode) + QStringLiteral(" = upper(?)")
+        << QVariantList{QStringLiteral("001")};
     QTest::newRow("plain value trimmed for the database, as typed on screen")
         << false << AND << 4 << QStringLiteral("=") << kMar1 << kMar31 << QString() << QStringLiteral("  P03 ")
-        << QStringLiteral("合同编码= '  P03 '") << purCode + QStringLiteral(" = ?")
+        << QStringLiteral("合同编码= '  P03 '") << textSide(purCode) + QStringLiteral(" = upper(?)")
         << QVariantList{QStringLiteral("P03")};
     QTest::newRow("plain like, trimmed on both sides")
         << false << AND << 4 << QStringLiteral("like") << kMar1 << kMar31 << QString() << QStringLiteral(" P03 ")
@@ -101,10 +122,12 @@ void TstSearchBuilder::clauseTexts_data()
         << QVariantList{QStringLiteral("%5\\%\\_a%")};
     QTest::newRow("AND with an empty value compares with the empty text")
         << false << AND << 4 << QStringLiteral("=") << kMar1 << kMar31 << QString() << QString()
-        << QStringLiteral("合同编码= ''") << purCode + QStringLiteral(" = ?") << QVariantList{QString()};
+        << QStringLiteral("合同编码= ''") << textSide(purCode) + QStringLiteral(" = upper(?)")
+        << QVariantList{QString()};
     QTest::newRow("no field chosen: the first field by the plain rule")
         << false << AND << -1 << QStringLiteral("=") << kMar1 << kMar31 << QStringLiteral("V001  |  Acme")
-        << QStringLiteral("x1") << QStringLiteral("供应商编码= 'x1'") << QStringLiteral("VW_In_InDetail.VencherID = ?")
+        << QStringLiteral("x1") << QStringLiteral("供应商编码= 'x1'")
+        << textSide(QStringLiteral("VW_In_InDetail.VencherID")) + QStringLiteral(" = upper(?)")
         << QVariantList{QStringLiteral("x1")};
 
     const QString pctime = dateSide(QStringLiteral("VW_In_InDetail.PCTIME"));
@@ -132,7 +155,7 @@ void TstSearchBuilder::clauseTexts_data()
     QTest::newRow("single date, OR appended has no blanks")
         << true << OR << 5 << QStringLiteral("<") << kMar1 << kMar31 << QString() << QString()
         << QStringLiteral("合同编码= 'P01' or 制单日期< '2024-03-01'")
-        << purCode + QStringLiteral(" = ? OR ") + pctime + QStringLiteral(" < ?")
+        << textSide(purCode) + QStringLiteral(" = upper(?) OR ") + pctime + QStringLiteral(" < ?")
         << QVariantList{QStringLiteral("P01"), QStringLiteral("2024-03-01")};
     QTest::newRow("date wins over vendor in a caption")
         << false << AND << 9 << QStringLiteral("=") << kMar1 << kMar31 << QStringLiteral("V001  |  Acme") << QString()
@@ -147,24 +170,29 @@ void TstSearchBuilder::clauseTexts_data()
     QTest::newRow("vendor code picked") << false << AND << 0 << QStringLiteral("=") << kMar1 << kMar31
                                         << QStringLiteral("V001  |  Acme") << QString()
                                         << QStringLiteral("供应商编码= 'V001'")
-                                        << QStringLiteral("VW_In_InDetail.VencherID = ?")
+                                        << textSide(QStringLiteral("VW_In_InDetail.VencherID")) +
+                                               QStringLiteral(" = upper(?)")
                                         << QVariantList{QStringLiteral("V001")};
     QTest::newRow("vendor name picked") << false << AND << 1 << QStringLiteral("<>") << kMar1 << kMar31
                                         << QStringLiteral("V001  |  Acme") << QString()
                                         << QStringLiteral("供应商名称<> 'Acme'")
-                                        << QStringLiteral("VW_In_InDetail.VencherName <> ?")
+                                        << textSide(QStringLiteral("VW_In_InDetail.VencherName")) +
+                                               QStringLiteral(" <> upper(?)")
                                         << QVariantList{QStringLiteral("Acme")};
     QTest::newRow("vendor code typed without a bar")
         << false << AND << 0 << QStringLiteral("=") << kMar1 << kMar31 << QStringLiteral(" v001 ") << QString()
-        << QStringLiteral("供应商编码= 'v001'") << QStringLiteral("VW_In_InDetail.VencherID = ?")
+        << QStringLiteral("供应商编码= 'v001'")
+        << textSide(QStringLiteral("VW_In_InDetail.VencherID")) + QStringLiteral(" = upper(?)")
         << QVariantList{QStringLiteral("v001")};
     QTest::newRow("vendor name typed without a bar is empty")
         << false << AND << 1 << QStringLiteral("=") << kMar1 << kMar31 << QStringLiteral("Acme") << QString()
-        << QStringLiteral("供应商名称= ''") << QStringLiteral("VW_In_InDetail.VencherName = ?")
+        << QStringLiteral("供应商名称= ''")
+        << textSide(QStringLiteral("VW_In_InDetail.VencherName")) + QStringLiteral(" = upper(?)")
         << QVariantList{QString()};
     QTest::newRow("empty lookup compares with the empty text")
         << false << AND << 0 << QStringLiteral("=") << kMar1 << kMar31 << QString() << QString()
-        << QStringLiteral("供应商编码= ''") << QStringLiteral("VW_In_InDetail.VencherID = ?")
+        << QStringLiteral("供应商编码= ''")
+        << textSide(QStringLiteral("VW_In_InDetail.VencherID")) + QStringLiteral(" = upper(?)")
         << QVariantList{QString()};
     QTest::newRow("lookup like matches the picked code")
         << false << AND << 0 << QStringLiteral("like") << kMar1 << kMar31 << QStringLiteral("V_01  |  Acme")
@@ -173,25 +201,28 @@ void TstSearchBuilder::clauseTexts_data()
         << QVariantList{QStringLiteral("V\\_01")};
     QTest::newRow("customer field reads the customer combo")
         << false << AND << 6 << QStringLiteral("=") << kMar1 << kMar31 << QStringLiteral("V001  |  Acme") << QString()
-        << QStringLiteral("客户编码= 'C001'") << QStringLiteral("VW_Sale.cstmid = ?")
+        << QStringLiteral("客户编码= 'C001'")
+        << textSide(QStringLiteral("VW_Sale.cstmid")) + QStringLiteral(" = upper(?)")
         << QVariantList{QStringLiteral("C001")};
     QTest::newRow("customer name") << false << OR << 7 << QStringLiteral("=") << kMar1 << kMar31 << QString()
                                    << QString() << QStringLiteral("客户名称= '北京分公司'")
-                                   << QStringLiteral("VW_Sale.cstmname = ?")
+                                   << textSide(QStringLiteral("VW_Sale.cstmname")) + QStringLiteral(" = upper(?)")
                                    << QVariantList{QStringLiteral("北京分公司")};
     QTest::newRow("product class caption takes the product lookup's name")
         << false << AND << 8 << QStringLiteral("=") << kMar1 << kMar31 << QString() << QString()
-        << QStringLiteral("产品类别= '阿司匹林'") << QStringLiteral("B_PrdFile.ClassName = ?")
+        << QStringLiteral("产品类别= '阿司匹林'")
+        << textSide(QStringLiteral("B_PrdFile.ClassName")) + QStringLiteral(" = upper(?)")
         << QVariantList{QStringLiteral("阿司匹林")};
     QTest::newRow("like appended after another clause")
         << true << AND << 4 << QStringLiteral("like") << kMar1 << kMar31 << QString() << QStringLiteral("P03")
         << QStringLiteral("合同编码= 'P01' and 合同编码 like '%P03%'")
-        << purCode + QStringLiteral(" = ? AND upper(CAST(%1 AS TEXT))").arg(purCode) + kLike
+        << textSide(purCode) + QStringLiteral(" = upper(?) AND ") + textSide(purCode) + kLike
         << QVariantList{QStringLiteral("P01"), QStringLiteral("%P03%")};
     QTest::newRow("OR appended") << true << OR << 3 << QStringLiteral(">") << kMar1 << kMar31 << QString()
                                  << QStringLiteral("7") << QStringLiteral("合同编码= 'P01' or 单据ID> '7'")
-                                 << purCode + QStringLiteral(" = ? OR ") + numid + QStringLiteral(" > ?")
-                                 << QVariantList{QStringLiteral("P01"), QStringLiteral("7")};
+                                 << textSide(purCode) + QStringLiteral(" = upper(?) OR ") + numid +
+                                        QStringLiteral(" >") + kNumberValue
+                                 << QVariantList{QStringLiteral("P01"), 7.0};
 }
 
 void TstSearchBuilder::clauseTexts()
@@ -211,7 +242,7 @@ void TstSearchBuilder::clauseTexts()
     SearchCondition c;
     if (afterFirst)
         QCOMPARE(addSearchClause(c, SearchJoin::And, input(4, QStringLiteral("="), QStringLiteral("P01")), kNames,
-                                 kCaptions),
+                                 kCaptions, kTypes),
                  ClauseOutcome::Added);
     ClauseInput in = input(field, relation, value);
     in.date1 = date1;
@@ -219,7 +250,7 @@ void TstSearchBuilder::clauseTexts()
     in.vendorText = lookup;
     in.customerText = QStringLiteral("C001  |  北京分公司");
     in.productText = QStringLiteral("P001  |  阿司匹林");
-    QCOMPARE(addSearchClause(c, SearchJoin(join), in, kNames, kCaptions), ClauseOutcome::Added);
+    QCOMPARE(addSearchClause(c, SearchJoin(join), in, kNames, kCaptions, kTypes), ClauseOutcome::Added);
     QCOMPARE(c.displayText(), display);
     QCOMPARE(c.sql().text, sql);
     QCOMPARE(c.sql().values, values);
@@ -250,6 +281,12 @@ void TstSearchBuilder::refusalsLeaveTheConditionAlone_data()
         << AND << 5 << QStringLiteral("like") << QString() << kMar1 << int(ClauseOutcome::RelationError);
     QTest::newRow("between with the first date later")
         << AND << 5 << QStringLiteral("between") << QString() << QDate(2024, 4, 1) << int(ClauseOutcome::Dropped);
+    QTest::newRow("letters for a number field")
+        << AND << 3 << QStringLiteral(">") << QStringLiteral("5a") << kMar1 << int(ClauseOutcome::NotANumber);
+    QTest::newRow("AND with an empty value for a number field")
+        << AND << 3 << QStringLiteral("=") << QString() << kMar1 << int(ClauseOutcome::NotANumber);
+    QTest::newRow("OR with an empty value for a number field: the value is missing first")
+        << OR << 3 << QStringLiteral("=") << QString() << kMar1 << int(ClauseOutcome::MissingValue);
     QTest::newRow("no relation chosen") << AND << 4 << QString() << QStringLiteral("x") << kMar1
                                         << int(ClauseOutcome::Failed);
     QTest::newRow("field beyond the list")
@@ -266,12 +303,12 @@ void TstSearchBuilder::refusalsLeaveTheConditionAlone()
     QFETCH(int, outcome);
 
     SearchCondition c;
-    QCOMPARE(
-        addSearchClause(c, SearchJoin::And, input(4, QStringLiteral("="), QStringLiteral("P01")), kNames, kCaptions),
-        ClauseOutcome::Added);
+    QCOMPARE(addSearchClause(c, SearchJoin::And, input(4, QStringLiteral("="), QStringLiteral("P01")), kNames,
+                             kCaptions, kTypes),
+             ClauseOutcome::Added);
     ClauseInput in = input(field, relation, value);
     in.date1 = date1;
-    QCOMPARE(int(addSearchClause(c, SearchJoin(join), in, kNames, kCaptions)), outcome);
+    QCOMPARE(int(addSearchClause(c, SearchJoin(join), in, kNames, kCaptions, kTypes)), outcome);
     QCOMPARE(c.displayText(), QStringLiteral("合同编码= 'P01'"));
     QCOMPARE(c.clauses().size(), 1);
 }
@@ -279,27 +316,26 @@ void TstSearchBuilder::refusalsLeaveTheConditionAlone()
 void TstSearchBuilder::workedExampleOfThreeClicks()
 {
     SearchCondition c;
-    QCOMPARE(addSearchClause(c, SearchJoin::And, input(5, QStringLiteral("between")), kNames, kCaptions),
+    QCOMPARE(addSearchClause(c, SearchJoin::And, input(5, QStringLiteral("between")), kNames, kCaptions, kTypes),
              ClauseOutcome::Added);
     QCOMPARE(c.displayText(), QStringLiteral("制单日期>= '2024-03-01 ' and 制单日期=<'2024-03-31'"));
 
     ClauseInput vendor = input(0, QStringLiteral("="));
     vendor.vendorText = QStringLiteral("V0312  |  华北供应");
-    QCOMPARE(addSearchClause(c, SearchJoin::Or, vendor, kNames, kCaptions), ClauseOutcome::Added);
+    QCOMPARE(addSearchClause(c, SearchJoin::Or, vendor, kNames, kCaptions, kTypes), ClauseOutcome::Added);
     QCOMPARE(c.displayText(),
              QStringLiteral("制单日期>= '2024-03-01 ' and 制单日期=<'2024-03-31' or 供应商编码= 'V0312'"));
 
-    QCOMPARE(
-        addSearchClause(c, SearchJoin::And, input(4, QStringLiteral("like"), QStringLiteral("P03")), kNames, kCaptions),
-        ClauseOutcome::Added);
+    QCOMPARE(addSearchClause(c, SearchJoin::And, input(4, QStringLiteral("like"), QStringLiteral("P03")), kNames,
+                             kCaptions, kTypes),
+             ClauseOutcome::Added);
     QCOMPARE(c.displayText(), QStringLiteral("制单日期>= '2024-03-01 ' and 制单日期=<'2024-03-31' or 供应商编码= "
                                              "'V0312' and 合同编码 like '%P03%'"));
     const QString pctime = dateSide(QStringLiteral("VW_In_InDetail.PCTIME"));
-    QCOMPARE(c.sql().text,
-             pctime + QStringLiteral(" >= ? AND ") + pctime +
-                 QStringLiteral(" <= ? OR VW_In_InDetail.VencherID = ? AND upper(CAST(VW_In_InDetail.PurCode "
-                                "AS TEXT))") +
-                 kLike);
+    QCOMPARE(c.sql().text, pctime + QStringLiteral(" >= ? AND ") + pctime +
+                               QStringLiteral(" <= ? OR upper(CAST(VW_In_InDetail.VencherID AS TEXT)) = upper(?) AND "
+                                              "upper(CAST(VW_In_InDetail.PurCode AS TEXT))") +
+                               kLike);
     QCOMPARE(c.sql().values, (QVariantList{QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"),
                                            QStringLiteral("V0312"), QStringLiteral("%P03%")}));
 }
@@ -307,12 +343,13 @@ void TstSearchBuilder::workedExampleOfThreeClicks()
 void TstSearchBuilder::mixedClausesKeepTheirOrderWithoutBrackets()
 {
     SearchCondition c;
-    addSearchClause(c, SearchJoin::And, input(3, QStringLiteral("="), QStringLiteral("1")), kNames, kCaptions);
-    addSearchClause(c, SearchJoin::And, input(4, QStringLiteral("="), QStringLiteral("B")), kNames, kCaptions);
-    addSearchClause(c, SearchJoin::Or, input(4, QStringLiteral("="), QStringLiteral("C")), kNames, kCaptions);
+    addSearchClause(c, SearchJoin::And, input(3, QStringLiteral("="), QStringLiteral("1")), kNames, kCaptions, kTypes);
+    addSearchClause(c, SearchJoin::And, input(4, QStringLiteral("="), QStringLiteral("B")), kNames, kCaptions, kTypes);
+    addSearchClause(c, SearchJoin::Or, input(4, QStringLiteral("="), QStringLiteral("C")), kNames, kCaptions, kTypes);
     QCOMPARE(c.displayText(), QStringLiteral("单据ID= '1' and 合同编码= 'B' or 合同编码= 'C'"));
-    QCOMPARE(c.sql().text, QStringLiteral("VW_In_InDetail.numid = ? AND VW_In_InDetail.PurCode = ? OR "
-                                          "VW_In_InDetail.PurCode = ?"));
+    QCOMPARE(c.sql().text, QStringLiteral("VW_In_InDetail.numid = CAST(? AS DOUBLE PRECISION) AND "
+                                          "upper(CAST(VW_In_InDetail.PurCode AS TEXT)) = upper(?) OR "
+                                          "upper(CAST(VW_In_InDetail.PurCode AS TEXT)) = upper(?)"));
 }
 
 void TstSearchBuilder::relationTextsInListOrder()
