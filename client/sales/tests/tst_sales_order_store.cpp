@@ -413,6 +413,18 @@ void TstSalesOrderStore::listKeepsThePeriodWithOneRowPerLine()
                    QStringLiteral("S24030002"),
                    {}});
     QCOMPARE(runListQuery(cs, listQuerySql(member.select, byCode, true, 2024, 3, {})).size(), 1);
+    // The number field compares as a number.
+    SearchCondition byNumber;
+    byNumber.append({SearchJoin::And,
+                     QStringLiteral("VW_Sale_OrderDetail.numid"),
+                     SearchFieldKind::Plain,
+                     SearchRelation::Greater,
+                     QStringLiteral("1.5"),
+                     {},
+                     SearchValueType::Number});
+    const QList<QVariantList> second = runListQuery(cs, listQuerySql(member.select, byNumber, true, 2024, 3, {}));
+    QCOMPARE(second.size(), 1);
+    QCOMPARE(second[0][2].toString(), QStringLiteral("S24030002"));
 }
 
 void TstSalesOrderStore::lookupEntries()
