@@ -26,7 +26,6 @@ FrmSGInfor::FrmSGInfor(QWidget *parent) : QWidget(parent)
 {
     setObjectName(kFormName);
     setWindowTitle(kCaption);
-    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     createControls();
     connect(Priovice, &QComboBox::currentIndexChanged, this, &FrmSGInfor::Priovice_Click);
     connect(Command1, &QPushButton::clicked, this, &FrmSGInfor::Command1_Click);

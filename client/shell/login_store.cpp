@@ -1,6 +1,7 @@
 #include "client/shell/login_store.h"
 
 #include "client/shell/pubvar.h"
+#include "client/shell/user_store.h"
 #include "platform/db/connstring.h"
 #include "platform/db/db.h"
 #include "platform/db/passwordhash.h"
@@ -102,7 +103,8 @@ LoginResult CheckLogin(const QString &connString, const QString &account, const 
         result.check = LoginCheck::WrongPassword;
         return result;
     }
-    if (!enabled) {
+    // The administrator cannot be locked out: no other account may hold the rights to enable it again.
+    if (!enabled && !isUndeletableAccount(useri)) {
         result.check = LoginCheck::Disabled;
         return result;
     }
