@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QToolBar>
 
@@ -274,7 +276,15 @@ void ClientDriver::choose(QComboBox *list, const QString &text)
 {
     if (!list)
         return;
-    click(list);
+    // An editable list opens on its arrow; a click into its text only places the cursor.
+    QPoint at;
+    if (list->isEditable()) {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.editable = true;
+        at = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, list).center();
+    }
+    click(list, at);
     QAbstractItemView *entries = list->view();
     QVERIFY2(entries->isVisible(), "the list did not open");
     // The open list takes no click for a moment, as a double click might still come: the clerk
