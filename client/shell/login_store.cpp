@@ -4,8 +4,8 @@
 #include "client/shell/user_store.h"
 #include "platform/db/connstring.h"
 #include "platform/db/db.h"
+#include "platform/db/dblogin.h"
 #include "platform/db/passwordhash.h"
-#include "platform/settings/settings.h"
 #include "platform/ui/format.h"
 #include "platform/ui/msgbox.h"
 
@@ -17,25 +17,11 @@ QString LoginDatabase;
 namespace {
 
 const QString kLoginTitle = QStringLiteral("登陆提示");
-// The system's fixed database login, used when the settings name none.
-const QString kFixedDbWord = QStringLiteral("riravorez");
-
-QString dbLogin()
-{
-    return GetSetting(QStringLiteral("Tradivo"), QStringLiteral("Database"), QStringLiteral("DbLogin"), kFixedDbWord);
-}
-
-QString dbPassword()
-{
-    return GetSetting(QStringLiteral("Tradivo"), QStringLiteral("Database"), QStringLiteral("DbPassword"),
-                      kFixedDbWord);
-}
-
 // A refused database login names the login in its text; the login is never shown.
 void showLoginFailure(const DbError &e)
 {
     QString text = e.description();
-    const QString login = dbLogin();
+    const QString login = DbLogin();
     if (!login.isEmpty())
         text.replace(QLatin1Char('"') + login + QLatin1Char('"'), QStringLiteral("\"****\""));
     MsgBox(text, MsgBoxButtons::Ok, MsgBoxIcon::Information, kLoginCaption);
@@ -182,5 +168,5 @@ bool CheckLogin(const QString &account, const QString &password)
 
 QString loginConnString(const QString &server, const QString &database)
 {
-    return buildConnString(connInfoForServer(server, database, dbLogin(), dbPassword()));
+    return buildConnString(connInfoForServer(server, database, DbLogin(), DbPassword()));
 }

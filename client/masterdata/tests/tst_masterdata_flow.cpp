@@ -28,8 +28,9 @@ private slots:
     void partyCards();
 
 private:
-    // "查询" with one condition "<field> like <value>", then a double click on the first listed row.
-    void findAndLoad(QWidget *form, const QString &field, const QString &value);
+    // "查询" with one condition "<field> <relation> <value>", then a double click on the first listed
+    // row. The value is typed, or picked from the dialog's product list where the field shows that.
+    void findAndLoad(QWidget *form, const QString &field, const QString &relation, const QString &value);
 
     std::unique_ptr<TestAccountSet> m_set;
     std::unique_ptr<ClientDriver> m_driver;
@@ -56,13 +57,17 @@ void TstMasterDataFlow::cleanup()
     m_set.reset();
 }
 
-void TstMasterDataFlow::findAndLoad(QWidget *form, const QString &field, const QString &value)
+void TstMasterDataFlow::findAndLoad(QWidget *form, const QString &field, const QString &relation, const QString &value)
 {
     ClientDriver &d = *m_driver;
-    d.whenModal([&d, field, value](QWidget *dialog) {
+    d.whenModal([&d, field, relation, value](QWidget *dialog) {
         d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo1")), field);
-        d.control<QComboBox>(dialog, QStringLiteral("Combo2"))->setCurrentText(QStringLiteral("like"));
-        d.type(d.control<QLineEdit>(dialog, QStringLiteral("DjId")), value);
+        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo2")), relation);
+        auto *products = d.control<QComboBox>(dialog, QStringLiteral("DCPrd"));
+        if (products->isVisible())
+            d.choose(products, value);
+        else
+            d.type(d.control<QLineEdit>(dialog, QStringLiteral("DjId")), value);
         d.click(d.control<QPushButton>(dialog, QStringLiteral("Command1")));
         d.click(d.control<QPushButton>(dialog, QStringLiteral("Command3")));
     });
@@ -100,6 +105,15 @@ void TstMasterDataFlow::productCard()
                  .section(QLatin1Char('|'), 0, 1),
              QStringLiteral("阿司匹林|A001-片剂"));
     QVERIFY(product->PrdName->text().isEmpty());
+
+    // "查询" finds it by code and by name, picked from the dialog's product list, and loads it.
+    const QString entry = QStringLiteral("A0010001  |  阿司匹林");
+    for (const QString &field : {QStringLiteral("产品编码"), QStringLiteral("产品名称")}) {
+        findAndLoad(product, field, QStringLiteral("="), entry);
+        QCOMPARE(product->PrdCode->text(), QStringLiteral("A0010001"));
+        QCOMPARE(product->PrdName->text(), QStringLiteral("阿司匹林"));
+        QCOMPARE(d.takeBoxes(), QStringList());
+    }
 
     // The grid of every product under the card loads the clicked one.
     d.clickText(product->DataGrid1, QStringLiteral("阿司匹林"));
@@ -148,7 +162,7 @@ void TstMasterDataFlow::partyCards()
              QStringLiteral("北京市|东城区|东城区一号"));
     QVERIFY(name->text().isEmpty());
 
-    findAndLoad(card, QStringLiteral("联系人"), QStringLiteral("王明"));
+    findAndLoad(card, QStringLiteral("联系人"), QStringLiteral("like"), QStringLiteral("王明"));
     QCOMPARE(key->text(), partyCode);
     QCOMPARE(name->text(), QStringLiteral("华北医药有限公司"));
     QCOMPARE(card->GHLXR->text(), QStringLiteral("王明"));

@@ -170,6 +170,7 @@ void ClientDriver::click(QWidget *widget, QPoint at)
 {
     if (!widget)
         return;
+    QVERIFY2(widget->isVisible(), qPrintable(widget->objectName() + QStringLiteral(" is not showing")));
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, middleOr(widget, at));
     settle();
 }
@@ -188,6 +189,8 @@ void ClientDriver::type(QWidget *input, const QString &text)
 {
     if (!input)
         return;
+    // A hidden box takes no typing from the clerk; keys sent to it anyway would pass unnoticed.
+    QVERIFY2(input->isVisible(), qPrintable(input->objectName() + QStringLiteral(" is not showing")));
     QWidget *target = input;
     if (auto *area = qobject_cast<QAbstractScrollArea *>(input))
         target = area->viewport();
@@ -276,15 +279,12 @@ void ClientDriver::choose(QComboBox *list, const QString &text)
 {
     if (!list)
         return;
-    // An editable list opens on its arrow; a click into its text only places the cursor.
-    QPoint at;
-    if (list->isEditable()) {
-        QStyleOptionComboBox option;
-        option.initFrom(list);
-        option.editable = true;
-        at = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, list).center();
-    }
-    click(list, at);
+    // The clerk clicks the arrow: the middle of an editable list is its text box, which opens nothing.
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = list->isEditable();
+    const QRect arrow = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, list);
+    click(list, arrow.isValid() ? arrow.center() : QPoint());
     QAbstractItemView *entries = list->view();
     QVERIFY2(entries->isVisible(), "the list did not open");
     // The open list takes no click for a moment, as a double click might still come: the clerk
