@@ -22,6 +22,7 @@
 #include "platform/ui/testing/formdriver.h"
 
 #include <QString>
+#include <QDate>
 #include <QTemporaryDir>
 
 class FrmMain;
@@ -39,6 +40,9 @@ public:
     // whose test cluster no server box can name, the login's own sequence runs instead of the form.
     void login(const QString &account = QStringLiteral("admin"), const QString &password = {});
     FrmMain *mainWindow() const;
+    // The login's year and period: the month of the day the driver was made.
+    int year() const { return m_today.year(); }
+    int period() const { return m_today.month(); }
 
     // Clicks the main menu's entry of that caption (in any submenu) and returns the form it brought
     // up: the active MDI child, or nullptr.
@@ -50,10 +54,13 @@ public:
     void verifyMdiChildren();
     // Saves a picture of the main window, for a look at the forms.
     void screenshot(const QString &path) const;
+    // The same into the folder TRADIVO_SCREENSHOTS names, when it is set.
+    void screenshotIfAsked(const QString &name) const;
 
 private:
     QAction *menuEntry(const QString &caption) const;
 
+    const QDate m_today = QDate::currentDate();
     QTemporaryDir m_config;
     QByteArray m_oldConfig;
     const TestAccountSet &m_set;

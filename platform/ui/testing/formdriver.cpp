@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTimer>
@@ -204,4 +205,13 @@ QStringList FormDriver::takeBoxes()
     const QStringList fresh = all.mid(m_boxesTaken);
     m_boxesTaken = int(all.size());
     return fresh;
+}
+
+void FormDriver::typeIntoCell(QAbstractItemView *grid, QLineEdit *editor, int row, int column, const QString &text)
+{
+    clickCell(grid, row, column);
+    press(grid, Qt::Key_Return);
+    QVERIFY(editor->isVisible());
+    type(editor, text);
+    press(editor, Qt::Key_Return);
 }

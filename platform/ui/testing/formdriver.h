@@ -19,6 +19,7 @@
 
 class QAbstractItemView;
 class QComboBox;
+class QLineEdit;
 
 class FormDriver {
 public:
@@ -46,6 +47,8 @@ public:
     void tab();
     void clickCell(QAbstractItemView *grid, int row, int column);
     void doubleClickCell(QAbstractItemView *grid, int row, int column);
+    // Writes into a grid's cell through its floating editor: Enter opens the editor, Enter writes.
+    void typeIntoCell(QAbstractItemView *grid, QLineEdit *editor, int row, int column, const QString &text);
     // Clicks the first item (of a grid, list or tree, its open branches included) that shows the text.
     void clickText(QAbstractItemView *view, const QString &text);
     // Opens the drop-down list and clicks its entry of that text.
