@@ -37,12 +37,20 @@ struct StepFile {
     const char *name;
 };
 constexpr StepFile kSteps[] = {
-    {1, "sql/01-shell.sql"},       {2, "sql/03-masterdata.sql"},
-    {3, "sql/04-purchase.sql"},    {4, "sql/06-stock.sql"},
-    {5, "sql/10-periodclose.sql"}, {6, "sql/14-accountadmin.sql"},
-    {7, "seed/01-shell.sql"},      {8, "seed/03-masterdata.sql"},
-    {9, "seed/04-purchase.sql"},   {10, "upgrade/0010-stock-transfer.sql"},
-    {11, "seed/06-stock.sql"},
+    {1, "sql/01-shell.sql"},
+    {2, "sql/03-masterdata.sql"},
+    {3, "sql/04-purchase.sql"},
+    {4, "sql/06-stock.sql"},
+    {5, "sql/10-periodclose.sql"},
+    {6, "sql/14-accountadmin.sql"},
+    {7, "seed/01-shell.sql"},
+    {8, "seed/03-masterdata.sql"},
+    {9, "seed/04-purchase.sql"},
+    // The stocktaking's tables and views joined the stock script after account sets had run it; the
+    // script is idempotent and runs once more for them.
+    {10, "sql/06-stock.sql"},
+    {11, "upgrade/0011-stock-transfer.sql"},
+    {12, "seed/06-stock.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)
