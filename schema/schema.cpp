@@ -49,8 +49,9 @@ constexpr StepFile kSteps[] = {
     // The stocktaking's tables and views joined the stock script after account sets had run it; the
     // script is idempotent and runs once more for them.
     {10, "sql/06-stock.sql"},
-    {11, "upgrade/0011-stock-transfer.sql"},
-    {12, "seed/06-stock.sql"},
+    {11, "sql/05-sales.sql"},
+    {12, "upgrade/0012-stock-transfer.sql"},
+    {13, "seed/06-stock.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)
