@@ -74,10 +74,10 @@ void paintBlue(QWidget *w)
 
 Frm_PrdPd::Frm_PrdPd(QWidget *parent) : ToolbarForm(toolbarMember(QStringLiteral("Frm_PrdPd")), parent)
 {
-    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     createControls();
     connectSignals();
-    setFixedSize(twips(kFormWidth), twips(kFormHeight));
+    // FormRegistry::show fixes the size and the frame of the sub-window.
+    resize(twips(kFormWidth), twips(kFormHeight));
     Form_Load();
 }
 

@@ -1,0 +1,201 @@
+#include "client/purchase/floatingcelleditor.h"
+#include "client/purchase/tests/receipt_fixture.h"
+#include "client/shell/account_forms.h"
+#include "client/shell/shell_forms.h"
+#include "client/shell/testing/clientdriver.h"
+#include "client/stock/frm_prdpd.h"
+#include "client/stock/stockforms.h"
+#include "client/stock/stocktaking_store.h"
+#include "platform/db/db.h"
+#include "platform/ui/flexgrid.h"
+#include "schema/testing/testaccountset.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+#include <memory>
+
+using namespace receiptfixture;
+
+namespace {
+
+const QString kCheck = QStringLiteral("请检查数据,确认无误点击确认,否则点击取消");
+const QString kStocktakingSaved = QStringLiteral(" 数据保存完毕！");
+const QString kRecount = QStringLiteral("该库房已经盘点过，是否重新盘点？");
+
+int year()
+{
+    return QDate::currentDate().year();
+}
+
+int period()
+{
+    return QDate::currentDate().month();
+}
+
+void screenshot(ClientDriver &d, const QString &name)
+{
+    const QByteArray folder = qgetenv("TRADIVO_SCREENSHOTS");
+    if (!folder.isEmpty())
+        d.screenshot(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name);
+}
+
+} // namespace
+
+class TstStockFlow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void everyFormOpensAtItsSize();
+    void stocktakingThenRecount();
+
+private:
+    // One count typed over the book quantity of that row: a character opens the editor with it.
+    void typeCount(Frm_PrdPd *form, int row, const QString &count);
+    double storedCount(const QString &code, const QString &prdCode, const QString &column) const;
+
+    std::unique_ptr<TestAccountSet> m_set;
+    std::unique_ptr<ClientDriver> m_driver;
+    qint64 m_main = 0;
+    qint64 m_branch = 0;
+};
+
+void TstStockFlow::initTestCase()
+{
+    registerShellForms();
+    registerAccountForms();
+    registerStockForms();
+}
+
+void TstStockFlow::init()
+{
+    m_set = std::make_unique<TestAccountSet>();
+    m_set->exec(QStringLiteral("DELETE FROM B_Deptment"));
+    m_main = addWarehouse(*m_set, QStringLiteral("01"), QStringLiteral("总库"));
+    m_branch = addWarehouse(*m_set, QStringLiteral("02"), QStringLiteral("分库"));
+    addProduct(*m_set, QStringLiteral("P1"), QStringLiteral("螺丝"), QStringLiteral("M6"), QStringLiteral("盒"));
+    addProduct(*m_set, QStringLiteral("P2"), QStringLiteral("垫片"), QStringLiteral("D8"), QStringLiteral("袋"));
+    addProduct(*m_set, QStringLiteral("P3"), QStringLiteral("螺母"), QStringLiteral("M8"), QStringLiteral("个"));
+    setStock(*m_set, m_main, QStringLiteral("P1"), 10.0);
+    setStock(*m_set, m_main, QStringLiteral("P2"), 4.0);
+    setStock(*m_set, m_main, QStringLiteral("P3"), 0.0);
+    setStock(*m_set, m_branch, QStringLiteral("P1"), 3.0);
+    m_driver = std::make_unique<ClientDriver>(*m_set);
+    m_driver->login();
+}
+
+void TstStockFlow::cleanup()
+{
+    m_driver.reset();
+    m_set.reset();
+}
+
+void TstStockFlow::typeCount(Frm_PrdPd *form, int row, const QString &count)
+{
+    ClientDriver &d = *m_driver;
+    d.clickCell(form->Msg_Detail, row, 5);
+    QVERIFY(!form->Txt_Edit->isVisible());
+    // The first character opens the editor over the cell and goes into it; the rest follow there.
+    QTest::keyClicks(form->Msg_Detail, count.left(1));
+    QVERIFY(form->Txt_Edit->isVisible());
+    QCOMPARE(form->Txt_Edit->text(), count.left(1));
+    QTest::keyClicks(form->Txt_Edit, count.mid(1));
+    d.press(form->Txt_Edit, Qt::Key_Return);
+    QVERIFY(!form->Txt_Edit->isVisible());
+}
+
+double TstStockFlow::storedCount(const QString &code, const QString &prdCode, const QString &column) const
+{
+    // column comes from the test's own fixed texts.
+    return doubleValue(
+        m_set->scalar(QStringLiteral("SELECT %1 FROM prdPddetail WHERE prdPdfileid = ? AND prdcode = ?").arg(column),
+                      {code, prdCode}));
+}
+
+void TstStockFlow::everyFormOpensAtItsSize()
+{
+    m_driver->verifyMdiChildren();
+}
+
+void TstStockFlow::stocktakingThenRecount()
+{
+    ClientDriver &d = *m_driver;
+    auto *form = qobject_cast<Frm_PrdPd *>(d.openFromMenu(QStringLiteral("库房盘点")));
+    QVERIFY(form);
+    FlexGrid *grid = form->Msg_Detail;
+
+    // The pick numbers the count and lists the warehouse's book, the zero row included.
+    d.choose(form->Combo1, QStringLiteral("01-总库"));
+    const QString code = stocktakingCode(year(), period(), m_main);
+    QCOMPARE(form->TxtID->text(), code);
+    QCOMPARE(grid->Rows(), 5);
+    QCOMPARE(grid->TextMatrix(1, 0), QStringLiteral("P1"));
+    QCOMPARE(grid->TextMatrix(3, 0), QStringLiteral("P3"));
+    QCOMPARE(grid->TextMatrix(3, 4), QStringLiteral("0"));
+
+    typeCount(form, 1, QStringLiteral("8"));
+    QCOMPARE(grid->TextMatrix(1, 5), QStringLiteral("8"));
+    QCOMPARE(grid->TextMatrix(1, 6), QStringLiteral("-2.00"));
+    QCOMPARE(grid->Row(), 1);
+    QCOMPARE(grid->Col(), 5);
+    // Space opens the editor on the cell's own text; what the clerk types replaces it.
+    d.clickCell(grid, 3, 5);
+    d.press(grid, Qt::Key_Space);
+    QVERIFY(form->Txt_Edit->isVisible());
+    QCOMPARE(form->Txt_Edit->text(), QStringLiteral("0"));
+    d.type(form->Txt_Edit, QStringLiteral("1,250"));
+    d.press(form->Txt_Edit, Qt::Key_Return);
+    QCOMPARE(grid->TextMatrix(3, 5), QStringLiteral("1250"));
+    QCOMPARE(grid->TextMatrix(3, 6), QStringLiteral("1,250.00"));
+    // Typing on the book quantity opens nothing.
+    d.clickCell(grid, 2, 4);
+    d.press(grid, Qt::Key_7);
+    QVERIFY(!form->Txt_Edit->isVisible());
+    QCOMPARE(grid->TextMatrix(2, 4), QStringLiteral("4"));
+    d.type(form->Txt_Remark, QStringLiteral("年末盘点"));
+    screenshot(d, QStringLiteral("stocktaking.png"));
+
+    d.answer({MsgBoxResult::Ok, MsgBoxResult::Ok});
+    d.clickTool(form, QStringLiteral("存盘"));
+    QCOMPARE(d.takeBoxes(), (QStringList{kCheck, kStocktakingSaved}));
+    QCOMPARE(m_set
+                 ->scalar(QStringLiteral("SELECT Resp || '|' || Remarks || '|' || InvId || '|' || iyear || '|' || "
+                                         "iperiod FROM prdPdfile WHERE prdPdfileid = ?"),
+                          {code})
+                 .toString(),
+             QStringLiteral("系统管理员|年末盘点|%1|%2|%3").arg(m_main).arg(year()).arg(period()));
+    QCOMPARE(intValue(m_set->scalar(QStringLiteral("SELECT count(*) FROM prdPddetail WHERE prdPdfileid = ?"), {code})),
+             3);
+    QCOMPARE(storedCount(code, QStringLiteral("P1"), QStringLiteral("CurQty")), 8.0);
+    QCOMPARE(storedCount(code, QStringLiteral("P1"), QStringLiteral("yingkQty")), -2.0);
+    // An untouched row is stored with the book as its count.
+    QCOMPARE(storedCount(code, QStringLiteral("P2"), QStringLiteral("CurQty")), 4.0);
+    QCOMPARE(storedCount(code, QStringLiteral("P3"), QStringLiteral("CurQty")), 1250.0);
+    QCOMPARE(grid->Rows(), 2);
+
+    // A recount of the warehouse: "." drops a row, and the stored count gives way to the new one.
+    d.choose(form->Combo1, QStringLiteral("01-总库"));
+    QCOMPARE(grid->Rows(), 5);
+    d.clickCell(grid, 2, 0);
+    d.press(grid, Qt::Key_Period);
+    QCOMPARE(grid->Rows(), 4);
+    QCOMPARE(grid->TextMatrix(2, 0), QStringLiteral("P3"));
+    typeCount(form, 1, QStringLiteral("9.5"));
+    d.answer({MsgBoxResult::Ok, MsgBoxResult::Ok, MsgBoxResult::Ok});
+    d.press(grid, Qt::Key_F5);
+    QCOMPARE(d.takeBoxes(), (QStringList{kCheck, kRecount, kStocktakingSaved}));
+    QCOMPARE(intValue(m_set->scalar(QStringLiteral("SELECT count(*) FROM prdPdfile"))), 1);
+    QCOMPARE(intValue(m_set->scalar(QStringLiteral("SELECT count(*) FROM prdPddetail"))), 2);
+    QCOMPARE(storedCount(code, QStringLiteral("P1"), QStringLiteral("CurQty")), 9.5);
+    QCOMPARE(storedCount(code, QStringLiteral("P3"), QStringLiteral("CurQty")), 0.0);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT Remarks FROM prdPdfile")).toString(), QString());
+}
+
+QTEST_MAIN(TstStockFlow)
+#include "tst_stock_flow.moc"
