@@ -118,6 +118,7 @@ void Frm_PrdPd::createControls()
         enableFocusColour(input);
     enableEnterMovesNext(DTP_Date);
     enableEnterMovesNext(Combo1);
+    limitLength(Txt_Remark, kRemarkLength);
 
     Pic_Detail = new QWidget(this);
     Pic_Detail->setObjectName(QStringLiteral("Pic_Detail"));
@@ -143,7 +144,6 @@ void Frm_PrdPd::createControls()
 void Frm_PrdPd::connectSignals()
 {
     connect(Combo1, &QComboBox::activated, this, &Frm_PrdPd::Combo1_Click);
-    connect(Txt_Remark, &QPlainTextEdit::textChanged, this, &Frm_PrdPd::Txt_Remark_Change);
     gridEditor->setGridKey([this](int keyAscii) { return Msg_Detail_KeyPress(keyAscii); });
     gridEditor->setCommit([this](int row, int column, const QString &text) { countCommitted(row, column, text); });
 }
@@ -270,19 +270,6 @@ void Frm_PrdPd::countCommitted(int row, int column, const QString &text)
     Msg_Detail->setTextMatrix(row, kDifferenceColumn,
                               Format(count - cellNumber(Msg_Detail, row, kBookColumn), QStringLiteral("##,##0.00")));
     Msg_Detail->setFocus();
-}
-
-void Frm_PrdPd::Txt_Remark_Change()
-{
-    const QString text = Txt_Remark->toPlainText();
-    if (text.size() > kRemarkLength) {
-        QTextCursor cursor = Txt_Remark->textCursor();
-        const int position = qMin(cursor.position(), kRemarkLength);
-        Txt_Remark->setPlainText(text.left(kRemarkLength));
-        cursor = Txt_Remark->textCursor();
-        cursor.setPosition(position);
-        Txt_Remark->setTextCursor(cursor);
-    }
 }
 
 QString Frm_PrdPd::duplicateRows() const

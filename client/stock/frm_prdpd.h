@@ -53,7 +53,6 @@ private:
     // The "." that removes the current row; true when it consumed the key.
     bool Msg_Detail_KeyPress(int keyAscii);
     void countCommitted(int row, int column, const QString &text);
-    void Txt_Remark_Change();
     // "第<j>行和第<i>行重复！" for the first duplicate pair of rows, or empty.
     QString duplicateRows() const;
     void tell(const QString &text, MsgBoxIcon icon, const QString &title) const;
