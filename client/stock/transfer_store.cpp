@@ -78,7 +78,7 @@ TransferLinesCheck checkTransferLines(const QList<QStringList> &cells)
             // "abc" would move 0 and a negative number would move stock the wrong way.
             const bool bad = text.isEmpty() || (c == kQty && (!strictNumber(text) || *strictNumber(text) < 0));
             if (bad)
-                return {QStringLiteral("第%1行,第%2列无数据！").arg(r + 1).arg(c), r + 1, c};
+                return {QStringLiteral("第%1行,第%2列无数据！").arg(r + 1).arg(c), r + 1, c, true};
         }
     }
     for (int i = 0; i < cells.size(); ++i)

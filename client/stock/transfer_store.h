@@ -29,11 +29,13 @@ struct StockPick {
 QList<StockPick> sourceStock(const QString &connString, qint64 warehouseId);
 
 // A refusal of the entered lines before anything is read or written; row and column are the grid's
-// (row 1 the first line). Empty text: the lines are fit to save.
+// (row 1 the first line). Empty text: the lines are fit to save. The cell of an empty or unreadable
+// value becomes the current one (emptyCell); a repeated product only names its rows.
 struct TransferLinesCheck {
     QString text;
     int row = 0;
     int column = 0;
+    bool emptyCell = false;
 };
 // cells: the lines' five texts each (code, name, specification, unit, quantity), without the entry row.
 TransferLinesCheck checkTransferLines(const QList<QStringList> &cells);
