@@ -16,7 +16,6 @@
 #include "schema/testing/testaccountset.h"
 
 #include <QComboBox>
-#include <QDate>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -33,16 +32,6 @@ namespace {
 const QString kVendor = QStringLiteral("V01010001");
 const QString kWarehouse = QStringLiteral("01-总库");
 const QString kReceiptType = QStringLiteral("采购入库");
-
-int year()
-{
-    return QDate::currentDate().year();
-}
-
-int period()
-{
-    return QDate::currentDate().month();
-}
 
 // Products, a vendor filed under a province and city, and a warehouse: what a clerk finds in a
 // fresh account set after the master data is kept.
@@ -65,13 +54,6 @@ void typeIntoCell(ClientDriver &d, FlexGrid *grid, QLineEdit *editor, int row, i
     QVERIFY(editor->isVisible());
     d.type(editor, text);
     d.press(editor, Qt::Key_Return);
-}
-
-void screenshot(ClientDriver &d, const QString &name)
-{
-    const QByteArray folder = qgetenv("TRADIVO_SCREENSHOTS");
-    if (!folder.isEmpty())
-        d.screenshot(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name);
 }
 
 } // namespace
@@ -134,7 +116,8 @@ QString TstPurchaseFlow::enterContract()
         return {};
     }
     d.click(contract->ID);
-    const QString purCode = documentCode(QStringLiteral("P"), year(), period(), 1);
+    const QString purCode =
+        documentCode(QStringLiteral("P"), ClientDriver::loginYear(), ClientDriver::loginPeriod(), 1);
     [&] {
         QCOMPARE(contract->ID->text(), QStringLiteral("1"));
         QCOMPARE(contract->PurCode->text(), purCode);
@@ -158,7 +141,7 @@ QString TstPurchaseFlow::enterContract()
         QCOMPARE(contract->Msg_Detail->TextMatrix(2, 5), QStringLiteral("120.00"));
         QCOMPARE(contract->Text7->text(), QStringLiteral("240.00"));
         QCOMPARE(contract->PurCode->text(), purCode);
-        screenshot(d, QStringLiteral("contract.png"));
+        d.screenshotIfAsked(QStringLiteral("contract.png"));
 
         d.answer({MsgBoxResult::Ok});
         d.clickTool(contract, QStringLiteral("存盘"));
@@ -177,7 +160,8 @@ FrminvOrder *TstPurchaseFlow::startReceipt(const QString &purCode)
     }
     [&] {
         d.click(receipt->ID);
-        QCOMPARE(receipt->INVID->text(), documentCode(QStringLiteral("D"), year(), period(), 1));
+        QCOMPARE(receipt->INVID->text(),
+                 documentCode(QStringLiteral("D"), ClientDriver::loginYear(), ClientDriver::loginPeriod(), 1));
         d.choose(receipt->Combo1, kWarehouse);
         d.choose(receipt->Combo2, kReceiptType);
         d.type(receipt->RKMan, QStringLiteral("李四"));
@@ -221,7 +205,7 @@ void TstPurchaseFlow::contractThenReceiptThenPosting()
     typeIntoCell(d, receipt->Msg_Detail, receipt->Tqty_Edit, 1, 4, QStringLiteral("6"));
     QCOMPARE(receipt->Msg_Detail->TextMatrix(1, 4), QStringLiteral("6"));
     QCOMPARE(receipt->ID->text(), QStringLiteral("1"));
-    screenshot(d, QStringLiteral("receipt.png"));
+    d.screenshotIfAsked(QStringLiteral("receipt.png"));
 
     d.answer({MsgBoxResult::Ok});
     d.clickTool(receipt, QStringLiteral("存盘"));
@@ -288,7 +272,7 @@ void TstPurchaseFlow::focusStartsANewReceiptOnlyWhenTheClerkMovesIt()
     ClientDriver &d = *m_driver;
     m_set->exec(QStringLiteral("INSERT INTO Proc_OrderFile (iyear, iperiod, numid, PurCode, VencherID, pctime, rate) "
                                "VALUES (?, ?, 1, 'P-OPEN', ?, '2026-01-02', 17)"),
-                {year(), period(), kVendor});
+                {ClientDriver::loginYear(), ClientDriver::loginPeriod(), kVendor});
     m_set->exec(QStringLiteral("INSERT INTO Proc_OrderDetail (Fileid, PrdCode, Price, Num, sub, runfee) "
                                "SELECT id, 'A0010001', 12, 10, 120, 0 FROM Proc_OrderFile"));
     FrminvOrder *receipt = startReceipt(QStringLiteral("P-OPEN"));

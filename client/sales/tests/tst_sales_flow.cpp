@@ -12,7 +12,6 @@
 #include "schema/testing/testaccountset.h"
 
 #include <QComboBox>
-#include <QDate>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QtTest>
@@ -22,16 +21,6 @@
 namespace {
 
 const QString kCustomer = QStringLiteral("C01010001");
-
-int year()
-{
-    return QDate::currentDate().year();
-}
-
-int period()
-{
-    return QDate::currentDate().month();
-}
 
 // A customer filed under a province and city, two products, a salesperson and a way of sending.
 void seedMasterData(const TestAccountSet &set)
@@ -54,13 +43,6 @@ void typeIntoCell(ClientDriver &d, FlexGrid *grid, QLineEdit *editor, int row, i
     QVERIFY(editor->isVisible());
     d.type(editor, text);
     d.press(editor, Qt::Key_Return);
-}
-
-void screenshot(ClientDriver &d, const QString &name)
-{
-    const QByteArray folder = qgetenv("TRADIVO_SCREENSHOTS");
-    if (!folder.isEmpty())
-        d.screenshot(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name);
 }
 
 } // namespace
@@ -114,7 +96,7 @@ void TstSalesFlow::orderThenApproval()
     QVERIFY(order);
     // Only the click starts the order.
     d.click(order->TxtID);
-    const QString code = documentCode(QStringLiteral("S"), year(), period(), 1);
+    const QString code = documentCode(QStringLiteral("S"), ClientDriver::loginYear(), ClientDriver::loginPeriod(), 1);
     QCOMPARE(order->TxtID->text(), QStringLiteral("1"));
     QCOMPARE(order->SaleCode->text(), code);
 
@@ -145,7 +127,7 @@ void TstSalesFlow::orderThenApproval()
     QCOMPARE(order->ShuiE->text(), QStringLiteral("27.20"));
     QCOMPARE(order->TTotalSub->text(), QStringLiteral("207.20"));
     QCOMPARE(order->SaleCode->text(), code);
-    screenshot(d, QStringLiteral("saleorder.png"));
+    d.screenshotIfAsked(QStringLiteral("saleorder.png"));
 
     d.answer({MsgBoxResult::Ok});
     d.clickTool(order, QStringLiteral("存盘"));

@@ -380,3 +380,20 @@ void ClientDriver::screenshot(const QString &path) const
     if (FrmMain *main = mainWindow())
         QVERIFY(main->grab().save(path));
 }
+
+void ClientDriver::screenshotIfAsked(const QString &name) const
+{
+    const QByteArray folder = qgetenv("TRADIVO_SCREENSHOTS");
+    if (!folder.isEmpty())
+        screenshot(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name);
+}
+
+int ClientDriver::loginYear()
+{
+    return QDate::currentDate().year();
+}
+
+int ClientDriver::loginPeriod()
+{
+    return QDate::currentDate().month();
+}

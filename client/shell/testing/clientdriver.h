@@ -100,6 +100,11 @@ public:
     void verifyMdiChildren();
     // Saves a picture of the main window, for a look at the forms.
     void screenshot(const QString &path) const;
+    // The same under that file name in the folder TRADIVO_SCREENSHOTS names; nothing without it.
+    void screenshotIfAsked(const QString &name) const;
+    // The year and period login() logs in to: today's.
+    static int loginYear();
+    static int loginPeriod();
 
 private:
     QAction *menuEntry(const QString &caption) const;

@@ -9,9 +9,8 @@
 
 #include "client/purchase/floatingcelleditor.h"
 #include "client/purchase/lookuppanel.h"
-#include "client/purchase/tests/receipt_fixture.h"
-#include "client/shell/pubvar.h"
 #include "client/stock/frm_prdyi.h"
+#include "client/stock/tests/stock_fixture.h"
 #include "client/stock/typedkeygrideditor.h"
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"
@@ -77,22 +76,11 @@ void TstFrmPrdYi::init()
 {
     m_set = std::make_unique<TestAccountSet>();
     m_boxes = std::make_unique<MsgBoxScript>();
-    PubVar.ConnString = m_set->connString();
-    PubVar.CurYear = 2026;
-    PubVar.CurPeriod = 3;
-    PubVar.BusinessDate = QStringLiteral("2026-03-15");
-    PubVar.OperatorName = QStringLiteral("张三");
-    m_set->exec(QStringLiteral("DELETE FROM B_Deptment"));
-    m_main = addWarehouse(*m_set, QStringLiteral("01"), QStringLiteral("总库"));
-    m_branch = addWarehouse(*m_set, QStringLiteral("02"), QStringLiteral("分库"));
+    stockfixture::logIn(*m_set);
+    const stockfixture::Warehouses w = stockfixture::seedWarehouses(*m_set, 2.0);
+    m_main = w.main;
+    m_branch = w.branch;
     m_empty = addWarehouse(*m_set, QStringLiteral("03"), QStringLiteral("空库"));
-    addProduct(*m_set, QStringLiteral("P1"), QStringLiteral("螺丝"), QStringLiteral("M6"), QStringLiteral("盒"));
-    addProduct(*m_set, QStringLiteral("P2"), QStringLiteral("垫片"), QStringLiteral("D8"), QStringLiteral("袋"));
-    addProduct(*m_set, QStringLiteral("P3"), QStringLiteral("螺母"), QStringLiteral("M8"), QStringLiteral("个"));
-    setStock(*m_set, m_main, QStringLiteral("P1"), 10.0);
-    setStock(*m_set, m_main, QStringLiteral("P2"), 4.0);
-    setStock(*m_set, m_main, QStringLiteral("P3"), 2.0);
-    setStock(*m_set, m_branch, QStringLiteral("P1"), 3.0);
     m_form = new TransferForm;
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form));

@@ -1,5 +1,4 @@
 #include "client/purchase/floatingcelleditor.h"
-#include "client/purchase/tests/receipt_fixture.h"
 #include "client/shell/account_forms.h"
 #include "client/shell/shell_forms.h"
 #include "client/shell/testing/clientdriver.h"
@@ -7,6 +6,7 @@
 #include "client/stock/frm_prdpd.h"
 #include "client/stock/frm_prdyi.h"
 #include "client/stock/stockforms.h"
+#include "client/stock/tests/stock_fixture.h"
 #include "client/stock/stocktaking_store.h"
 #include "client/stock/transfer_store.h"
 #include "platform/db/db.h"
@@ -31,23 +31,6 @@ const QString kCheck = QStringLiteral("请检查数据,确认无误点击确认,
 const QString kStocktakingSaved = QStringLiteral(" 数据保存完毕！");
 const QString kRecount = QStringLiteral("该库房已经盘点过，是否重新盘点？");
 const QString kMoved = QStringLiteral("移库成功！");
-
-int year()
-{
-    return QDate::currentDate().year();
-}
-
-int period()
-{
-    return QDate::currentDate().month();
-}
-
-void screenshot(ClientDriver &d, const QString &name)
-{
-    const QByteArray folder = qgetenv("TRADIVO_SCREENSHOTS");
-    if (!folder.isEmpty())
-        d.screenshot(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name);
-}
 
 } // namespace
 
@@ -86,16 +69,9 @@ void TstStockFlow::initTestCase()
 void TstStockFlow::init()
 {
     m_set = std::make_unique<TestAccountSet>();
-    m_set->exec(QStringLiteral("DELETE FROM B_Deptment"));
-    m_main = addWarehouse(*m_set, QStringLiteral("01"), QStringLiteral("总库"));
-    m_branch = addWarehouse(*m_set, QStringLiteral("02"), QStringLiteral("分库"));
-    addProduct(*m_set, QStringLiteral("P1"), QStringLiteral("螺丝"), QStringLiteral("M6"), QStringLiteral("盒"));
-    addProduct(*m_set, QStringLiteral("P2"), QStringLiteral("垫片"), QStringLiteral("D8"), QStringLiteral("袋"));
-    addProduct(*m_set, QStringLiteral("P3"), QStringLiteral("螺母"), QStringLiteral("M8"), QStringLiteral("个"));
-    setStock(*m_set, m_main, QStringLiteral("P1"), 10.0);
-    setStock(*m_set, m_main, QStringLiteral("P2"), 4.0);
-    setStock(*m_set, m_main, QStringLiteral("P3"), 0.0);
-    setStock(*m_set, m_branch, QStringLiteral("P1"), 3.0);
+    const stockfixture::Warehouses w = stockfixture::seedWarehouses(*m_set);
+    m_main = w.main;
+    m_branch = w.branch;
     m_driver = std::make_unique<ClientDriver>(*m_set);
     m_driver->login();
 }
@@ -158,7 +134,7 @@ void TstStockFlow::stocktakingThenRecount()
 
     // The pick numbers the count and lists the warehouse's book, the zero row included.
     d.choose(form->Combo1, QStringLiteral("01-总库"));
-    const QString code = stocktakingCode(year(), period(), m_main);
+    const QString code = stocktakingCode(ClientDriver::loginYear(), ClientDriver::loginPeriod(), m_main);
     QCOMPARE(form->TxtID->text(), code);
     QCOMPARE(grid->Rows(), 5);
     QCOMPARE(grid->TextMatrix(1, 0), QStringLiteral("P1"));
@@ -185,7 +161,7 @@ void TstStockFlow::stocktakingThenRecount()
     QVERIFY(!form->Txt_Edit->isVisible());
     QCOMPARE(grid->TextMatrix(2, 4), QStringLiteral("4"));
     d.type(form->Txt_Remark, QStringLiteral("年末盘点"));
-    screenshot(d, QStringLiteral("stocktaking.png"));
+    d.screenshotIfAsked(QStringLiteral("stocktaking.png"));
 
     d.answer({MsgBoxResult::Ok, MsgBoxResult::Ok});
     d.clickTool(form, QStringLiteral("存盘"));
@@ -195,7 +171,10 @@ void TstStockFlow::stocktakingThenRecount()
                                          "iperiod FROM prdPdfile WHERE prdPdfileid = ?"),
                           {code})
                  .toString(),
-             QStringLiteral("系统管理员|年末盘点|%1|%2|%3").arg(m_main).arg(year()).arg(period()));
+             QStringLiteral("系统管理员|年末盘点|%1|%2|%3")
+                 .arg(m_main)
+                 .arg(ClientDriver::loginYear())
+                 .arg(ClientDriver::loginPeriod()));
     QCOMPARE(intValue(m_set->scalar(QStringLiteral("SELECT count(*) FROM prdPddetail WHERE prdPdfileid = ?"), {code})),
              3);
     QCOMPARE(storedCount(code, QStringLiteral("P1"), QStringLiteral("CurQty")), 8.0);
@@ -239,9 +218,10 @@ void TstStockFlow::transferThenList()
     QVERIFY(form->Txt_FileNum->text().isEmpty());
 
     d.click(form->Txt_FileNum);
-    const QString code =
-        QStringLiteral("Y%1%2").arg(year() % 100, 2, 10, QLatin1Char('0')).arg(period(), 2, 10, QLatin1Char('0')) +
-        QStringLiteral("0001");
+    const QString code = QStringLiteral("Y%1%2")
+                             .arg(ClientDriver::loginYear() % 100, 2, 10, QLatin1Char('0'))
+                             .arg(ClientDriver::loginPeriod(), 2, 10, QLatin1Char('0')) +
+                         QStringLiteral("0001");
     QCOMPARE(form->Txt_FileNum->text(), code);
     d.choose(form->DataCombo1, warehouseEntry(m_main, QStringLiteral("01"), QStringLiteral("总库")));
     d.choose(form->DataCombo2, warehouseEntry(m_branch, QStringLiteral("02"), QStringLiteral("分库")));
@@ -252,7 +232,7 @@ void TstStockFlow::transferThenList()
     QCOMPARE(form->MtrlHelp->Rows(), 4);
     QCOMPARE(form->MtrlHelp->TextMatrix(2, 0), QStringLiteral("P2"));
     QCOMPARE(form->MtrlHelp->TextMatrix(2, 4), QStringLiteral("4"));
-    screenshot(d, QStringLiteral("transfer-pick.png"));
+    d.screenshotIfAsked(QStringLiteral("transfer-pick.png"));
     d.clickText(form->MtrlHelp, QStringLiteral("P1"));
     QCOMPARE(grid->Rows(), 3);
     QCOMPARE(grid->TextMatrix(1, 4), QStringLiteral("11"));
@@ -279,7 +259,7 @@ void TstStockFlow::transferThenList()
     d.press(form->TOther, Qt::Key_Return);
     QCOMPARE(grid->TextMatrix(2, 4), QStringLiteral("1.5"));
     d.type(form->Txt_Remark, QStringLiteral("调往分库"));
-    screenshot(d, QStringLiteral("transfer.png"));
+    d.screenshotIfAsked(QStringLiteral("transfer.png"));
 
     d.answer({MsgBoxResult::Ok});
     d.clickTool(form, QStringLiteral("存盘"));
@@ -337,7 +317,7 @@ void TstStockFlow::transferThenList()
     listed.sort();
     QCOMPARE(listed, (QStringList{QStringLiteral("Y25010001|02|P1|1"), code + QStringLiteral("|01|P1|4"),
                                   code + QStringLiteral("|01|P2|1.5")}));
-    screenshot(d, QStringLiteral("transfer-list.png"));
+    d.screenshotIfAsked(QStringLiteral("transfer-list.png"));
     d.clickTool(form, QStringLiteral("返回"));
     QVERIFY(!form->MsgFind->isVisible());
     QCOMPARE(d.focusWidget(), form->DTP_Date);

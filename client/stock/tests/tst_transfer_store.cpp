@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "client/purchase/tests/receipt_fixture.h"
+#include "client/stock/tests/stock_fixture.h"
 #include "client/stock/transfer_store.h"
 #include "platform/db/db.h"
 #include "schema/testing/testaccountset.h"
@@ -51,16 +51,9 @@ private:
 void TstTransferStore::init()
 {
     m_set = std::make_unique<TestAccountSet>();
-    m_set->exec(QStringLiteral("DELETE FROM B_Deptment"));
-    m_main = addWarehouse(*m_set, QStringLiteral("01"), QStringLiteral("总库"));
-    m_branch = addWarehouse(*m_set, QStringLiteral("02"), QStringLiteral("分库"));
-    addProduct(*m_set, kP1, QStringLiteral("螺丝"), QStringLiteral("M6"), QStringLiteral("盒"));
-    addProduct(*m_set, kP2, QStringLiteral("垫片"), QStringLiteral("D8"), QStringLiteral("袋"));
-    addProduct(*m_set, kP3, QStringLiteral("螺母"), QStringLiteral("M8"), QStringLiteral("个"));
-    setStock(*m_set, m_main, kP1, 10);
-    setStock(*m_set, m_main, kP2, 4);
-    setStock(*m_set, m_main, kP3, 0);
-    setStock(*m_set, m_branch, kP1, 3);
+    const stockfixture::Warehouses w = stockfixture::seedWarehouses(*m_set);
+    m_main = w.main;
+    m_branch = w.branch;
 }
 
 TransferHeader TstTransferStore::header(const QString &fileid) const
