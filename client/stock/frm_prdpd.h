@@ -42,7 +42,6 @@ protected:
     void Save() override { SaveData(); }
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void createControls();
@@ -56,6 +55,4 @@ private:
     // "第<j>行和第<i>行重复！" for the first duplicate pair of rows, or empty.
     QString duplicateRows() const;
     void tell(const QString &text, MsgBoxIcon icon, const QString &title) const;
-
-    bool m_placed = false;
 };

@@ -21,7 +21,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 
 namespace {
@@ -64,6 +63,7 @@ void refill(QComboBox *picker, const QList<TransferWarehouse> &warehouses)
 
 Frm_PrdYi::Frm_PrdYi(QWidget *parent) : DocumentForm(toolbarMember(QStringLiteral("Frm_PrdYi")), parent)
 {
+    openAtTopLeft();
     createControls();
     connectSignals();
     Form_Load();

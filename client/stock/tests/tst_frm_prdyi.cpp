@@ -4,6 +4,8 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -40,6 +42,7 @@ private slots:
     void cleanup();
 
     void opensEmptyWithTheWarehouses();
+    void opensAtTheTopLeftOfTheMainWindow();
     void numberBoxNumbersOnAClickAndOnADateChange();
     void activationKeepsTheChosenWarehouse();
     void stockList_data();
@@ -149,6 +152,17 @@ void TstFrmPrdYi::opensEmptyWithTheWarehouses()
     QCOMPARE(m_form->Label8->text(), QStringLiteral("[产品助选栏]"));
     QVERIFY(!m_form->TOther->isVisible());
     QVERIFY(m_boxes->boxes().isEmpty());
+}
+
+void TstFrmPrdYi::opensAtTheTopLeftOfTheMainWindow()
+{
+    QMdiArea area;
+    area.resize(1200, 800);
+    area.show();
+    area.addSubWindow(new QWidget)->show(); // a window already open pushes the next one down
+    QMdiSubWindow *frame = area.addSubWindow(new Frm_PrdYi);
+    frame->show();
+    QCOMPARE(frame->pos(), QPoint(0, 0));
 }
 
 void TstFrmPrdYi::numberBoxNumbersOnAClickAndOnADateChange()
