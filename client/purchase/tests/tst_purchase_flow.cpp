@@ -46,16 +46,6 @@ void seedMasterData(const TestAccountSet &set)
     set.exec(QStringLiteral("INSERT INTO B_Deptment (deptcode, deptname) VALUES ('01', '总库')"));
 }
 
-// Writes into the detail grid's cell through its floating editor: Enter opens it, Enter writes.
-void typeIntoCell(ClientDriver &d, FlexGrid *grid, QLineEdit *editor, int row, int column, const QString &text)
-{
-    d.clickCell(grid, row, column);
-    d.press(grid, Qt::Key_Return);
-    QVERIFY(editor->isVisible());
-    d.type(editor, text);
-    d.press(editor, Qt::Key_Return);
-}
-
 } // namespace
 
 class TstPurchaseFlow : public QObject {
@@ -116,8 +106,7 @@ QString TstPurchaseFlow::enterContract()
         return {};
     }
     d.click(contract->ID);
-    const QString purCode =
-        documentCode(QStringLiteral("P"), ClientDriver::loginYear(), ClientDriver::loginPeriod(), 1);
+    const QString purCode = documentCode(QStringLiteral("P"), d.year(), d.period(), 1);
     [&] {
         QCOMPARE(contract->ID->text(), QStringLiteral("1"));
         QCOMPARE(contract->PurCode->text(), purCode);
@@ -131,11 +120,11 @@ QString TstPurchaseFlow::enterContract()
         d.type(contract->buyseller, QStringLiteral("王采购"));
         d.type(contract->Remark, QStringLiteral("一季度框架合同"));
 
-        typeIntoCell(d, contract->Msg_Detail, contract->Txt_Edit, 1, 0, QStringLiteral("AMXL"));
-        typeIntoCell(d, contract->Msg_Detail, contract->Tqty_Edit, 1, 4, QStringLiteral("10"));
-        typeIntoCell(d, contract->Msg_Detail, contract->Txt_Edit, 2, 0, QStringLiteral("BLF"));
-        typeIntoCell(d, contract->Msg_Detail, contract->Tqty_Edit, 2, 3, QStringLiteral("6"));
-        typeIntoCell(d, contract->Msg_Detail, contract->Tqty_Edit, 2, 4, QStringLiteral("20"));
+        d.typeIntoCell(contract->Msg_Detail, contract->Txt_Edit, 1, 0, QStringLiteral("AMXL"));
+        d.typeIntoCell(contract->Msg_Detail, contract->Tqty_Edit, 1, 4, QStringLiteral("10"));
+        d.typeIntoCell(contract->Msg_Detail, contract->Txt_Edit, 2, 0, QStringLiteral("BLF"));
+        d.typeIntoCell(contract->Msg_Detail, contract->Tqty_Edit, 2, 3, QStringLiteral("6"));
+        d.typeIntoCell(contract->Msg_Detail, contract->Tqty_Edit, 2, 4, QStringLiteral("20"));
         QCOMPARE(contract->Msg_Detail->TextMatrix(1, 0), QStringLiteral("A0010001"));
         QCOMPARE(contract->Msg_Detail->TextMatrix(1, 5), QStringLiteral("120.00"));
         QCOMPARE(contract->Msg_Detail->TextMatrix(2, 5), QStringLiteral("120.00"));
@@ -160,8 +149,7 @@ FrminvOrder *TstPurchaseFlow::startReceipt(const QString &purCode)
     }
     [&] {
         d.click(receipt->ID);
-        QCOMPARE(receipt->INVID->text(),
-                 documentCode(QStringLiteral("D"), ClientDriver::loginYear(), ClientDriver::loginPeriod(), 1));
+        QCOMPARE(receipt->INVID->text(), documentCode(QStringLiteral("D"), d.year(), d.period(), 1));
         d.choose(receipt->Combo1, kWarehouse);
         d.choose(receipt->Combo2, kReceiptType);
         d.type(receipt->RKMan, QStringLiteral("李四"));
@@ -202,7 +190,7 @@ void TstPurchaseFlow::contractThenReceiptThenPosting()
     }
     QCOMPARE(receipt->Msg_Detail->Rows(), 4);
     QCOMPARE(receipt->Msg_Detail->TextMatrix(2, 4), QStringLiteral("20"));
-    typeIntoCell(d, receipt->Msg_Detail, receipt->Tqty_Edit, 1, 4, QStringLiteral("6"));
+    d.typeIntoCell(receipt->Msg_Detail, receipt->Tqty_Edit, 1, 4, QStringLiteral("6"));
     QCOMPARE(receipt->Msg_Detail->TextMatrix(1, 4), QStringLiteral("6"));
     QCOMPARE(receipt->ID->text(), QStringLiteral("1"));
     d.screenshotIfAsked(QStringLiteral("receipt.png"));
@@ -272,7 +260,7 @@ void TstPurchaseFlow::focusStartsANewReceiptOnlyWhenTheClerkMovesIt()
     ClientDriver &d = *m_driver;
     m_set->exec(QStringLiteral("INSERT INTO Proc_OrderFile (iyear, iperiod, numid, PurCode, VencherID, pctime, rate) "
                                "VALUES (?, ?, 1, 'P-OPEN', ?, '2026-01-02', 17)"),
-                {ClientDriver::loginYear(), ClientDriver::loginPeriod(), kVendor});
+                {d.year(), d.period(), kVendor});
     m_set->exec(QStringLiteral("INSERT INTO Proc_OrderDetail (Fileid, PrdCode, Price, Num, sub, runfee) "
                                "SELECT id, 'A0010001', 12, 10, 120, 0 FROM Proc_OrderFile"));
     FrminvOrder *receipt = startReceipt(QStringLiteral("P-OPEN"));
@@ -288,7 +276,7 @@ void TstPurchaseFlow::focusStartsANewReceiptOnlyWhenTheClerkMovesIt()
         d.clickCell(receipt->Msg_Detail, 1, 0);
         d.press(receipt->Msg_Detail, Qt::Key_Return);
         d.clickText(receipt->MtrlHelp, QStringLiteral("A0010001"));
-        typeIntoCell(d, receipt->Msg_Detail, receipt->Tqty_Edit, 1, 4, QStringLiteral("3"));
+        d.typeIntoCell(receipt->Msg_Detail, receipt->Tqty_Edit, 1, 4, QStringLiteral("3"));
     } else if (move == QStringLiteral("hide")) {
         // Qt hands the focus of a hidden input on to the next one in the tab order, here the code box.
         receipt->ID->setFocus(Qt::OtherFocusReason);

@@ -134,7 +134,7 @@ void TstStockFlow::stocktakingThenRecount()
 
     // The pick numbers the count and lists the warehouse's book, the zero row included.
     d.choose(form->Combo1, QStringLiteral("01-总库"));
-    const QString code = stocktakingCode(ClientDriver::loginYear(), ClientDriver::loginPeriod(), m_main);
+    const QString code = stocktakingCode(d.year(), d.period(), m_main);
     QCOMPARE(form->TxtID->text(), code);
     QCOMPARE(grid->Rows(), 5);
     QCOMPARE(grid->TextMatrix(1, 0), QStringLiteral("P1"));
@@ -171,10 +171,7 @@ void TstStockFlow::stocktakingThenRecount()
                                          "iperiod FROM prdPdfile WHERE prdPdfileid = ?"),
                           {code})
                  .toString(),
-             QStringLiteral("系统管理员|年末盘点|%1|%2|%3")
-                 .arg(m_main)
-                 .arg(ClientDriver::loginYear())
-                 .arg(ClientDriver::loginPeriod()));
+             QStringLiteral("系统管理员|年末盘点|%1|%2|%3").arg(m_main).arg(d.year()).arg(d.period()));
     QCOMPARE(intValue(m_set->scalar(QStringLiteral("SELECT count(*) FROM prdPddetail WHERE prdPdfileid = ?"), {code})),
              3);
     QCOMPARE(storedCount(code, QStringLiteral("P1"), QStringLiteral("CurQty")), 8.0);
@@ -218,10 +215,9 @@ void TstStockFlow::transferThenList()
     QVERIFY(form->Txt_FileNum->text().isEmpty());
 
     d.click(form->Txt_FileNum);
-    const QString code = QStringLiteral("Y%1%2")
-                             .arg(ClientDriver::loginYear() % 100, 2, 10, QLatin1Char('0'))
-                             .arg(ClientDriver::loginPeriod(), 2, 10, QLatin1Char('0')) +
-                         QStringLiteral("0001");
+    const QString code =
+        QStringLiteral("Y%1%2").arg(d.year() % 100, 2, 10, QLatin1Char('0')).arg(d.period(), 2, 10, QLatin1Char('0')) +
+        QStringLiteral("0001");
     QCOMPARE(form->Txt_FileNum->text(), code);
     d.choose(form->DataCombo1, warehouseEntry(m_main, QStringLiteral("01"), QStringLiteral("总库")));
     d.choose(form->DataCombo2, warehouseEntry(m_branch, QStringLiteral("02"), QStringLiteral("分库")));
