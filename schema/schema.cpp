@@ -50,6 +50,8 @@ constexpr StepFile kSteps[] = {
     // script is idempotent and runs once more for them.
     {10, "sql/06-stock.sql"},
     {11, "sql/05-sales.sql"},
+    {12, "upgrade/0012-stock-transfer.sql"},
+    {13, "seed/06-stock.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)

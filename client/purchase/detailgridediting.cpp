@@ -38,6 +38,10 @@ void DetailGridEditing::Msg_Detail_KeyDown(int &keyCode, int shift)
     Q_UNUSED(shift);
     if (keyCode != vbKey::Delete)
         return;
+    if (m_deleteKey) {
+        m_deleteKey();
+        return;
+    }
     // The box has no title of its own: it carries the program's.
     if (MsgBox(QStringLiteral("是否确信删除该记录？ "), MsgBoxButtons::OkCancel, MsgBoxIcon::None, {}) ==
         MsgBoxResult::Ok)

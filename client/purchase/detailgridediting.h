@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QObject>
 
+#include <functional>
+
 class FlexGrid;
 class FloatingCellEditor;
 
@@ -21,6 +23,8 @@ public:
 
     // The row-deletion step, run after the Delete key's confirmation.
     void deleteCurrentLine();
+    // Replaces the Delete key's question and removal (the transfer removes a line without asking).
+    void setDeleteKey(std::function<void()> step) { m_deleteKey = std::move(step); }
     // Whether a confirmed Delete that removes no row (on the entry row of a longer grid) goes on as a
     // typed key and opens the column's editor; off by default.
     void setDeleteFallsThroughToEditor(bool on) { m_deleteFallsThrough = on; }
@@ -39,4 +43,5 @@ private:
     QObject *m_viewport;
     QHash<int, FloatingCellEditor *> m_editors;
     bool m_deleteFallsThrough = false;
+    std::function<void()> m_deleteKey;
 };

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 #include <cmath>
@@ -276,4 +277,24 @@ bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
         codeBoxGotFocus();
     }
     return ToolbarForm::eventFilter(watched, event);
+}
+
+bool DocumentForm::event(QEvent *event)
+{
+    // A window of its own (outside the main window) is told of its activation directly.
+    if (event->type() == QEvent::WindowActivate && isWindow())
+        Form_Activate();
+    return ToolbarForm::event(event);
+}
+
+void DocumentForm::showEvent(QShowEvent *event)
+{
+    ToolbarForm::showEvent(event);
+    if (m_activationWatched)
+        return;
+    m_activationWatched = true;
+    // Inside the main window the form is activated through its sub-window.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        connect(sub, &QMdiSubWindow::aboutToActivate, this, &DocumentForm::Form_Activate);
+    Form_Activate();
 }

@@ -96,11 +96,18 @@ protected:
     // A member button under the detail frame, from the left in twips.
     QPushButton *addButton(const QString &name, const QString &caption, int left);
 
+    // Each time the form becomes the active window, the first showing included: a member refills
+    // its lookup lists here.
+    virtual void Form_Activate() {}
+
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void createControls();
+    bool m_activationWatched = false;
     QLineEdit *m_codeBox = nullptr;
     QWidget *m_lastField = nullptr;
     QList<QPair<QPushButton *, int>> m_memberButtons; // with their left edge in twips

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QToolBar>
 
@@ -510,4 +511,15 @@ bool ToolbarForm::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ToolbarForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_opensAtTopLeft)
+        return;
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        frame->move(0, 0);
+        m_opensAtTopLeft = false;
+    }
 }
