@@ -4,6 +4,7 @@
 #include "client/shell/account_forms.h"
 #include "client/shell/frmlogin.h"
 #include "client/shell/shell_forms.h"
+#include "client/stock/stockforms.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/msgbox.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char **argv)
     registerAccountForms();
     registerMasterDataForms();
     registerPurchaseForms();
+    registerStockForms();
 
     // The program starts with the login; each load of it (again after a log-off) is a fresh instance.
     // A successful login hands over to the splash, which opens the main window.

@@ -1,0 +1,171 @@
+// Stocktaking of one warehouse: 20,000 products, 10,000 of them with a stock row there.
+//   load  loadWarehouseBook(ConnString), as the pick of the warehouse runs it
+//   save  saveStocktaking(ConnString) of the 10,000 lines, replacing the stored count, as a recount does
+//   pick  the form's pick: the load, the grid filled and fitted to its texts
+//
+//   QT_QPA_PLATFORM=offscreen bench_stocktaking [--benchmark_...]
+//   TRADIVO_BENCH_PG=<ConnString of a PostgreSQL server> adds the PostgreSQL runs.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTemporaryDir>
+
+#include "client/shell/pubvar.h"
+#include "client/stock/frm_prdpd.h"
+#include "client/stock/stocktaking_store.h"
+#include "platform/db/connstring.h"
+#include "platform/db/db.h"
+#include "platform/ui/flexgrid.h"
+#include "schema/accountset.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kProducts = 20000;
+constexpr int kStockRows = 10000;
+
+class BenchSet {
+public:
+    explicit BenchSet(const ConnInfo &info) : m_info(info)
+    {
+        dropAccountSet(m_info);
+        createAccountSet(m_info);
+        m_connString = buildConnString(m_info);
+        fill();
+    }
+    ~BenchSet() { dropAccountSet(m_info); }
+
+    const QString &connString() const { return m_connString; }
+    qint64 warehouse() const { return m_warehouse; }
+
+private:
+    void fill()
+    {
+        Db db(m_connString);
+        Transaction tx(db);
+        db.exec(QStringLiteral("DELETE FROM B_Deptment"));
+        QSqlQuery q = db.query();
+        prepareOrThrow(q, QStringLiteral("INSERT INTO B_Deptment (deptcode, deptname) VALUES (?, ?) RETURNING id"));
+        bindValues(q, {QStringLiteral("01"), QStringLiteral("总库")});
+        m_warehouse = insertReturningId(q);
+        prepareOrThrow(q, QStringLiteral("INSERT INTO B_PrdFile (PrdCode, PrdName, guige, unit) VALUES (?, ?, ?, ?)"));
+        for (int i = 0; i < kProducts; ++i) {
+            bindValues(q, {QStringLiteral("B%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("产品%1").arg(i),
+                           QStringLiteral("规格%1").arg(i % 50), QStringLiteral("件")});
+            execOrThrow(q);
+        }
+        prepareOrThrow(q, QStringLiteral("INSERT INTO Inv_Status_QTY (Invid, PrdCode, Qty) VALUES (?, ?, ?)"));
+        for (int i = 0; i < kStockRows; ++i) {
+            bindValues(q, {m_warehouse, QStringLiteral("B%1").arg(i * 2, 5, 10, QLatin1Char('0')), double(i % 97)});
+            execOrThrow(q);
+        }
+        q.finish();
+        tx.commit();
+        if (db.backend() == Backend::PostgreSQL)
+            db.exec(QStringLiteral("VACUUM ANALYZE"));
+    }
+
+    ConnInfo m_info;
+    QString m_connString;
+    qint64 m_warehouse = 0;
+};
+
+void load(benchmark::State &state, const BenchSet *set)
+{
+    for (auto _ : state) {
+        const WarehouseBook book = loadWarehouseBook(set->connString(), set->warehouse());
+        if (book.lines.size() != kStockRows)
+            state.SkipWithError("the book does not list every stock row");
+    }
+}
+
+void save(benchmark::State &state, const BenchSet *set)
+{
+    const WarehouseBook book = loadWarehouseBook(set->connString(), set->warehouse());
+    QList<StocktakingLine> lines;
+    for (const BookLine &b : book.lines)
+        lines.append({b.prdCode, b.qty + 1, b.qty, 1});
+    StocktakingHeader h;
+    h.code = stocktakingCode(2026, 3, set->warehouse());
+    h.pddate = QStringLiteral("2026-03-31");
+    h.invId = set->warehouse();
+    h.resp = QStringLiteral("张三");
+    h.iyear = 2026;
+    h.iperiod = 3;
+    for (auto _ : state) {
+        const bool stored = stocktakingExists(set->connString(), h.code);
+        if (saveStocktaking(set->connString(), h, lines, stored) != SaveStocktaking::Saved)
+            state.SkipWithError("the save did not store the count");
+    }
+}
+
+void pick(benchmark::State &state, const BenchSet *set)
+{
+    PubVar.ConnString = set->connString();
+    PubVar.CurYear = 2026;
+    PubVar.CurPeriod = 3;
+    PubVar.BusinessDate = QStringLiteral("2026-03-31");
+    PubVar.OperatorName = QStringLiteral("张三");
+    Frm_PrdPd form;
+    const int index = form.Combo1->findData(set->warehouse());
+    for (auto _ : state) {
+        form.Combo1->setCurrentIndex(index);
+        emit form.Combo1->activated(index);
+        if (form.Msg_Detail->Rows() != kStockRows + 2)
+            state.SkipWithError("the grid does not list every stock row");
+    }
+}
+
+void registerRuns(const QString &backend, const BenchSet *set)
+{
+    const auto add = [&](const char *what, void (*run)(benchmark::State &, const BenchSet *)) {
+        const QString name = QStringLiteral("%1/%2").arg(QString::fromLatin1(what), backend);
+        benchmark::RegisterBenchmark(name.toUtf8().constData(), [set, run](benchmark::State &s) { run(s, set); })
+            ->Iterations(5)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    };
+    add("load_20000_products_10000_stock_rows", load);
+    add("save_10000_lines", save);
+    add("form_pick_10000_rows", pick);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    try {
+        QTemporaryDir dir;
+        ConnInfo sqlite;
+        sqlite.backend = Backend::SQLite;
+        sqlite.dataSource = dir.path();
+        sqlite.catalog = QStringLiteral("bench");
+        const BenchSet sqliteSet(sqlite);
+        registerRuns(QStringLiteral("SQLite"), &sqliteSet);
+
+        std::unique_ptr<BenchSet> pgSet;
+        const QString pg = qEnvironmentVariable("TRADIVO_BENCH_PG");
+        if (!pg.isEmpty()) {
+            std::optional<ConnInfo> info = parseConnString(pg);
+            if (!info || info->backend != Backend::PostgreSQL) {
+                std::fprintf(stderr, "TRADIVO_BENCH_PG is not a PostgreSQL ConnString\n");
+                return 2;
+            }
+            info->catalog = QStringLiteral("tradivo_bench_%1").arg(QCoreApplication::applicationPid());
+            pgSet = std::make_unique<BenchSet>(*info);
+            registerRuns(QStringLiteral("PostgreSQL"), pgSet.get());
+        }
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+        return 1;
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,10 @@
+#include "client/stock/stockforms.h"
+
+#include "client/stock/frm_prdpd.h"
+#include "platform/ui/formregistry.h"
+
+void registerStockForms()
+{
+    FormRegistry::instance().registerForm(QStringLiteral("Frm_PrdPd"), FormRegistry::Kind::MdiChild,
+                                          [] { return new Frm_PrdPd; });
+}

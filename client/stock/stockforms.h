@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the stock forms in FormRegistry, so the main window's entries open them by name.
+void registerStockForms();
