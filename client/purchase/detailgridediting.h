@@ -19,8 +19,15 @@ public:
     void setColumnEditor(int column, FloatingCellEditor *editor);
     FloatingCellEditor *columnEditor(int column) const { return m_editors.value(column); }
 
-    // The row-deletion step, run after the Delete key's confirmation.
-    void deleteCurrentLine();
+    // The row-deletion step, run after the Delete key's confirmation; false when it removed nothing
+    // (the entry row is current, or the grid holds no line).
+    bool deleteCurrentLine();
+
+    // A full stop typed on the grid is a delete request, without the question, and the Delete key's
+    // confirmation hands the same request to the grid's key press. A request that removes nothing goes
+    // on as the typed full stop, to the grid's later key handlers (the column's editor); one that
+    // removes a line is swallowed (KeyAscii 0).
+    void setFullStopDeletes(bool on) { m_fullStopDeletes = on; }
 
     void highlightCurrentCell();
 
@@ -34,4 +41,5 @@ private:
 
     FlexGrid *m_grid;
     QHash<int, FloatingCellEditor *> m_editors;
+    bool m_fullStopDeletes = false;
 };
