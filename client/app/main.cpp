@@ -1,5 +1,6 @@
 #include "client/masterdata/masterdata_forms.h"
 #include "client/purchase/purchaseforms.h"
+#include "client/purchaseinvoice/purchaseinvoiceforms.h"
 #include "client/query/printserver/clsserver.h"
 #include "client/shell/account_forms.h"
 #include "client/shell/frmlogin.h"
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
     registerMasterDataForms();
     registerPurchaseForms();
     registerStockForms();
+    registerPurchaseInvoiceForms();
 
     // The program starts with the login; each load of it (again after a log-off) is a fresh instance.
     // A successful login hands over to the splash, which opens the main window.

@@ -1,0 +1,10 @@
+#include "client/purchaseinvoice/purchaseinvoiceforms.h"
+
+#include "client/purchaseinvoice/frmpurinvoice.h"
+#include "platform/ui/formregistry.h"
+
+void registerPurchaseInvoiceForms()
+{
+    FormRegistry::instance().registerForm(QStringLiteral("FrmPurInvoice"), FormRegistry::Kind::MdiChild,
+                                          [] { return new FrmPurInvoice; });
+}
