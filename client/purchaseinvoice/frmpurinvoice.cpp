@@ -331,21 +331,20 @@ void FrmPurInvoice::ClearInvoice()
     Text5->clear();
 }
 
+QList<QWidget *> FrmPurInvoice::lockedInputs() const
+{
+    return {Msg_Detail, Text3, Text4, text6, Text8, Text1, Combo2, Combo1, Option1, Option2, Button1};
+}
+
 void FrmPurInvoice::lockctr()
 {
-    for (QWidget *w : {static_cast<QWidget *>(Msg_Detail), static_cast<QWidget *>(Text3), static_cast<QWidget *>(Text4),
-                       static_cast<QWidget *>(text6), static_cast<QWidget *>(Text8), static_cast<QWidget *>(Text1),
-                       static_cast<QWidget *>(Combo2), static_cast<QWidget *>(Combo1), static_cast<QWidget *>(Option1),
-                       static_cast<QWidget *>(Option2), static_cast<QWidget *>(Button1)})
+    for (QWidget *w : lockedInputs())
         w->setEnabled(false);
 }
 
 void FrmPurInvoice::unlockctr()
 {
-    for (QWidget *w : {static_cast<QWidget *>(Msg_Detail), static_cast<QWidget *>(Text3), static_cast<QWidget *>(Text4),
-                       static_cast<QWidget *>(text6), static_cast<QWidget *>(Text8), static_cast<QWidget *>(Text1),
-                       static_cast<QWidget *>(Combo2), static_cast<QWidget *>(Combo1), static_cast<QWidget *>(Option1),
-                       static_cast<QWidget *>(Option2), static_cast<QWidget *>(Button1)})
+    for (QWidget *w : lockedInputs())
         w->setEnabled(true);
 }
 

@@ -77,6 +77,8 @@ private:
     void connectSignals();
     void Form_Load();
     void dropLines();
+    // What the view mode disables.
+    QList<QWidget *> lockedInputs() const;
     void Combo2_Click();
     void text6_LostFocus();
     void Text3_KeyDown(int keyCode);

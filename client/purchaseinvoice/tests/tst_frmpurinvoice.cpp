@@ -65,6 +65,8 @@ private:
     // A line written as the editors would, without the editors.
     void putLine(int row, const QString &code, const QString &qty, const QString &price);
     void fillHeader(const QString &invoiceNumber = QStringLiteral("F0001"));
+    // Invoice F0001 of the vendor with one line of A0001, stored with that posting flag.
+    qint64 storeInvoice(const QString &acctoken);
 
     std::unique_ptr<TestAccountSet> m_set;
     FrmPurInvoice *m_form = nullptr;
@@ -146,6 +148,22 @@ void TstFrmPurInvoice::fillHeader(const QString &invoiceNumber)
     m_form->Text3->setText(QStringLiteral("V31010001"));
     m_form->Text1->setText(invoiceNumber);
     m_form->Text8->setText(QStringLiteral("12"));
+}
+
+qint64 TstFrmPurInvoice::storeInvoice(const QString &acctoken)
+{
+    InvoiceHeader h;
+    h.iyear = 2024;
+    h.iperiod = 3;
+    h.purInvoiceIdTrue = QStringLiteral("F0001");
+    h.vendorId = QStringLiteral("V31010001");
+    InvoiceLine l;
+    l.mCode = QStringLiteral("A0001");
+    qint64 id = 0;
+    if (saveInvoice(m_set->connString(), h, {l}, std::nullopt, &id) != SaveInvoice::Saved)
+        qFatal("the stored invoice was refused");
+    m_set->exec(QStringLiteral("UPDATE PurInvoiceFile SET Acctoken = ?"), {acctoken});
+    return id;
 }
 
 void TstFrmPurInvoice::loadsItsDefaults()
@@ -523,16 +541,7 @@ void TstFrmPurInvoice::existingInvoice()
     QFETCH(MsgBoxResult, answer);
     QFETCH(QStringList, texts);
     QFETCH(QString, storedCode);
-    InvoiceHeader h;
-    h.iyear = 2024;
-    h.iperiod = 3;
-    h.purInvoiceIdTrue = QStringLiteral("F0001");
-    h.vendorId = QStringLiteral("V31010001");
-    InvoiceLine l;
-    l.mCode = QStringLiteral("A0001");
-    qint64 id = 0;
-    QCOMPARE(saveInvoice(m_set->connString(), h, {l}, std::nullopt, &id), SaveInvoice::Saved);
-    m_set->exec(QStringLiteral("UPDATE PurInvoiceFile SET Acctoken = ?"), {state});
+    storeInvoice(state);
 
     MsgBoxScript boxes;
     fillHeader();
@@ -551,15 +560,7 @@ void TstFrmPurInvoice::existingInvoice()
 
 void TstFrmPurInvoice::deleteRemovesTheInvoiceAndClears()
 {
-    InvoiceHeader h;
-    h.iyear = 2024;
-    h.iperiod = 3;
-    h.purInvoiceIdTrue = QStringLiteral("F0001");
-    h.vendorId = QStringLiteral("V31010001");
-    InvoiceLine l;
-    l.mCode = QStringLiteral("A0001");
-    qint64 id = 0;
-    QCOMPARE(saveInvoice(m_set->connString(), h, {l}, std::nullopt, &id), SaveInvoice::Saved);
+    const qint64 id = storeInvoice(QStringLiteral("N"));
     MsgBoxScript boxes;
     // Cancel still clears the form.
     m_form->invoiceid->setText(QString::number(id));
