@@ -260,7 +260,12 @@ void TstPurchaseInvoiceStore::concurrentSaveOfTheSameNumber()
                               "VALUES (2026, 3, 1, 'OTHER', 'V01010002')"));
     SaveInvoice result = SaveInvoice::Saved;
     std::thread desk([&] { result = saveInvoice(cs, header(), {line()}); });
-    QTest::qWait(300);
+    // Committed only once the other save waits on the number's key.
+    Db watcher(cs);
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                                                           "current_database() AND wait_event_type = 'Lock'"))
+                                     .toInt() == 1,
+                             60000);
     tx.commit();
     desk.join();
     QCOMPARE(result, SaveInvoice::ChangedMeanwhile);
