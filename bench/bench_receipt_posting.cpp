@@ -1,9 +1,8 @@
 // Posting stock-in receipts: N receipts of 20 lines, every line closing its contract line.
 //   floor                 raw SQL: the same reads and writes per receipt in one transaction, on one
 //                         connection, with its statements prepared once
-//   unit                  postReceipt(ConnString): its own connection per receipt, as the form posts
-//   unit_held_connection  the same on a connection already open (statements prepared per receipt)
-//   unit_held_poster      one ReceiptPoster on one connection for every receipt
+//   unit                  postReceipt(ConnString), as the form posts: a Db and a transaction per receipt
+//   unit_held_poster      one ReceiptPoster on a connection held open, a transaction per receipt
 // Each runs alone for its receipts per second, and each way of the unit runs once more taking turns
 // with the floor, which gives the ratio floor/unit under the same load of the machine.
 //
@@ -20,6 +19,7 @@
 #include "client/purchase/receipt_posting.h"
 #include "platform/db/connstring.h"
 #include "platform/db/db.h"
+#include "platform/db/dialect.h"
 #include "schema/accountset.h"
 
 #include <cstdio>
@@ -169,14 +169,19 @@ public:
     {
         m_stamp = prepared(QStringLiteral("UPDATE Inv_InFile SET CheckFlag = ?, CheckMan = ? "
                                           "WHERE id = ? AND flag = ? AND CheckFlag = ?"));
-        m_stock = prepared(
-            QStringLiteral("INSERT INTO Inv_Status_QTY (Invid, PrdCode, Qty) VALUES (?, ?, ?) "
-                           "ON CONFLICT (Invid, PrdCode) DO UPDATE SET Qty = Inv_Status_QTY.Qty + excluded.Qty "
-                           "WHERE Inv_Status_QTY.Qty + excluded.Qty >= 0"));
-        m_goods = prepared(QStringLiteral("INSERT INTO Prd_For_PurInvioce_Detail (VencherID, prdcode, qty) "
-                                          "VALUES (?, ?, ?) ON CONFLICT (VencherID, prdcode) DO UPDATE "
-                                          "SET qty = Prd_For_PurInvioce_Detail.qty + excluded.qty, invoicetoken = ? "
-                                          "WHERE Prd_For_PurInvioce_Detail.qty + excluded.qty >= 0"));
+        // Balances are written rounded and tested on the rounded value, as every posting must.
+        const Backend b = db.backend();
+        const QString stockSum = Dialect::roundedBalance(b, QStringLiteral("Inv_Status_QTY.Qty + excluded.Qty"));
+        m_stock = prepared(QStringLiteral("INSERT INTO Inv_Status_QTY (Invid, PrdCode, Qty) VALUES (?, ?, %1) "
+                                          "ON CONFLICT (Invid, PrdCode) DO UPDATE SET Qty = %2 WHERE %2 >= 0")
+                               .arg(Dialect::roundedBalance(b, QStringLiteral("?")), stockSum));
+        const QString goodsSum =
+            Dialect::roundedBalance(b, QStringLiteral("Prd_For_PurInvioce_Detail.qty + excluded.qty"));
+        m_goods =
+            prepared(QStringLiteral("INSERT INTO Prd_For_PurInvioce_Detail (VencherID, prdcode, qty, invoicetoken) "
+                                    "VALUES (?, ?, %1, ?) ON CONFLICT (VencherID, prdcode) DO UPDATE "
+                                    "SET qty = %2, invoicetoken = excluded.invoicetoken WHERE %2 >= 0")
+                         .arg(Dialect::roundedBalance(b, QStringLiteral("?")), goodsSum));
         m_contract = prepared(QStringLiteral("SELECT id FROM Proc_OrderFile WHERE PurCode = ? ORDER BY id LIMIT 1"));
         m_line = prepared(QStringLiteral("UPDATE Proc_OrderDetail SET invFlag = ? WHERE Fileid = ? AND PrdCode = ?"));
     }
@@ -222,7 +227,7 @@ private:
     QSqlQuery m_stamp, m_stock, m_goods, m_contract, m_line;
 };
 
-enum class Way { Floor, Unit, UnitHeldConnection, UnitHeldPoster };
+enum class Way { Floor, Unit, UnitHeldPoster };
 
 const char *wayLabel(Way way)
 {
@@ -231,8 +236,6 @@ const char *wayLabel(Way way)
         return "floor";
     case Way::Unit:
         return "unit";
-    case Way::UnitHeldConnection:
-        return "unit_held_connection";
     case Way::UnitHeldPoster:
         return "unit_held_poster";
     }
@@ -257,15 +260,6 @@ public:
             return m_floor->post(p);
         case Way::Unit:
             return postReceipt(m_set->connString(), p).outcome == PostReceipt::Posted;
-        case Way::UnitHeldConnection: {
-            // What postReceipt() does, on a connection already open.
-            ReceiptPoster once(m_held);
-            Transaction tx(m_held);
-            if (once.post(p).outcome != PostReceipt::Posted)
-                return false;
-            tx.commit();
-            return true;
-        }
         case Way::UnitHeldPoster: {
             Transaction tx(m_held);
             if (m_poster->post(p).outcome != PostReceipt::Posted)
@@ -383,7 +377,7 @@ void postPaired(benchmark::State &state, const BenchSet *set, Way way, const QSt
 
 void registerRuns(const QString &backend, const BenchSet *set)
 {
-    for (Way way : {Way::Floor, Way::Unit, Way::UnitHeldConnection, Way::UnitHeldPoster}) {
+    for (Way way : {Way::Floor, Way::Unit, Way::UnitHeldPoster}) {
         const QString key = runKey(backend, way);
         const QString name = QStringLiteral("post_%1_receipts/%2").arg(kReceipts).arg(key);
         benchmark::RegisterBenchmark(name.toUtf8().constData(),
@@ -392,7 +386,7 @@ void registerRuns(const QString &backend, const BenchSet *set)
             ->UseRealTime()
             ->Unit(benchmark::kSecond);
     }
-    for (Way way : {Way::Unit, Way::UnitHeldConnection, Way::UnitHeldPoster}) {
+    for (Way way : {Way::Unit, Way::UnitHeldPoster}) {
         const QString key = QStringLiteral("paired/") + runKey(backend, way);
         const QString name = QStringLiteral("floor_vs_unit_%1_receipts/%2").arg(kReceipts).arg(runKey(backend, way));
         benchmark::RegisterBenchmark(name.toUtf8().constData(),
@@ -406,7 +400,7 @@ void registerRuns(const QString &backend, const BenchSet *set)
 void printRatios(const QString &backend)
 {
     const QMap<QString, Rates> &rates = measured();
-    for (Way way : {Way::Unit, Way::UnitHeldConnection, Way::UnitHeldPoster}) {
+    for (Way way : {Way::Unit, Way::UnitHeldPoster}) {
         const Rates alone = rates.value(runKey(backend, way));
         const Rates paired = rates.value(QStringLiteral("paired/") + runKey(backend, way));
         if (paired.unit <= 0)

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 
 #include <dlfcn.h>
@@ -30,8 +29,7 @@ ColumnChoiceDialog::Style exportStyle()
 QString frmFile::askForFile(QWidget *owner)
 {
     // The file is a real .xlsx workbook, so the filter offers that type.
-    return QFileDialog::getSaveFileName(owner, QStringLiteral("导出xls文件"), QString(),
-                                        QStringLiteral("xlsx (*.xlsx)"));
+    return askForWorkbookFile(owner, QStringLiteral("导出xls文件"), QStringLiteral("xlsx (*.xlsx)"));
 }
 
 QString frmFile::libraryFolder()

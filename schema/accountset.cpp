@@ -54,6 +54,7 @@ void createAccountSet(const ConnInfo &info)
 
 void dropAccountSet(const ConnInfo &info)
 {
+    Db::closeIdleConnections(info);
     if (info.backend == Backend::SQLite) {
         for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
             QFile::remove(info.sqliteFile() + suffix);
@@ -78,6 +79,7 @@ void buildTemplate(const QString &file)
         // One self-contained file: no write-ahead log beside it.
         db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
     }
+    Db::closeIdleConnections(info);
     QFile::remove(file);
     if (!QFile::rename(info.sqliteFile(), file))
         throw DbError(QStringLiteral("无法写入模板文件：%1").arg(file));

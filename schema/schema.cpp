@@ -2,10 +2,9 @@
 
 #include "platform/db/dialect.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QHash>
+#include <QSqlRecord>
 
 namespace {
 
@@ -25,27 +24,53 @@ QStringList resourceFiles(const QString &folder)
     return names;
 }
 
-QString checksum(const QString &sql)
+// The schema's steps, oldest first. To add to the schema, write the script, list its file in
+// schema/CMakeLists.txt and append it here with the next version:
+//   sql/NN-name.sql        a new subsystem's tables, views and indexes (NN: the subsystem's number);
+//   upgrade/VVVV-what.sql  a change to what account sets already hold: ALTER TABLE, CREATE INDEX,
+//                          a view dropped and created again;
+//   seed/NN-name.sql       rows every new account set starts with.
+// A version that has left the building is never edited or renumbered: account sets that recorded
+// it never run it again, so a later change to it needs an upgrade step of its own.
+struct StepFile {
+    int version;
+    const char *name;
+};
+constexpr StepFile kSteps[] = {
+    {1, "sql/01-shell.sql"},
+    {2, "sql/03-masterdata.sql"},
+    {3, "sql/04-purchase.sql"},
+    {4, "sql/06-stock.sql"},
+    {5, "sql/10-periodclose.sql"},
+    {6, "sql/14-accountadmin.sql"},
+    {7, "seed/01-shell.sql"},
+    {8, "seed/03-masterdata.sql"},
+    {9, "seed/04-purchase.sql"},
+    {10, "sql/07-purchaseinvoice.sql"},
+    {11, "seed/07-purchaseinvoice.sql"},
+};
+
+bool hasColumn(Db &db, const QString &table, const QString &column)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(sql.toUtf8(), QCryptographicHash::Sha256).toHex());
+    return db.database().record(table).contains(column);
 }
 
+// Account sets from before ordered versions recorded each script by name and checksum; their
+// scripts are all idempotent, so they run once more and are recorded by version.
 void ensureVersionTable(Db &db)
 {
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version ("
-                           "step TEXT PRIMARY KEY, checksum TEXT NOT NULL, applied_at TEXT NOT NULL)"));
+    if (hasColumn(db, QStringLiteral("schema_version"), QStringLiteral("version")))
+        return;
+    Transaction tx(db);
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS schema_version"));
+    db.exec(QStringLiteral("CREATE TABLE schema_version ("
+                           "version INTEGER PRIMARY KEY, step TEXT NOT NULL, applied_at TEXT NOT NULL)"));
+    tx.commit();
 }
 
-QHash<QString, QString> recordedSteps(Db &db)
+int recordedVersion(Db &db)
 {
-    QHash<QString, QString> recorded;
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT step, checksum FROM schema_version"));
-    execOrThrow(q);
-    while (q.next())
-        recorded.insert(q.value(0).toString(), q.value(1).toString());
-    q.finish();
-    return recorded;
+    return int(intValue(db.scalar(QStringLiteral("SELECT max(version) FROM schema_version"))));
 }
 
 } // namespace
@@ -53,10 +78,20 @@ QHash<QString, QString> recordedSteps(Db &db)
 QList<SchemaStep> schemaSteps()
 {
     QList<SchemaStep> steps;
-    for (const QString &folder : {QStringLiteral("sql"), QStringLiteral("seed")}) {
+    QStringList listed;
+    for (const StepFile &f : kSteps) {
+        const QString name = QString::fromLatin1(f.name);
+        steps.append({f.version, name, readResource(QStringLiteral(":/schema/") + name)});
+        listed.append(name);
+    }
+    // A script without a version would never run: refuse to work rather than leave it out.
+    for (const QString &folder : {QStringLiteral("sql"), QStringLiteral("upgrade"), QStringLiteral("seed")}) {
         const QString root = QStringLiteral(":/schema/") + folder;
-        for (const QString &path : resourceFiles(root))
-            steps.append({folder + QLatin1Char('/') + QDir(root).relativeFilePath(path), readResource(path)});
+        for (const QString &path : resourceFiles(root)) {
+            const QString name = folder + QLatin1Char('/') + QDir(root).relativeFilePath(path);
+            if (!listed.contains(name))
+                throw DbError(QStringLiteral("数据库脚本没有版本号：%1").arg(name));
+        }
     }
     return steps;
 }
@@ -90,37 +125,49 @@ QStringList statementsFor(const QString &sql, Backend backend)
     return statements;
 }
 
-int applySchema(Db &db)
+SchemaUpgrade applySchema(Db &db)
 {
     return applySteps(db, schemaSteps());
 }
 
-int applySteps(Db &db, const QList<SchemaStep> &steps)
+SchemaUpgrade applySteps(Db &db, const QList<SchemaStep> &steps)
 {
+    SchemaUpgrade result;
+    const int last = steps.isEmpty() ? 0 : steps.last().version;
+    // An older program only reads: it creates no table, not even its own records.
+    if (hasColumn(db, QStringLiteral("schema_version"), QStringLiteral("version")) && recordedVersion(db) > last) {
+        result.accountSetNewer = true;
+        return result;
+    }
     ensureVersionTable(db);
-    const QHash<QString, QString> recorded = recordedSteps(db);
-    int applied = 0;
-    bool rerun = false;
+    const int from = recordedVersion(db);
     for (const SchemaStep &step : steps) {
-        const QString sum = checksum(step.sql);
-        rerun = rerun || recorded.value(step.name) != sum;
-        if (!rerun)
+        if (step.version <= from)
             continue;
         Transaction tx(db);
+        // Two desks logging in at once: the second waits here and then finds the step done.
+        if (db.backend() == Backend::PostgreSQL)
+            db.exec(QStringLiteral("LOCK TABLE schema_version IN SHARE ROW EXCLUSIVE MODE"));
+        if (recordedVersion(db) >= step.version)
+            continue;
         for (const QString &statement : statementsFor(step.sql, db.backend()))
             db.exec(statement);
-        db.exec(QStringLiteral("DELETE FROM schema_version WHERE step = ?"), {step.name});
-        db.exec(QStringLiteral("INSERT INTO schema_version (step, checksum, applied_at) VALUES (?, ?, ") +
+        db.exec(QStringLiteral("INSERT INTO schema_version (version, step, applied_at) VALUES (?, ?, ") +
                     Dialect::currentDateTime(db.backend()) + QLatin1Char(')'),
-                {step.name, sum});
+                {step.version, step.name});
         tx.commit();
-        ++applied;
+        ++result.applied;
     }
-    return applied;
+    return result;
 }
 
-int applySchema(const QString &connString)
+SchemaUpgrade applySchema(const QString &connString)
 {
     Db db(connString);
     return applySchema(db);
+}
+
+QString newerAccountSetNotice()
+{
+    return QStringLiteral("帐套已由较新版本的程序升级，本程序不修改帐套结构，请升级本程序");
 }

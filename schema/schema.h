@@ -5,22 +5,33 @@
 #include <QList>
 #include <QString>
 
-// A step of the account-set schema: a script of tables and views, or a seed.
+// A step of the account-set schema: a subsystem's script of tables and views, an upgrade of what
+// account sets already hold, or a seed.
 struct SchemaStep {
-    QString name; // "sql/01-shell.sql", "seed/01-shell.sql"
-    QString sql;  // with the dialect tokens still in it
+    int version = 0; // its place in the order; an account set records each version applied
+    QString name;    // "sql/01-shell.sql", "seed/01-shell.sql"
+    QString sql;     // with the dialect tokens still in it
 };
 
-// Every step in the order it is applied: the subsystems' scripts, then the seeds.
+// Every step of this program's schema, oldest version first.
 QList<SchemaStep> schemaSteps();
 
 // The script text for a backend: {{IDENTITY}}, {{NOW}}, {{TODAY}} and {{CASCADE}} replaced,
 // split into single statements.
 QStringList statementsFor(const QString &sql, Backend backend);
 
-// Brings an account set up to date. A step runs when it is new or its text changed since it was
-// recorded in schema_version, and with it every later step; each step and its record commit together,
-// so a failed upgrade leaves the older version recorded. Returns the number of steps applied.
-int applySchema(Db &db);
-int applySchema(const QString &connString);
-int applySteps(Db &db, const QList<SchemaStep> &steps);
+struct SchemaUpgrade {
+    int applied = 0;              // steps run now
+    bool accountSetNewer = false; // a newer program has upgraded the account set: left untouched
+};
+
+// Brings an account set up to this program's schema. Only the steps whose version is above the
+// highest one recorded in schema_version run, in order, each in one transaction with its record,
+// so a step runs exactly once and a failed upgrade leaves the older version recorded. An account
+// set holding a version above this program's last one is left as it is: nothing is written to it.
+SchemaUpgrade applySchema(Db &db);
+SchemaUpgrade applySchema(const QString &connString);
+SchemaUpgrade applySteps(Db &db, const QList<SchemaStep> &steps);
+
+// The text the client shows once in its status bar when the account set is newer than itself.
+QString newerAccountSetNotice();

@@ -2,9 +2,12 @@
 
 #include "client/shell/getjzm.h"
 #include "client/shell/pubvar.h"
+#include "platform/db/balance.h"
 #include "platform/db/db.h"
 #include "platform/ui/format.h"
 #include "platform/ui/msgbox.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -15,18 +18,9 @@ const QString kNo = QStringLiteral("N");
 
 ReceiptPoster::ReceiptPoster(Db &db) : m_db(db) {}
 
-QSqlQuery &ReceiptPoster::use(Statement &s, const QString &sql)
+bool ReceiptPoster::changedRow(const QString &sql, const QVariantList &values)
 {
-    if (!s.prepared) {
-        s.query = m_db.query();
-        prepareOrThrow(s.query, sql);
-        s.prepared = true;
-    }
-    return s.query;
-}
-
-bool ReceiptPoster::changedRow(QSqlQuery &q, const QVariantList &values)
-{
+    QSqlQuery &q = m_db.prepared(sql);
     bindValues(q, values);
     execOrThrow(q);
     const bool changed = q.numRowsAffected() > 0;
@@ -34,39 +28,9 @@ bool ReceiptPoster::changedRow(QSqlQuery &q, const QVariantList &values)
     return changed;
 }
 
-bool ReceiptPoster::addToStock(qint64 warehouseId, const QString &prdCode, double qty)
-{
-    // Only a receipt brings a product into a warehouse; a return needs a row holding enough.
-    if (qty > 0)
-        return changedRow(use(m_stockUp, QStringLiteral("INSERT INTO Inv_Status_QTY (Invid, PrdCode, Qty) "
-                                                        "VALUES (?, ?, ?) ON CONFLICT (Invid, PrdCode) DO UPDATE "
-                                                        "SET Qty = Inv_Status_QTY.Qty + excluded.Qty "
-                                                        "WHERE Inv_Status_QTY.Qty + excluded.Qty >= 0")),
-                          {warehouseId, prdCode, qty});
-    return changedRow(use(m_stockDown, QStringLiteral("UPDATE Inv_Status_QTY SET Qty = Qty + ? "
-                                                      "WHERE Invid = ? AND PrdCode = ? AND Qty + ? >= 0")),
-                      {qty, warehouseId, prdCode, qty});
-}
-
-bool ReceiptPoster::addToGoods(const QString &vencherId, const QString &prdCode, double qty)
-{
-    // A raised row awaits an invoice again, even when matching had closed it at 0.
-    if (qty > 0)
-        return changedRow(
-            use(m_goodsUp, QStringLiteral("INSERT INTO Prd_For_PurInvioce_Detail (VencherID, prdcode, qty) "
-                                          "VALUES (?, ?, ?) ON CONFLICT (VencherID, prdcode) DO UPDATE "
-                                          "SET qty = Prd_For_PurInvioce_Detail.qty + excluded.qty, invoicetoken = ? "
-                                          "WHERE Prd_For_PurInvioce_Detail.qty + excluded.qty >= 0")),
-            {vencherId, prdCode, qty, kNo});
-    return changedRow(use(m_goodsDown, QStringLiteral("UPDATE Prd_For_PurInvioce_Detail SET qty = qty + ? "
-                                                      "WHERE VencherID = ? AND prdcode = ? AND qty + ? >= 0")),
-                      {qty, vencherId, prdCode, qty});
-}
-
 std::optional<qint64> ReceiptPoster::contractId(const QString &purCode)
 {
-    QSqlQuery &q =
-        use(m_contract, QStringLiteral("SELECT id FROM Proc_OrderFile WHERE PurCode = ? ORDER BY id LIMIT 1"));
+    QSqlQuery &q = m_db.prepared(QStringLiteral("SELECT id FROM Proc_OrderFile WHERE PurCode = ? ORDER BY id LIMIT 1"));
     bindValues(q, {purCode});
     execOrThrow(q);
     std::optional<qint64> id;
@@ -80,40 +44,61 @@ PostingResult ReceiptPoster::post(const ReceiptPosting &posting)
 {
     // The stamp comes first: it finds the receipt still valid and unposted, or the posting ends.
     // On PostgreSQL it also makes a second desk posting the same receipt wait for this one.
-    if (!changedRow(use(m_stamp, QStringLiteral("UPDATE Inv_InFile SET CheckFlag = ?, CheckMan = ? "
-                                                "WHERE id = ? AND flag = ? AND CheckFlag = ?")),
+    if (!changedRow(QStringLiteral("UPDATE Inv_InFile SET CheckFlag = ?, CheckMan = ? "
+                                   "WHERE id = ? AND flag = ? AND CheckFlag = ?"),
                     {kYes, posting.checkMan, posting.receiptId, kYes, kNo}))
         return {PostReceipt::VoidOrPosted, -1};
 
     const QString purCode = posting.purCode.trimmed();
     const QString vencherId = posting.vencherId.trimmed();
-    bool contractLooked = false; // the contract is looked up at the first line closed
-    std::optional<qint64> contract;
-    for (int i = 0; i < posting.lines.size(); ++i) {
+    // The lines by product code: the warehouse's stock rows first, then the vendor's goods rows,
+    // then the contract lines, each in product order.
+    QList<int> order;
+    for (int i = 0; i < posting.lines.size(); ++i)
+        if (!posting.lines.at(i).prdCode.trimmed().isEmpty())
+            order.append(i);
+    std::stable_sort(order.begin(), order.end(), [&posting](int a, int b) {
+        return posting.lines.at(a).prdCode.trimmed() < posting.lines.at(b).prdCode.trimmed();
+    });
+
+    const BalanceTable stock{
+        QStringLiteral("Inv_Status_QTY"), {QStringLiteral("Invid"), QStringLiteral("PrdCode")}, QStringLiteral("Qty")};
+    // Only a receipt brings a product into a warehouse; a return needs a row holding enough.
+    for (int i : order) {
         const PostingLine &line = posting.lines.at(i);
-        const QString prdCode = line.prdCode.trimmed();
-        if (prdCode.isEmpty())
-            continue;
-        if (!addToStock(posting.warehouseId, prdCode, line.qty))
+        if (!changeBalance(m_db, stock, {posting.warehouseId, line.prdCode.trimmed()}, line.qty))
             return {PostReceipt::StockShort, i};
-        if (purCode.isEmpty())
-            continue;
-        if (!addToGoods(vencherId, prdCode, line.qty))
+    }
+    if (purCode.isEmpty())
+        return {PostReceipt::Posted, -1};
+
+    const BalanceTable goods{QStringLiteral("Prd_For_PurInvioce_Detail"),
+                             {QStringLiteral("VencherID"), QStringLiteral("prdcode")},
+                             QStringLiteral("qty")};
+    for (int i : order) {
+        const PostingLine &line = posting.lines.at(i);
+        // A raised row awaits an invoice again, even when matching had closed it at 0.
+        QList<std::pair<QString, QVariant>> alsoSet;
+        if (line.qty > 0)
+            alsoSet.append({QStringLiteral("invoicetoken"), kNo});
+        if (!changeBalance(m_db, goods, {vencherId, line.prdCode.trimmed()}, line.qty, alsoSet))
             return {PostReceipt::GoodsShort, i};
+    }
+
+    std::optional<qint64> contract;
+    bool contractLooked = false; // the contract is looked up at the first line closed
+    for (int i : order) {
+        const PostingLine &line = posting.lines.at(i);
         if (!line.closeContractLine)
             continue;
         if (!contractLooked) {
             contract = contractId(purCode);
             contractLooked = true;
         }
-        if (contract) {
-            QSqlQuery &q =
-                use(m_contractLine,
-                    QStringLiteral("UPDATE Proc_OrderDetail SET invFlag = ? WHERE Fileid = ? AND PrdCode = ?"));
-            bindValues(q, {kYes, *contract, prdCode});
-            execOrThrow(q);
-            q.finish();
-        }
+        if (!contract)
+            break;
+        changedRow(QStringLiteral("UPDATE Proc_OrderDetail SET invFlag = ? WHERE Fileid = ? AND PrdCode = ?"),
+                   {kYes, *contract, line.prdCode.trimmed()});
     }
     return {PostReceipt::Posted, -1};
 }
@@ -121,7 +106,6 @@ PostingResult ReceiptPoster::post(const ReceiptPosting &posting)
 PostingResult postReceipt(const QString &connString, const ReceiptPosting &posting)
 {
     Db db(connString);
-    // The poster's statements outlive the transaction: PostgreSQL cannot free them in a failed one.
     ReceiptPoster poster(db);
     Transaction tx(db);
     const PostingResult result = poster.post(posting);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QSqlQuery>
 #include <QString>
 
 #include <optional>
@@ -34,9 +33,10 @@ struct PostingResult {
 };
 
 // Posts on a connection the caller holds, inside the caller's transaction. Each balance changes
-// in one statement that tests it at the same time, so two desks posting at once can neither take
-// it below zero nor lose an update. After a refusal the caller must roll back: the changes made
-// before it are still in the transaction.
+// in one statement that tests it at the same time (changeBalance), so two desks posting at once can
+// neither take it below zero nor lose an update; the rows change in the fixed key order, so two
+// receipts of the same products never deadlock. After a refusal the caller must roll back: the
+// changes made before it are still in the transaction. The statements stay prepared on the connection.
 class ReceiptPoster {
 public:
     explicit ReceiptPoster(Db &db);
@@ -46,20 +46,11 @@ public:
     PostingResult post(const ReceiptPosting &posting);
 
 private:
-    // Prepared on first use and kept for the next lines and postings.
-    struct Statement {
-        QSqlQuery query;
-        bool prepared = false;
-    };
-    QSqlQuery &use(Statement &s, const QString &sql);
     // Runs the statement; true when it changed a row.
-    static bool changedRow(QSqlQuery &q, const QVariantList &values);
-    bool addToStock(qint64 warehouseId, const QString &prdCode, double qty);
-    bool addToGoods(const QString &vencherId, const QString &prdCode, double qty);
+    bool changedRow(const QString &sql, const QVariantList &values);
     std::optional<qint64> contractId(const QString &purCode);
 
     Db &m_db;
-    Statement m_stamp, m_stockUp, m_stockDown, m_goodsUp, m_goodsDown, m_contract, m_contractLine;
 };
 
 // Posts in one transaction on its own connection: all of it, or nothing after a refusal or a

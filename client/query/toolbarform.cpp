@@ -434,7 +434,7 @@ void ToolbarForm::PrintData()
         return;
     std::unique_ptr<_clsServer> server = createPrintServer();
     server->ChtTitle(m_member.printTitle.isEmpty() ? m_member.caption : m_member.printTitle);
-    server->IsTotal(true);
+    server->IsTotal(grid == MsgFind && m_member.listEndsWithTotals());
     server->TitleNum(1);
     server->fgReport(std::make_shared<const GridSnapshot>(grid->snapshot()));
     server->Export();
@@ -465,7 +465,8 @@ void ToolbarForm::ExportData()
     if (!server)
         throw CreateObjectError(QStringLiteral("ActiveX 部件不能创建对象：Lumerac.clsServer"));
     server->ChtTitle(m_member.exportTitle.isEmpty() ? m_member.caption : m_member.exportTitle);
-    server->IsTotal(true);
+    // A detail grid never ends with totals.
+    server->IsTotal(grid == MsgFind && m_member.listEndsWithTotals());
     server->TitleNum(1);
     // A copy: the server's dialogs stay open after this form may have gone.
     server->fgReport(std::make_shared<const GridSnapshot>(grid->snapshot()));

@@ -92,6 +92,10 @@ struct ToolbarMember {
     bool functionKeys = false;    // F5 save, F6 find, F7 print, F8 unload
     bool deleteKeyTooltip = true; // the list's tool tip "按[DEL]健删除所选记录"
     QString ledgerQueryDialog;    // the dialog "查询" of a ledger brings back
+
+    // Whether the list ends with a "合计:" row above its closing empty row: the reports with totals and
+    // the ledgers, which write their own. Print and export tell the servers, whose charts leave it out.
+    bool listEndsWithTotals() const { return !totals.isEmpty() || kind == MemberKind::Ledger; }
 };
 
 // The standard buttons: "存盘" add, "删除" kill, "查询" find, "打印" print, "导出" Export, "退出" stop.

@@ -2,6 +2,7 @@
 
 #include "client/shell/clipboard.h"
 #include "client/shell/limitmodule.h"
+#include "client/shell/login_sequence.h"
 #include "client/shell/pubvar.h"
 #include "client/shell/stock_alarm.h"
 #include "platform/ui/msgbox.h"
@@ -293,6 +294,7 @@ void FrmMain::createStatusBar()
     }
     Panels[0]->setText(QStringLiteral("Tradivo进销存管理系统"));
     Panels[3]->setText(QStringLiteral("欢迎使用"));
+    Panels[4]->setText(takeSchemaNotice());
     updateClock();
 }
 

@@ -11,7 +11,11 @@
 #include <QCoreApplication>
 #include <QVersionNumber>
 
+#include <utility>
+
 namespace {
+
+QString g_schemaNotice;
 
 void refuse(const QString &text)
 {
@@ -43,6 +47,11 @@ void saveLoginSettings(const LoginInput &input)
 QString loginSettingsApplication()
 {
     return QStringLiteral("Quorvel软件") + kLoginCaption.trimmed();
+}
+
+QString takeSchemaNotice()
+{
+    return std::exchange(g_schemaNotice, QString());
 }
 
 bool runLoginSequence(const LoginInput &input)
@@ -86,9 +95,12 @@ bool runLoginSequence(const LoginInput &input)
 
     if (!CheckLogin(input.account, input.password))
         return false;
-    // Only a logged-in operator upgrades the account set to the program's schema.
+    // Only a logged-in operator upgrades the account set to the program's schema; an account set
+    // a newer program has upgraded is used as it is, and the main window says so once.
     try {
-        applySchema(PubVar.ConnString);
+        g_schemaNotice.clear();
+        if (applySchema(PubVar.ConnString).accountSetNewer)
+            g_schemaNotice = newerAccountSetNotice();
     } catch (const DbError &e) {
         refuse(e.description());
         return false;

@@ -22,3 +22,7 @@ QString loginSettingsApplication();
 // A failed test shows its message and returns false, leaving what was written before it. On success
 // the account set's schema is brought up to date and the login settings are saved.
 bool runLoginSequence(const LoginInput &input);
+
+// The notice of the last login for the main window's status bar, once: empty unless the account set
+// was upgraded by a newer program than this one.
+QString takeSchemaNotice();

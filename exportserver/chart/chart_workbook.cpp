@@ -49,18 +49,22 @@ int gridDataRows(const GridSnapshot &grid, int titleRows)
     return std::max(0, grid.Rows() - 1 - titleRows);
 }
 
-// Cells are entered as typed: numeric texts become numbers, other texts stay texts.
+// Names are written as the grid shows them: a number in its display form becomes that number,
+// shown as the grid showed it; other texts stay texts.
 void writeNameCell(Sheet &sheet, int row, int col, const QString &text)
 {
-    sheet.setInput(row, col, text);
+    sheet.setGridText(row, col, text);
 }
 
 // A value passed OK's numeric test, which allows blanks, grouping and an exponent; the sheet must
-// hold it as the number it is, or the chart would plot it as 0. An empty value is 0.
+// hold it as the number it is, or the chart would plot it as 0. An empty value is 0. A value in the
+// grid's display form ("1,234.50") keeps a format that shows it as the grid did.
 void writeValueCell(Sheet &sheet, int row, int col, const QString &text)
 {
     if (text.isEmpty())
         sheet.setNumber(row, col, 0);
+    else if (shownNumber(text))
+        sheet.setGridText(row, col, text);
     else if (const std::optional<double> number = strictNumber(text))
         sheet.setNumber(row, col, *number);
     else

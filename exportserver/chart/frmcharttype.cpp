@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -187,8 +186,7 @@ QString FrmChartType::workbookFileName(const QString &chosen)
 
 void FrmChartType::cmdSave_Click()
 {
-    const QString chosen =
-        QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("Excel文件 (*.xlsx)"));
+    const QString chosen = askForWorkbookFile(this, QString(), QStringLiteral("Excel文件 (*.xlsx)"));
     if (!chosen.isEmpty())
         txtFileName->setText(workbookFileName(chosen));
 }

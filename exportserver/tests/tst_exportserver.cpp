@@ -3,10 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "exportserver/clsserver.h"
@@ -16,6 +14,7 @@
 #include "platform/plugin/createobject.h"
 #include "platform/ui/gridsnapshot.h"
 #include "platform/ui/testing/msgboxscript.h"
+#include "platform/workbook/testing/officecheck.h"
 #include "platform/workbook/workbook.h"
 #include "platform/workbook/xlsx_reader.h"
 #include "platform/workbook/xlsx_writer.h"
@@ -35,6 +34,27 @@ std::shared_ptr<const GridSnapshot> resultList(int dataRows, int cols)
         for (int r = 1; r <= dataRows; ++r)
             grid->setTextMatrix(r, c, QStringLiteral("%1-%2").arg(r).arg(c));
     }
+    return grid;
+}
+
+// A list with merged categories and merged headings, a code, a formula-like text and an amount as the
+// grid shows amounts.
+std::shared_ptr<const GridSnapshot> mergedList()
+{
+    auto grid = std::make_shared<GridSnapshot>(6, 4);
+    const QStringList rows[] = {
+        {QStringLiteral("类别"), QStringLiteral("编码"), QStringLiteral("本期"), QStringLiteral("本期")},
+        {QStringLiteral("甲"), QStringLiteral("001"), QStringLiteral("5"), QStringLiteral("6")},
+        {QStringLiteral("甲"), QStringLiteral("002"), QStringLiteral("7"), QStringLiteral("8")},
+        {QStringLiteral("甲"), QStringLiteral("003"), QStringLiteral("9"), QStringLiteral("1,234.50")},
+        {QStringLiteral("乙"), QStringLiteral("004"), QStringLiteral("=1+1"), QStringLiteral("1")},
+        {}};
+    for (int r = 0; r < 6; ++r) {
+        for (int c = 0; c < 4; ++c)
+            grid->setTextMatrix(r, c, rows[r].value(c));
+    }
+    grid->setMergeCol(0, true);
+    grid->setMergeRow(0, true);
     return grid;
 }
 
@@ -153,20 +173,7 @@ void TstExportServer::titleRowSpansTheWrittenColumns()
 
 void TstExportServer::columnWorkbookReadsBack()
 {
-    auto grid = std::make_shared<GridSnapshot>(6, 4);
-    const QStringList rows[] = {
-        {QStringLiteral("类别"), QStringLiteral("编码"), QStringLiteral("本期"), QStringLiteral("本期")},
-        {QStringLiteral("甲"), QStringLiteral("001"), QStringLiteral("5"), QStringLiteral("6")},
-        {QStringLiteral("甲"), QStringLiteral("002"), QStringLiteral("7"), QStringLiteral("8")},
-        {QStringLiteral("甲"), QStringLiteral("003"), QStringLiteral("9"), QStringLiteral("10")},
-        {QStringLiteral("乙"), QStringLiteral("004"), QStringLiteral("=1+1"), QStringLiteral("1")},
-        {}};
-    for (int r = 0; r < 6; ++r) {
-        for (int c = 0; c < 4; ++c)
-            grid->setTextMatrix(r, c, rows[r].value(c));
-    }
-    grid->setMergeCol(0, true);
-    grid->setMergeRow(0, true);
+    const std::shared_ptr<const GridSnapshot> grid = mergedList();
     const Workbook book = columnWorkbook(*grid, {0, 1, 2, 3}, QStringLiteral("进货明细"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("进货明细.xlsx"));
@@ -185,6 +192,9 @@ void TstExportServer::columnWorkbookReadsBack()
     QCOMPARE(read->cell(2, 1).text, QStringLiteral("001"));
     QCOMPARE(read->cell(2, 2).number, 5.0);
     QCOMPARE(read->cell(5, 2).text, QStringLiteral("=1+1"));
+    QCOMPARE(read->cell(4, 3).kind, Cell::Kind::Number);
+    QCOMPARE(read->cell(4, 3).number, 1234.5);
+    QCOMPARE(read->format(4, 3).numberFormat, QStringLiteral("#,##0.00"));
     QVERIFY(read->format(0, 0).bold);
     QCOMPARE(read->format(0, 0).fontSize, 16.0);
     QCOMPARE(read->format(5, 3).fontSize, 10.0);
@@ -195,24 +205,19 @@ void TstExportServer::columnWorkbookReadsBack()
 
 void TstExportServer::libreOfficeOpensTheFile()
 {
-    QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty())
-        office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
-    if (office.isEmpty())
-        QSKIP("LibreOffice is not installed: the written workbook is checked by the reader alone");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("export.xlsx"));
-    QVERIFY(XlsxWriter::save(columnWorkbook(*resultList(2, 3), {0, 1, 2}, QStringLiteral("标题")), path));
-    QProcess office_;
-    office_.setWorkingDirectory(dir.path());
-    office_.start(office, {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + dir.path(),
-                           // UTF-8 (76): the CSV filter's default character set drops the Chinese texts.
-                           QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
-                           QStringLiteral("--outdir"), dir.path(), path});
-    QVERIFY(office_.waitForFinished(120000));
-    QFile csv(dir.filePath(QStringLiteral("export.csv")));
-    QVERIFY(csv.open(QIODevice::ReadOnly));
-    QVERIFY(QString::fromUtf8(csv.readAll()).contains(QStringLiteral("列0")));
+    QVERIFY(XlsxWriter::save(columnWorkbook(*mergedList(), {0, 1, 2, 3}, QStringLiteral("进货明细")), path));
+    // UTF-8 (76): the CSV filter's default character set drops the Chinese texts.
+    const QString csv = QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76");
+    const QString failure = convertWithLibreOffice({path}, csv, dir.path());
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QFile converted(convertedPath(path, csv, dir.path()));
+    QVERIFY(converted.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(converted.readAll());
+    QVERIFY2(text.contains(QStringLiteral("进货明细")), qPrintable(text));
+    // The amount is shown as the grid showed it, through its number format.
+    QVERIFY2(text.contains(QStringLiteral("\"1,234.50\"")), qPrintable(text));
 }
 
 void TstExportServer::exportChecksBeforeTheChoice_data()

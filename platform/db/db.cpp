@@ -3,11 +3,20 @@
 #include "platform/db/connstring.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <libpq-fe.h>
+#include <poll.h>
+#include <sys/stat.h>
+
 #include <atomic>
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -54,67 +63,277 @@ int ConnInfo::port() const
     return ok && p > 0 ? p : 5432;
 }
 
+// A connection kept open on one thread, with the statements prepared on it.
+struct KeptConnection {
+    QString name; // the QSqlDatabase connection name
+    QString key;  // what it connects to
+    Backend backend = Backend::SQLite;
+    QSqlDatabase db;
+    std::map<QString, std::unique_ptr<QSqlQuery>> statements;
+    bool inUse = false;
+    quint64 lastUse = 0;
+    // SQLite: the file it opened, so that a file deleted or replaced meanwhile is noticed.
+    QString file;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+namespace {
+
+// Idle connections a thread keeps beyond this are closed, the least recently used first.
+constexpr int kMaxIdleConnections = 8;
+
+QString poolKey(const ConnInfo &info)
+{
+    if (info.backend == Backend::SQLite)
+        return QStringLiteral("SQLite|") + QFileInfo(info.sqliteFile()).absoluteFilePath();
+    return buildConnString(info);
+}
+
+std::optional<std::pair<dev_t, ino_t>> fileIdentity(const QString &file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return std::nullopt;
+    return std::make_pair(st.st_dev, st.st_ino);
+}
+
+PGconn *pgConnection(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    // The driver names the type by its struct: "pg_conn*" (older Qt: "PGconn*").
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+// True when the server can take the next statement. An idle PostgreSQL connection has nothing to
+// read; anything there is the server saying goodbye, and a closed socket reads as ready too.
+bool usable(const KeptConnection &c)
+{
+    if (c.backend == Backend::SQLite)
+        return fileIdentity(c.file) == std::make_pair(c.device, c.inode);
+    PGconn *pg = pgConnection(c.db);
+    if (!pg || PQstatus(pg) != CONNECTION_OK || PQtransactionStatus(pg) != PQTRANS_IDLE)
+        return false;
+    pollfd p{PQsocket(pg), POLLIN, 0};
+    return p.fd >= 0 && ::poll(&p, 1, 0) == 0;
+}
+
+class ConnectionPool {
+public:
+    ConnectionPool() = default;
+    ~ConnectionPool()
+    {
+        for (const auto &c : m_connections)
+            close(*c);
+    }
+    Q_DISABLE_COPY(ConnectionPool)
+
+    KeptConnection *acquire(const ConnInfo &info, Db::Open mode)
+    {
+        const QString key = poolKey(info);
+        for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
+            KeptConnection &c = **it;
+            if (c.inUse || c.key != key)
+                continue;
+            if (usable(c)) {
+                c.inUse = true;
+                return &c;
+            }
+            close(c);
+            m_connections.erase(it);
+            break;
+        }
+        auto c = open(info, mode, key);
+        c->inUse = true;
+        m_connections.push_back(std::move(c));
+        ++m_opened;
+        return m_connections.back().get();
+    }
+
+    void release(KeptConnection *c)
+    {
+        // A query left unfinished would hold SQLite's read snapshot while the connection waits.
+        for (const auto &[sql, q] : c->statements)
+            q->finish();
+        c->inUse = false;
+        c->lastUse = ++m_clock;
+        bool keep = true;
+        if (c->backend == Backend::PostgreSQL) {
+            // Broken, or left inside a transaction: never hand it out again.
+            PGconn *pg = pgConnection(c->db);
+            keep = c->db.isOpen() && pg && PQstatus(pg) == CONNECTION_OK && PQtransactionStatus(pg) == PQTRANS_IDLE;
+        }
+        if (!keep)
+            closeWhere([c](const KeptConnection &k) { return &k == c; });
+        trimIdle();
+    }
+
+    void closeIdle(const QString &key)
+    {
+        closeWhere([&key](const KeptConnection &k) { return !k.inUse && k.key == key; });
+    }
+
+    quint64 opened() const { return m_opened; }
+
+private:
+    static std::unique_ptr<KeptConnection> open(const ConnInfo &info, Db::Open mode, const QString &key)
+    {
+        auto c = std::make_unique<KeptConnection>();
+        c->key = key;
+        c->backend = info.backend;
+        c->name = QStringLiteral("tradivo-%1").arg(++g_connectionSerial);
+        if (info.backend == Backend::SQLite) {
+            c->file = info.sqliteFile();
+            if (mode == Db::Open::Existing && !QFileInfo::exists(c->file))
+                throw DbError(QStringLiteral("帐套数据库不存在：%1").arg(c->file));
+            if (mode == Db::Open::CreateIfMissing)
+                QDir().mkpath(info.dataSource);
+            c->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->name);
+            c->db.setDatabaseName(c->file);
+            c->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        } else {
+            c->db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), c->name);
+            c->db.setHostName(info.host());
+            c->db.setPort(info.port());
+            c->db.setDatabaseName(info.catalog);
+            c->db.setUserName(info.user);
+            c->db.setPassword(info.password);
+            c->db.setConnectOptions(QStringLiteral("options='-c client_min_messages=warning'"));
+        }
+        if (!c->db.open()) {
+            const DbError error = errorOf(c->db.lastError());
+            close(*c);
+            throw error;
+        }
+        if (c->backend == Backend::SQLite) {
+            for (const QString &pragma :
+                 {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA foreign_keys=ON")}) {
+                QSqlQuery q(c->db);
+                if (!q.exec(pragma)) {
+                    const DbError error = errorOf(q.lastError());
+                    q = QSqlQuery();
+                    close(*c);
+                    throw error;
+                }
+            }
+            const auto id = fileIdentity(c->file);
+            if (id) {
+                c->device = id->first;
+                c->inode = id->second;
+            }
+        }
+        return c;
+    }
+
+    static void close(KeptConnection &c)
+    {
+        c.statements.clear();
+        c.db.close();
+        c.db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(c.name);
+    }
+
+    template <typename Pred> void closeWhere(Pred pred)
+    {
+        for (auto it = m_connections.begin(); it != m_connections.end();) {
+            if (pred(**it)) {
+                close(**it);
+                it = m_connections.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void trimIdle()
+    {
+        for (;;) {
+            KeptConnection *oldest = nullptr;
+            int idle = 0;
+            for (const auto &c : m_connections) {
+                if (c->inUse)
+                    continue;
+                ++idle;
+                if (!oldest || c->lastUse < oldest->lastUse)
+                    oldest = c.get();
+            }
+            if (idle <= kMaxIdleConnections)
+                return;
+            closeWhere([oldest](const KeptConnection &k) { return &k == oldest; });
+        }
+    }
+
+    std::vector<std::unique_ptr<KeptConnection>> m_connections;
+    quint64 m_clock = 0;
+    quint64 m_opened = 0;
+};
+
+// QSqlDatabase connections belong to the thread that opened them, so each thread keeps its own.
+ConnectionPool &pool()
+{
+    thread_local ConnectionPool p;
+    return p;
+}
+
+} // namespace
+
 Db::Db(const QString &connString, Open mode)
 {
     const std::optional<ConnInfo> info = parseConnString(connString);
     if (!info)
         throw DbError(QStringLiteral("连接字符串无效：%1").arg(maskedConnString(connString)));
-    open(*info, mode);
+    acquire(*info, mode);
 }
 
 Db::Db(const ConnInfo &info, Open mode)
 {
-    open(info, mode);
+    acquire(info, mode);
 }
 
-void Db::open(const ConnInfo &info, Open mode)
+void Db::acquire(const ConnInfo &info, Open mode)
 {
     m_backend = info.backend;
-    m_name = QStringLiteral("tradivo-%1").arg(++g_connectionSerial);
-    if (info.backend == Backend::SQLite) {
-        const QString file = info.sqliteFile();
-        if (mode == Open::Existing && !QFileInfo::exists(file))
-            throw DbError(QStringLiteral("帐套数据库不存在：%1").arg(file));
-        if (mode == Open::CreateIfMissing)
-            QDir().mkpath(info.dataSource);
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        m_db.setDatabaseName(file);
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-    } else {
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-        m_db.setHostName(info.host());
-        m_db.setPort(info.port());
-        m_db.setDatabaseName(info.catalog);
-        m_db.setUserName(info.user);
-        m_db.setPassword(info.password);
-        m_db.setConnectOptions(QStringLiteral("options='-c client_min_messages=warning'"));
-    }
-    if (!m_db.open()) {
-        const DbError error = errorOf(m_db.lastError());
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
-        throw error;
-    }
-    if (m_backend == Backend::SQLite) {
-        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        exec(QStringLiteral("PRAGMA foreign_keys=ON"));
-    }
+    m_conn = pool().acquire(info, mode);
 }
 
 Db::~Db()
 {
-    if (m_name.isEmpty())
-        return;
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_name);
+    pool().release(m_conn);
+}
+
+QSqlDatabase &Db::database()
+{
+    return m_conn->db;
 }
 
 QSqlQuery Db::query() const
 {
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_conn->db);
     q.setForwardOnly(true);
     return q;
+}
+
+QSqlQuery &Db::prepared(const QString &sql)
+{
+    auto it = m_conn->statements.find(sql);
+    if (it != m_conn->statements.end())
+        return *it->second;
+    auto q = std::make_unique<QSqlQuery>(query());
+    prepareOrThrow(*q, sql);
+    return *m_conn->statements.emplace(sql, std::move(q)).first->second;
+}
+
+void Db::closeIdleConnections(const ConnInfo &info)
+{
+    pool().closeIdle(poolKey(info));
+}
+
+quint64 Db::connectionsOpened()
+{
+    return pool().opened();
 }
 
 void Db::exec(const QString &sql, const QVariantList &values)
@@ -164,8 +383,8 @@ Transaction::~Transaction()
     if (m_db.backend() == Backend::SQLite) {
         QSqlQuery q = m_db.query();
         q.exec(QStringLiteral("ROLLBACK"));
-    } else {
-        m_db.database().rollback();
+    } else if (m_db.database().isOpen()) {
+        m_db.database().rollback(); // a connection the server ended is dropped instead
     }
 }
 
@@ -190,6 +409,9 @@ void prepareOrThrow(QSqlQuery &q, const QString &sql)
 void bindValues(QSqlQuery &q, const QVariantList &values)
 {
     for (const QVariant &v : values) {
+        // PostgreSQL refuses a NUL in a text and SQLite cuts the text at it: refuse it alike on both.
+        if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
+            throw DbError(QStringLiteral("输入的文字中含有空字符(NUL)，不能保存！"));
         // An empty text is stored as an empty text, not as NULL.
         if (v.typeId() == QMetaType::QString && v.toString().isNull())
             q.addBindValue(QString::fromLatin1(""));

@@ -38,7 +38,14 @@ struct ConnInfo {
     int port() const; // 5432 when none is given
 };
 
-// One connection, opened for one operation and closed when it goes out of scope.
+struct KeptConnection;
+
+// A connection for one operation. Connections are kept open per thread and ConnString and
+// handed out again by the next Db: opening one costs far more than most operations. A connection
+// an outer Db on the same thread still holds is never handed out twice; a nested Db gets another.
+// A kept connection the server has ended, or whose SQLite file was replaced, is dropped and a new
+// one opened; a connection that breaks during an operation fails that operation (nothing is retried)
+// and is dropped when the Db goes, so the next operation opens a fresh one.
 class Db {
 public:
     enum class Open { Existing, CreateIfMissing };
@@ -50,19 +57,28 @@ public:
     Db &operator=(const Db &) = delete;
 
     QSqlQuery query() const;
-    QSqlDatabase &database() { return m_db; }
+    QSqlDatabase &database();
     Backend backend() const { return m_backend; }
+
+    // A statement prepared once per kept connection and reused by every later Db on it, for the
+    // statements postings run over and over. The caller binds, runs and finishes it.
+    QSqlQuery &prepared(const QString &sql);
 
     // Runs one statement with bound values; finishes it.
     void exec(const QString &sql, const QVariantList &values = {});
     // First column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &values = {});
 
-private:
-    void open(const ConnInfo &info, Open mode);
+    // Closes this thread's idle connections to an account set, before it is dropped, copied or
+    // restored, or after its schema changed. Connections in use are left alone.
+    static void closeIdleConnections(const ConnInfo &info);
+    // Connections this thread has opened so far, for tests and benchmarks.
+    static quint64 connectionsOpened();
 
-    QString m_name;
-    QSqlDatabase m_db;
+private:
+    void acquire(const ConnInfo &info, Open mode);
+
+    KeptConnection *m_conn = nullptr;
     Backend m_backend = Backend::SQLite;
 };
 

@@ -20,4 +20,11 @@ QString currentDate(Backend b)
                                 : QStringLiteral("to_char(current_date, 'YYYY-MM-DD')");
 }
 
+QString roundedBalance(Backend b, const QString &expr)
+{
+    // PostgreSQL rounds to decimals only in NUMERIC; the result goes back into DOUBLE PRECISION.
+    return b == Backend::SQLite ? QStringLiteral("round(%1, 6)").arg(expr)
+                                : QStringLiteral("round(CAST(%1 AS NUMERIC), 6)").arg(expr);
+}
+
 } // namespace Dialect

@@ -9,4 +9,6 @@ namespace Dialect {
 QString identityColumn(Backend b);  // an integer key filled by the database
 QString currentDateTime(Backend b); // the server's date-time as text "yyyy-MM-dd HH:mm:ss"
 QString currentDate(Backend b);     // "yyyy-MM-dd"
+// expr rounded to six decimals, as balances are written and tested.
+QString roundedBalance(Backend b, const QString &expr);
 } // namespace Dialect

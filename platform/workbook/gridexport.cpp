@@ -31,9 +31,12 @@ CellRange mergeKeepingValue(Sheet &sheet, const CellRange &range)
             sheet.clearValue(r, c);
         }
     }
-    if (kept && kept->kind == Cell::Kind::Number)
+    if (kept && kept->kind == Cell::Kind::Number) {
         sheet.setNumber(area.firstRow, area.firstCol, kept->number);
-    else if (kept)
+        const QString numberFormat = kept->format.numberFormat;
+        sheet.updateFormat(CellRange::cell(area.firstRow, area.firstCol),
+                           [&numberFormat](CellFormat &f) { f.numberFormat = numberFormat; });
+    } else if (kept)
         sheet.setText(area.firstRow, area.firstCol, kept->text);
     centre(sheet, area);
     return area;
@@ -83,7 +86,7 @@ void mergeAlong(Sheet &sheet, const GridSnapshot &grid, int gridRow, const QList
         if (inRun && cur != prev) {
             const CellRange area = mergeKeepingValue(sheet, {sheetRow, start, sheetRow, k});
             if (options.rowRunTakesText)
-                sheet.setInput(area.firstRow, area.firstCol, prev);
+                sheet.setGridText(area.firstRow, area.firstCol, prev);
             inRun = false;
         } else if (!prev.isEmpty() && cur == prev) {
             sheet.clearValue(sheetRow, k);
@@ -163,11 +166,16 @@ void writeGridColumns(Sheet &sheet, const GridSnapshot &grid, const QList<int> &
     };
     const int n = int(columns.size());
     const int rows = grid.Rows();
-    for (int k = 0; k < n; ++k) {
-        report(30 + (k + 1) * 40 / n);
-        for (int r = 0; r < rows; ++r)
-            sheet.setInput(r + 1, k, grid.TextMatrix(r, columns[k]));
+    // Row after row, as the sheet keeps its cells; the progress still counts the columns out.
+    int step = 0;
+    for (int r = 0; r < rows; ++r) {
+        for (int k = 0; k < n; ++k)
+            sheet.setGridText(r + 1, k, grid.TextMatrix(r, columns[k]));
+        for (; step < n && (r + 1) * qint64(n) >= qint64(step + 1) * rows; ++step)
+            report(30 + (step + 1) * 40 / n);
     }
+    for (; step < n; ++step)
+        report(30 + (step + 1) * 40 / n);
     for (int k = 0; k < n; ++k) {
         if (grid.MergeCol(columns[k]))
             mergeDown(sheet, grid, columns[k], k);
@@ -183,11 +191,12 @@ void writeGridColumns(Sheet &sheet, const GridSnapshot &grid, const QList<int> &
     const CellRange block{1, 0, rows - 1, n - 1};
     // Widths are fitted before the size and wrapping change, as the spreadsheet's AutoFit ran first.
     sheet.autoFitColumns(block);
+    // Size, wrapping, centring and thin lines all round, in one pass over the block.
     sheet.updateFormat(block, [](CellFormat &f) {
         f.fontSize = 10;
         f.wrap = true;
         f.hAlign = HAlign::Center;
         f.vAlign = VAlign::Center;
+        f.left = f.top = f.right = f.bottom = BorderStyle::Thin;
     });
-    sheet.setBorders(block, BorderStyle::Thin);
 }

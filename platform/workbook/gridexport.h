@@ -41,10 +41,11 @@ struct GridSheetOptions {
 
 // Writes the chosen grid columns (in the given order) to the sheet as the print and the workbook export
 // lay them out. Chosen column k lands in sheet column k and grid row r in sheet row r + 1 (row 0, the
-// title row, stays free). Texts are entered as typed input, so only plain decimal numbers become
-// numbers. Runs of equal, non-empty texts are merged down each column the grid merges and along each
-// row it merges, and centred; the merged cell shows the run's text. Then the block of grid rows 0 to
-// Rows - 2 gets fitted column widths, size 10, wrapping, centring and thin lines all round; the grid's
-// last row (the empty row that closes a list) stays plain. Reports progress from 30 to 90.
+// title row, stays free). A text that is a number as the grid shows numbers ("1,234.50", "-3") becomes
+// that number, shown through a number format as the grid showed it; other texts stay texts. Runs of equal, non-empty
+// texts are merged down each column the grid merges and along each row it merges, and centred; the merged cell shows
+// the run's text. Then the block of grid rows 0 to Rows - 2 gets fitted column widths, size 10, wrapping, centring and
+// thin lines all round; the grid's last row (the empty row that closes a list) stays plain. Reports progress from 30
+// to 90.
 void writeGridColumns(Sheet &sheet, const GridSnapshot &grid, const QList<int> &columns,
                       const GridSheetOptions &options = {}, const std::function<void(int percent)> &progress = {});

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -268,6 +269,64 @@ std::optional<double> plainDecimalNumber(const QString &text)
     return value + 0.0; // "-0" is 0
 }
 
+std::optional<ShownNumber> shownNumber(const QString &text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    if (i < n && text[i] == u'-')
+        ++i;
+    const qsizetype intStart = i;
+    int digits = 0;
+    bool grouped = false;
+    // The integer part: plain digits, or a group of one to three followed by ",ddd" groups.
+    while (i < n && isAsciiDigit(text[i])) {
+        ++i;
+        ++digits;
+    }
+    if (digits == 0 || (digits > 1 && text[intStart] == u'0'))
+        return std::nullopt;
+    if (i < n && text[i] == u',') {
+        if (digits > 3)
+            return std::nullopt;
+        while (i < n && text[i] == u',') {
+            for (qsizetype k = 1; k <= 3; ++k) {
+                if (i + k >= n || !isAsciiDigit(text[i + k]))
+                    return std::nullopt;
+            }
+            i += 4;
+            digits += 3;
+        }
+        grouped = true;
+    }
+    int decimals = 0;
+    if (i < n && text[i] == u'.') {
+        ++i;
+        while (i < n && isAsciiDigit(text[i])) {
+            ++i;
+            ++decimals;
+        }
+        if (decimals == 0)
+            return std::nullopt;
+    }
+    if (i != n || digits + decimals > 15)
+        return std::nullopt;
+    QString plain = text;
+    if (grouped)
+        plain.remove(u',');
+    bool ok = false;
+    const double value = plain.toDouble(&ok) + 0.0; // "-0" is 0
+    if (!ok)
+        return std::nullopt;
+    ShownNumber shown{value, {}};
+    const QString zeros = decimals > 0 ? u'.' + QString(decimals, u'0') : QString();
+    if (grouped)
+        shown.numberFormat = QStringLiteral("#,##0") + zeros;
+    else if (digits > 11 || generalNumberText(value) != text)
+        // Trailing zeros, or more digits than General shows before it turns to an exponent.
+        shown.numberFormat = u'0' + zeros;
+    return shown;
+}
+
 QString generalNumberText(double value)
 {
     if (value == 0)
@@ -309,6 +368,15 @@ QString formatNumber(double value, const QString &numberFormat)
     const bool showsNonZero =
         std::any_of(shown.begin(), shown.end(), [](QChar ch) { return ch >= u'1' && ch <= u'9'; });
     return value < 0 && showsNonZero ? u'-' + shown : shown;
+}
+
+size_t qHash(const CellFormat &f, size_t seed)
+{
+    const int flags = int(f.bold) | int(f.italic) << 1 | int(f.wrap) << 2 | int(f.fontColor.isValid()) << 3 |
+                      int(f.hAlign) << 4 | int(f.vAlign) << 8 | int(f.left) << 12 | int(f.top) << 16 |
+                      int(f.right) << 20 | int(f.bottom) << 24;
+    return qHashMulti(seed, f.fontName, f.fontSize, flags, f.fontColor.isValid() ? f.fontColor.rgba() : 0u,
+                      f.numberFormat);
 }
 
 QString Cell::valueText() const
@@ -367,9 +435,91 @@ QString escapeHeaderFooterText(const QString &text)
 
 Sheet::Sheet(const QString &name) : m_name(name) {}
 
-Cell &Sheet::cellRef(int row, int col)
+Sheet::CellIterator::value_type Sheet::CellIterator::operator*() const
 {
-    return m_cells[{row, col}];
+    const StoredCell &stored = m_row->second[m_index];
+    return {{m_row->first, int(stored.col)}, m_sheet->toCell(stored)};
+}
+
+Sheet::CellIterator &Sheet::CellIterator::operator++()
+{
+    if (++m_index >= m_row->second.size()) {
+        ++m_row;
+        m_index = 0;
+    }
+    return *this;
+}
+
+Cell Sheet::toCell(const StoredCell &stored) const
+{
+    Cell c;
+    c.kind = stored.kind;
+    c.text = stored.text;
+    c.number = stored.number;
+    c.format = m_formats[stored.format];
+    return c;
+}
+
+const Sheet::StoredCell *Sheet::find(int row, int col) const
+{
+    const auto r = m_rows.find(row);
+    if (r == m_rows.end())
+        return nullptr;
+    const Row &cells = r->second;
+    const auto it = std::lower_bound(cells.begin(), cells.end(), col,
+                                     [](const StoredCell &c, int wanted) { return c.col < wanted; });
+    return it != cells.end() && it->col == col ? &*it : nullptr;
+}
+
+Sheet::StoredCell *Sheet::ref(int row, int col)
+{
+    if (!inSheet(row, col))
+        return nullptr;
+    auto r = m_rows.find(row);
+    if (r == m_rows.end()) {
+        r = m_rows.emplace_hint(m_rows.lower_bound(row), row, Row());
+        // Tables are filled row after row with the same columns: the row above says how many to expect.
+        if (r != m_rows.begin())
+            r->second.reserve(std::prev(r)->second.size());
+    }
+    Row &cells = r->second;
+    if (cells.empty() || cells.back().col < col) {
+        cells.emplace_back().col = quint16(col);
+        return &cells.back();
+    }
+    auto it = std::lower_bound(cells.begin(), cells.end(), col,
+                               [](const StoredCell &c, int wanted) { return c.col < wanted; });
+    if (it == cells.end() || it->col != col) {
+        it = cells.emplace(it);
+        it->col = quint16(col);
+    }
+    return &*it;
+}
+
+void Sheet::dropIfBare(int row, int col)
+{
+    const auto r = m_rows.find(row);
+    if (r == m_rows.end())
+        return;
+    Row &cells = r->second;
+    const auto it = std::lower_bound(cells.begin(), cells.end(), col,
+                                     [](const StoredCell &c, int wanted) { return c.col < wanted; });
+    if (it == cells.end() || it->col != col || it->kind != Cell::Kind::Empty || it->format != 0)
+        return;
+    cells.erase(it);
+    if (cells.empty())
+        m_rows.erase(r);
+}
+
+quint32 Sheet::intern(const CellFormat &format)
+{
+    const auto it = m_formatIndex.constFind(format);
+    if (it != m_formatIndex.constEnd())
+        return it.value();
+    const auto index = quint32(m_formats.size());
+    m_formats.push_back(format);
+    m_formatIndex.insert(format, index);
+    return index;
 }
 
 void Sheet::setText(int row, int col, const QString &text)
@@ -378,18 +528,20 @@ void Sheet::setText(int row, int col, const QString &text)
         clearValue(row, col);
         return;
     }
-    Cell &c = cellRef(row, col);
-    c.kind = Cell::Kind::Text;
-    c.text = text;
-    c.number = 0;
+    if (StoredCell *c = ref(row, col)) {
+        c->kind = Cell::Kind::Text;
+        c->text = text;
+        c->number = 0;
+    }
 }
 
 void Sheet::setNumber(int row, int col, double value)
 {
-    Cell &c = cellRef(row, col);
-    c.kind = Cell::Kind::Number;
-    c.text.clear();
-    c.number = value;
+    if (StoredCell *c = ref(row, col)) {
+        c->kind = Cell::Kind::Number;
+        c->text.clear();
+        c->number = value;
+    }
 }
 
 void Sheet::setInput(int row, int col, const QString &typed)
@@ -400,55 +552,122 @@ void Sheet::setInput(int row, int col, const QString &typed)
         setText(row, col, typed);
 }
 
-void Sheet::clearValue(int row, int col)
+void Sheet::setGridText(int row, int col, const QString &text)
 {
-    const auto it = m_cells.find({row, col});
-    if (it == m_cells.end())
-        return;
-    if (it->second.format.isDefault()) {
-        m_cells.erase(it);
+    const std::optional<ShownNumber> shown = shownNumber(text);
+    if (!shown) {
+        setText(row, col, text);
         return;
     }
-    it->second.kind = Cell::Kind::Empty;
-    it->second.text.clear();
-    it->second.number = 0;
+    StoredCell *c = ref(row, col);
+    if (!c)
+        return;
+    c->kind = Cell::Kind::Number;
+    c->text.clear();
+    c->number = shown->value;
+    if (m_formats[c->format].numberFormat != shown->numberFormat) {
+        CellFormat f = m_formats[c->format];
+        f.numberFormat = shown->numberFormat;
+        c->format = intern(f);
+    }
+}
+
+void Sheet::clearValue(int row, int col)
+{
+    const auto r = m_rows.find(row);
+    if (r == m_rows.end())
+        return;
+    Row &cells = r->second;
+    const auto it = std::lower_bound(cells.begin(), cells.end(), col,
+                                     [](const StoredCell &c, int wanted) { return c.col < wanted; });
+    if (it == cells.end() || it->col != col)
+        return;
+    it->kind = Cell::Kind::Empty;
+    it->text.clear();
+    it->number = 0;
+    dropIfBare(row, col);
 }
 
 Cell Sheet::cell(int row, int col) const
 {
-    const auto it = m_cells.find({row, col});
-    return it == m_cells.end() ? Cell() : it->second;
+    const StoredCell *c = find(row, col);
+    return c ? toCell(*c) : Cell();
+}
+
+CellFormat Sheet::format(int row, int col) const
+{
+    const StoredCell *c = find(row, col);
+    return c ? m_formats[c->format] : CellFormat();
 }
 
 void Sheet::setFormat(int row, int col, const CellFormat &format)
 {
-    const auto it = m_cells.find({row, col});
-    if (it == m_cells.end()) {
-        if (!format.isDefault())
-            m_cells[{row, col}].format = format;
+    const quint32 index = intern(format);
+    if (index == 0 && !find(row, col))
         return;
+    if (StoredCell *c = ref(row, col)) {
+        c->format = index;
+        dropIfBare(row, col);
     }
-    it->second.format = format;
-    if (it->second.isEmpty() && format.isDefault())
-        m_cells.erase(it);
 }
 
 void Sheet::setFormat(const CellRange &range, const CellFormat &format)
 {
-    for (int r = range.firstRow; r <= range.lastRow; ++r) {
-        for (int c = range.firstCol; c <= range.lastCol; ++c)
-            setFormat(r, c, format);
-    }
+    updateFormat(range, [&format](CellFormat &f) { f = format; });
 }
 
 void Sheet::updateFormat(const CellRange &range, const std::function<void(CellFormat &)> &change)
 {
-    for (int r = range.firstRow; r <= range.lastRow; ++r) {
-        for (int c = range.firstCol; c <= range.lastCol; ++c) {
-            CellFormat f = format(r, c);
-            change(f);
-            setFormat(r, c, f);
+    const int firstRow = std::max(range.firstRow, 0);
+    const int lastRow = std::min(range.lastRow, kSheetRows - 1);
+    const int firstCol = std::max(range.firstCol, 0);
+    const int lastCol = std::min(range.lastCol, kSheetCols - 1);
+    if (firstRow > lastRow || firstCol > lastCol)
+        return;
+    std::unordered_map<quint32, quint32> changed;
+    auto changedFormat = [&](quint32 from) {
+        const auto it = changed.find(from);
+        if (it != changed.end())
+            return it->second;
+        CellFormat f = m_formats[from];
+        change(f);
+        const quint32 to = intern(f);
+        changed.emplace(from, to);
+        return to;
+    };
+    // A cell without a value or format of its own is created only when the change gives it a format.
+    const quint32 fromDefault = changedFormat(0);
+    for (int r = firstRow; r <= lastRow; ++r) {
+        auto rowIt = m_rows.find(r);
+        if (rowIt == m_rows.end()) {
+            if (fromDefault == 0)
+                continue;
+            rowIt = m_rows.emplace_hint(m_rows.lower_bound(r), r, Row());
+            rowIt->second.reserve(std::size_t(lastCol - firstCol + 1));
         }
+        Row &cells = rowIt->second;
+        auto it = std::lower_bound(cells.begin(), cells.end(), firstCol,
+                                   [](const StoredCell &c, int wanted) { return c.col < wanted; });
+        for (int c = firstCol; c <= lastCol; ++c) {
+            if (it != cells.end() && it->col == c) {
+                it->format = changedFormat(it->format);
+                if (it->kind == Cell::Kind::Empty && it->format == 0)
+                    it = cells.erase(it);
+                else
+                    ++it;
+            } else if (fromDefault != 0) {
+                it = cells.emplace(it);
+                it->col = quint16(c);
+                it->format = fromDefault;
+                ++it;
+            } else if (it == cells.end()) {
+                break;
+            } else {
+                c = it->col - 1; // skip to the next stored cell
+            }
+        }
+        if (cells.empty())
+            m_rows.erase(rowIt);
     }
 }
 
@@ -562,12 +781,21 @@ int Sheet::rowTopPixels(int row) const
 double Sheet::textWidth(const QString &text, double fontSize)
 {
     double widest = 0;
-    for (const QString &line : text.split(u'\n')) {
-        double units = 0;
-        for (char32_t ch : line.toUcs4())
-            units += isWide(ch) ? 2 : 1;
-        widest = std::max(widest, units);
+    double units = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = text[i];
+        if (ch == u'\n') {
+            widest = std::max(widest, units);
+            units = 0;
+            continue;
+        }
+        char32_t code = ch.unicode();
+        if (ch.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate())
+            code = QChar::surrogateToUcs4(ch, text[++i]);
+        units += isWide(code) ? 2 : 1;
     }
+    widest = std::max(widest, units);
     const double size = fontSize > 0 ? fontSize : kDefaultFontSize;
     return widest * size / kDefaultFontSize;
 }
@@ -575,17 +803,29 @@ double Sheet::textWidth(const QString &text, double fontSize)
 void Sheet::autoFitColumns(const CellRange &range)
 {
     std::map<int, double> widest;
-    for (const auto &[key, c] : m_cells) {
-        const auto [row, col] = key;
-        if (!range.contains(row, col) || c.isEmpty())
-            continue;
-        const std::optional<CellRange> merged = mergeAt(row, col);
-        if (merged && (merged->rowCount() > 1 || merged->colCount() > 1))
-            continue;
-        double width = textWidth(c.displayText(), c.format.fontSize);
-        if (c.format.bold)
-            width *= 1.1;
-        widest[col] = std::max(widest[col], width);
+    const auto end = m_rows.upper_bound(range.lastRow);
+    for (auto r = m_rows.lower_bound(range.firstRow); r != end; ++r) {
+        const int row = r->first;
+        for (const StoredCell &c : r->second) {
+            if (c.col < range.firstCol)
+                continue;
+            if (c.col > range.lastCol)
+                break;
+            if (c.kind == Cell::Kind::Empty)
+                continue;
+            if (!m_merges.isEmpty()) {
+                const std::optional<CellRange> merged = mergeAt(row, c.col);
+                if (merged && (merged->rowCount() > 1 || merged->colCount() > 1))
+                    continue;
+            }
+            const CellFormat &f = m_formats[c.format];
+            const QString shown = c.kind == Cell::Kind::Number ? formatNumber(c.number, f.numberFormat) : c.text;
+            double width = textWidth(shown, f.fontSize);
+            if (f.bold)
+                width *= 1.1;
+            double &w = widest[c.col];
+            w = std::max(w, width);
+        }
     }
     // A little room beside the text, as the spreadsheet leaves it.
     for (const auto &[col, width] : widest)
@@ -594,9 +834,7 @@ void Sheet::autoFitColumns(const CellRange &range)
 
 int Sheet::lastRow() const
 {
-    int last = -1;
-    for (const auto &entry : m_cells)
-        last = std::max(last, entry.first.first);
+    int last = m_rows.empty() ? -1 : m_rows.rbegin()->first;
     for (const CellRange &m : m_merges)
         last = std::max(last, m.lastRow);
     return last;
@@ -605,8 +843,8 @@ int Sheet::lastRow() const
 int Sheet::lastCol() const
 {
     int last = -1;
-    for (const auto &entry : m_cells)
-        last = std::max(last, entry.first.second);
+    for (const auto &[row, cells] : m_rows)
+        last = std::max(last, int(cells.back().col));
     for (const CellRange &m : m_merges)
         last = std::max(last, m.lastCol);
     return last;
@@ -614,9 +852,7 @@ int Sheet::lastCol() const
 
 int Sheet::firstRow() const
 {
-    int first = -1;
-    for (const auto &entry : m_cells)
-        first = first < 0 ? entry.first.first : std::min(first, entry.first.first);
+    int first = m_rows.empty() ? -1 : m_rows.begin()->first;
     for (const CellRange &m : m_merges)
         first = first < 0 ? m.firstRow : std::min(first, m.firstRow);
     return first;
@@ -625,8 +861,8 @@ int Sheet::firstRow() const
 int Sheet::firstCol() const
 {
     int first = -1;
-    for (const auto &entry : m_cells)
-        first = first < 0 ? entry.first.second : std::min(first, entry.first.second);
+    for (const auto &[row, cells] : m_rows)
+        first = first < 0 ? int(cells.front().col) : std::min(first, int(cells.front().col));
     for (const CellRange &m : m_merges)
         first = first < 0 ? m.firstCol : std::min(first, m.firstCol);
     return first;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -9,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 // Rows and columns are 0-based everywhere: row 0, column 0 is the cell "A1".
 struct CellRange {
@@ -37,6 +39,22 @@ struct CellRange {
 QString columnLetters(int col);
 // (1, 0) -> "A2".
 QString cellName(int row, int col);
+
+// The size of a sheet, as the spreadsheet allows it.
+constexpr int kSheetRows = 1048576;
+constexpr int kSheetCols = 16384;
+
+// A number as a grid shows it, and the number format that shows it the same way in a sheet.
+struct ShownNumber {
+    double value = 0;
+    QString numberFormat; // empty: General shows it as the grid did
+    bool operator==(const ShownNumber &) const = default;
+};
+// The whole text as a number in the grid's display form: an optional "-", digits without a leading
+// zero (a lone "0" is fine) or grouped by thousands with ",", an optional "." with digits, at most 15
+// digits in all. "1,234.50" gives "#,##0.00", "12.50" gives "0.00"; "-3" and "12.5" need no format.
+// "001", "1,23", "1e5", "+5", " 12" and "=1+1" are no numbers.
+std::optional<ShownNumber> shownNumber(const QString &text);
 
 // A typed entry becomes a number only when the whole text is a plain decimal number: an optional "-",
 // digits without a leading zero (a lone "0" is fine), an optional "." with digits, at most 15 digits in
@@ -73,8 +91,11 @@ struct CellFormat {
     bool operator==(const CellFormat &) const = default;
 };
 
+// Hashes every field, so a writer can keep one format object per distinct format.
+size_t qHash(const CellFormat &format, size_t seed = 0);
+
 struct Cell {
-    enum class Kind { Empty, Text, Number };
+    enum class Kind : quint8 { Empty, Text, Number };
     Kind kind = Kind::Empty;
     QString text;      // Kind::Text
     double number = 0; // Kind::Number
@@ -236,20 +257,65 @@ public:
     QString name() const { return m_name; }
     void setName(const QString &name) { m_name = name; }
 
+    // A cell as the sheet keeps it: its column, its value and the index of its format (formatAt()).
+    struct StoredCell {
+        QString text;      // Kind::Text
+        double number = 0; // Kind::Number
+        quint16 col = 0;
+        Cell::Kind kind = Cell::Kind::Empty;
+        quint32 format = 0; // 0: the default format
+    };
+    using Row = std::vector<StoredCell>;
+
+    // The cells, row by row and in column order within a row, with their formats by index; rows
+    // without a cell are absent. This is what a writer walks.
+    const std::map<int, Row> &rows() const { return m_rows; }
+    const CellFormat &formatAt(quint32 index) const { return m_formats[index]; }
+    quint32 formatCount() const { return quint32(m_formats.size()); }
+
+    // Every cell in row order, as ((row, col), Cell) pairs.
+    class CellIterator {
+    public:
+        using value_type = std::pair<std::pair<int, int>, Cell>;
+        CellIterator(const Sheet *sheet, std::map<int, Row>::const_iterator row, std::size_t index)
+            : m_sheet(sheet), m_row(row), m_index(index)
+        {
+        }
+        value_type operator*() const;
+        CellIterator &operator++();
+        bool operator==(const CellIterator &other) const { return m_row == other.m_row && m_index == other.m_index; }
+
+    private:
+        const Sheet *m_sheet;
+        std::map<int, Row>::const_iterator m_row;
+        std::size_t m_index;
+    };
+    struct CellView {
+        const Sheet *sheet;
+        CellIterator begin() const { return {sheet, sheet->m_rows.begin(), 0}; }
+        CellIterator end() const { return {sheet, sheet->m_rows.end(), 0}; }
+    };
+    CellView cells() const { return {this}; }
+
     // Values. An empty text clears the value and keeps the format, as typing nothing into a cell does.
+    // Cells outside the sheet's size (kSheetRows x kSheetCols) are not kept.
     void setText(int row, int col, const QString &text);
     void setNumber(int row, int col, double value);
     // Typed input: a number when plainDecimalNumber() says so, else the text as it stands.
     void setInput(int row, int col, const QString &typed);
+    // A grid's cell text: a number in the grid's display form (shownNumber()) becomes that number,
+    // shown through its number format as the grid showed it; anything else stays the text it is.
+    void setGridText(int row, int col, const QString &text);
     void clearValue(int row, int col);
 
     Cell cell(int row, int col) const;
     QString valueText(int row, int col) const { return cell(row, col).valueText(); }
-    const std::map<std::pair<int, int>, Cell> &cells() const { return m_cells; }
 
-    CellFormat format(int row, int col) const { return cell(row, col).format; }
+    CellFormat format(int row, int col) const;
     void setFormat(int row, int col, const CellFormat &format);
     void setFormat(const CellRange &range, const CellFormat &format);
+    // Changes the format of every cell of the range. `change` must depend on the format alone: it runs
+    // once per distinct format of the range, so a large block costs one pass.
     void updateFormat(const CellRange &range, const std::function<void(CellFormat &)> &change);
     // Outline and inside lines: every side of every cell of the range.
     void setBorders(const CellRange &range, BorderStyle style);
@@ -299,11 +365,21 @@ public:
     const QList<Chart> &charts() const { return m_charts; }
 
 private:
-    Cell &cellRef(int row, int col);
+    static bool inSheet(int row, int col) { return row >= 0 && row < kSheetRows && col >= 0 && col < kSheetCols; }
+    const StoredCell *find(int row, int col) const;
+    // The cell, created empty with the default format when missing; nullptr outside the sheet.
+    StoredCell *ref(int row, int col);
+    // Drops an empty cell of the default format, and its row when that was the last cell.
+    void dropIfBare(int row, int col);
+    quint32 intern(const CellFormat &format);
+    Cell toCell(const StoredCell &stored) const;
     const std::map<std::pair<int, int>, int> &mergeIndex() const;
 
     QString m_name;
-    std::map<std::pair<int, int>, Cell> m_cells;
+    std::map<int, Row> m_rows;
+    // Distinct formats; index 0 is the default.
+    std::vector<CellFormat> m_formats{CellFormat()};
+    QHash<CellFormat, quint32> m_formatIndex{{CellFormat(), 0}};
     QList<CellRange> m_merges;
     // Cell -> index into m_merges, built when first asked for after a change.
     mutable std::map<std::pair<int, int>, int> m_mergeIndex;

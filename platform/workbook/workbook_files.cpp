@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
@@ -29,6 +30,40 @@ QString xlsxFileName(const QString &chosen)
     if (chosen.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
         return chosen.chopped(4) + QStringLiteral(".xlsx");
     return chosen + QStringLiteral(".xlsx");
+}
+
+namespace {
+
+class WorkbookSaveDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        // The name is settled before the dialog looks for an existing file of that name.
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty()) {
+            const QString real = xlsxFileName(files.first());
+            if (real != files.first())
+                selectFile(real);
+        }
+        QFileDialog::accept();
+    }
+};
+
+} // namespace
+
+QString askForWorkbookFile(QWidget *owner, const QString &caption, const QString &filter)
+{
+    WorkbookSaveDialog dialog(owner, caption, QString(), filter);
+    dialog.setObjectName(QStringLiteral("WorkbookSaveDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    // Qt's own dialog: a desktop's dialog would ask about replacing the name as typed.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return xlsxFileName(dialog.selectedFiles().first());
 }
 
 bool openWithDefaultApplication(const QString &path)

@@ -2,13 +2,16 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QUuid>
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
+#include <limits>
+#include <vector>
 
 #include "platform/workbook/workbook.h"
 
@@ -32,43 +35,37 @@ uint8_t borderStyle(BorderStyle style)
     return LXW_BORDER_NONE;
 }
 
-QString formatKey(const CellFormat &f)
-{
-    return QStringList{f.fontName,
-                       QString::number(f.fontSize),
-                       QString::number(f.bold),
-                       QString::number(f.italic),
-                       f.fontColor.isValid() ? f.fontColor.name() : QString(),
-                       QString::number(int(f.hAlign)),
-                       QString::number(int(f.vAlign)),
-                       QString::number(f.wrap),
-                       QString::number(int(f.left)),
-                       QString::number(int(f.top)),
-                       QString::number(int(f.right)),
-                       QString::number(int(f.bottom)),
-                       f.numberFormat}
-        .join(QChar(0x1F));
-}
-
 class Writer {
 public:
-    Writer(lxw_workbook *wb) : m_wb(wb) {}
+    Writer(lxw_workbook *wb, bool constantMemory) : m_wb(wb), m_constantMemory(constantMemory) {}
 
     bool writeSheet(const Sheet &sheet);
     QString error() const { return m_error; }
 
 private:
     lxw_format *format(const CellFormat &f);
+    // The format of the sheet's format index, made once per distinct format.
+    lxw_format *formatOf(const Sheet &sheet, quint32 index);
     lxw_format *plainFormat();
     bool check(lxw_error err, const QString &where);
-    bool writeCell(lxw_worksheet *ws, int row, int col, const Cell &cell);
+    bool cellFailed(lxw_error err, int row, int col);
+    bool writeCell(lxw_worksheet *ws, const Sheet &sheet, int row, const Sheet::StoredCell &cell);
+    bool writeCells(lxw_worksheet *ws, const Sheet &sheet);
+    bool writeRow(lxw_worksheet *ws, const Sheet &sheet, int row, const Sheet::Row *cells,
+                  const std::vector<CellRange> &merges);
+    bool writeMergedRows(lxw_worksheet *ws, const Sheet &sheet, const CellRange &area, int fromRow, int toRow);
     bool writeChart(lxw_worksheet *ws, const Sheet &sheet, const Chart &chart);
     bool writeColumns(lxw_worksheet *ws, const Sheet &sheet);
     void writePageSetup(lxw_worksheet *ws, const PageSetup &setup);
 
     lxw_workbook *m_wb;
-    std::map<QString, lxw_format *> m_formats;
-    // Set while writing a sheet protected for its drawings alone: all its cells stay editable.
+    // Rows go to the file as they are finished: every row is written once, in order, and a row
+    // already passed cannot be written again.
+    bool m_constantMemory;
+    // Locked and unlocked formats apart: a sheet protected for its drawings alone has all cells editable.
+    QHash<CellFormat, lxw_format *> m_formats[2];
+    std::vector<lxw_format *> m_sheetFormats;
+    std::vector<bool> m_sheetFormatMade;
     bool m_unlocked = false;
     lxw_format *m_plain = nullptr;
     QString m_error;
@@ -83,13 +80,19 @@ bool Writer::check(lxw_error err, const QString &where)
     return false;
 }
 
+// The message names the cell only when writing it failed.
+bool Writer::cellFailed(lxw_error err, int row, int col)
+{
+    return !check(err, QStringLiteral("单元格 %1").arg(cellName(row, col)));
+}
+
 lxw_format *Writer::format(const CellFormat &f)
 {
     if (f.isDefault() && !m_unlocked)
         return nullptr;
-    const QString key = formatKey(f) + (m_unlocked ? QStringLiteral("unlocked") : QString());
-    if (const auto it = m_formats.find(key); it != m_formats.end())
-        return it->second;
+    QHash<CellFormat, lxw_format *> &made = m_formats[m_unlocked ? 1 : 0];
+    if (const auto it = made.constFind(f); it != made.constEnd())
+        return it.value();
     lxw_format *fmt = workbook_add_format(m_wb);
     if (!f.fontName.isEmpty())
         format_set_font_name(fmt, f.fontName.toUtf8().constData());
@@ -134,8 +137,17 @@ lxw_format *Writer::format(const CellFormat &f)
         format_set_num_format(fmt, f.numberFormat.toUtf8().constData());
     if (m_unlocked)
         format_set_unlocked(fmt);
-    m_formats.emplace(key, fmt);
+    made.insert(f, fmt);
     return fmt;
+}
+
+lxw_format *Writer::formatOf(const Sheet &sheet, quint32 index)
+{
+    if (!m_sheetFormatMade[index]) {
+        m_sheetFormats[index] = format(sheet.formatAt(index));
+        m_sheetFormatMade[index] = true;
+    }
+    return m_sheetFormats[index];
 }
 
 // A format with nothing set, where a cell must be written but has no format of its own.
@@ -148,23 +160,135 @@ lxw_format *Writer::plainFormat()
     return m_plain;
 }
 
-bool Writer::writeCell(lxw_worksheet *ws, int row, int col, const Cell &cell)
+bool Writer::writeCell(lxw_worksheet *ws, const Sheet &sheet, int row, const Sheet::StoredCell &cell)
 {
-    const QString where = QStringLiteral("单元格 %1").arg(cellName(row, col));
-    lxw_format *fmt = format(cell.format);
+    const auto r = lxw_row_t(row);
+    const auto c = lxw_col_t(cell.col);
+    lxw_format *fmt = formatOf(sheet, cell.format);
+    lxw_error err = LXW_NO_ERROR;
     switch (cell.kind) {
     case Cell::Kind::Empty:
-        return !fmt || check(worksheet_write_blank(ws, lxw_row_t(row), lxw_col_t(col), fmt), where);
+        if (fmt)
+            err = worksheet_write_blank(ws, r, c, fmt);
+        break;
     case Cell::Kind::Text:
         // Always a string, also when it starts with "=": the system writes values, not formulas.
-        return check(worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col), cell.text.toUtf8().constData(), fmt),
-                     where);
+        err = worksheet_write_string(ws, r, c, cell.text.toUtf8().constData(), fmt);
+        break;
     case Cell::Kind::Number:
         if (!std::isfinite(cell.number)) {
-            m_error = where + QStringLiteral("：数值无效");
+            m_error = QStringLiteral("单元格 %1：数值无效").arg(cellName(row, cell.col));
             return false;
         }
-        return check(worksheet_write_number(ws, lxw_row_t(row), lxw_col_t(col), cell.number, fmt), where);
+        err = worksheet_write_number(ws, r, c, cell.number, fmt);
+        break;
+    }
+    return err == LXW_NO_ERROR || !cellFailed(err, row, cell.col);
+}
+
+// Rows fromRow to toRow of a merged area: the top-left cell with its value, the others blank. Every
+// cell keeps its own format, so that the borders of the area come out as the cells' borders say.
+bool Writer::writeMergedRows(lxw_worksheet *ws, const Sheet &sheet, const CellRange &area, int fromRow, int toRow)
+{
+    const auto &rows = sheet.rows();
+    for (int r = fromRow; r <= toRow; ++r) {
+        const auto rowIt = rows.find(r);
+        for (int c = area.firstCol; c <= area.lastCol; ++c) {
+            const Sheet::StoredCell *stored = nullptr;
+            if (rowIt != rows.end()) {
+                const Sheet::Row &cells = rowIt->second;
+                const auto it = std::lower_bound(cells.begin(), cells.end(), c,
+                                                 [](const Sheet::StoredCell &s, int wanted) { return s.col < wanted; });
+                if (it != cells.end() && it->col == c)
+                    stored = &*it;
+            }
+            if (r == area.firstRow && c == area.firstCol) {
+                if (stored && !writeCell(ws, sheet, r, *stored))
+                    return false;
+                continue;
+            }
+            lxw_format *own = stored ? formatOf(sheet, stored->format) : nullptr;
+            if (!check(worksheet_write_blank(ws, lxw_row_t(r), lxw_col_t(c), own ? own : plainFormat()),
+                       QStringLiteral("合并区域 %1").arg(area.toA1())))
+                return false;
+        }
+    }
+    return true;
+}
+
+// One row: its height, its own cells, its part of the merged areas over it (`merges`), and the areas
+// that end in it. libxlsxwriter merges by writing the whole area, so an area is declared at its last
+// row and its cells written again over what that wrote: from its first row while the sheet is held
+// in memory, only the last row once earlier rows have gone to the file.
+bool Writer::writeRow(lxw_worksheet *ws, const Sheet &sheet, int row, const Sheet::Row *cells,
+                      const std::vector<CellRange> &merges)
+{
+    if (sheet.hasRowHeight(row) && !check(worksheet_set_row(ws, lxw_row_t(row), sheet.rowHeight(row), nullptr),
+                                          QStringLiteral("行高 %1").arg(row + 1)))
+        return false;
+    if (cells) {
+        for (const Sheet::StoredCell &cell : *cells) {
+            const bool merged = std::any_of(merges.begin(), merges.end(), [&cell](const CellRange &m) {
+                return cell.col >= m.firstCol && cell.col <= m.lastCol;
+            });
+            if (!merged && !writeCell(ws, sheet, row, cell))
+                return false;
+        }
+    }
+    for (const CellRange &m : merges) {
+        if (!writeMergedRows(ws, sheet, m, row, row))
+            return false;
+    }
+    for (const CellRange &m : merges) {
+        if (m.lastRow != row)
+            continue;
+        lxw_format *topLeft = format(sheet.format(m.firstRow, m.firstCol));
+        if (!check(worksheet_merge_range(ws, lxw_row_t(m.firstRow), lxw_col_t(m.firstCol), lxw_row_t(m.lastRow),
+                                         lxw_col_t(m.lastCol), "", topLeft),
+                   QStringLiteral("合并区域 %1").arg(m.toA1())) ||
+            !writeMergedRows(ws, sheet, m, m_constantMemory ? row : m.firstRow, row))
+            return false;
+    }
+    return true;
+}
+
+// Every row that holds cells, has a height of its own or lies in a merged area, in order.
+bool Writer::writeCells(lxw_worksheet *ws, const Sheet &sheet)
+{
+    std::vector<CellRange> pending(sheet.merges().begin(), sheet.merges().end());
+    std::sort(pending.begin(), pending.end(),
+              [](const CellRange &a, const CellRange &b) { return a.firstRow > b.firstRow; });
+    std::vector<CellRange> active;
+    const auto &rows = sheet.rows();
+    const auto &heights = sheet.rowHeights();
+    auto rowIt = rows.begin();
+    auto heightIt = heights.begin();
+    int row = std::numeric_limits<int>::min();
+    for (;;) {
+        int next = std::numeric_limits<int>::max();
+        if (rowIt != rows.end())
+            next = std::min(next, rowIt->first);
+        if (heightIt != heights.end())
+            next = std::min(next, heightIt->first);
+        if (!pending.empty())
+            next = std::min(next, pending.back().firstRow);
+        if (!active.empty())
+            next = std::min(next, row + 1); // an open area goes on below
+        if (next == std::numeric_limits<int>::max())
+            break;
+        row = next;
+        while (!pending.empty() && pending.back().firstRow == row) {
+            active.push_back(pending.back());
+            pending.pop_back();
+        }
+        const Sheet::Row *cells = nullptr;
+        if (rowIt != rows.end() && rowIt->first == row)
+            cells = &(rowIt++)->second;
+        if (heightIt != heights.end() && heightIt->first == row)
+            ++heightIt;
+        if (!writeRow(ws, sheet, row, cells, active))
+            return false;
+        std::erase_if(active, [row](const CellRange &m) { return m.lastRow <= row; });
     }
     return true;
 }
@@ -206,37 +330,11 @@ bool Writer::writeSheet(const Sheet &sheet)
     m_unlocked = p.enabled && !p.contents;
     if (!writeColumns(ws, sheet))
         return false;
-    for (const auto &[row, height] : sheet.rowHeights()) {
-        if (!check(worksheet_set_row(ws, lxw_row_t(row), height, nullptr), QStringLiteral("行高 %1").arg(row + 1)))
-            return false;
-    }
 
-    // A merged area shows the value of its top-left cell; every cell keeps its own format, so that the
-    // borders of the area come out as the cells' borders say.
-    for (const CellRange &m : sheet.merges()) {
-        const QString where = QStringLiteral("合并区域 %1").arg(m.toA1());
-        if (!check(worksheet_merge_range(ws, lxw_row_t(m.firstRow), lxw_col_t(m.firstCol), lxw_row_t(m.lastRow),
-                                         lxw_col_t(m.lastCol), "", format(sheet.format(m.firstRow, m.firstCol))),
-                   where))
-            return false;
-        for (int r = m.firstRow; r <= m.lastRow; ++r) {
-            for (int c = m.firstCol; c <= m.lastCol; ++c) {
-                if (r == m.firstRow && c == m.firstCol)
-                    continue;
-                lxw_format *own = format(sheet.format(r, c));
-                if (!check(worksheet_write_blank(ws, lxw_row_t(r), lxw_col_t(c), own ? own : plainFormat()), where))
-                    return false;
-            }
-        }
-    }
-    for (const auto &[key, cell] : sheet.cells()) {
-        const auto [row, col] = key;
-        const std::optional<CellRange> merged = sheet.mergeAt(row, col);
-        if (merged && (merged->firstRow != row || merged->firstCol != col))
-            continue;
-        if (!writeCell(ws, row, col, cell))
-            return false;
-    }
+    m_sheetFormats.assign(sheet.formatCount(), nullptr);
+    m_sheetFormatMade.assign(sheet.formatCount(), false);
+    if (!writeCells(ws, sheet))
+        return false;
 
     const PageSetup &setup = sheet.pageSetup();
     writePageSetup(ws, setup);
@@ -478,11 +576,17 @@ bool XlsxWriter::save(const Workbook &workbook, const QString &path, QString *er
     const QFileInfo target(path);
     const QString temp = target.absolutePath() + QStringLiteral("/.") + target.fileName() + u'.' +
                          QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+    // Rows go straight to the file, unless a chart is to show their values: libxlsxwriter fills a
+    // chart's cached values from the rows it still holds.
+    bool charts = false;
+    for (int i = 0; i < workbook.sheetCount(); ++i)
+        charts = charts || !workbook.sheet(i).charts().isEmpty();
     lxw_workbook_options options = {};
+    options.constant_memory = !charts;
     lxw_workbook *wb = workbook_new_opt(QFile::encodeName(temp).constData(), &options);
     if (!wb)
         return fail(QStringLiteral("无法建立文件“%1”").arg(path));
-    Writer writer(wb);
+    Writer writer(wb, options.constant_memory);
     bool ok = true;
     for (int i = 0; i < workbook.sheetCount() && ok; ++i)
         ok = writer.writeSheet(workbook.sheet(i));

@@ -96,6 +96,8 @@ CREATE TABLE IF NOT EXISTS Inv_InDetail (
     qty DOUBLE PRECISION NOT NULL,
     UNIQUE (ID, PrdCode)
 );
+-- The stock-in list and the ledgers find a product's receipt lines.
+CREATE INDEX IF NOT EXISTS Inv_InDetail_PrdCode ON Inv_InDetail (PrdCode);
 
 -- The receipt types offered by the receipt form; the template supplies them.
 CREATE TABLE IF NOT EXISTS Inv_Class (
@@ -110,6 +112,8 @@ CREATE TABLE IF NOT EXISTS Inv_Status_QTY (
     Qty DOUBLE PRECISION,
     UNIQUE (Invid, PrdCode)
 );
+-- The stock-limit alarm sums each product's stock over the warehouses from the index alone.
+CREATE INDEX IF NOT EXISTS Inv_Status_QTY_PrdCode ON Inv_Status_QTY (PrdCode, Qty);
 
 -- Goods received from a vendor and not yet invoiced, one row per vendor and product.
 CREATE TABLE IF NOT EXISTS Prd_For_PurInvioce_Detail (

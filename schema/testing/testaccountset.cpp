@@ -5,6 +5,7 @@
 #include "schema/schema.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QtGlobal>
 
@@ -30,9 +31,49 @@ QString runTag()
     return QStringLiteral("%1").arg(QCoreApplication::applicationPid());
 }
 
-void dropPostgresTemplate();
+ConnInfo maintenance(const ConnInfo &server)
+{
+    ConnInfo m = server;
+    m.catalog = QStringLiteral("postgres");
+    return m;
+}
 
-// Built on first use; the PostgreSQL template is dropped while the application still runs.
+// The PostgreSQL template of this schema: named after the schema's text, so every test program of
+// a run shares it and a changed schema gets a template of its own. The first program builds it
+// under a lock, under a temporary name, and renames it when complete.
+ConnInfo postgresTemplate(const ConnInfo &server)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const SchemaStep &step : schemaSteps()) {
+        hash.addData(QByteArray::number(step.version));
+        hash.addData(step.name.toUtf8());
+        hash.addData(step.sql.toUtf8());
+    }
+    ConnInfo t = server;
+    t.catalog = QStringLiteral("tradivo_tpl_") + QString::fromLatin1(hash.result().toHex().left(16));
+    Db admin(maintenance(server));
+    const QString exists = QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?");
+    if (!admin.scalar(exists, {t.catalog}).isNull())
+        return t;
+    admin.scalar(QStringLiteral("SELECT pg_advisory_lock(7011)"));
+    try {
+        if (admin.scalar(exists, {t.catalog}).isNull()) {
+            ConnInfo building = t;
+            building.catalog = t.catalog + QStringLiteral("_") + runTag();
+            dropAccountSet(building);
+            createAccountSet(building);
+            Db::closeIdleConnections(building);
+            admin.exec(QStringLiteral("ALTER DATABASE ") + quotedIdentifier(building.catalog) +
+                       QStringLiteral(" RENAME TO ") + quotedIdentifier(t.catalog));
+        }
+    } catch (...) {
+        admin.scalar(QStringLiteral("SELECT pg_advisory_unlock(7011)"));
+        throw;
+    }
+    admin.scalar(QStringLiteral("SELECT pg_advisory_unlock(7011)"));
+    return t;
+}
+
 struct Templates {
     QTemporaryDir dir;
     QString sqliteFile;
@@ -49,17 +90,8 @@ struct Templates {
 
     const ConnInfo &postgres(const ConnInfo &server)
     {
-        if (!pgTemplate) {
-            ConnInfo t = server;
-            t.catalog = QStringLiteral("tradivo_tpl_") + runTag();
-            try {
-                dropAccountSet(t);
-            } catch (const DbError &) {
-            }
-            createAccountSet(t);
-            pgTemplate = t;
-            qAddPostRoutine(dropPostgresTemplate);
-        }
+        if (!pgTemplate)
+            pgTemplate = postgresTemplate(server);
         return *pgTemplate;
     }
 };
@@ -70,15 +102,9 @@ Templates &templates()
     return t;
 }
 
-void dropPostgresTemplate()
+bool clusterThrownAway()
 {
-    if (!templates().pgTemplate)
-        return;
-    try {
-        dropAccountSet(*templates().pgTemplate);
-    } catch (const DbError &) {
-    }
-    templates().pgTemplate.reset();
+    return !qEnvironmentVariableIsEmpty("TRADIVO_TEST_PG_THROWAWAY");
 }
 
 } // namespace
@@ -95,12 +121,9 @@ TestAccountSet::TestAccountSet()
         const ConnInfo &tpl = templates().postgres(*server);
         m_info = *server;
         m_info.catalog = QStringLiteral("tradivo_t%1_%2").arg(runTag()).arg(serial);
-        Db admin([&] {
-            ConnInfo m = *server;
-            m.catalog = QStringLiteral("postgres");
-            return m;
-        }());
-        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + quotedIdentifier(m_info.catalog));
+        Db admin(maintenance(*server));
+        if (!clusterThrownAway())
+            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + quotedIdentifier(m_info.catalog));
         admin.exec(QStringLiteral("CREATE DATABASE ") + quotedIdentifier(m_info.catalog) +
                    QStringLiteral(" TEMPLATE ") + quotedIdentifier(tpl.catalog) +
                    QStringLiteral(" STRATEGY FILE_COPY"));
@@ -118,23 +141,31 @@ TestAccountSet::TestAccountSet()
 
 TestAccountSet::~TestAccountSet()
 {
-    if (m_info.backend == Backend::PostgreSQL) {
+    m_db.reset();
+    if (m_info.backend == Backend::PostgreSQL && !clusterThrownAway()) {
         try {
             dropAccountSet(m_info);
         } catch (const DbError &e) {
             qWarning("cannot drop test database: %s", qPrintable(e.description()));
         }
+    } else {
+        Db::closeIdleConnections(m_info);
     }
+}
+
+Db &TestAccountSet::db() const
+{
+    if (!m_db)
+        m_db = std::make_unique<Db>(m_connString);
+    return *m_db;
 }
 
 QVariant TestAccountSet::scalar(const QString &sql, const QVariantList &values) const
 {
-    Db db(m_connString);
-    return db.scalar(sql, values);
+    return db().scalar(sql, values);
 }
 
 void TestAccountSet::exec(const QString &sql, const QVariantList &values) const
 {
-    Db db(m_connString);
-    db.exec(sql, values);
+    db().exec(sql, values);
 }

@@ -8,8 +8,10 @@
 
 #include <memory>
 
-// A fresh account set for one test: a copy of a SQLite template built once per test run, or,
-// when TRADIVO_TEST_PG holds a ConnString, a new PostgreSQL database made from a template database.
+// A fresh account set for one test: a copy of a SQLite template built once per test program, or,
+// when TRADIVO_TEST_PG holds a ConnString, a new PostgreSQL database copied from a template database
+// that the first test program of the run builds for all of them. When TRADIVO_TEST_PG_THROWAWAY is
+// set, the cluster goes away after the run and the test databases are not dropped one by one.
 class TestAccountSet {
 public:
     TestAccountSet();
@@ -21,6 +23,7 @@ public:
     Backend backend() const { return m_info.backend; }
     const ConnInfo &info() const { return m_info; }
 
+    // On the account set's one connection of its own.
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
     void exec(const QString &sql, const QVariantList &values = {}) const;
 
@@ -28,7 +31,10 @@ public:
     static QString backendName();
 
 private:
+    Db &db() const;
+
     ConnInfo m_info;
     QString m_connString;
     std::unique_ptr<QTemporaryDir> m_dir;
+    mutable std::unique_ptr<Db> m_db;
 };

@@ -1,4 +1,5 @@
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 
@@ -48,14 +49,16 @@ QVariant empty()
 bool databaseFree(const TestAccountSet &set, qint64 receiptId)
 {
     try {
+        // Connections are kept: the short waits must not outlive this look.
         Db db(set.connString());
         if (db.backend() == Backend::SQLite) {
             db.exec(QStringLiteral("PRAGMA busy_timeout = 50"));
+            const auto restore = qScopeGuard([&db] { db.exec(QStringLiteral("PRAGMA busy_timeout = 10000")); });
             db.exec(QStringLiteral("BEGIN IMMEDIATE"));
             db.exec(QStringLiteral("ROLLBACK"));
         } else {
-            db.exec(QStringLiteral("SET lock_timeout = '1s'"));
             Transaction tx(db);
+            db.exec(QStringLiteral("SET LOCAL lock_timeout = '1s'"));
             db.exec(QStringLiteral("UPDATE Inv_InFile SET remark = remark WHERE id = ?"), {receiptId});
         }
         return true;
@@ -127,6 +130,8 @@ private slots:
     void samePostingAtTwoDesks();
     void twoReturnsNeverTakeStockBelowZero();
     void twoDesksReceivingANewProductAddUp();
+    void decimalReturnsLeaveExactlyNothing();
+    void oppositeLineOrdersBothPost();
 
     void guardsStopBeforeAnything_data();
     void guardsStopBeforeAnything();
@@ -471,6 +476,69 @@ void TstReceiptPosting::twoDesksReceivingANewProductAddUp()
     QCOMPARE(desks[1].result->outcome, PostReceipt::Posted);
     QCOMPARE(stock(*m_set, m_warehouse, QStringLiteral("P1")).toDouble(), 10.0);
     QCOMPARE(goods(*m_set, kVendor, QStringLiteral("P1")).toDouble(), 10.0);
+}
+
+void TstReceiptPosting::decimalReturnsLeaveExactlyNothing()
+{
+    // Receive 0.3, return 0.1, return 0.2: every posting goes through and nothing is left.
+    qint64 numid = 0;
+    for (double qty : {0.3, -0.1, -0.2}) {
+        const qint64 id = saveReceipt(++numid, {{QStringLiteral("P1"), qty}});
+        QCOMPARE(postReceipt(m_set->connString(), posting(id, {{QStringLiteral("P1"), qty, false}})).outcome,
+                 PostReceipt::Posted);
+    }
+    QCOMPARE(stock(*m_set, m_warehouse, QStringLiteral("P1")).toDouble(), 0.0);
+    QCOMPARE(goods(*m_set, kVendor, QStringLiteral("P1")).toDouble(), 0.0);
+}
+
+void TstReceiptPosting::oppositeLineOrdersBothPost()
+{
+    // Two desks post receipts of the same products, one in the other's reverse line order.
+    constexpr int kProducts = 20;
+    constexpr int kRounds = 3;
+    QList<PostingLine> lines;
+    QList<ReceiptLine> saved;
+    for (int p = 0; p < kProducts; ++p) {
+        const QString code = QStringLiteral("Q%1").arg(p, 2, 10, QLatin1Char('0'));
+        addProduct(*m_set, code, QStringLiteral("产品%1").arg(p));
+        setStock(*m_set, m_warehouse, code, 0.0);
+        lines.append({code, 1.0, false});
+        saved.append({code, 1.0});
+    }
+    const QList<PostingLine> reversed(lines.rbegin(), lines.rend());
+    qint64 numid = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        QList<Desk> desks(2);
+        desks[0].posting = posting(saveReceipt(++numid, saved), lines);
+        desks[1].posting = posting(saveReceipt(++numid, saved), reversed);
+        // On PostgreSQL a third session holds the first and the last product's stock until both desks
+        // wait, so that both start at once, each from its own end of the list.
+        std::unique_ptr<Db> holder;
+        std::unique_ptr<Transaction> hold;
+        if (m_set->backend() == Backend::PostgreSQL) {
+            holder = std::make_unique<Db>(m_set->connString());
+            hold = std::make_unique<Transaction>(*holder);
+            holder->exec(QStringLiteral("SELECT Qty FROM Inv_Status_QTY WHERE Invid = ? AND PrdCode IN (?, ?) "
+                                        "FOR UPDATE"),
+                         {m_warehouse, lines.first().prdCode, lines.last().prdCode});
+        }
+        bool bothWaited = true;
+        postAtOnce(desks, m_set->connString(), [&] {
+            if (hold) {
+                bothWaited = waitForLockWaiters(*m_set, 2);
+                hold.reset();
+            }
+        });
+        QVERIFY(bothWaited);
+        for (const Desk &desk : desks) {
+            QCOMPARE(desk.failure, QString());
+            QCOMPARE(desk.result->outcome, PostReceipt::Posted);
+        }
+    }
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT sum(Qty) FROM Inv_Status_QTY")).toDouble(),
+             double(2 * kRounds * kProducts));
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM Inv_InFile WHERE CheckFlag = 'Y'")).toInt(),
+             2 * kRounds);
 }
 
 void TstReceiptPosting::guardsStopBeforeAnything_data()

@@ -191,6 +191,8 @@ private:
 
 } // namespace
 
+Q_DECLARE_METATYPE(ToolbarMember)
+
 class TstToolbarForm : public QObject {
     Q_OBJECT
 private slots:
@@ -213,6 +215,8 @@ private slots:
     void exportWithoutServerShowsTheTrapText();
     void exportHandsTheListToTheServer();
     void exportAsksForTheServersRight();
+    void totalsFlagSaysWhetherTheListEndsWithTotals_data();
+    void totalsFlagSaysWhetherTheListEndsWithTotals();
     void printGoesToTheInstalledPrintServer();
     void typedKeyFormTrimsMergesAndReturns();
     void functionKeysActOnTheTypedKeyForm();
@@ -543,7 +547,7 @@ void TstToolbarForm::exportHandsTheListToTheServer()
     QCOMPARE(qApp->property("exportCalls").toInt(), 1);
     QCOMPARE(qApp->property("exportTitle").toString(), QStringLiteral("测试单据"));
     QCOMPARE(qApp->property("exportTitleNum").toInt(), 1);
-    QCOMPARE(qApp->property("exportIsTotal").toBool(), true);
+    QCOMPARE(qApp->property("exportIsTotal").toBool(), false);
     QCOMPARE(qApp->property("exportRows").toStringList(),
              (QStringList{QStringLiteral("单据号|编码|金额"), QStringLiteral("1|A1|1.5"), QStringLiteral("||")}));
     action(form, QStringLiteral("导出"))->trigger();
@@ -577,6 +581,46 @@ void TstToolbarForm::exportAsksForTheServersRight()
     PubVar.LoginAccount.clear();
 }
 
+void TstToolbarForm::totalsFlagSaysWhetherTheListEndsWithTotals_data()
+{
+    QTest::addColumn<ToolbarMember>("member");
+    QTest::addColumn<bool>("total");
+    QTest::newRow("document list") << listMember() << false;
+    QTest::newRow("report with totals") << reportMember() << true;
+    ToolbarMember plainReport = reportMember();
+    plainReport.totals = {};
+    QTest::newRow("report without totals") << plainReport << false;
+    ToolbarMember ledger = listMember();
+    ledger.kind = MemberKind::Ledger;
+    QTest::newRow("ledger") << ledger << true;
+}
+
+void TstToolbarForm::totalsFlagSaysWhetherTheListEndsWithTotals()
+{
+    QFETCH(ToolbarMember, member);
+    QFETCH(bool, total);
+    insert(1, QStringLiteral("A1"), 1.5);
+    insert(2, QStringLiteral("A2"), 2.5);
+    TestForm *form = makeForm(member);
+    form->show();
+    SearchWhere = SearchCondition();
+    answerDialog({{0, QStringLiteral("like"), QStringLiteral("A")}});
+    form->FindData();
+    const QStringList rows = gridRows(form->MsgFind);
+    QCOMPARE(rows.size(), total && member.kind != MemberKind::Ledger ? 5 : 4);
+
+    setPluginFolder(QStringLiteral(QUERY_TEST_PLUGIN_DIR));
+    action(form, QStringLiteral("导出"))->trigger();
+    QCOMPARE(qApp->property("exportIsTotal").toBool(), total);
+    QCOMPARE(qApp->property("exportRows").toStringList(), rows);
+    PrintRecord printed;
+    setPrintServerFactory([&printed] { return std::make_unique<RecordingPrintServer>(&printed); });
+    form->PrintData();
+    QCOMPARE(printed.calls, 1);
+    QCOMPARE(printed.total, total);
+    setPrintServerFactory(nullptr);
+}
+
 void TstToolbarForm::printGoesToTheInstalledPrintServer()
 {
     insert(1, QStringLiteral("A1"), 1.5);
@@ -595,7 +639,7 @@ void TstToolbarForm::printGoesToTheInstalledPrintServer()
     QCOMPARE(printed.calls, 1);
     QCOMPARE(printed.title, QStringLiteral("测试单据"));
     QCOMPARE(printed.titleNum, 1);
-    QVERIFY(printed.total);
+    QVERIFY(!printed.total);
     QCOMPARE(printed.rows.size(), 3);
     form->closeAction()->trigger(); // "返回": print needs the list shown
     action(form, QStringLiteral("打印"))->trigger();

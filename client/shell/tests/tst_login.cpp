@@ -9,6 +9,7 @@
 #include "platform/db/connstring.h"
 #include "platform/db/passwordhash.h"
 #include "platform/settings/settings.h"
+#include "schema/schema.h"
 #include "schema/testing/testaccountset.h"
 
 #include <memory>
@@ -89,6 +90,7 @@ private slots:
     void databaseFailureLeavesLoginOpen();
     void refusedDatabaseLoginIsNotShown();
     void successfulLoginUpdatesSchemaAndSettings();
+    void newerAccountSetIsUsedAsItIs();
 
     void checkLogin_data();
     void checkLogin();
@@ -339,18 +341,16 @@ void TstLogin::refusedDatabaseLoginIsNotShown()
 
 void TstLogin::successfulLoginUpdatesSchemaAndSettings()
 {
-    m_set->exec(QStringLiteral("DELETE FROM schema_version WHERE step = ?"), {QStringLiteral("seed/01-shell.sql")});
+    const int last = schemaSteps().last().version;
+    m_set->exec(QStringLiteral("DELETE FROM schema_version WHERE version = ?"), {last});
     LoginInput in = input(QStringLiteral(" clerk "), QStringLiteral("Secret1"), QDate(2024, 3, 15),
                           QStringLiteral("2024"), QStringLiteral("3"));
     in.server = QStringLiteral(" dbhost ");
     in.database = QStringLiteral("acct2024 ");
     MsgBoxScript script;
     QVERIFY(runLoginSequence(in));
-    QCOMPARE(m_set
-                 ->scalar(QStringLiteral("SELECT count(*) FROM schema_version WHERE step = ?"),
-                          {QStringLiteral("seed/01-shell.sql")})
-                 .toInt(),
-             1);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM schema_version WHERE version = ?"), {last}).toInt(), 1);
+    QCOMPARE(takeSchemaNotice(), QString());
     QCOMPARE(mdlLogin::LoginServer, QStringLiteral(" dbhost "));
     QCOMPARE(savedLoginSetting(QStringLiteral("SERVER")), QStringLiteral("dbhost"));
     QCOMPARE(savedLoginSetting(QStringLiteral("DATABASE")), QStringLiteral("acct2024"));
@@ -359,6 +359,21 @@ void TstLogin::successfulLoginUpdatesSchemaAndSettings()
                 .match(savedLoginSetting(QStringLiteral("ver")))
                 .hasMatch());
     QCOMPARE(savedLoginSetting(QStringLiteral("path")), QCoreApplication::applicationDirPath());
+}
+
+void TstLogin::newerAccountSetIsUsedAsItIs()
+{
+    // A newer program has upgraded the account set: this one logs in, changes nothing, says so once.
+    const int newer = schemaSteps().last().version + 1;
+    m_set->exec(QStringLiteral("INSERT INTO schema_version (version, step, applied_at) VALUES (?, ?, ?)"),
+                {newer, QStringLiteral("upgrade/next.sql"), QStringLiteral("2030-01-01 00:00:00")});
+    const int rows = m_set->scalar(QStringLiteral("SELECT count(*) FROM schema_version")).toInt();
+    MsgBoxScript script;
+    QVERIFY(runLoginSequence(input(QStringLiteral("clerk"), QStringLiteral("Secret1"), QDate(2024, 3, 15),
+                                   QStringLiteral("2024"), QStringLiteral("3"))));
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM schema_version")).toInt(), rows);
+    QCOMPARE(takeSchemaNotice(), newerAccountSetNotice());
+    QCOMPARE(takeSchemaNotice(), QString());
 }
 
 void TstLogin::checkLogin_data()

@@ -1,13 +1,11 @@
-#include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "chart_test_grid.h"
 #include "exportserver/chart/chart_workbook.h"
 #include "platform/ui/gridsnapshot.h"
+#include "platform/workbook/testing/officecheck.h"
 #include "platform/workbook/xlsx_reader.h"
 #include "platform/workbook/xlsx_writer.h"
 
@@ -137,6 +135,17 @@ void TstChartWorkbook::layouts_data()
                                               << "A2:A8" << QStringList{"B2:B8", "C2:C8"};
     QTest::newRow("lines two heading rows, totals") << ChartKind::Line << 2 << 10 << true << 3 << 1 << 8 << "A1:D8"
                                                     << "A2:A7" << QStringList{"B2:B7", "C2:C7", "D2:D7"};
+    // The client's plain lists end with their records and the empty row; the totals flag is off.
+    QTest::newRow("pie of a plain list of five") << pie << 1 << 7 << false << 1 << 19 << 24 << "A19:B24"
+                                                 << "A20:A24" << QStringList{"B20:B24"};
+    QTest::newRow("pie of five and a totals row") << pie << 1 << 8 << true << 1 << 18 << 24 << "A18:B24"
+                                                  << "A19:A23" << QStringList{"B19:B23"};
+    QTest::newRow("columns of a plain list of five") << ChartKind::Column << 1 << 7 << false << 1 << 1 << 6 << "A1:B6"
+                                                     << "A2:A6" << QStringList{"B2:B6"};
+    QTest::newRow("columns of five and a totals row") << ChartKind::Column << 1 << 8 << true << 1 << 1 << 7 << "A1:B7"
+                                                      << "A2:A6" << QStringList{"B2:B6"};
+    QTest::newRow("lines of a plain list of one") << ChartKind::Line << 1 << 3 << false << 1 << 1 << 2 << "A1:B2"
+                                                  << "A2" << QStringList{"B2"};
     QTest::newRow("pie of headings only") << pie << 1 << 2 << false << 1 << 24 << 24 << "A24:B24"
                                           << "" << QStringList{};
     QTest::newRow("columns of a totals row only") << ChartKind::Column << 1 << 3 << true << 1 << 1 << 2 << "A1:B2"
@@ -218,6 +227,7 @@ void TstChartWorkbook::cellContents()
     QCOMPARE(sheet.cell(2, 0).kind, Cell::Kind::Text);
     QCOMPARE(sheet.cell(2, 0).text, QStringLiteral("001"));
     QCOMPARE(sheet.cell(2, 1).number, 1234.5);
+    QCOMPARE(sheet.cell(2, 1).displayText(), QStringLiteral("1,234.50"));
     QCOMPARE(sheet.cell(3, 1).number, -12.0);
     QCOMPARE(sheet.cell(4, 0).kind, Cell::Kind::Text);
     QCOMPARE(sheet.cell(4, 0).text, QStringLiteral("=A1"));
@@ -648,28 +658,29 @@ void TstChartWorkbook::columnFileReadBack()
 
 void TstChartWorkbook::libreOfficeConverts()
 {
-    QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty())
-        office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
-    if (office.isEmpty())
-        QSKIP("LibreOffice is not installed: the chart workbooks are not converted to PDF");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const std::pair<ChartKind, const char *> charts[] = {{ChartKind::Pie, "pie"},
-                                                         {ChartKind::ColumnWithTrend, "trend"}};
-    for (const auto &[kind, name] : charts) {
-        const QString path = dir.filePath(QLatin1String(name) + QStringLiteral(".xlsx"));
-        QVERIFY(XlsxWriter::save(build(kind, 12, 1, true, 1).workbook, path));
-        QProcess convert;
-        convert.start(office,
-                      {QStringLiteral("--headless"),
-                       QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-                       QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.path(),
-                       path});
-        QVERIFY(convert.waitForFinished(180000));
-        QCOMPARE(convert.exitCode(), 0);
-        QVERIFY(QFileInfo(dir.filePath(QLatin1String(name) + QStringLiteral(".pdf"))).size() > 0);
+    // The three layouts: the short pie, the long pie, and the table under columns, lines and trends.
+    const struct {
+        ChartKind kind;
+        int rows;
+        int valueCols;
+        const char *name;
+    } charts[] = {{ChartKind::Pie, 12, 1, "pie"},
+                  {ChartKind::Pie, 40, 1, "long-pie"},
+                  {ChartKind::ColumnWithTrend, 12, 2, "trend"},
+                  {ChartKind::Line, 12, 2, "lines"}};
+    QStringList paths;
+    for (const auto &chart : charts) {
+        const QString path = dir.filePath(QLatin1String(chart.name) + QStringLiteral(".xlsx"));
+        const ChartWorkbook built = build(chart.kind, chart.rows, 1, true, chart.valueCols);
+        QVERIFY(built.error.isEmpty());
+        QString error;
+        QVERIFY2(XlsxWriter::save(built.workbook, path, &error), qPrintable(error));
+        paths << path;
     }
+    const QString failure = convertWithLibreOffice(paths, QStringLiteral("pdf"), dir.path());
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 QObject *makeChartWorkbookTest()

@@ -105,6 +105,8 @@ private slots:
     void nameColumnUntickedSilently();
     void dispatchBySizeAndKind_data();
     void dispatchBySizeAndKind();
+    void oneRecordListGivesAChart_data();
+    void oneRecordListGivesAChart();
     void editedTitleReachesTheWorkbook();
     void failureEndsWithMessage_data();
     void failureEndsWithMessage();
@@ -320,6 +322,33 @@ void TstFrmChartType::dispatchBySizeAndKind()
     QCOMPARE(sheet->valueText(headingRow + 1, 0), QStringLiteral("名称1"));
     QCOMPARE(sheet->protection().enabled, protectedSheet);
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void TstFrmChartType::oneRecordListGivesAChart_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("pie") << 0;
+    QTest::newRow("columns") << 1;
+    QTest::newRow("columns and trend lines") << 3;
+}
+
+void TstFrmChartType::oneRecordListGivesAChart()
+{
+    QFETCH(int, type);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kFile);
+    // Heading, one record, the closing empty row; a plain list has no totals row.
+    const QPointer<FrmChartType> form = openForm(makeChartGrid(3, 1, 1), 1, false);
+    Controls c(form);
+    c.txtFileName->setText(path);
+    c.cmbType->setCurrentIndex(type);
+    c.cmbTitle->setCurrentIndex(0);
+    c.tick({1});
+    MsgBoxScript script;
+    script.answer(MsgBoxResult::Cancel);
+    c.cmdOk->click();
+    QCOMPARE(script.texts(), QStringList{QStringLiteral("查看文件吗？")});
+    QVERIFY(QFileInfo::exists(path));
 }
 
 void TstFrmChartType::editedTitleReachesTheWorkbook()

@@ -2,6 +2,7 @@
 #include "platform/db/db.h"
 #include "schema/testing/testaccountset.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <memory>
@@ -26,6 +27,14 @@ private slots:
     void maskedConnStringHidesPassword();
     void serverBoxChoosesBackend_data();
     void serverBoxChoosesBackend();
+    void textWithNulIsRefusedBeforeTheDatabase();
+
+    void operationsShareOneKeptConnection();
+    void nestedDbGetsItsOwnConnection();
+    void connectionEndedByServerIsReopened();
+    void connectionBrokenInTransactionIsNotRetried();
+    void replacedAccountSetFileIsOpenedAfresh();
+    void preparedStatementsOutliveARollback();
 
 private:
     std::unique_ptr<TestAccountSet> m_set;
@@ -228,6 +237,156 @@ void TstDb::serverBoxChoosesBackend()
     else
         QVERIFY(info.dataSource.endsWith(QLatin1String("Tradivo/accountsets")));
     QCOMPARE(info.user.isEmpty(), sqlite);
+}
+
+void TstDb::textWithNulIsRefusedBeforeTheDatabase()
+{
+    const QString withNul = QStringLiteral("ab") + QChar(0) + QStringLiteral("cd");
+    try {
+        m_set->exec(QStringLiteral("INSERT INTO probe (id, name) VALUES (?, ?)"), {1, withNul});
+        QFAIL("a text holding NUL was bound");
+    } catch (const DbError &e) {
+        QVERIFY2(e.description().contains(QLatin1String("NUL")), qPrintable(e.description()));
+        QVERIFY(e.nativeCode().isEmpty()); // refused here, not by the driver
+    }
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 0);
+}
+
+namespace {
+
+QString connectionName(Db &db)
+{
+    return db.database().connectionName();
+}
+
+// The server's process for the connection, or SQLite's: nothing.
+qint64 backendPid(Db &db)
+{
+    return intValue(db.scalar(QStringLiteral("SELECT pg_backend_pid()")));
+}
+
+// Ends a session from another connection and waits until the server has let it go.
+void terminate(const TestAccountSet &set, qint64 pid)
+{
+    QVERIFY(set.scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid}).toBool());
+    for (int i = 0; i < 500; ++i) {
+        if (set.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ?"), {pid}).toInt() == 0)
+            return;
+        QTest::qWait(10);
+    }
+    QFAIL("the session did not end");
+}
+
+} // namespace
+
+void TstDb::operationsShareOneKeptConnection()
+{
+    const quint64 before = Db::connectionsOpened();
+    for (int i = 0; i < 1000; ++i) {
+        Db db(m_set->connString());
+        db.exec(QStringLiteral("INSERT INTO probe (id, name) VALUES (?, ?)"), {i, QStringLiteral("n")});
+    }
+    // The account set's own connection is in use, so the operations got one more, and only one.
+    QCOMPARE(Db::connectionsOpened() - before, quint64(1));
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 1000);
+}
+
+void TstDb::nestedDbGetsItsOwnConnection()
+{
+    QString outerName;
+    {
+        Db warm(m_set->connString());
+    }
+    const quint64 before = Db::connectionsOpened();
+    for (int round = 0; round < 2; ++round) {
+        Db outer(m_set->connString());
+        outerName = connectionName(outer);
+        Transaction tx(outer);
+        outer.exec(QStringLiteral("INSERT INTO probe (id, name) VALUES (?, ?)"), {round, QStringLiteral("pending")});
+        Db nested(m_set->connString());
+        QVERIFY(connectionName(nested) != outerName);
+        // Another connection: it does not see the outer transaction's row.
+        QCOMPARE(nested.scalar(QStringLiteral("SELECT count(*) FROM probe WHERE id = ?"), {round}).toInt(), 0);
+        tx.commit();
+        QCOMPARE(nested.scalar(QStringLiteral("SELECT count(*) FROM probe WHERE id = ?"), {round}).toInt(), 1);
+    }
+    // The first round opened the nested one; the second found both kept.
+    QCOMPARE(Db::connectionsOpened() - before, quint64(1));
+}
+
+void TstDb::connectionEndedByServerIsReopened()
+{
+    if (m_set->backend() != Backend::PostgreSQL)
+        QSKIP("the server ends sessions on PostgreSQL");
+    qint64 pid = 0;
+    {
+        Db db(m_set->connString());
+        pid = backendPid(db);
+    }
+    terminate(*m_set, pid);
+    if (QTest::currentTestFailed())
+        return;
+    Db db(m_set->connString());
+    db.exec(QStringLiteral("INSERT INTO probe (id, name) VALUES (?, ?)"), {1, QStringLiteral("after")});
+    QVERIFY(backendPid(db) != pid);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 1);
+}
+
+void TstDb::connectionBrokenInTransactionIsNotRetried()
+{
+    if (m_set->backend() != Backend::PostgreSQL)
+        QSKIP("the server ends sessions on PostgreSQL");
+    bool failed = false;
+    try {
+        Db db(m_set->connString());
+        Transaction tx(db);
+        db.exec(QStringLiteral("INSERT INTO probe (id, name) VALUES (?, ?)"), {1, QStringLiteral("lost")});
+        terminate(*m_set, backendPid(db));
+        db.exec(QStringLiteral("INSERT INTO probe (id, name) VALUES (?, ?)"), {2, QStringLiteral("lost")});
+        tx.commit();
+    } catch (const DbError &) {
+        failed = true;
+    }
+    QVERIFY(failed);
+    // Nothing of the broken transaction arrived, and the next operation has a working connection.
+    Db db(m_set->connString());
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 0);
+}
+
+void TstDb::replacedAccountSetFileIsOpenedAfresh()
+{
+    if (m_set->backend() != Backend::SQLite)
+        QSKIP("an account set is a file on SQLite");
+    const QString file = m_set->info().sqliteFile();
+    const QString copy = file + QStringLiteral(".copy");
+    {
+        Db db(m_set->connString());
+        db.exec(QStringLiteral("INSERT INTO probe (id, name) VALUES (?, ?)"), {1, QStringLiteral("in both")});
+        db.exec(QStringLiteral("VACUUM INTO ?"), {copy});
+        db.exec(QStringLiteral("INSERT INTO probe (id, name) VALUES (?, ?)"), {2, QStringLiteral("only old")});
+    }
+    // Restored from the copy while this thread keeps a connection to the old file.
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(file + suffix);
+    QVERIFY(QFile::rename(copy, file));
+    Db db(m_set->connString());
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 1);
+}
+
+void TstDb::preparedStatementsOutliveARollback()
+{
+    const QString insert = QStringLiteral("INSERT INTO probe (id, name) VALUES (?, ?)");
+    for (int round = 0; round < 2; ++round) {
+        Db db(m_set->connString());
+        Transaction tx(db);
+        QSqlQuery &q = db.prepared(insert);
+        bindValues(q, {round, QStringLiteral("r")});
+        execOrThrow(q);
+        q.finish();
+        if (round == 1)
+            tx.commit();
+    }
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT id FROM probe")).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TstDb)

@@ -1,15 +1,21 @@
 #include <QtTest>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "platform/ui/gridsnapshot.h"
 #include "platform/ui/testing/msgboxscript.h"
 #include "platform/workbook/columnchoicedialog.h"
 #include "platform/workbook/gridexport.h"
 #include "platform/workbook/workbook.h"
+#include "platform/workbook/workbook_files.h"
 #include "platform/workbook/xlsx_reader.h"
 #include "platform/workbook/xlsx_writer.h"
 
@@ -77,7 +83,9 @@ private slots:
 
     void rowsAndBlockLandBelowTheTitleRow();
     void chosenColumnsFillTheSheetInListOrder();
-    void textsStayTexts();
+    void numbersKeepTheGridsLook_data();
+    void numbersKeepTheGridsLook();
+    void mergedNumberKeepsItsFormat();
     void runsMergeDownMergedColumns_data();
     void runsMergeDownMergedColumns();
     void runsMergeAlongMergedRows_data();
@@ -90,6 +98,9 @@ private slots:
     void tickedColumnsFollowTheList();
     void tickCountDecides_data();
     void tickCountDecides();
+
+    void saveDialogAsksAboutTheFileWritten_data();
+    void saveDialogAsksAboutTheFileWritten();
 };
 
 void TstGridExport::captionsComeFromHeadingRows_data()
@@ -211,18 +222,74 @@ void TstGridExport::chosenColumnsFillTheSheetInListOrder()
     QCOMPARE(sheet.lastCol(), 2);
 }
 
-void TstGridExport::textsStayTexts()
+void TstGridExport::numbersKeepTheGridsLook_data()
 {
-    const QStringList texts{QStringLiteral("001"), QStringLiteral("=1+1"), QStringLiteral("12.5"),
-                            QStringLiteral("1,234.50"), QStringLiteral("123456789012345678")};
-    const GridSnapshot grid = gridOfRow(texts);
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("number");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("numberFormat");
+    QTest::newRow("grouped amount") << "1,234.50" << true << 1234.5 << "#,##0.00";
+    QTest::newRow("grouped negative") << "-1,234,567.8" << true << -1234567.8 << "#,##0.0";
+    QTest::newRow("grouped integer") << "12,345" << true << 12345.0 << "#,##0";
+    QTest::newRow("grouped small") << "0.50" << true << 0.5 << "0.00";
+    QTest::newRow("trailing zeros") << "12.50" << true << 12.5 << "0.00";
+    QTest::newRow("plain decimal") << "12.5" << true << 12.5 << "";
+    QTest::newRow("negative integer") << "-3" << true << -3.0 << "";
+    QTest::newRow("zero") << "0" << true << 0.0 << "";
+    QTest::newRow("twelve digits") << "123456789012" << true << 123456789012.0 << "0";
+    QTest::newRow("code with a leading zero") << "001" << false << 0.0 << "";
+    QTest::newRow("formula") << "=1+1" << false << 0.0 << "";
+    QTest::newRow("more digits than kept") << "123456789012345678" << false << 0.0 << "";
+    QTest::newRow("short group") << "1,23" << false << 0.0 << "";
+    QTest::newRow("long first group") << "1234,567" << false << 0.0 << "";
+    QTest::newRow("group after the point") << "1.234,5" << false << 0.0 << "";
+    QTest::newRow("exponent") << "1e5" << false << 0.0 << "";
+    QTest::newRow("plus sign") << "+5" << false << 0.0 << "";
+    QTest::newRow("blank before") << " 12" << false << 0.0 << "";
+    QTest::newRow("point without digits") << "12." << false << 0.0 << "";
+    QTest::newRow("date") << "2026-12-13" << false << 0.0 << "";
+}
+
+void TstGridExport::numbersKeepTheGridsLook()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, number);
+    QFETCH(double, value);
+    QFETCH(QString, numberFormat);
+    const GridSnapshot grid = gridOfRow({text});
+    Workbook book;
+    writeGridColumns(book.addSheet(), grid, allColumns(grid));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("numbers.xlsx"));
+    QVERIFY(XlsxWriter::save(book, path));
+    const std::optional<Sheet> read = XlsxReader::readFirstSheet(path);
+    QVERIFY(read);
+    for (const Sheet *sheet : std::initializer_list<const Sheet *>{&book.sheet(0), &*read}) {
+        const Cell cell = sheet->cell(2, 0);
+        QCOMPARE(cell.kind, number ? Cell::Kind::Number : Cell::Kind::Text);
+        if (number) {
+            QCOMPARE(cell.number, value);
+            QCOMPARE(cell.format.numberFormat, numberFormat);
+        }
+        // The sheet shows what the grid showed, and a sum in the spreadsheet counts the numbers.
+        QCOMPARE(cell.displayText(), text);
+        QCOMPARE(cell.format.fontSize, 10.0);
+        QCOMPARE(cell.format.right, BorderStyle::Thin);
+    }
+}
+
+void TstGridExport::mergedNumberKeepsItsFormat()
+{
+    GridSnapshot grid = gridOfColumns(
+        {{QStringLiteral("金额"), QStringLiteral("1,234.50"), QStringLiteral("1,234.50"), QStringLiteral("7"), {}}});
+    grid.setMergeCol(0, true);
     Sheet sheet;
     writeGridColumns(sheet, grid, allColumns(grid));
-    QCOMPARE(sheet.cell(2, 0).kind, Cell::Kind::Text);
-    QCOMPARE(sheet.cell(2, 1).text, QStringLiteral("=1+1"));
-    QCOMPARE(sheet.cell(2, 2).kind, Cell::Kind::Number);
-    QCOMPARE(sheet.cell(2, 3).kind, Cell::Kind::Text);
-    QCOMPARE(sheet.cell(2, 4).text, QStringLiteral("123456789012345678"));
+    QCOMPARE(sheet.merges(), (Merges{{2, 0, 3, 0}}));
+    QCOMPARE(sheet.cell(2, 0).number, 1234.5);
+    QCOMPARE(sheet.cell(2, 0).displayText(), QStringLiteral("1,234.50"));
+    QVERIFY(sheet.cell(3, 0).isEmpty());
+    QCOMPARE(sheet.cell(4, 0).displayText(), QStringLiteral("7"));
 }
 
 void TstGridExport::runsMergeDownMergedColumns_data()
@@ -425,6 +492,64 @@ void TstGridExport::tickCountDecides()
         QCOMPARE(script.boxes()[0].title, title);
     QCOMPARE(dialog.isVisible(), staysOpen);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("正在生成打印文件,请稍后……"));
+}
+
+void TstGridExport::saveDialogAsksAboutTheFileWritten_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("question"); // the file the replace question names; empty: none
+    QTest::newRow("name without a type") << "report"
+                                         << "report.xlsx";
+    QTest::newRow("old type") << "report.xls"
+                              << "report.xlsx";
+    QTest::newRow("xlsx") << "report.xlsx"
+                          << "report.xlsx";
+    QTest::newRow("new name") << "other"
+                              << "";
+}
+
+void TstGridExport::saveDialogAsksAboutTheFileWritten()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, question);
+    QTemporaryDir dir;
+    QFile existing(dir.filePath(QStringLiteral("report.xlsx")));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    QString asked;
+    // Refuses the replace question whenever it shows.
+    QTimer refuse;
+    QObject::connect(&refuse, &QTimer::timeout, [&asked] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (box && box->isVisible()) {
+                asked = box->text();
+                box->button(QMessageBox::No)->click();
+            }
+        }
+    });
+    refuse.start(10);
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->setDirectory(dir.path());
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit);
+        edit->setText(typed);
+        // What the dialog's save button does; a refused question leaves the dialog open for a new name.
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+        for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>())
+            if (view->selectionModel())
+                view->selectionModel()->clearSelection();
+        edit->setText(QStringLiteral("other"));
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+    });
+    const QString chosen = askForWorkbookFile(nullptr, QStringLiteral("导出xls文件"), QStringLiteral("xlsx (*.xlsx)"));
+    QCOMPARE(chosen, dir.filePath(QStringLiteral("other.xlsx")));
+    if (question.isEmpty())
+        QVERIFY2(asked.isEmpty(), qPrintable(asked));
+    else
+        QVERIFY2(asked.contains(question), qPrintable(asked));
 }
 
 QTEST_MAIN(TstGridExport)

@@ -94,6 +94,8 @@ private slots:
     void textsAreNeverFormulas();
     void drawingProtectionLeavesCellsEditable();
     void failedSaveLeavesNoFile();
+    void formatsChangeCellsOfTheRangeOnly();
+    void longSheetWithMergesReadsBack();
     void chartXmlHasTypeAndRanges_data();
     void chartXmlHasTypeAndRanges();
     void chartsTheSpreadsheetRejectsAreRefused_data();
@@ -466,6 +468,90 @@ void TstWorkbook::failedSaveLeavesNoFile()
     QVERIFY(!error.isEmpty());
     QVERIFY(!XlsxWriter::save(Workbook(), dir.filePath(QStringLiteral("c.xlsx")), &error));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("c.xlsx"))));
+}
+
+void TstWorkbook::formatsChangeCellsOfTheRangeOnly()
+{
+    Sheet sheet;
+    sheet.setText(1, 1, QStringLiteral("甲"));
+    sheet.setNumber(3, 3, 5);
+    sheet.setText(5, 0, QStringLiteral("外"));
+    sheet.setBorders(*CellRange::fromA1(QStringLiteral("B2:C3")), BorderStyle::Thin);
+    QCOMPARE(sheet.format(1, 1).left, BorderStyle::Thin);
+    QCOMPARE(sheet.format(2, 2).bottom, BorderStyle::Thin); // an empty cell takes the format too
+    QVERIFY(sheet.format(3, 3).isDefault());
+    QVERIFY(sheet.format(5, 0).isDefault());
+    // Each distinct format changes once, whatever the size of the block.
+    int changes = 0;
+    sheet.updateFormat(*CellRange::fromA1(QStringLiteral("A1:D4")), [&changes](CellFormat &f) {
+        ++changes;
+        f.bold = true;
+    });
+    QCOMPARE(changes, 2);
+    QVERIFY(sheet.format(0, 0).bold);
+    QCOMPARE(sheet.format(2, 1).right, BorderStyle::Thin);
+    // Taking the format away again leaves only the cells with values.
+    sheet.setFormat(*CellRange::fromA1(QStringLiteral("A1:D4")), CellFormat());
+    int stored = 0;
+    for (const auto &[key, cell] : sheet.cells()) {
+        QVERIFY(!cell.isEmpty());
+        QVERIFY(cell.format.isDefault());
+        ++stored;
+    }
+    QCOMPARE(stored, 3);
+    QCOMPARE(sheet.firstRow(), 1);
+    QCOMPARE(sheet.lastRow(), 5);
+    QCOMPARE(sheet.firstCol(), 0);
+    QCOMPARE(sheet.lastCol(), 3);
+    // Cells beyond the sheet's size are not kept, as the spreadsheet cannot hold them.
+    sheet.setText(kSheetRows, 0, QStringLiteral("x"));
+    sheet.setNumber(0, kSheetCols, 1);
+    sheet.setText(-1, 0, QStringLiteral("x"));
+    QCOMPARE(sheet.lastRow(), 5);
+    QCOMPARE(sheet.lastCol(), 3);
+}
+
+void TstWorkbook::longSheetWithMergesReadsBack()
+{
+    // Long enough that rows leave the writer's memory long before the end.
+    constexpr int rows = 3000;
+    Workbook book;
+    Sheet &sheet = book.addSheet();
+    sheet.setText(0, 0, QStringLiteral("长表"));
+    sheet.merge({0, 0, 0, 2});
+    for (int r = 1; r < rows; ++r) {
+        sheet.setText(r, 0, QStringLiteral("组%1").arg((r - 1) / 3));
+        sheet.setNumber(r, 1, r);
+        sheet.setText(r, 2, QStringLiteral("行%1").arg(r));
+        if ((r - 1) % 3 == 0)
+            sheet.merge({r, 0, r + 2 < rows ? r + 2 : r + 1, 0});
+    }
+    sheet.setFormat({1, 0, rows - 1, 2}, tableFormat());
+    sheet.updateFormat({rows - 1, 0, rows - 1, 2}, [](CellFormat &f) { f.bold = true; });
+    sheet.setRowHeight(0, 30);
+    sheet.setRowHeight(rows + 5, 20); // a row with a height alone
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.xlsx"));
+    QString error;
+    QVERIFY2(XlsxWriter::save(book, path, &error), qPrintable(error));
+    const std::optional<Sheet> read = XlsxReader::readFirstSheet(path, &error);
+    QVERIFY2(read, qPrintable(error));
+    QCOMPARE(read->merges().size(), sheet.merges().size());
+    for (const CellRange &m : sheet.merges())
+        QVERIFY2(read->merges().contains(m), qPrintable(m.toA1()));
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            const std::optional<CellRange> merged = sheet.mergeAt(r, c);
+            const Cell back = read->cell(r, c);
+            if (merged && (merged->firstRow != r || merged->firstCol != c)) {
+                QVERIFY(back.isEmpty());
+            } else {
+                QCOMPARE(back.valueText(), sheet.valueText(r, c));
+            }
+            QCOMPARE(back.format, sheet.format(r, c));
+        }
+    }
+    QCOMPARE(read->rowHeight(0), 30.0);
 }
 
 void TstWorkbook::chartXmlHasTypeAndRanges_data()

@@ -14,8 +14,10 @@
 #include "client/query/printserver/printlayout.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/testing/msgboxscript.h"
+#include "platform/workbook/testing/officecheck.h"
 #include "platform/workbook/workbook_preview.h"
 #include "platform/workbook/xlsx_reader.h"
+#include "platform/workbook/xlsx_writer.h"
 
 Q_DECLARE_METATYPE(Paper)
 Q_DECLARE_METATYPE(Orientation)
@@ -75,6 +77,7 @@ private slots:
     void forcedA4KeepsTheDefaultMargins();
     void headerAndFooterCarryTheTitle();
     void workbookLeavesTheFirstRowFree();
+    void libreOfficeOpensThePrintWorkbook();
     void previewPrintsThePagesOfItsPaper();
 
     void refusalsOpenNoDialog_data();
@@ -179,6 +182,29 @@ void TstPrintServer::workbookLeavesTheFirstRowFree()
     QCOMPARE(sheet.valueText(1, 0), QStringLiteral("列1"));
     QCOMPARE(sheet.merges().size(), 0);
     QCOMPARE(sheet.pageSetup().centerHeader, QStringLiteral("&E&16&B【标题】"));
+}
+
+void TstPrintServer::libreOfficeOpensThePrintWorkbook()
+{
+    auto grid = std::make_shared<GridSnapshot>(5, 3);
+    const QStringList rows[] = {{QStringLiteral("类别"), QStringLiteral("编码"), QStringLiteral("金额")},
+                                {QStringLiteral("甲"), QStringLiteral("001"), QStringLiteral("1,234.50")},
+                                {QStringLiteral("甲"), QStringLiteral("002"), QStringLiteral("3")},
+                                {QStringLiteral("乙"), QStringLiteral("003"), QStringLiteral("=1+1")},
+                                {}};
+    for (int r = 0; r < 5; ++r) {
+        for (int c = 0; c < 3; ++c)
+            grid->setTextMatrix(r, c, rows[r].value(c));
+    }
+    grid->setMergeCol(0, true);
+    Workbook book = printWorkbook(*grid, {0, 1, 2}, QStringLiteral("进货&明细"));
+    applyPrintPaper(book.sheet(0).pageSetup(), choosePrintPaper(book.sheet(0), 3, false, false));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("打印文件.xlsx"));
+    QString error;
+    QVERIFY2(XlsxWriter::save(book, path, &error), qPrintable(error));
+    const QString failure = convertWithLibreOffice({path}, QStringLiteral("pdf"), dir.path());
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void TstPrintServer::previewPrintsThePagesOfItsPaper()

@@ -1,0 +1,209 @@
+// What the clerk waits for outside postings, through the ConnString as the forms call it:
+//   form_opens       the lookups the stock-in receipt form runs as it opens (its receipt types, its
+//                    warehouses, the next receipt number), each its own operation through a Db
+//   floor            the same three statements on one connection held open
+//   reopened         the form's lookups with every kept connection closed first: what a form open
+//                    cost when each operation opened its own connection
+//   stock_alarm      one scan of the stock-limit alarm over 10,000 products in 5 warehouses
+// The form's lookups and the floor take turns, so both meet the same load of the machine.
+//
+//   bench_data_layer [--benchmark_...]
+//   TRADIVO_BENCH_PG=<ConnString of a PostgreSQL server> adds the PostgreSQL runs.
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include "client/purchase/document_numbering.h"
+#include "client/purchase/receipt_store.h"
+#include "client/shell/stock_alarm_store.h"
+#include "platform/db/connstring.h"
+#include "platform/db/db.h"
+#include "schema/accountset.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kProducts = 10000;
+constexpr int kWarehouses = 5;
+
+class BenchSet {
+public:
+    explicit BenchSet(const ConnInfo &info) : m_info(info)
+    {
+        dropAccountSet(m_info);
+        createAccountSet(m_info);
+        m_connString = buildConnString(m_info);
+        fill();
+    }
+    ~BenchSet() { dropAccountSet(m_info); }
+
+    const QString &connString() const { return m_connString; }
+    const ConnInfo &info() const { return m_info; }
+
+private:
+    void fill()
+    {
+        Db db(m_connString);
+        Transaction tx(db);
+        QSqlQuery q = db.query();
+        QList<qint64> warehouses;
+        prepareOrThrow(q, QStringLiteral("INSERT INTO B_Deptment (deptcode, deptname) VALUES (?, ?) RETURNING id"));
+        for (int w = 0; w < kWarehouses; ++w) {
+            bindValues(q, {QStringLiteral("0%1").arg(w + 1), QStringLiteral("库房%1").arg(w + 1)});
+            warehouses.append(insertReturningId(q));
+        }
+        prepareOrThrow(q, QStringLiteral("INSERT INTO B_PrdFile (PrdCode, PrdName, unit, LCount, UCount) "
+                                         "VALUES (?, ?, ?, ?, ?)"));
+        QSqlQuery stock = db.query();
+        prepareOrThrow(stock, QStringLiteral("INSERT INTO Inv_Status_QTY (Invid, PrdCode, Qty) VALUES (?, ?, ?)"));
+        for (int p = 0; p < kProducts; ++p) {
+            const QString code = QStringLiteral("A%1").arg(p, 5, 10, QLatin1Char('0'));
+            // One product in ten has no limits set, and every limit is crossed by some products.
+            const QVariant lower = p % 10 == 0 ? QVariant() : QVariant(20.0);
+            const QVariant upper = p % 10 == 0 ? QVariant() : QVariant(80.0);
+            bindValues(q, {code, QStringLiteral("产品%1").arg(p), QStringLiteral("件"), lower, upper});
+            execOrThrow(q);
+            q.finish();
+            for (qint64 w : warehouses) {
+                bindValues(stock, {w, code, double((p * 7 + w) % 25)});
+                execOrThrow(stock);
+                stock.finish();
+            }
+        }
+        tx.commit();
+        if (db.backend() == Backend::PostgreSQL)
+            db.exec(QStringLiteral("VACUUM ANALYZE"));
+    }
+
+    ConnInfo m_info;
+    QString m_connString;
+};
+
+// The form's lookups as the receipt form runs them.
+int formOpens(const QString &connString)
+{
+    const QStringList types = receiptTypes(connString);
+    const QList<WarehouseEntry> warehouses = warehouseEntries(connString);
+    const qint64 next = nextDocumentNumber(connString, NumberedDocument::StockInReceipt, 2026, 3);
+    return int(types.size() + warehouses.size() + next);
+}
+
+// The same statements on a connection held open.
+int floorOpens(Db &db)
+{
+    int n = 0;
+    for (const QString &sql : {QStringLiteral("SELECT DISTINCT id, InvClass FROM Inv_Class ORDER BY id"),
+                               QStringLiteral("SELECT DISTINCT id, deptcode, deptname FROM B_Deptment ORDER BY id")}) {
+        QSqlQuery q = db.query();
+        prepareOrThrow(q, sql);
+        execOrThrow(q);
+        while (q.next())
+            ++n;
+        q.finish();
+    }
+    const QVariant max =
+        db.scalar(QStringLiteral("SELECT max(numid) FROM Inv_InFile WHERE iyear = ? AND iperiod = ?"), {2026, 3});
+    return n + int(max.isNull() ? 1 : intValue(max) + 1);
+}
+
+void formOpensPaired(benchmark::State &state, const BenchSet *set, bool reopen)
+{
+    Db held(set->connString());
+    qint64 ns[2] = {0, 0};
+    qint64 count[2] = {0, 0};
+    int round = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 200; ++i) {
+            const int side = (i / 10 + round) % 2;
+            if (side == 1 && reopen) {
+                state.PauseTiming();
+                Db::closeIdleConnections(set->info());
+                state.ResumeTiming();
+            }
+            QElapsedTimer timer;
+            timer.start();
+            benchmark::DoNotOptimize(side == 0 ? floorOpens(held) : formOpens(set->connString()));
+            ns[side] += timer.nsecsElapsed();
+            ++count[side];
+        }
+        ++round;
+    }
+    const double floorUs = ns[0] / 1e3 / double(count[0]);
+    const double formUs = ns[1] / 1e3 / double(count[1]);
+    state.counters["floor us"] = floorUs;
+    state.counters["form us"] = formUs;
+    state.counters["ratio"] = formUs / floorUs;
+    std::printf(
+        "%-10s form opens%s: %8.1f us, floor %8.1f us, ratio %.2f\n",
+        qPrintable(set->info().backend == Backend::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL")),
+        reopen ? " (connection opened each time)" : "", formUs, floorUs, formUs / floorUs);
+}
+
+void stockAlarm(benchmark::State &state, const BenchSet *set)
+{
+    qsizetype rows = 0;
+    for (auto _ : state)
+        rows = readStockWarnings(set->connString()).size();
+    state.counters["rows"] = double(rows);
+}
+
+void registerRuns(const QString &backend, const BenchSet *set)
+{
+    const QByteArray b = backend.toUtf8();
+    benchmark::RegisterBenchmark(("form_opens_vs_floor/" + b).constData(),
+                                 [set](benchmark::State &s) { formOpensPaired(s, set, false); })
+        ->Iterations(5)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("form_opens_reopened_vs_floor/" + b).constData(),
+                                 [set](benchmark::State &s) { formOpensPaired(s, set, true); })
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("stock_alarm_10000x5/" + b).constData(),
+                                 [set](benchmark::State &s) { stockAlarm(s, set); })
+        ->Iterations(10)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    try {
+        QTemporaryDir dir;
+        ConnInfo sqlite;
+        sqlite.backend = Backend::SQLite;
+        sqlite.dataSource = dir.path();
+        sqlite.catalog = QStringLiteral("bench");
+        const BenchSet sqliteSet(sqlite);
+        registerRuns(QStringLiteral("SQLite"), &sqliteSet);
+
+        std::unique_ptr<BenchSet> pgSet;
+        const QString pg = qEnvironmentVariable("TRADIVO_BENCH_PG");
+        if (!pg.isEmpty()) {
+            std::optional<ConnInfo> info = parseConnString(pg);
+            if (!info || info->backend != Backend::PostgreSQL) {
+                std::fprintf(stderr, "TRADIVO_BENCH_PG is not a PostgreSQL ConnString\n");
+                return 2;
+            }
+            info->catalog = QStringLiteral("tradivo_bench_dl_%1").arg(QCoreApplication::applicationPid());
+            pgSet = std::make_unique<BenchSet>(*info);
+            registerRuns(QStringLiteral("PostgreSQL"), pgSet.get());
+        }
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+        return 1;
+    }
+    benchmark::Shutdown();
+    return 0;
+}

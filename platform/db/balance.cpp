@@ -1,0 +1,56 @@
+#include "platform/db/balance.h"
+
+#include "platform/db/db.h"
+#include "platform/db/dialect.h"
+
+bool changeBalance(Db &db, const BalanceTable &t, const QVariantList &key, double amount,
+                   const QList<std::pair<QString, QVariant>> &alsoSet)
+{
+    const Backend b = db.backend();
+    QVariantList extraValues;
+    for (const auto &[column, value] : alsoSet)
+        extraValues.append(value);
+    QString sql;
+    QVariantList values;
+    if (amount > 0) {
+        const QString sum = Dialect::roundedBalance(b, t.table + QLatin1Char('.') + t.balanceColumn +
+                                                           QStringLiteral(" + excluded.") + t.balanceColumn);
+        QStringList columns = t.keyColumns;
+        columns.append(t.balanceColumn);
+        QStringList marks(t.keyColumns.size(), QStringLiteral("?"));
+        marks.append(Dialect::roundedBalance(b, QStringLiteral("?")));
+        QString raiseExtra;
+        for (const auto &[column, value] : alsoSet) {
+            columns.append(column);
+            marks.append(QStringLiteral("?"));
+            raiseExtra += QStringLiteral(", ") + column + QStringLiteral(" = excluded.") + column;
+        }
+        sql = QStringLiteral("INSERT INTO ") + t.table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
+              QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(") ON CONFLICT (") +
+              t.keyColumns.join(QStringLiteral(", ")) + QStringLiteral(") DO UPDATE SET ") + t.balanceColumn +
+              QStringLiteral(" = ") + sum + raiseExtra + QStringLiteral(" WHERE ") + sum + QStringLiteral(" >= 0");
+        values = key;
+        values.append(amount);
+        values.append(extraValues);
+    } else {
+        const QString sum = Dialect::roundedBalance(b, t.balanceColumn + QStringLiteral(" + ?"));
+        sql = QStringLiteral("UPDATE ") + t.table + QStringLiteral(" SET ") + t.balanceColumn + QStringLiteral(" = ") +
+              sum;
+        for (const auto &[column, value] : alsoSet)
+            sql += QStringLiteral(", ") + column + QStringLiteral(" = ?");
+        sql += QStringLiteral(" WHERE ");
+        for (const QString &column : t.keyColumns)
+            sql += column + QStringLiteral(" = ? AND ");
+        sql += sum + QStringLiteral(" >= 0");
+        values.append(amount);
+        values.append(extraValues);
+        values.append(key);
+        values.append(amount);
+    }
+    QSqlQuery &q = db.prepared(sql);
+    bindValues(q, values);
+    execOrThrow(q);
+    const bool changed = q.numRowsAffected() > 0;
+    q.finish();
+    return changed;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <utility>
+
+class Db;
+
+// A running balance table: stock, goods awaiting invoice, open amounts. Names are fixed in code.
+struct BalanceTable {
+    QString table;
+    QStringList keyColumns; // the row's unique key
+    QString balanceColumn;
+};
+
+// Adds amount to the balance of the row with that key, in one statement that writes
+// round(balance + amount, 6) and tests that same value not below zero: two desks posting at once
+// can neither take it below zero nor lose an update, and sums that are exact on paper stay exact
+// (0.3 - 0.1 - 0.2 leaves 0, not 2.8e-17). A rise adds the row when it is missing; a fall needs a
+// row that holds enough. alsoSet: further columns written with the change. True when a row changed.
+// Every posting changes its balance rows in one fixed order, by warehouse, then party, then product
+// code, so that two postings of the same products never wait for each other in a circle.
+bool changeBalance(Db &db, const BalanceTable &t, const QVariantList &key, double amount,
+                   const QList<std::pair<QString, QVariant>> &alsoSet = {});

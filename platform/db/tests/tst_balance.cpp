@@ -1,0 +1,150 @@
+#include "platform/db/balance.h"
+#include "platform/db/db.h"
+#include "schema/testing/testaccountset.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const BalanceTable kProbe{
+    QStringLiteral("probe_balance"), {QStringLiteral("k1"), QStringLiteral("k2")}, QStringLiteral("amount")};
+
+} // namespace
+
+class TstBalance : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void decimalMovesLeaveExactlyZero();
+    void thousandRandomMovesSummingToZeroLeaveZero();
+    void changes_data();
+    void changes();
+    void alsoSetIsWrittenWithTheChange();
+
+private:
+    QVariant balance(const QString &k2 = QStringLiteral("P1")) const;
+    bool move(double amount, const QString &k2 = QStringLiteral("P1"));
+
+    std::unique_ptr<TestAccountSet> m_set;
+};
+
+void TstBalance::initTestCase()
+{
+    qInfo("backend: %s", qPrintable(TestAccountSet::backendName()));
+}
+
+void TstBalance::init()
+{
+    m_set = std::make_unique<TestAccountSet>();
+    m_set->exec(QStringLiteral("CREATE TABLE probe_balance (k1 INTEGER NOT NULL, k2 TEXT NOT NULL, "
+                               "amount DOUBLE PRECISION, note TEXT, UNIQUE (k1, k2))"));
+}
+
+void TstBalance::cleanup()
+{
+    m_set.reset();
+}
+
+QVariant TstBalance::balance(const QString &k2) const
+{
+    return m_set->scalar(QStringLiteral("SELECT amount FROM probe_balance WHERE k1 = ? AND k2 = ?"), {1, k2});
+}
+
+bool TstBalance::move(double amount, const QString &k2)
+{
+    Db db(m_set->connString());
+    return changeBalance(db, kProbe, {1, k2}, amount);
+}
+
+void TstBalance::decimalMovesLeaveExactlyZero()
+{
+    QVERIFY(move(0.3));
+    QVERIFY(move(-0.1));
+    QVERIFY(move(-0.2)); // 0.3 - 0.1 - 0.2 is -2.8e-17 in plain doubles
+    QCOMPARE(balance().toDouble(), 0.0);
+    QVERIFY(!move(-0.000001));
+    QCOMPARE(balance().toDouble(), 0.0);
+}
+
+void TstBalance::thousandRandomMovesSummingToZeroLeaveZero()
+{
+    // Amounts in cents on paper: rises and falls in random order that never go below zero and
+    // end at exactly zero.
+    QRandomGenerator random(20260317);
+    qint64 paper = 0;
+    QList<qint64> moves;
+    while (moves.size() < 999) {
+        const qint64 cents = random.bounded(1, 100000);
+        const bool fall = paper > 0 && random.bounded(2) == 0;
+        const qint64 m = fall ? -qMin(cents, paper) : cents;
+        paper += m;
+        moves.append(m);
+    }
+    moves.append(-paper);
+    Db db(m_set->connString());
+    Transaction tx(db);
+    for (qsizetype i = 0; i < moves.size(); ++i)
+        QVERIFY2(changeBalance(db, kProbe, {1, QStringLiteral("P1")}, double(moves[i]) / 100.0),
+                 qPrintable(QStringLiteral("move %1").arg(i)));
+    tx.commit();
+    QCOMPARE(balance().toDouble(), 0.0);
+}
+
+void TstBalance::changes_data()
+{
+    QTest::addColumn<QVariant>("before"); // invalid: no row
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QVariant>("after");
+    QTest::newRow("rise adds the row") << QVariant() << 2.5 << true << QVariant(2.5);
+    QTest::newRow("rise rounds to six decimals") << QVariant() << 0.1234567 << true << QVariant(0.123457);
+    QTest::newRow("fall without a row") << QVariant() << -1.0 << false << QVariant();
+    QTest::newRow("zero without a row") << QVariant() << 0.0 << false << QVariant();
+    QTest::newRow("fall to zero") << QVariant(1.5) << -1.5 << true << QVariant(0.0);
+    QTest::newRow("fall below zero") << QVariant(1.5) << -1.51 << false << QVariant(1.5);
+    QTest::newRow("noise below six decimals") << QVariant(1.5) << -1.5000001 << true << QVariant(0.0);
+    QTest::newRow("empty balance") << QVariant(QMetaType::fromType<double>()) << 1.0 << false
+                                   << QVariant(QMetaType::fromType<double>());
+}
+
+void TstBalance::changes()
+{
+    QFETCH(QVariant, before);
+    QFETCH(double, amount);
+    QFETCH(bool, changed);
+    QFETCH(QVariant, after);
+    if (before.isValid())
+        m_set->exec(QStringLiteral("INSERT INTO probe_balance (k1, k2, amount) VALUES (?, ?, ?)"),
+                    {1, QStringLiteral("P1"), before});
+    QCOMPARE(move(amount), changed);
+    const QVariant now = balance();
+    QCOMPARE(now.isValid() && !now.isNull(), after.isValid() && !after.isNull());
+    if (!after.isNull())
+        QCOMPARE(now.toDouble(), after.toDouble());
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM probe_balance")).toInt(), after.isValid() ? 1 : 0);
+}
+
+void TstBalance::alsoSetIsWrittenWithTheChange()
+{
+    Db db(m_set->connString());
+    QVERIFY(changeBalance(db, kProbe, {1, QStringLiteral("P1")}, 2.0, {{QStringLiteral("note"), QStringLiteral("a")}}));
+    QVERIFY(changeBalance(db, kProbe, {1, QStringLiteral("P1")}, 1.0, {{QStringLiteral("note"), QStringLiteral("b")}}));
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT note FROM probe_balance")).toString(), QStringLiteral("b"));
+    QVERIFY(
+        !changeBalance(db, kProbe, {1, QStringLiteral("P1")}, -5.0, {{QStringLiteral("note"), QStringLiteral("c")}}));
+    QVERIFY(
+        changeBalance(db, kProbe, {1, QStringLiteral("P1")}, -3.0, {{QStringLiteral("note"), QStringLiteral("d")}}));
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT note FROM probe_balance")).toString(), QStringLiteral("d"));
+    QCOMPARE(balance().toDouble(), 0.0);
+    // Another key is another row.
+    QVERIFY(changeBalance(db, kProbe, {1, QStringLiteral("P2")}, 1.0));
+    QCOMPARE(balance(QStringLiteral("P2")).toDouble(), 1.0);
+}
+
+QTEST_GUILESS_MAIN(TstBalance)
+#include "tst_balance.moc"
