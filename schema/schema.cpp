@@ -46,8 +46,11 @@ constexpr StepFile kSteps[] = {
     {7, "seed/01-shell.sql"},
     {8, "seed/03-masterdata.sql"},
     {9, "seed/04-purchase.sql"},
-    {10, "sql/07-purchaseinvoice.sql"},
-    {11, "seed/07-purchaseinvoice.sql"},
+    // The stocktaking's tables and views joined the stock script after account sets had run it; the
+    // script is idempotent and runs once more for them.
+    {10, "sql/06-stock.sql"},
+    {11, "sql/07-purchaseinvoice.sql"},
+    {12, "seed/07-purchaseinvoice.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)

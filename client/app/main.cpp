@@ -3,7 +3,6 @@
 #include "client/purchaseinvoice/purchaseinvoiceforms.h"
 #include "client/query/printserver/clsserver.h"
 #include "client/shell/account_forms.h"
-#include "client/shell/frmlogin.h"
 #include "client/shell/shell_forms.h"
 #include "client/stock/stockforms.h"
 #include "platform/ui/formregistry.h"
@@ -24,15 +23,7 @@ int main(int argc, char **argv)
     registerStockForms();
     registerPurchaseInvoiceForms();
 
-    // The program starts with the login; each load of it (again after a log-off) is a fresh instance.
-    // A successful login hands over to the splash, which opens the main window.
-    FormRegistry::instance().registerForm(QStringLiteral("frmLogin"), FormRegistry::Kind::Window, [] {
-        auto *login = new frmLogin;
-        QObject::connect(login, &frmLogin::loggedIn, qApp,
-                         [] { FormRegistry::instance().show(QStringLiteral("Frm_Flash")); });
-        QObject::connect(login, &frmLogin::exitRequested, qApp, [] { QApplication::exit(0); });
-        return login;
-    });
+    // The program starts with the login.
     FormRegistry::instance().show(QStringLiteral("frmLogin"));
     const int status = app.exec();
     // Top-level forms still loaded when the program ends have no parent to delete them.

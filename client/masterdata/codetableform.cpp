@@ -29,7 +29,6 @@ CodeTableForm::CodeTableForm(const CodeTableSpec &spec, QWidget *parent) : QWidg
     setWindowTitle(m_spec.caption);
     // Closing drops the rows; the next opening reads them again.
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     createControls();
     connectSignals();
     Form_Load();

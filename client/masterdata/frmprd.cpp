@@ -251,9 +251,11 @@ void FrmPrd::loadRecord(const QString &code)
     }
     // Choosing the stored class clears the boxes and proposes a code on the way; the assignments
     // after it put the stored product back.
+    // A stored class the list no longer holds selects nothing, so the save refuses the product
+    // instead of rewriting its class with whatever was chosen before.
     const int classIndex = ClassName->findText(found->ClassName);
+    ClassName->setCurrentIndex(classIndex);
     if (classIndex >= 0) {
-        ClassName->setCurrentIndex(classIndex);
         m_loading = true;
         ClassName_Click();
         m_loading = false;

@@ -12,7 +12,6 @@
 
 MasterFileForm::MasterFileForm(const QString &formName, QWidget *parent) : ToolbarForm(toolbarMember(formName), parent)
 {
-    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     Picture1 = new QFrame(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setFrameShape(QFrame::NoFrame);

@@ -171,14 +171,17 @@ void PartyFileForm::clearface()
         memo->clear();
 }
 
-void PartyFileForm::selectEntry(QComboBox *combo, const QString &text, void (PartyFileForm::*click)())
+bool PartyFileForm::selectEntry(QComboBox *combo, const QString &text, void (PartyFileForm::*click)())
 {
-    // A stored name the list does not hold leaves the list as it was.
+    // A stored name the list no longer holds selects nothing: the card must not show, nor a save
+    // write, whatever was chosen before.
     const int index = combo->findText(text);
-    if (index < 0 || index == combo->currentIndex())
-        return;
-    combo->setCurrentIndex(index);
-    (this->*click)();
+    if (index != combo->currentIndex()) {
+        combo->setCurrentIndex(index);
+        if (index >= 0)
+            (this->*click)();
+    }
+    return index >= 0;
 }
 
 void PartyFileForm::loadvendinfor(const QString &code)
@@ -186,14 +189,18 @@ void PartyFileForm::loadvendinfor(const QString &code)
     std::optional<PartyRecord> found;
     if (!reportFailure([&] { found = findParty(PubVar.ConnString, m_card.kind, code); }))
         return;
+    m_placeUnlisted = false;
     if (!found) {
         clearface();
         return;
     }
     m_loading = true;
-    selectEntry(Combo1, found->ProviceName, &PartyFileForm::Combo1_Click);
-    selectEntry(Combo2, found->CityName, &PartyFileForm::Combo2_Click);
+    const bool provinceListed = selectEntry(Combo1, found->ProviceName, &PartyFileForm::Combo1_Click);
+    if (!provinceListed)
+        Combo2->clear(); // the cities of another province
+    const bool cityListed = selectEntry(Combo2, found->CityName, &PartyFileForm::Combo2_Click);
     m_loading = false;
+    m_placeUnlisted = !provinceListed || !cityListed;
     m_key->setText(found->code);
     m_name->setText(found->name); // the mnemonic follows the name, not the stored one
     Addr->setText(found->Addr);
@@ -237,6 +244,12 @@ PartyRecord PartyFileForm::readCard() const
 
 void PartyFileForm::saveCard()
 {
+    // A card loaded with a place its lists no longer hold keeps it only until the clerk picks one:
+    // saved without, it would rewrite the stored province or city.
+    if (m_placeUnlisted && (Combo1->currentIndex() < 0 || Combo2->currentIndex() < 0)) {
+        info(QStringLiteral("信息不全不能保存！"));
+        return;
+    }
     const PartyRecord p = readCard();
     const QString conn = PubVar.ConnString;
     const PartyKind k = m_card.kind;

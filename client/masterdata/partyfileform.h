@@ -32,7 +32,7 @@ public:
     void Getcode(int provinceId, int cityId);
     void clearface() override;
     // Shows the card of that code; a code no row has empties the card from the name down.
-    Q_INVOKABLE virtual void loadvendinfor(const QString &code);
+    virtual void loadvendinfor(const QString &code);
 
     QComboBox *Combo1 = nullptr; // provinces, the id as item data
     QComboBox *Combo2 = nullptr; // the chosen province's cities
@@ -71,8 +71,10 @@ private:
     void Combo1_Click();
     void Combo2_Click();
     void name_Change();
-    void selectEntry(QComboBox *combo, const QString &text, void (PartyFileForm::*click)());
+    // Selects the entry of that text, or none when the list has no such entry; false then.
+    bool selectEntry(QComboBox *combo, const QString &text, void (PartyFileForm::*click)());
 
     const Card m_card;
-    bool m_loading = false; // the loader's city choice proposes a code without messages
+    bool m_loading = false;       // the loader's city choice proposes a code without messages
+    bool m_placeUnlisted = false; // the loaded card's stored province or city is in no list
 };

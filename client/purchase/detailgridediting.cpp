@@ -14,12 +14,12 @@ const QColor kHighlightText(255, 0, 0);
 
 } // namespace
 
-DetailGridEditing::DetailGridEditing(FlexGrid *grid) : QObject(grid), m_grid(grid)
+DetailGridEditing::DetailGridEditing(FlexGrid *grid) : QObject(grid), m_grid(grid), m_viewport(grid->viewport())
 {
     connect(grid, &FlexGrid::KeyDown, this, &DetailGridEditing::Msg_Detail_KeyDown);
     connect(grid, &FlexGrid::KeyPress, this, &DetailGridEditing::Msg_Detail_KeyPress);
     connect(grid, &FlexGrid::LeaveCell, this, &DetailGridEditing::Msg_Detail_LeaveCell);
-    grid->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 void DetailGridEditing::setColumnEditor(int column, FloatingCellEditor *editor)
@@ -85,7 +85,8 @@ void DetailGridEditing::Msg_Detail_LeaveCell()
 
 bool DetailGridEditing::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonPress) {
+    // Events also come while the grid is being destroyed: look at nothing of the grid but a press.
+    if (event->type() == QEvent::MouseButtonPress && watched == m_viewport) {
         // The pressed cell is the current one by the time the grid has handled the press.
         const QModelIndex index = m_grid->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
         if (index.isValid()) {

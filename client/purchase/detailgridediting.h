@@ -40,6 +40,7 @@ private:
     void Msg_Detail_LeaveCell();
 
     FlexGrid *m_grid;
+    QObject *m_viewport;
     QHash<int, FloatingCellEditor *> m_editors;
     bool m_fullStopDeletes = false;
 };

@@ -26,6 +26,15 @@ qint64 nextDocumentNumber(const QString &connString, NumberedDocument document, 
     return max.isNull() ? 1 : intValue(max) + 1;
 }
 
+bool documentNumberTaken(const QString &connString, NumberedDocument document, int year, int period, qint64 numid)
+{
+    Db conn(connString);
+    return !conn.scalar(QStringLiteral("SELECT 1 FROM ") + numberedTable(document) +
+                            QStringLiteral(" WHERE iyear = ? AND iperiod = ? AND numid = ? LIMIT 1"),
+                        {year, period, numid})
+                .isNull();
+}
+
 QString documentCode(const QString &letter, int year, int period, qint64 numid)
 {
     return letter + QString::number(year).right(2) + QStringLiteral("%1").arg(period, 2, 10, QLatin1Char('0')) +

@@ -9,6 +9,9 @@ enum class NumberedDocument { PurchaseContract, StockInReceipt };
 // included, or 1. Nothing is reserved. Throws DbError.
 qint64 nextDocumentNumber(const QString &connString, NumberedDocument document, int year, int period);
 
+// Whether the year and period hold a document of that number, valid or void. Throws DbError.
+bool documentNumberTaken(const QString &connString, NumberedDocument document, int year, int period, qint64 numid);
+
 // The document code: the letter, the last two digits of the year, the period as two digits and the
 // number with at least four digits ("P" 2024 3 1 -> "P24030001"; 10000 gives five digits).
 QString documentCode(const QString &letter, int year, int period, qint64 numid);

@@ -3,6 +3,8 @@
 #include "client/purchase/detailgridediting.h"
 #include "client/purchase/floatingcelleditor.h"
 #include "client/purchase/lookuppanel.h"
+#include "client/shell/pubvar.h"
+#include "platform/ui/clerkfocus.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/format.h"
 #include "platform/ui/keys.h"
@@ -37,7 +39,8 @@ constexpr int kBoxHeight = 300;
 DocumentForm::DocumentForm(const ToolbarMember &member, QWidget *parent, const DocumentLayout &layout)
     : ToolbarForm(member, parent)
 {
-    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    // Only focus the clerk moves into the number or code box starts a new document.
+    watchClerkFocus();
     createControls(layout);
     resize(twips(kFormWidth), twips(kFormHeight));
 }
@@ -83,6 +86,7 @@ void DocumentForm::createControls(const DocumentLayout &layout)
 
     P_Vendor = new LookupPanel(QStringLiteral("P_Vendor"), layout.lookupCaption, QStringLiteral("[产品助选栏]"),
                                QStringLiteral("MtrlHelp"), Picture1);
+    P_Vendor->setServedWidget(Msg_Detail);
     Label11 = P_Vendor->caption();
     MtrlHelp = P_Vendor->grid();
 }
@@ -93,8 +97,11 @@ void DocumentForm::resizeEvent(QResizeEvent *event)
     const int w = width();
     const int h = height();
     Picture1->setGeometry(0, twips(kBodyTop), w, qMax(0, h - twips(kBodyTop)));
-    Frame1->setGeometry(twips(60), 0, w - twips(120), twips(kHeaderHeight));
-    const int detailTop = twips(kHeaderHeight + 60);
+    // The header frame grows to hold a member's last row (the contract's remark box sits below the
+    // usual three rows).
+    const int headerHeight = qMax(twips(kHeaderHeight), Frame1->childrenRect().bottom() + 1 + twips(90));
+    Frame1->setGeometry(twips(60), 0, w - twips(120), headerHeight);
+    const int detailTop = headerHeight + twips(60);
     const int detailHeight = qMax(twips(1200), Picture1->height() - detailTop - twips(kButtonRowHeight));
     Frame2->setGeometry(twips(60), detailTop, w - twips(120), detailHeight);
     Msg_Detail->setGeometry(twips(90), twips(240), Frame2->width() - twips(180), Frame2->height() - twips(330));
@@ -115,6 +122,11 @@ QLabel *DocumentForm::placeField(QWidget *input, const QString &caption, int row
     label->setGeometry(left, top, twips(kLabelWidth), twips(kBoxHeight));
     input->setParent(Frame1);
     input->setGeometry(left + twips(kLabelWidth), top, twips(kBoxWidth), twips(kBoxHeight));
+    // Tab walks the header in the order the fields are laid out, then goes on to the grid.
+    if (m_lastField)
+        setTabOrder(m_lastField, input);
+    setTabOrder(input, Msg_Detail);
+    m_lastField = input;
     if (required) {
         auto *mark = new QLabel(QStringLiteral("*"), Frame1);
         QPalette p = mark->palette();
@@ -162,6 +174,16 @@ std::optional<qint64> DocumentForm::strictDocumentNumber(const QString &text)
     return n;
 }
 
+void DocumentForm::refuseUnreadable(NumberedDocument document, const QString &refusal) const
+{
+    const double lead = leadingNumber(ID->text());
+    if (lead >= 1 && lead < 9.0e18 && lead == std::floor(lead) &&
+        documentNumberTaken(PubVar.ConnString, document, PubVar.CurYear, PubVar.CurPeriod, qint64(lead)))
+        tell(QStringLiteral("该单据已经存在请选择其他单据号!"));
+    else
+        tell(refusal);
+}
+
 qint64 DocumentForm::numberBoxValue(const QString &text)
 {
     const double value = std::nearbyint(leadingNumber(text));
@@ -201,24 +223,12 @@ void DocumentForm::startNewDocument()
     Getcode();
 }
 
-namespace {
-
-// The focus came back with the window (after a message box, or from another window): the input
-// did not get the focus anew, so no new document starts.
-bool movedIntoInput(QEvent *event)
-{
-    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
-} // namespace
-
 bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ID) {
         switch (event->type()) {
         case QEvent::FocusIn:
-            if (movedIntoInput(event))
+            if (isClerkFocus(static_cast<QFocusEvent *>(event)))
                 startNewDocument();
             break;
         case QEvent::MouseButtonRelease:
@@ -238,7 +248,8 @@ bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
         default:
             break;
         }
-    } else if (watched == m_codeBox && event->type() == QEvent::FocusIn && movedIntoInput(event)) {
+    } else if (watched == m_codeBox && event->type() == QEvent::FocusIn &&
+               isClerkFocus(static_cast<QFocusEvent *>(event))) {
         codeBoxGotFocus();
     }
     return ToolbarForm::eventFilter(watched, event);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/purchase/document_numbering.h"
 #include "client/query/toolbarform.h"
 #include "platform/ui/msgbox.h"
 
@@ -45,6 +46,10 @@ public:
     static qint64 numberBoxValue(const QString &text);
     // The number box as saving and voiding read it: a whole number from 1 on, nothing else.
     static std::optional<qint64> strictDocumentNumber(const QString &text);
+    // Refuses a document whose boxes do not read (a number box such as "12abc", a price that is no
+    // number): the taken-number message when the number box's leading number names a stored document
+    // of the period, as the free-number test reads it, else the refusal given. Throws DbError.
+    void refuseUnreadable(NumberedDocument document, const QString &refusal) const;
 
     QWidget *Picture1 = nullptr;
     QGroupBox *Frame1 = nullptr;
@@ -99,5 +104,6 @@ protected:
 private:
     void createControls(const DocumentLayout &layout);
     QLineEdit *m_codeBox = nullptr;
+    QWidget *m_lastField = nullptr;
     QList<QPair<QPushButton *, int>> m_memberButtons; // with their left edge in twips
 };

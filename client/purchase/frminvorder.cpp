@@ -1,8 +1,10 @@
 #include "client/purchase/frminvorder.h"
 
+#include "client/masterdata/masterdata_forms.h"
 #include "client/purchase/detailgridediting.h"
 #include "client/purchase/document_numbering.h"
 #include "client/purchase/floatingcelleditor.h"
+#include "client/purchase/frmpurorder.h"
 #include "client/purchase/lookuppanel.h"
 #include "client/purchase/navbuttons.h"
 #include "client/purchase/receipt_posting.h"
@@ -83,6 +85,8 @@ void FrminvOrder::createControls()
                                QStringLiteral("MSFlexGrid1"), Picture1);
     Label2 = Picture2->caption();
     MSFlexGrid1 = Picture2->grid();
+    // The contract's lines are picked next, from the detail grid.
+    Picture2->setServedWidget(Msg_Detail);
 
     setDetailHeadings(kDetailHeadings, kColumns);
     detailEditing->setColumnEditor(kQtyColumn, Tqty_Edit);
@@ -205,6 +209,8 @@ void FrminvOrder::Getcode()
     } catch (const DbError &e) {
         tell(e.description());
     }
+    // A receipt viewed before leaves its maker in the box: the new one is the operator's.
+    TUserName->setText(PubVar.OperatorName);
     Label10->clear();
     RKMan->clear();
     PurCode->clear();
@@ -344,10 +350,11 @@ void FrminvOrder::Save()
 {
     if (refusesIncompleteEntry())
         return;
-    // A number box that holds no whole number can name no receipt: nothing is stored.
+    // A number box that holds no whole number can name no receipt: nothing is stored, and the clerk
+    // hears of a taken number first, as the free-number test reads "12abc" as 12.
     const std::optional<qint64> numid = strictDocumentNumber(ID->text());
     if (!numid) {
-        tell(member().trapText);
+        refuseUnreadable(NumberedDocument::StockInReceipt, member().trapText);
         return;
     }
     ReceiptHeader h;
@@ -531,23 +538,17 @@ void FrminvOrder::Command1_Click()
     if (PurCode->text().isEmpty() || !HasRight(QStringLiteral("FrmPurOrder")))
         return;
     FormRegistry &registry = FormRegistry::instance();
-    QWidget *contract = registry.form(QStringLiteral("FrmPurOrder"));
+    auto *contract = registry.form<FrmPurOrder>(QStringLiteral("FrmPurOrder"));
     if (!contract)
         return;
     registry.show(QStringLiteral("FrmPurOrder"));
-    QMetaObject::invokeMethod(contract, "GetpurOrder", Q_ARG(QString, PurCode->text()));
+    contract->GetpurOrder(PurCode->text());
 }
 
 void FrminvOrder::Command2_Click()
 {
-    if (VencherID->text().isEmpty() || !HasRight(QStringLiteral("FrmVendMGT")))
-        return;
-    FormRegistry &registry = FormRegistry::instance();
-    QWidget *vendors = registry.form(QStringLiteral("FrmVendMGT"));
-    if (!vendors)
-        return;
-    registry.show(QStringLiteral("FrmVendMGT"));
-    QMetaObject::invokeMethod(vendors, "loadvendinfor", Q_ARG(QString, VencherID->text()));
+    if (!VencherID->text().isEmpty())
+        showVendorCard(VencherID->text());
 }
 
 void FrminvOrder::Command3_Click()

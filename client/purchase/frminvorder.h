@@ -20,7 +20,7 @@ public:
     void clearface() override;
     // Shows the first receipt made against the contract, of any period; "存盘" and "删除" stay off
     // until the form is closed. Called by the contract form.
-    Q_INVOKABLE void Getinvid(const QString &purCode);
+    void Getinvid(const QString &purCode);
     // Fills the warehouse and receipt-type lists.
     void loadclass();
     // Fills the contract lookup panel with the valid contracts that have open lines.

@@ -1,9 +1,11 @@
 #include "client/purchase/frmpurorder.h"
 
+#include "client/masterdata/masterdata_forms.h"
 #include "client/purchase/contractlineentry.h"
 #include "client/purchase/detailgridediting.h"
 #include "client/purchase/document_numbering.h"
 #include "client/purchase/floatingcelleditor.h"
+#include "client/purchase/frminvorder.h"
 #include "client/purchase/navbuttons.h"
 #include "client/purchase/partytreepicker.h"
 #include "client/purchase/purchase_contract_store.h"
@@ -25,8 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
-
-#include <cmath>
 
 namespace {
 
@@ -132,6 +132,8 @@ void FrmPurOrder::Getcode()
     } catch (const DbError &e) {
         tell(e.description());
     }
+    // The contract is saved under the operator's name: the box shows it, not a viewed contract's maker.
+    TUserName->setText(PubVar.OperatorName);
 }
 
 void FrmPurOrder::clearface()
@@ -298,14 +300,8 @@ void FrmPurOrder::Save()
     const std::optional<QList<ContractLine>> lines = readLines();
     try {
         if (!header || !lines) {
-            // The number is checked before the values are read: a taken number is named as such even
-            // when a value is no number as well.
-            const double lead = leadingNumber(ID->text());
-            if (lead >= 1 && lead < 9.0e18 && lead == std::floor(lead) &&
-                purchaseContractNumberTaken(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod, qint64(lead)))
-                tell(QStringLiteral("该单据已经存在请选择其他单据号!"));
-            else
-                tell(QStringLiteral("请正确输入信息！"));
+            // A taken number is named as such even when a value is no number as well.
+            refuseUnreadable(NumberedDocument::PurchaseContract, QStringLiteral("请正确输入信息！"));
             return;
         }
         if (savePurchaseContract(PubVar.ConnString, *header, *lines) == SaveContract::DuplicateNumber) {
@@ -351,13 +347,12 @@ void FrmPurOrder::Command1_Click()
     // The other form loads on our click: a failure there is reported here, not left to end the program.
     try {
         FormRegistry &registry = FormRegistry::instance();
-        QWidget *receipt = registry.form(QStringLiteral("FrminvOrder"));
+        auto *receipt = registry.form<FrminvOrder>(QStringLiteral("FrminvOrder"));
         if (!receipt)
             return;
         registry.show(QStringLiteral("FrminvOrder"));
-        QMetaObject::invokeMethod(receipt, "Getinvid", Q_ARG(QString, PurCode->text()));
-        if (QWidget *post = receipt->findChild<QWidget *>(QStringLiteral("Command3")))
-            post->setEnabled(false);
+        receipt->Getinvid(PurCode->text());
+        receipt->Command3->setEnabled(false);
     } catch (const DbError &e) {
         tell(e.description());
     }
@@ -365,15 +360,10 @@ void FrmPurOrder::Command1_Click()
 
 void FrmPurOrder::Command2_Click()
 {
-    if (VencherID->text().isEmpty() || !HasRight(QStringLiteral("FrmVendMGT")))
+    if (VencherID->text().isEmpty())
         return;
     try {
-        FormRegistry &registry = FormRegistry::instance();
-        QWidget *vendors = registry.form(QStringLiteral("FrmVendMGT"));
-        if (!vendors)
-            return;
-        registry.show(QStringLiteral("FrmVendMGT"));
-        QMetaObject::invokeMethod(vendors, "loadvendinfor", Q_ARG(QString, VencherID->text()));
+        showVendorCard(VencherID->text());
     } catch (const DbError &e) {
         tell(e.description());
     }

@@ -25,7 +25,7 @@ public:
     void clearface() override;
     // Shows a contract of any period by its code, for viewing: "存盘" and "删除" stay off until the
     // form is closed. Called by the stock-in form.
-    Q_INVOKABLE void GetpurOrder(const QString &purCode);
+    void GetpurOrder(const QString &purCode);
 
     QLineEdit *PurCode = nullptr;
     QLineEdit *VencherName = nullptr;

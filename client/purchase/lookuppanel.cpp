@@ -3,6 +3,7 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/twips.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -47,4 +48,13 @@ bool LookupPanel::eventFilter(QObject *watched, QEvent *event)
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
         hide();
     return QFrame::eventFilter(watched, event);
+}
+
+void LookupPanel::hideEvent(QHideEvent *event)
+{
+    // Sent before Qt moves the focus off a hidden widget: taken back here, it never reaches the
+    // number or code box, whose focus would start a new document.
+    if (m_served && m_served->isVisible() && isAncestorOf(QApplication::focusWidget()))
+        m_served->setFocus(Qt::OtherFocusReason);
+    QFrame::hideEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPointer>
 
 class FlexGrid;
 class QLabel;
@@ -16,14 +17,19 @@ public:
 
     QLabel *caption() const { return m_caption; }
     FlexGrid *grid() const { return m_grid; }
+    // The input the panel fills (the detail grid): it takes the focus back when the panel hides with
+    // the focus inside, so Qt does not hand it to the next box in the tab order.
+    void setServedWidget(QWidget *served) { m_served = served; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QLabel *m_caption;
     FlexGrid *m_grid;
+    QPointer<QWidget> m_served;
 };
 
 // The panels' background, red 67, green 169, blue 218.

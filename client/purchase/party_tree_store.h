@@ -1,12 +1,10 @@
 #pragma once
 
+#include "client/masterdata/party_store.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-// The two kinds of party a document names; each kind reads its own master table. The master-data
-// card declares the same enum, so both definitions must stay token for token alike.
-enum class PartyKind { Customer, Vendor };
 
 struct PartyEntry {
     QString code;

@@ -111,12 +111,6 @@ SaveContract savePurchaseContract(const QString &connString, const ContractHeade
     return SaveContract::Saved;
 }
 
-bool purchaseContractNumberTaken(const QString &connString, int year, int period, qint64 numid)
-{
-    Db conn(connString);
-    return numberTaken(conn, year, period, numid);
-}
-
 VoidContract voidPurchaseContract(const QString &connString, int year, int period, qint64 numid, const QString &purCode)
 {
     Db conn(connString);

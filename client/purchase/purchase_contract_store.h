@@ -41,9 +41,6 @@ enum class SaveContract { Saved, DuplicateNumber };
 SaveContract savePurchaseContract(const QString &connString, const ContractHeader &header,
                                   const QList<ContractLine> &lines, qint64 *newId = nullptr);
 
-// Whether a contract of that number is stored in the year and period, valid or void. Throws DbError.
-bool purchaseContractNumberTaken(const QString &connString, int year, int period, qint64 numid);
-
 enum class VoidContract { Voided, NamedByReceipt };
 
 // Sets flag 'N' on the contract of that number in the year and period, unless a stock-in receipt of

@@ -9,8 +9,6 @@ class QWidget;
 // Small pieces shared by the account, department and rights forms.
 namespace accountforms {
 
-// A fixed-size MDI child without minimise and maximise buttons.
-void makeFixedChild(QWidget *form, int widthTwips, int heightTwips);
 QLabel *addLabel(QWidget *parent, const QString &name, const QString &caption, int left, int top, int width);
 QLineEdit *addBox(QWidget *parent, const QString &name, int left, int top, int width);
 // Shows "*" for every typed character.

@@ -20,7 +20,7 @@ DepartmentMaintenanceForm::DepartmentMaintenanceForm(QWidget *parent) : QWidget(
 {
     setObjectName(QStringLiteral("其他部门维护"));
     setWindowTitle(QStringLiteral("部门维护"));
-    makeFixedChild(this, 7560, 5760);
+    resize(twips(7560), twips(5760));
     createControls();
     connectSignals();
     Form_Load();

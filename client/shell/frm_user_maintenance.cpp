@@ -33,7 +33,7 @@ UserMaintenanceForm::UserMaintenanceForm(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("用户维护"));
     setWindowTitle(QStringLiteral("用户管理"));
-    makeFixedChild(this, 8760, 6720);
+    resize(twips(8760), twips(6720));
     createControls();
     connectSignals();
     Form_Load();
@@ -217,9 +217,17 @@ void UserMaintenanceForm::Command3_Click()
     user.deptid = SplitField(DataCombo1->currentText(), QStringLiteral("|"), 1);
     user.enabled = Check1->isChecked();
     try {
-        if (saveUser(PubVar.ConnString, user) == SaveUser::Incomplete) {
+        switch (saveUser(PubVar.ConnString, user)) {
+        case SaveUser::Incomplete:
             MsgBox(QStringLiteral("数据不全！"), MsgBoxButtons::Ok, MsgBoxIcon::Information, {});
             return;
+        case SaveUser::AdminStaysEnabled:
+            MsgBox(QStringLiteral("不能停用系统管理员admin！"), MsgBoxButtons::Ok, MsgBoxIcon::Exclamation, {});
+            Check1->setChecked(true);
+            return;
+        case SaveUser::Inserted:
+        case SaveUser::Updated:
+            break;
         }
     } catch (const DbError &e) {
         showFailure(e.description());

@@ -1,7 +1,7 @@
 #include "client/shell/frmabout.h"
 
-#include "platform/settings/settings.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/sysinfo.h"
 #include "platform/ui/twips.h"
 
 #include <QCoreApplication>
@@ -11,7 +11,6 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProcess>
 #include <QPushButton>
 #include <QUrl>
 #include <QVersionNumber>
@@ -130,13 +129,5 @@ void frmAbout::lblDescription_Click()
 
 void StartSysInfo()
 {
-    const QString command =
-        GetSetting(QStringLiteral("Tradivo"), QStringLiteral("Client"), QStringLiteral("SystemInfoCommand"));
-    QStringList arguments = QProcess::splitCommand(command);
-    if (!arguments.isEmpty()) {
-        const QString program = arguments.takeFirst();
-        if (QProcess::startDetached(program, arguments))
-            return;
-    }
-    MsgBox(QStringLiteral("此时系统信息不可用"), MsgBoxButtons::Ok, MsgBoxIcon::None, {});
+    StartSysInfo(QStringLiteral("此时系统信息不可用"));
 }

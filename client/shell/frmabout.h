@@ -34,6 +34,5 @@ private:
 // The product's web page, opened by a click on the description.
 QString productWebAddress();
 
-// Starts the system-information program named by the setting SystemInfoCommand (program and
-// arguments, run without a shell), or says that it is unavailable.
+// Starts the system-information program, or says in the client's words that it is unavailable.
 void StartSysInfo();

@@ -18,7 +18,7 @@ FrmFixPwd::FrmFixPwd(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FrmFixPwd"));
     setWindowTitle(QStringLiteral("修改密码"));
-    makeFixedChild(this, 4800, 3195);
+    resize(twips(4800), twips(3195));
     createControls();
     connectSignals();
     Form_Load();

@@ -5,6 +5,7 @@
 #include "client/shell/login_sequence.h"
 #include "client/shell/pubvar.h"
 #include "client/shell/stock_alarm.h"
+#include "platform/ui/mdibackground.h"
 #include "platform/ui/msgbox.h"
 
 #include <QAction>
@@ -19,7 +20,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTime>
@@ -101,22 +101,6 @@ std::vector<ShortcutGroup> shortcutGroups()
     };
 }
 
-QPixmap backgroundTile()
-{
-    QPixmap tile(360, 240);
-    tile.fill(QColor(255, 255, 223));
-    QPainter p(&tile);
-    p.setPen(QColor(236, 232, 196));
-    QFont f = p.font();
-    f.setPointSize(20);
-    f.setBold(true);
-    p.setFont(f);
-    p.translate(tile.width() / 2, tile.height() / 2);
-    p.rotate(-20);
-    p.drawText(QRect(-170, -30, 340, 60), Qt::AlignCenter, QStringLiteral("Tradivo 进销存"));
-    return tile;
-}
-
 QLabel *statusPanel(QWidget *parent, int number)
 {
     auto *panel = new QLabel(parent);
@@ -131,53 +115,6 @@ QLabel *statusPanel(QWidget *parent, int number)
 QString helpDocumentPath()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/help/Quorvel进销存软件操作手册.doc");
-}
-
-void arrangeMdiChildren(QMdiArea *area, int code)
-{
-    if (code == 0) {
-        area->cascadeSubWindows();
-        return;
-    }
-    const QRect space = area->viewport()->rect();
-    QList<QMdiSubWindow *> open;
-    QList<QMdiSubWindow *> minimised;
-    for (QMdiSubWindow *sub : area->subWindowList(QMdiArea::CreationOrder)) {
-        if (!sub->isVisible())
-            continue;
-        (sub->isMinimized() ? minimised : open).append(sub);
-    }
-    if (code == 1 || code == 2) {
-        const int n = static_cast<int>(open.size());
-        for (int i = 0; i < n; ++i) {
-            QMdiSubWindow *sub = open[i];
-            if (sub->isMaximized())
-                sub->showNormal();
-            if (code == 1) {
-                const int top = space.height() * i / n;
-                sub->setGeometry(0, top, space.width(), space.height() * (i + 1) / n - top);
-            } else {
-                const int left = space.width() * i / n;
-                sub->setGeometry(left, 0, space.width() * (i + 1) / n - left, space.height());
-            }
-        }
-    } else if (code == 3) {
-        // Minimised children in rows along the bottom edge, left to right.
-        int x = 0;
-        int y = space.height();
-        int rowHeight = 0;
-        for (QMdiSubWindow *sub : minimised) {
-            const QSize s = sub->size();
-            if (x > 0 && x + s.width() > space.width()) {
-                x = 0;
-                y -= rowHeight;
-                rowHeight = 0;
-            }
-            rowHeight = std::max(rowHeight, s.height());
-            sub->move(x, y - s.height());
-            x += s.width();
-        }
-    }
 }
 
 FrmMain::FrmMain(QWidget *parent) : QMainWindow(parent)
@@ -200,7 +137,8 @@ void FrmMain::createControls()
 {
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
-    m_mdiArea->setBackground(QBrush(backgroundTile()));
+    m_mdiArea->setBackground(
+        QBrush(mdiBackgroundTile(QStringLiteral("Tradivo 进销存"), QColor(255, 255, 223), QColor(236, 232, 196))));
     setCentralWidget(m_mdiArea);
     FormRegistry::instance().setMdiArea(m_mdiArea);
 

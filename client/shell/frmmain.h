@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/shell/main_dispatch.h"
+#include "platform/ui/mdiarrange.h"
 
 #include <QMainWindow>
 
@@ -63,7 +64,3 @@ private:
 
 // The help document beside the programs.
 QString helpDocumentPath();
-
-// The arrangement codes of the window commands: 0 cascade, 1 tile horizontally (each child as wide
-// as the area, one below the other), 2 tile vertically (side by side), 3 line up the minimised ones.
-void arrangeMdiChildren(QMdiArea *area, int code);

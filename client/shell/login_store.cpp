@@ -1,10 +1,11 @@
 #include "client/shell/login_store.h"
 
 #include "client/shell/pubvar.h"
+#include "client/shell/user_store.h"
 #include "platform/db/connstring.h"
 #include "platform/db/db.h"
+#include "platform/db/dblogin.h"
 #include "platform/db/passwordhash.h"
-#include "platform/settings/settings.h"
 #include "platform/ui/format.h"
 #include "platform/ui/msgbox.h"
 
@@ -16,25 +17,11 @@ QString LoginDatabase;
 namespace {
 
 const QString kLoginTitle = QStringLiteral("登陆提示");
-// The system's fixed database login, used when the settings name none.
-const QString kFixedDbWord = QStringLiteral("riravorez");
-
-QString dbLogin()
-{
-    return GetSetting(QStringLiteral("Tradivo"), QStringLiteral("Database"), QStringLiteral("DbLogin"), kFixedDbWord);
-}
-
-QString dbPassword()
-{
-    return GetSetting(QStringLiteral("Tradivo"), QStringLiteral("Database"), QStringLiteral("DbPassword"),
-                      kFixedDbWord);
-}
-
 // A refused database login names the login in its text; the login is never shown.
 void showLoginFailure(const DbError &e)
 {
     QString text = e.description();
-    const QString login = dbLogin();
+    const QString login = DbLogin();
     if (!login.isEmpty())
         text.replace(QLatin1Char('"') + login + QLatin1Char('"'), QStringLiteral("\"****\""));
     MsgBox(text, MsgBoxButtons::Ok, MsgBoxIcon::Information, kLoginCaption);
@@ -102,7 +89,8 @@ LoginResult CheckLogin(const QString &connString, const QString &account, const 
         result.check = LoginCheck::WrongPassword;
         return result;
     }
-    if (!enabled) {
+    // The administrator cannot be locked out: no other account may hold the rights to enable it again.
+    if (!enabled && !isUndeletableAccount(useri)) {
         result.check = LoginCheck::Disabled;
         return result;
     }
@@ -180,5 +168,5 @@ bool CheckLogin(const QString &account, const QString &password)
 
 QString loginConnString(const QString &server, const QString &database)
 {
-    return buildConnString(connInfoForServer(server, database, dbLogin(), dbPassword()));
+    return buildConnString(connInfoForServer(server, database, DbLogin(), DbPassword()));
 }

@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the forms of the shell (splash, main window, about box) in the FormRegistry.
+// Registers the forms of the shell (login, splash, main window, about box) in the FormRegistry.
 void registerShellForms();

@@ -72,6 +72,8 @@ SaveUser saveUser(const QString &connString, const UserInput &user)
     // The account keeps its stored spelling: "ADMIN" typed for "admin" would otherwise leave the
     // set without an administrator, whose rights go by the exact name.
     const QString stored = existing.toString();
+    if (!user.enabled && isUndeletableAccount(stored))
+        return SaveUser::AdminStaysEnabled;
     conn.exec(QStringLiteral("UPDATE sysadmfile SET username = ?, deptid = ?, pause = ? WHERE useri = ?"),
               {username, user.deptid.trimmed(), pause, stored});
     if (user.password)

@@ -26,7 +26,7 @@ struct UserInput {
     bool enabled = false;
 };
 
-enum class SaveUser { Incomplete, Inserted, Updated };
+enum class SaveUser { Incomplete, AdminStaysEnabled, Inserted, Updated };
 enum class DeleteUser { Deleted, Refused };
 
 // Plain operations on sysadmfile and DeptName; they throw DbError when the database fails.
@@ -36,7 +36,7 @@ QList<UserRow> listUsers(const QString &connString);
 QString nextUserCode(const QString &connString);
 // Changes the account's row when the account exists (letter case ignored), else adds one; the user
 // code and the account's stored spelling of an existing row stay. Incomplete when code, name or account is empty after
-// trimming.
+// trimming. "admin" is never disabled: such a save changes nothing and says AdminStaysEnabled.
 SaveUser saveUser(const QString &connString, const UserInput &user);
 // "admin" cannot be deleted. The account's granted rights stay.
 DeleteUser deleteUser(const QString &connString, const QString &account);
@@ -46,5 +46,6 @@ QStringList departmentEntries(const QString &connString);
 // The entry of one department, or empty when there is no such department.
 QString departmentEntry(const QString &connString, const QString &deptId);
 
-// The account that the user form never deletes, in exactly these letters.
+// The account that the user form never deletes nor disables, in exactly these letters: it holds
+// every right, and without it nobody could keep the accounts any more.
 bool isUndeletableAccount(const QString &account);

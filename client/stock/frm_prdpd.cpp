@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -159,6 +160,16 @@ void Frm_PrdPd::resizeEvent(QResizeEvent *event)
     ProgressBar1->setGeometry(0, Pic_Detail->height() - barHeight, w, barHeight);
     if (listShown())
         MsgFind->resize(qMax(0, w - twips(100)), qMax(0, height() - twips(1000)));
+}
+
+void Frm_PrdPd::showEvent(QShowEvent *event)
+{
+    ToolbarForm::showEvent(event);
+    // The form opens at the top left of the main window's client area.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()); frame && !m_placed) {
+        frame->move(0, 0);
+        m_placed = true;
+    }
 }
 
 void Frm_PrdPd::Form_Load()

@@ -42,6 +42,7 @@ protected:
     void Save() override { SaveData(); }
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void createControls();
@@ -56,4 +57,6 @@ private:
     // "第<j>行和第<i>行重复！" for the first duplicate pair of rows, or empty.
     QString duplicateRows() const;
     void tell(const QString &text, MsgBoxIcon icon, const QString &title) const;
+
+    bool m_placed = false;
 };

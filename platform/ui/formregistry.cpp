@@ -1,8 +1,33 @@
 #include "platform/ui/formregistry.h"
 
 #include <QDialog>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include "platform/ui/twips.h"
+
+Qt::WindowFlags mdiChildFlags()
+{
+    return Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+           Qt::WindowCloseButtonHint;
+}
+
+QSize mdiChildSize(const QWidget *form)
+{
+    QSize size = form->testAttribute(Qt::WA_Resized) ? form->size() : QSize(0, 0);
+    if (const QLayout *layout = form->layout())
+        return size.expandedTo(layout->totalMinimumSize()).expandedTo(form->sizeHint());
+    // A form placed by coordinates: a control beyond the form's edge would be cut off, so the form
+    // grows to hold it, with the margin the forms keep at their edges.
+    const QRect used = form->childrenRect();
+    const int margin = twips(120);
+    if (used.right() + 1 > size.width())
+        size.setWidth(used.right() + 1 + margin);
+    if (used.bottom() + 1 > size.height())
+        size.setHeight(used.bottom() + 1 + margin);
+    return size;
+}
 
 FormRegistry &FormRegistry::instance()
 {
@@ -51,7 +76,10 @@ void FormRegistry::show(const QString &name)
         if (m_mdiArea) {
             QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
             if (!sub) {
-                sub = m_mdiArea->addSubWindow(w);
+                // A widget placed by coordinates has no size hint: fixed at its size, the sub-window
+                // takes its size from the form instead of shrinking to a bare title bar.
+                w->setFixedSize(mdiChildSize(w));
+                sub = m_mdiArea->addSubWindow(w, mdiChildFlags());
                 sub->setAttribute(Qt::WA_DeleteOnClose);
             }
             sub->show();

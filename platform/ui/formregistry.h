@@ -4,9 +4,18 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
+
+// The sub-window of every MDI child: a title with the system menu and the close box, no minimise or
+// maximise button.
+Qt::WindowFlags mdiChildFlags();
+// The fixed size an MDI child opens at: the size the form gave itself (its documented size), grown
+// to what its layout asks or, without a layout, to hold its shown controls. A form that set no size
+// and has neither gets the size of its controls.
+QSize mdiChildSize(const QWidget *form);
 
 // One instance per form, created on first use and forgotten when it is unloaded.
 class FormRegistry {
@@ -19,6 +28,7 @@ public:
     void registerForm(const QString &name, Kind kind, Factory factory);
     bool isRegistered(const QString &name) const { return m_entries.contains(name); }
     Kind kind(const QString &name) const;
+    QStringList names() const { return m_entries.keys(); }
 
     // The form's one instance, created when it does not exist; nullptr for an unknown name.
     QWidget *form(const QString &name);
@@ -27,6 +37,8 @@ public:
     QWidget *existing(const QString &name) const;
 
     // Shows the form as its kind says: in the main window's MDI area, modal, or as its own window.
+    // An MDI child gets its fixed size (mdiChildSize) and a sub-window without minimise or maximise
+    // button the first time it is shown.
     void show(const QString &name);
     // Deletes the instance; the next use creates a fresh one.
     void unload(const QString &name);

@@ -7,6 +7,8 @@
 #include <QPalette>
 #include <QWidget>
 
+#include "platform/ui/clerkfocus.h"
+
 namespace {
 
 class FocusColourFilter : public QObject {
@@ -46,8 +48,10 @@ protected:
         QWidget *next = w->nextInFocusChain();
         while (next && next != w && (!(next->focusPolicy() & Qt::TabFocus) || !next->isVisible() || !next->isEnabled()))
             next = next->nextInFocusChain();
-        if (next && next != w)
+        if (next && next != w) {
+            const ClerkFocusMove byClerk;
             next->setFocus(Qt::TabFocusReason);
+        }
         return false;
     }
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <unordered_map>
 
 namespace {
@@ -173,6 +174,9 @@ QString applySection(double value, const QString &section)
 
 QString formatDate(double serial, const QString &codes)
 {
+    // The spreadsheet's dates run from 1900-01-00 to 9999-12-31; it shows no date for other numbers.
+    if (!(serial >= 0 && serial < 2958466))
+        return generalNumberText(serial);
     // Serial 1 is 1900-01-01; the spreadsheet counts a 29 February 1900 that never was.
     const double days = std::floor(serial);
     const QDate date = QDate(1899, 12, 30).addDays(qint64(days < 61 ? days + 1 : days));
@@ -198,15 +202,16 @@ std::optional<CellRange> CellRange::fromA1(const QString &a1)
     const QRegularExpressionMatch m = re.match(a1.trimmed());
     if (!m.hasMatch())
         return std::nullopt;
+    auto inSheet = [](int row, int col) { return row >= 0 && row < kSheetRows && col < kSheetCols; };
     const int r1 = m.captured(2).toInt() - 1;
     const int c1 = columnFromLetters(m.captured(1));
-    if (r1 < 0)
+    if (!inSheet(r1, c1))
         return std::nullopt;
     if (m.captured(3).isEmpty())
         return CellRange::cell(r1, c1);
     const int r2 = m.captured(4).toInt() - 1;
     const int c2 = columnFromLetters(m.captured(3));
-    if (r2 < 0)
+    if (!inSheet(r2, c2))
         return std::nullopt;
     return CellRange{std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2)};
 }
@@ -699,29 +704,102 @@ void Sheet::merge(const CellRange &range)
     m_mergeIndexValid = false;
 }
 
-const std::map<std::pair<int, int>, int> &Sheet::mergeIndex() const
+bool Sheet::setMerges(const QList<CellRange> &ranges)
 {
-    if (!m_mergeIndexValid) {
-        m_mergeIndex.clear();
-        for (int i = 0; i < m_merges.size(); ++i) {
-            const CellRange &m = m_merges[i];
-            for (int r = m.firstRow; r <= m.lastRow; ++r) {
-                for (int c = m.firstCol; c <= m.lastCol; ++c)
-                    m_mergeIndex[{r, c}] = i;
-            }
-        }
-        m_mergeIndexValid = true;
+    QList<CellRange> areas;
+    for (const CellRange &r : ranges) {
+        if (r.isValid() && (r.rowCount() > 1 || r.colCount() > 1))
+            areas.append(r);
     }
-    return m_mergeIndex;
+    // A sweep down the rows: the areas open at a row lie side by side, so a new one overlaps one of them
+    // exactly when it overlaps its neighbour on the left or on the right.
+    std::sort(areas.begin(), areas.end(), [](const CellRange &a, const CellRange &b) {
+        return std::pair(a.firstRow, a.firstCol) < std::pair(b.firstRow, b.firstCol);
+    });
+    std::map<int, int> open;         // first column -> last column of the open areas
+    std::multimap<int, int> closing; // last row -> first column
+    for (const CellRange &area : areas) {
+        while (!closing.empty() && closing.begin()->first < area.firstRow) {
+            open.erase(closing.begin()->second);
+            closing.erase(closing.begin());
+        }
+        const auto right = open.lower_bound(area.firstCol);
+        if (right != open.end() && right->first <= area.lastCol)
+            return false;
+        if (right != open.begin() && std::prev(right)->second >= area.firstCol)
+            return false;
+        open.emplace(area.firstCol, area.lastCol);
+        closing.emplace(area.lastRow, area.firstCol);
+    }
+    m_merges = areas;
+    m_mergeIndexValid = false;
+    return true;
+}
+
+const Sheet::MergeIndex &Sheet::mergeIndex() const
+{
+    if (m_mergeIndexValid)
+        return m_mergeIndex;
+    MergeIndex &index = m_mergeIndex;
+    index = {};
+    for (const CellRange &m : m_merges) {
+        index.rowEdges.push_back(m.firstRow);
+        index.rowEdges.push_back(m.lastRow + 1);
+    }
+    std::sort(index.rowEdges.begin(), index.rowEdges.end());
+    index.rowEdges.erase(std::unique(index.rowEdges.begin(), index.rowEdges.end()), index.rowEdges.end());
+    // Leaf i stands for the rows from rowEdges[i] up to rowEdges[i + 1]; node n + i is leaf i, node k / 2
+    // the parent of node k.
+    const int n = std::max(0, int(index.rowEdges.size()) - 1);
+    auto leaf = [&index](int row) {
+        return int(std::lower_bound(index.rowEdges.begin(), index.rowEdges.end(), row) - index.rowEdges.begin());
+    };
+    // The nodes that together cover the leaves [first, end) of an area.
+    auto forEachNode = [n](int first, int end, const std::function<void(int)> &visit) {
+        for (int l = first + n, r = end + n; l < r; l >>= 1, r >>= 1) {
+            if (l & 1)
+                visit(l++);
+            if (r & 1)
+                visit(--r);
+        }
+    };
+    std::vector<int> starts(std::size_t(2 * n) + 1, 0);
+    for (const CellRange &m : m_merges)
+        forEachNode(leaf(m.firstRow), leaf(m.lastRow + 1), [&starts](int node) { ++starts[std::size_t(node) + 1]; });
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    index.nodeStart = starts;
+    index.areas.resize(std::size_t(starts.back()));
+    for (int i = 0; i < int(m_merges.size()); ++i) {
+        const CellRange &m = m_merges[i];
+        forEachNode(leaf(m.firstRow), leaf(m.lastRow + 1),
+                    [&](int node) { index.areas[std::size_t(starts[std::size_t(node)]++)] = i; });
+    }
+    for (std::size_t node = 0; node + 1 < index.nodeStart.size(); ++node) {
+        std::sort(index.areas.begin() + index.nodeStart[node], index.areas.begin() + index.nodeStart[node + 1],
+                  [this](int a, int b) { return m_merges[a].firstCol < m_merges[b].firstCol; });
+    }
+    m_mergeIndexValid = true;
+    return index;
 }
 
 std::optional<CellRange> Sheet::mergeAt(int row, int col) const
 {
-    const std::map<std::pair<int, int>, int> &index = mergeIndex();
-    const auto it = index.find({row, col});
-    if (it == index.end())
+    const MergeIndex &index = mergeIndex();
+    const int n = int(index.rowEdges.size()) - 1;
+    const auto edge = std::upper_bound(index.rowEdges.begin(), index.rowEdges.end(), row);
+    const int leaf = int(edge - index.rowEdges.begin()) - 1;
+    if (leaf < 0 || leaf >= n)
         return std::nullopt;
-    return m_merges[it->second];
+    for (int node = leaf + n; node > 0; node >>= 1) {
+        const auto first = index.areas.begin() + index.nodeStart[std::size_t(node)];
+        const auto last = index.areas.begin() + index.nodeStart[std::size_t(node) + 1];
+        // The node's areas lie side by side: only the last one starting at or before the column can hold it.
+        const auto after =
+            std::upper_bound(first, last, col, [this](int c, int area) { return c < m_merges[area].firstCol; });
+        if (after != first && m_merges[*std::prev(after)].contains(row, col))
+            return m_merges[*std::prev(after)];
+    }
+    return std::nullopt;
 }
 
 void Sheet::setColumnWidth(int col, double width)

@@ -20,7 +20,8 @@ struct CellRange {
     int lastCol = 0;
 
     static CellRange cell(int row, int col) { return {row, col, row, col}; }
-    // "A2:C10" or "B3", optionally with "$" signs; nullopt for anything else.
+    // "A2:C10" or "B3", optionally with "$" signs; nullopt for anything else, a row 0 or a cell beyond the
+    // sheet's last row or column (kSheetRows x kSheetCols) included.
     static std::optional<CellRange> fromA1(const QString &a1);
     QString toA1() const;
 
@@ -323,7 +324,11 @@ public:
     // Merging over an existing merged area joins both into their bounding range, so merged areas
     // never overlap (the spreadsheet refuses a file whose merges do).
     void merge(const CellRange &range);
+    // Replaces the merged areas with `ranges`, leaving out single cells; false, changing nothing, when two
+    // of them overlap. Unlike merge() it takes many areas at once in O(n log n).
+    bool setMerges(const QList<CellRange> &ranges);
     const QList<CellRange> &merges() const { return m_merges; }
+    // In O(log² n) for n merged areas, whatever their size.
     std::optional<CellRange> mergeAt(int row, int col) const;
 
     void setColumnWidth(int col, double width);
@@ -365,6 +370,15 @@ public:
     const QList<Chart> &charts() const { return m_charts; }
 
 private:
+    // The merged areas by rows, as a segment tree over the rows where areas start or end: each node lists
+    // the areas that cover all of its rows. Areas never overlap, so those of one node lie side by side
+    // and are kept in column order. Memory grows with the number of areas, not with their size.
+    struct MergeIndex {
+        std::vector<int> rowEdges;  // sorted first rows and rows after the last
+        std::vector<int> nodeStart; // node i's areas: areas[nodeStart[i] .. nodeStart[i + 1])
+        std::vector<int> areas;     // indexes into m_merges
+    };
+
     static bool inSheet(int row, int col) { return row >= 0 && row < kSheetRows && col >= 0 && col < kSheetCols; }
     const StoredCell *find(int row, int col) const;
     // The cell, created empty with the default format when missing; nullptr outside the sheet.
@@ -373,7 +387,7 @@ private:
     void dropIfBare(int row, int col);
     quint32 intern(const CellFormat &format);
     Cell toCell(const StoredCell &stored) const;
-    const std::map<std::pair<int, int>, int> &mergeIndex() const;
+    const MergeIndex &mergeIndex() const;
 
     QString m_name;
     std::map<int, Row> m_rows;
@@ -381,8 +395,8 @@ private:
     std::vector<CellFormat> m_formats{CellFormat()};
     QHash<CellFormat, quint32> m_formatIndex{{CellFormat(), 0}};
     QList<CellRange> m_merges;
-    // Cell -> index into m_merges, built when first asked for after a change.
-    mutable std::map<std::pair<int, int>, int> m_mergeIndex;
+    // Built when first asked for after a change.
+    mutable MergeIndex m_mergeIndex;
     mutable bool m_mergeIndexValid = false;
     std::map<int, double> m_columnWidths;
     std::map<int, double> m_rowHeights;

@@ -19,6 +19,10 @@ namespace {
 const QString kFallbackFont = QStringLiteral("Noto Sans CJK SC");
 constexpr double kCellPadding = 2.0; // points between a cell's edge and its text
 constexpr double kLineFactor = Sheet::kDefaultRowHeight / Sheet::kDefaultFontSize;
+// No list of the system prints near this much; a sheet that would (a cell far out in an otherwise empty
+// sheet, thousands of tiny rows) is refused before the pages cost time and memory.
+constexpr qint64 kMaxPrintedCells = 16'000'000;
+constexpr qint64 kMaxPages = 10'000;
 
 QFont makeFont(const QString &name, double points, bool bold, bool italic)
 {
@@ -194,15 +198,38 @@ QList<HeaderFooterRun> expandHeaderFooter(const QString &codes, const HeaderFoot
 }
 
 struct WorkbookPreview::Layout {
+    // A page shows the rows to repeat when `titles` is set, then its own rows and columns.
     struct Page {
-        std::vector<int> rows;
-        std::vector<int> cols;
+        int firstRow = 0;
+        int lastRow = -1;
+        int firstCol = 0;
+        int lastCol = -1;
+        bool titles = false;
     };
     QSizeF paper;
     double left = 0, right = 0, top = 0, bottom = 0, header = 0, footer = 0;
-    std::map<int, double> colWidth;
-    std::map<int, double> rowHeight;
+    int firstRow = 0;
+    int firstCol = 0;
+    std::vector<double> colWidths;  // of the used columns, from firstCol
+    std::vector<double> rowHeights; // of the used rows, from firstRow
+    std::vector<int> titleRows;
+    std::map<int, double> titleHeights;
     std::vector<Page> pages;
+    bool tooLarge = false;
+
+    double width(int col) const { return colWidths[std::size_t(col - firstCol)]; }
+    double height(int row) const
+    {
+        const std::size_t i = std::size_t(row - firstRow);
+        return row >= firstRow && i < rowHeights.size() ? rowHeights[i] : titleHeights.at(row);
+    }
+    std::vector<int> rows(const Page &page) const
+    {
+        std::vector<int> rows = page.titles ? titleRows : std::vector<int>();
+        for (int r = page.firstRow; r <= page.lastRow; ++r)
+            rows.push_back(r);
+        return rows;
+    }
 };
 
 WorkbookPreview::WorkbookPreview(const Sheet &sheet) : m_sheet(sheet) {}
@@ -234,9 +261,20 @@ WorkbookPreview::Layout WorkbookPreview::layout(const QSizeF &paperPoints) const
     const int lastCol = m_sheet.lastCol();
     if (lastRow < 0)
         return l;
+    const qint64 usedRows = lastRow - firstRow + 1;
+    const qint64 usedCols = lastCol - firstCol + 1;
+    if (usedRows * usedCols > kMaxPrintedCells) {
+        l.tooLarge = true;
+        return l;
+    }
+    l.firstRow = firstRow;
+    l.firstCol = firstCol;
 
-    for (int c = firstCol; c <= lastCol; ++c)
-        l.colWidth[c] = m_sheet.columnPoints(c);
+    std::vector<double> colLeft{0}; // from firstCol, to measure merged areas
+    for (int c = firstCol; c <= lastCol; ++c) {
+        l.colWidths.push_back(m_sheet.columnPoints(c));
+        colLeft.push_back(colLeft.back() + l.colWidths.back());
+    }
     // Rows without a height of their own grow with their largest font and their wrapped lines.
     std::map<int, double> autoHeight;
     for (const auto &[key, cell] : m_sheet.cells()) {
@@ -249,10 +287,9 @@ WorkbookPreview::Layout WorkbookPreview::layout(const QSizeF &paperPoints) const
         const double size = cell.format.fontSize > 0 ? cell.format.fontSize : Sheet::kDefaultFontSize;
         int lines = 1;
         if (cell.format.wrap) {
-            double width = 0;
             const int lastMergedCol = merged ? merged->lastCol : col;
-            for (int c = col; c <= lastMergedCol; ++c)
-                width += m_sheet.columnPoints(c);
+            const double width =
+                colLeft[std::size_t(lastMergedCol - firstCol + 1)] - colLeft[std::size_t(col - firstCol)];
             const QFont font = cellFont(cell.format);
             const double lineHeight = QFontMetricsF(font, measuringDevice()).lineSpacing() / 10;
             const QSizeF box = textSize(font, cell.displayText(), std::max(1.0, width - 2 * kCellPadding));
@@ -262,52 +299,57 @@ WorkbookPreview::Layout WorkbookPreview::layout(const QSizeF &paperPoints) const
     }
     for (int r = firstRow; r <= lastRow; ++r) {
         const auto it = autoHeight.find(r);
-        l.rowHeight[r] = m_sheet.hasRowHeight(r)  ? m_sheet.rowHeight(r)
-                         : it != autoHeight.end() ? it->second
-                                                  : Sheet::kDefaultRowHeight;
+        l.rowHeights.push_back(m_sheet.hasRowHeight(r)  ? m_sheet.rowHeight(r)
+                               : it != autoHeight.end() ? it->second
+                                                        : Sheet::kDefaultRowHeight);
     }
 
     const double availWidth = std::max(1.0, paperPoints.width() - l.left - l.right);
     const double availHeight = std::max(1.0, paperPoints.height() - l.top - l.bottom);
-    std::vector<std::vector<int>> colGroups;
+    std::vector<std::pair<int, int>> colGroups;
     double used = 0;
     for (int c = firstCol; c <= lastCol; ++c) {
-        if (colGroups.empty() || (used + l.colWidth[c] > availWidth && !colGroups.back().empty())) {
-            colGroups.emplace_back();
+        if (colGroups.empty() || used + l.width(c) > availWidth) {
+            colGroups.emplace_back(c, c);
             used = 0;
         }
-        colGroups.back().push_back(c);
-        used += l.colWidth[c];
+        colGroups.back().second = c;
+        used += l.width(c);
     }
-    std::vector<int> titles;
     double titleHeight = 0;
-    if (setup.repeatFirstRow >= 0 && setup.repeatLastRow >= setup.repeatFirstRow) {
+    if (setup.repeatFirstRow >= 0 && setup.repeatLastRow >= setup.repeatFirstRow && setup.repeatLastRow < kSheetRows) {
         for (int r = setup.repeatFirstRow; r <= setup.repeatLastRow; ++r) {
-            titles.push_back(r);
-            titleHeight += l.rowHeight.count(r) ? l.rowHeight[r] : m_sheet.rowHeight(r);
-            if (!l.rowHeight.count(r))
-                l.rowHeight[r] = m_sheet.rowHeight(r);
+            l.titleRows.push_back(r);
+            l.titleHeights[r] = r >= firstRow && r <= lastRow ? l.height(r) : m_sheet.rowHeight(r);
+            titleHeight += l.titleHeights[r];
         }
     }
-    std::vector<std::vector<int>> rowGroups;
+    std::vector<Layout::Page> rowGroups;
+    qint64 printedRows = 0;
     for (int r = firstRow; r <= lastRow;) {
-        std::vector<int> rows;
-        double height = 0;
-        if (!titles.empty() && r > setup.repeatLastRow) {
-            rows = titles;
-            height = titleHeight;
-        }
-        const std::size_t headingRows = rows.size();
-        while (r <= lastRow && (rows.size() == headingRows || height + l.rowHeight[r] <= availHeight)) {
-            height += l.rowHeight[r];
-            rows.push_back(r++);
-        }
+        Layout::Page rows;
+        rows.firstRow = r;
+        rows.titles = !l.titleRows.empty() && r > setup.repeatLastRow;
+        double height = rows.titles ? titleHeight : 0;
+        const int pageStart = r;
+        while (r <= lastRow && (r == pageStart || height + l.height(r) <= availHeight))
+            height += l.height(r++);
+        rows.lastRow = r - 1;
+        printedRows += rows.lastRow - rows.firstRow + 1 + (rows.titles ? qint64(l.titleRows.size()) : 0);
         rowGroups.push_back(rows);
+        if (qint64(rowGroups.size()) * qint64(colGroups.size()) > kMaxPages ||
+            printedRows * usedCols > kMaxPrintedCells) {
+            l.tooLarge = true;
+            return l;
+        }
     }
     // Down, then across, as the spreadsheet orders its pages.
-    for (const std::vector<int> &cols : colGroups) {
-        for (const std::vector<int> &rows : rowGroups)
-            l.pages.push_back({rows, cols});
+    for (const auto &[first, last] : colGroups) {
+        for (Layout::Page page : rowGroups) {
+            page.firstCol = first;
+            page.lastCol = last;
+            l.pages.push_back(page);
+        }
     }
     return l;
 }
@@ -393,16 +435,22 @@ bool WorkbookPreview::print(QPagedPaintDevice *device) const
     };
 
     for (std::size_t index = 0; index < l.pages.size(); ++index) {
-        const Layout::Page &page = l.pages[index];
+        struct {
+            std::vector<int> rows;
+            std::vector<int> cols;
+        } page;
+        page.rows = l.rows(l.pages[index]);
+        for (int c = l.pages[index].firstCol; c <= l.pages[index].lastCol; ++c)
+            page.cols.push_back(c);
         if (index > 0)
             device->newPage();
         context.page = int(index) + 1;
         double tableWidth = 0;
         for (int c : page.cols)
-            tableWidth += l.colWidth.at(c);
+            tableWidth += l.width(c);
         double tableHeight = 0;
         for (int r : page.rows)
-            tableHeight += l.rowHeight.at(r);
+            tableHeight += l.height(r);
         const double x0 = l.left + (setup.centerHorizontally ? std::max(0.0, (availWidth - tableWidth) / 2) : 0);
         const double y0 = l.top + (setup.centerVertically ? std::max(0.0, (availHeight - tableHeight) / 2) : 0);
         std::map<int, double> xs;
@@ -410,26 +458,30 @@ bool WorkbookPreview::print(QPagedPaintDevice *device) const
         double x = x0;
         for (int c : page.cols) {
             xs[c] = x;
-            x += l.colWidth.at(c);
+            x += l.width(c);
         }
         double y = y0;
         for (int r : page.rows) {
             ys[r] = y;
-            y += l.rowHeight.at(r);
+            y += l.height(r);
         }
-        auto cellRect = [&](int row, int col) {
-            return QRectF(xs[col], ys[row], l.colWidth.at(col), l.rowHeight.at(row));
-        };
+        auto cellRect = [&](int row, int col) { return QRectF(xs[col], ys[row], l.width(col), l.height(row)); };
         // The part of a merged area that lies on this page.
         auto areaRect = [&](const CellRange &area) {
-            QRectF rect;
+            double top = 0, bottom = -1, left = 0, right = -1;
             for (int r : page.rows) {
-                for (int c : page.cols) {
-                    if (area.contains(r, c))
-                        rect = rect.isNull() ? cellRect(r, c) : rect.united(cellRect(r, c));
+                if (r >= area.firstRow && r <= area.lastRow) {
+                    top = bottom < top ? ys[r] : std::min(top, ys[r]);
+                    bottom = std::max(bottom, ys[r] + l.height(r));
                 }
             }
-            return rect;
+            for (int c : page.cols) {
+                if (c >= area.firstCol && c <= area.lastCol) {
+                    left = right < left ? xs[c] : std::min(left, xs[c]);
+                    right = std::max(right, xs[c] + l.width(c));
+                }
+            }
+            return bottom < top || right < left ? QRectF() : QRectF(left, top, right - left, bottom - top);
         };
 
         std::vector<CellRange> drawnAreas;
@@ -499,9 +551,10 @@ bool WorkbookPreview::print(QPagedPaintDevice *device) const
 
 bool WorkbookPreview::savePdf(const QString &path, QString *error) const
 {
-    if (pageCount() == 0) {
+    const Layout l = layout(pageLayout().fullRectPoints().size());
+    if (l.pages.empty()) {
         if (error)
-            *error = QStringLiteral("没有可打印的内容");
+            *error = l.tooLarge ? QStringLiteral("工作表太大，无法打印") : QStringLiteral("没有可打印的内容");
         return false;
     }
     QPdfWriter writer(path);

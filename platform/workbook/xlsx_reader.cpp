@@ -7,6 +7,7 @@
 
 #include <unzip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -14,13 +15,39 @@
 
 namespace {
 
-// Larger parts than this are no import file of ours, and a crafted archive must not exhaust memory.
-constexpr quint64 kMaxEntrySize = 512ull * 1024 * 1024;
-constexpr int kLastColumn = 16383;
+// What a workbook's parts may unpack to, all together: some multiple of the file's size, as XML packs
+// well but not without end, and never more than a sheet we could hold. A crafted archive (a "zip bomb")
+// is refused before it fills the memory.
+constexpr qint64 kMaxUnpackedRatio = 100;
+constexpr qint64 kMinUnpackedBudget = 16ll * 1024 * 1024;
+constexpr qint64 kMaxUnpackedBudget = 512ll * 1024 * 1024;
+
+// A 1-based row or column number as the file writes it, 0-based; nullopt when it is no number or lies
+// beyond the sheet's `count` rows or columns.
+std::optional<int> sheetIndex(QStringView text, int count)
+{
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    if (!ok || n < 1 || n > count)
+        return std::nullopt;
+    return int(n - 1);
+}
+
+// A width or height the file states; nullopt when it states none that can be drawn.
+std::optional<double> finiteSize(QStringView text)
+{
+    bool ok = false;
+    const double size = text.toDouble(&ok);
+    return ok && std::isfinite(size) ? std::optional(size) : std::nullopt;
+}
 
 class ZipArchive {
 public:
-    explicit ZipArchive(const QString &path) : m_file(unzOpen64(QFile::encodeName(path).constData())) {}
+    explicit ZipArchive(const QString &path)
+        : m_file(unzOpen64(QFile::encodeName(path).constData())),
+          m_budget(std::clamp(QFileInfo(path).size() * kMaxUnpackedRatio, kMinUnpackedBudget, kMaxUnpackedBudget))
+    {
+    }
     ~ZipArchive()
     {
         if (m_file)
@@ -38,29 +65,34 @@ public:
         }
         unz_file_info64 info = {};
         if (unzGetCurrentFileInfo64(m_file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            info.uncompressed_size > kMaxEntrySize) {
+            unzOpenCurrentFile(m_file) != UNZ_OK) {
             *error = QStringLiteral("无法读取“%1”").arg(name);
             return std::nullopt;
         }
-        if (unzOpenCurrentFile(m_file) != UNZ_OK) {
-            *error = QStringLiteral("无法读取“%1”").arg(name);
+        // The stated size is only a hint: the archive may lie about it.
+        const auto tooLarge = [&] {
+            unzCloseCurrentFile(m_file);
+            *error = QStringLiteral("“%1”解压后过大，不是正常的工作簿").arg(name);
             return std::nullopt;
-        }
+        };
+        if (info.uncompressed_size > quint64(m_budget))
+            return tooLarge();
         QByteArray data;
         data.reserve(qsizetype(info.uncompressed_size));
         char buffer[65536];
         int n = 0;
         while ((n = unzReadCurrentFile(m_file, buffer, sizeof buffer)) > 0) {
+            if (n > m_budget - data.size())
+                return tooLarge();
             data.append(buffer, n);
-            if (quint64(data.size()) > kMaxEntrySize)
-                break;
         }
         // Closing checks the CRC of what was read.
         const int closed = unzCloseCurrentFile(m_file);
-        if (n < 0 || closed != UNZ_OK || quint64(data.size()) > kMaxEntrySize) {
+        if (n < 0 || closed != UNZ_OK) {
             *error = QStringLiteral("“%1”已损坏").arg(name);
             return std::nullopt;
         }
+        m_budget -= data.size();
         return data;
     }
 
@@ -77,6 +109,7 @@ public:
 
 private:
     unzFile m_file;
+    qint64 m_budget; // bytes that the parts still to read may unpack to
 };
 
 bool boolAttribute(const QXmlStreamAttributes &attrs, QLatin1String name, bool defaultValue = false)
@@ -381,8 +414,10 @@ bool readSheet(const QByteArray &data, const QStringList &strings, const Styles 
     QXmlStreamReader xml(data);
     int row = -1;
     int col = -1;
+    int lastDescribedCol = -1;
     int unlockedColumns = 0;
     bool protectedSheet = false;
+    QList<CellRange> merges;
     auto formatOf = [&styles](int s) {
         return s >= 0 && std::size_t(s) < styles.formats.size() ? styles.formats[std::size_t(s)] : CellFormat();
     };
@@ -393,33 +428,52 @@ bool readSheet(const QByteArray &data, const QStringList &strings, const Styles 
         const QStringView name = xml.name();
         const QXmlStreamAttributes attrs = xml.attributes();
         if (name == u"col") {
-            const int first = attrs.value(QLatin1String("min")).toInt() - 1;
-            const int last = attrs.value(QLatin1String("max")).toInt() - 1;
+            const std::optional<int> first = sheetIndex(attrs.value(QLatin1String("min")), kSheetCols);
+            const std::optional<int> last = sheetIndex(attrs.value(QLatin1String("max")), kSheetCols);
+            if (!first || !last || *last < *first) {
+                *error = QStringLiteral("列的范围无效：%1-%2")
+                             .arg(attrs.value(QLatin1String("min")), attrs.value(QLatin1String("max")));
+                return false;
+            }
+            // Column descriptions come in order and apart; one that goes back over another is left out.
+            if (*first <= lastDescribedCol)
+                continue;
+            lastDescribedCol = *last;
             const int style = attrs.value(QLatin1String("style")).toInt();
-            if (first >= 0 && last >= first && std::size_t(style) < styles.unlocked.size() &&
-                styles.unlocked[std::size_t(style)])
-                unlockedColumns += std::min(last, kLastColumn) - first + 1;
+            if (std::size_t(style) < styles.unlocked.size() && styles.unlocked[std::size_t(style)])
+                unlockedColumns += *last - *first + 1;
             // A range over the whole sheet only carries a style; the widths that matter are set column by column.
-            if (boolAttribute(attrs, QLatin1String("customWidth")) && first >= 0 && last - first < 1024) {
-                for (int c = first; c <= last; ++c)
-                    sheet.setColumnWidth(c, columnWidthFromFile(attrs.value(QLatin1String("width")).toDouble()));
+            const std::optional<double> width = finiteSize(attrs.value(QLatin1String("width")));
+            if (boolAttribute(attrs, QLatin1String("customWidth")) && width && *last - *first < 1024) {
+                for (int c = *first; c <= *last; ++c)
+                    sheet.setColumnWidth(c, columnWidthFromFile(*width));
             }
         } else if (name == u"row") {
-            row = attrs.hasAttribute(QLatin1String("r")) ? attrs.value(QLatin1String("r")).toInt() - 1 : row + 1;
+            const std::optional<int> r = attrs.hasAttribute(QLatin1String("r"))
+                                             ? sheetIndex(attrs.value(QLatin1String("r")), kSheetRows)
+                                         : row + 1 < kSheetRows ? std::optional(row + 1)
+                                                                : std::nullopt;
+            if (!r) {
+                *error = QStringLiteral("行号无效：%1").arg(attrs.value(QLatin1String("r")));
+                return false;
+            }
+            row = *r;
             col = -1;
-            if (boolAttribute(attrs, QLatin1String("customHeight")))
-                sheet.setRowHeight(row, attrs.value(QLatin1String("ht")).toDouble());
+            const std::optional<double> height = finiteSize(attrs.value(QLatin1String("ht")));
+            if (boolAttribute(attrs, QLatin1String("customHeight")) && height)
+                sheet.setRowHeight(row, *height);
         } else if (name == u"c") {
             if (attrs.hasAttribute(QLatin1String("r"))) {
                 const std::optional<CellRange> ref = CellRange::fromA1(attrs.value(QLatin1String("r")).toString());
-                if (!ref) {
+                if (!ref || ref->rowCount() != 1 || ref->colCount() != 1) {
                     *error = QStringLiteral("单元格地址无效：%1").arg(attrs.value(QLatin1String("r")));
                     return false;
                 }
                 row = ref->firstRow;
                 col = ref->firstCol;
-            } else {
-                ++col;
+            } else if (++col >= kSheetCols) {
+                *error = QStringLiteral("第 %1 行的单元格超出了工作表的最后一列").arg(std::max(row, 0) + 1);
+                return false;
             }
             if (row < 0)
                 row = 0;
@@ -467,8 +521,12 @@ bool readSheet(const QByteArray &data, const QStringList &strings, const Styles 
                     sheet.setNumber(row, col, number);
             }
         } else if (name == u"mergeCell") {
-            if (const std::optional<CellRange> range = CellRange::fromA1(attrs.value(QLatin1String("ref")).toString()))
-                sheet.merge(*range);
+            const std::optional<CellRange> range = CellRange::fromA1(attrs.value(QLatin1String("ref")).toString());
+            if (!range) {
+                *error = QStringLiteral("合并区域无效：%1").arg(attrs.value(QLatin1String("ref")));
+                return false;
+            }
+            merges.append(*range);
         } else if (name == u"sheetProtection") {
             protectedSheet = boolAttribute(attrs, QLatin1String("sheet"));
             sheet.protection().enabled = protectedSheet;
@@ -503,8 +561,12 @@ bool readSheet(const QByteArray &data, const QStringList &strings, const Styles 
         *error = QStringLiteral("工作表内容无效：%1").arg(xml.errorString());
         return false;
     }
+    if (!sheet.setMerges(merges)) {
+        *error = QStringLiteral("合并区域互相重叠");
+        return false;
+    }
     // Contents count as unprotected when every column of the sheet is unlocked.
-    sheet.protection().contents = protectedSheet && unlockedColumns <= kLastColumn;
+    sheet.protection().contents = protectedSheet && unlockedColumns < kSheetCols;
     return true;
 }
 

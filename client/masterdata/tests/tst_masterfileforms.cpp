@@ -132,6 +132,7 @@ private slots:
     void productDelete_data();
     void productDelete();
     void productGridClickLoadsStoredMnemonic();
+    void productOfAnUnlistedClassIsRefused();
     void classEditorShortcutAsksTheRight_data();
     void classEditorShortcutAsksTheRight();
 
@@ -149,6 +150,8 @@ private slots:
     void partyDeleteGuard();
     void partyLoaderShowsTheCard_data();
     void partyLoaderShowsTheCard();
+    void vendorOfAnUnlistedPlaceIsRefused_data();
+    void vendorOfAnUnlistedPlaceIsRefused();
     void customerLoaderTurnsOffButtons();
     void vendorCardShortcutAsksTheRight();
 
@@ -410,6 +413,32 @@ void TstMasterFileForms::productGridClickLoadsStoredMnemonic()
     emit f.DataGrid1->clicked(f.Adodc1->index(0, 0));
     QVERIFY(f.PrdCode->text().isEmpty());
     QVERIFY(f.PrdName->text().isEmpty());
+}
+
+void TstMasterFileForms::productOfAnUnlistedClassIsRefused()
+{
+    m_set->exec(QStringLiteral("INSERT INTO B_PrdFile (PrdCode, PrdName, FZCode, guige, unit, unitiont, AvaDate, "
+                               "LCount, UCount, ClassName) VALUES "
+                               "('A0010001', '阿司匹林', 'ASPL', '10片', '盒', 1, 12, 1, 9, 'A001-片剂'), "
+                               "('C0030001', '维生素E', 'WSSE', '10粒', '盒', 1, 12, 1, 9, 'C003-胶囊')"));
+    FrmPrd f;
+    const auto clickProduct = [&f](const QString &code) {
+        const QList<QStandardItem *> found = f.Adodc1->findItems(code);
+        QVERIFY(!found.isEmpty());
+        emit f.DataGrid1->clicked(found.first()->index());
+    };
+    clickProduct(QStringLiteral("A0010001"));
+    QCOMPARE(f.ClassName->currentText(), QStringLiteral("A001-片剂"));
+    // The class was renamed away: the product shows no class rather than the one chosen before.
+    clickProduct(QStringLiteral("C0030001"));
+    QCOMPARE(f.ClassName->currentIndex(), -1);
+    QCOMPARE(f.PrdName->text(), QStringLiteral("维生素E"));
+    MsgBoxScript script;
+    script.answer(MsgBoxResult::Ok);
+    f.actionByKey(QStringLiteral("add"))->trigger();
+    QCOMPARE(script.texts(), QStringList{QStringLiteral("信息不全不能保存！")});
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT ClassName FROM B_PrdFile WHERE PrdCode = 'C0030001'")).toString(),
+             QStringLiteral("C003-胶囊"));
 }
 
 void TstMasterFileForms::classEditorShortcutAsksTheRight_data()
@@ -768,12 +797,45 @@ void TstMasterFileForms::partyLoaderShowsTheCard()
     QCOMPARE(f->Combo1->currentText(), QStringLiteral("广东省"));
 }
 
+void TstMasterFileForms::vendorOfAnUnlistedPlaceIsRefused_data()
+{
+    QTest::addColumn<QString>("province");
+    QTest::addColumn<QString>("city");
+    QTest::newRow("province gone") << QStringLiteral("旧省") << QStringLiteral("旧市");
+    QTest::newRow("city gone") << QStringLiteral("北京市") << QStringLiteral("旧城区");
+}
+
+void TstMasterFileForms::vendorOfAnUnlistedPlaceIsRefused()
+{
+    QFETCH(QString, province);
+    QFETCH(QString, city);
+    addParty(PartyKind::Vendor, QStringLiteral("V01010001"), QStringLiteral("甲"));
+    m_set->exec(QStringLiteral("INSERT INTO B_VercherDetail (VencherID, VencherName, ProviceName, CityName) VALUES "
+                               "('V99990001', '乙', ?, ?)"),
+                {province, city});
+    FrmVendMGT f;
+    f.loadvendinfor(QStringLiteral("V01010001"));
+    QCOMPARE(f.Combo2->currentText(), QStringLiteral("东城区"));
+    f.loadvendinfor(QStringLiteral("V99990001"));
+    QCOMPARE(f.Combo2->currentIndex(), -1);
+    QCOMPARE(f.Combo1->currentIndex() < 0, province != QStringLiteral("北京市"));
+    QCOMPARE(f.VencherName->text(), QStringLiteral("乙"));
+    MsgBoxScript script;
+    script.answer(MsgBoxResult::Ok);
+    f.actionByKey(QStringLiteral("add"))->trigger();
+    QCOMPARE(script.texts(), QStringList{QStringLiteral("信息不全不能保存！")});
+    QCOMPARE(m_set
+                 ->scalar(QStringLiteral("SELECT ProviceName || '/' || CityName FROM B_VercherDetail WHERE "
+                                         "VencherID = 'V99990001'"))
+                 .toString(),
+             province + QLatin1Char('/') + city);
+}
+
 void TstMasterFileForms::customerLoaderTurnsOffButtons()
 {
     addParty(PartyKind::Customer, QStringLiteral("C01010001"), QStringLiteral("甲"));
     Frmcstm f;
-    // The documents reach the loader by its name, as the vendor card's callers do.
-    QVERIFY(QMetaObject::invokeMethod(&f, "loadvendinfor", Q_ARG(QString, QStringLiteral("C01010001"))));
+    f.loadvendinfor(QStringLiteral("C01010001"));
     QCOMPARE(f.CstmName->text(), QStringLiteral("甲"));
     QStringList off;
     for (QAction *a : f.Toolbar1->actions())
@@ -783,7 +845,7 @@ void TstMasterFileForms::customerLoaderTurnsOffButtons()
                                QStringLiteral("Export")}));
     FrmVendMGT v;
     addParty(PartyKind::Vendor, QStringLiteral("V01010001"), QStringLiteral("甲"));
-    QVERIFY(QMetaObject::invokeMethod(&v, "loadvendinfor", Q_ARG(QString, QStringLiteral("V01010001"))));
+    v.loadvendinfor(QStringLiteral("V01010001"));
     QCOMPARE(v.VencherName->text(), QStringLiteral("甲"));
     for (QAction *a : v.Toolbar1->actions())
         QVERIFY(a->isEnabled());

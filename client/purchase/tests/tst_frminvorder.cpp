@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "client/masterdata/frmvendmgt.h"
+#include "client/masterdata/masterdata_forms.h"
 #include "client/purchase/floatingcelleditor.h"
 #include "client/purchase/frminvorder.h"
 #include "client/purchase/frmpurorder.h"
@@ -40,19 +42,9 @@ public:
     using ToolbarForm::ShowList;
 };
 
-// Stands in for the contract and vendor forms: records the code it was asked to show.
-class FakeCardForm : public QWidget {
-    Q_OBJECT
-public:
-    explicit FakeCardForm(const QString &name) { setObjectName(name); }
-    Q_INVOKABLE void GetpurOrder(const QString &code) { shown = code; }
-    Q_INVOKABLE void loadvendinfor(const QString &code) { shown = code; }
-    QString shown;
-};
-
 void focusIn(QWidget *w)
 {
-    QFocusEvent e(QEvent::FocusIn);
+    QFocusEvent e(QEvent::FocusIn, Qt::MouseFocusReason); // as the clerk moves it
     QApplication::sendEvent(w, &e);
 }
 
@@ -78,6 +70,7 @@ private slots:
     void loadingShowsStateOfTheReceipt_data();
     void loadingShowsStateOfTheReceipt();
     void postsTheLoadedReceipt();
+    void newReceiptIsTheOperators();
     void warehouseNoLongerListedIsNeverPostedInto();
     void contractFormShowsItsReceipt();
     void listedReceiptLoadsOnDoubleClick();
@@ -420,12 +413,14 @@ void TstFrminvOrder::saveRefusals_data()
     QTest::newRow("no contract code") << "no contract" << kIncomplete << true << -1 << -1;
     QTest::newRow("same product in rows 2 and 4, blanks around")
         << "duplicate" << QStringLiteral("第4行和第2行重复！") << false << -1 << -1;
-    QTest::newRow("product without size")
-        << "no size" << QStringLiteral("第3行,第2列输入不完整！") << false << 3 << 2;
+    QTest::newRow("product without size") << "no size" << QStringLiteral("第3行,第2列输入不完整！") << false << 3 << 2;
     QTest::newRow("number taken") << "taken" << QStringLiteral("该单据已经存在请选择其他单据号!") << true << -1 << -1;
     QTest::newRow("number with letters") << "letters"
                                          << QStringLiteral("未名错误请检查单据是否完整或者数据库连接是否正常！") << true
                                          << -1 << -1;
+    // The free-number test reads "12abc" as 12, as the contract does.
+    QTest::newRow("taken number with letters")
+        << "taken letters" << QStringLiteral("该单据已经存在请选择其他单据号!") << true << -1 << -1;
 }
 
 void TstFrminvOrder::saveRefusals()
@@ -463,6 +458,9 @@ void TstFrminvOrder::saveRefusals()
     } else if (fault == QLatin1String("taken")) {
         addReceipt(*m_set, receiptHeader(1), {{QStringLiteral("P9"), 1}});
     } else if (fault == QLatin1String("letters")) {
+        m_form->ID->setText(QStringLiteral("12abc"));
+    } else if (fault == QLatin1String("taken letters")) {
+        addReceipt(*m_set, receiptHeader(12), {{QStringLiteral("P9"), 1}});
         m_form->ID->setText(QStringLiteral("12abc"));
     }
     const int headers = m_set->scalar(QStringLiteral("SELECT count(*) FROM Inv_InFile")).toInt();
@@ -611,6 +609,22 @@ void TstFrminvOrder::postsTheLoadedReceipt()
     QVERIFY(m_form->Command3->isHidden());
 }
 
+void TstFrminvOrder::newReceiptIsTheOperators()
+{
+    ReceiptHeader other = receiptHeader(1);
+    other.tUserName = QStringLiteral("王五");
+    addReceipt(*m_set, other, {{QStringLiteral("P1"), 1}});
+    loadNumber(QStringLiteral("1"));
+    QCOMPARE(m_form->TUserName->text(), QStringLiteral("王五"));
+    // Whichever way the next receipt starts, it is made by the operator.
+    focusIn(m_form->ID);
+    QCOMPARE(m_form->TUserName->text(), QStringLiteral("张三"));
+    loadNumber(QStringLiteral("1"));
+    m_form->unlockctr();
+    focusIn(m_form->INVID);
+    QCOMPARE(m_form->TUserName->text(), QStringLiteral("张三"));
+}
+
 void TstFrminvOrder::warehouseNoLongerListedIsNeverPostedInto()
 {
     ReceiptHeader h = receiptHeader(1, kContract, kVendor);
@@ -692,11 +706,9 @@ void TstFrminvOrder::listedReceiptLoadsOnDoubleClick()
 
 void TstFrminvOrder::buttonsOpenContractAndVendor()
 {
-    auto *contract = new FakeCardForm(QStringLiteral("FrmPurOrder"));
-    auto *vendor = new FakeCardForm(QStringLiteral("FrmVendMGT"));
+    registerPurchaseForms();
+    registerMasterDataForms();
     FormRegistry &registry = FormRegistry::instance();
-    registry.registerForm(QStringLiteral("FrmPurOrder"), FormRegistry::Kind::Window, [contract] { return contract; });
-    registry.registerForm(QStringLiteral("FrmVendMGT"), FormRegistry::Kind::Window, [vendor] { return vendor; });
     // Empty boxes open nothing.
     QTest::mouseClick(m_form->Command1, Qt::LeftButton);
     QTest::mouseClick(m_form->Command2, Qt::LeftButton);
@@ -705,9 +717,13 @@ void TstFrminvOrder::buttonsOpenContractAndVendor()
     pickContract(kContract);
     QTest::mouseClick(m_form->Command1, Qt::LeftButton);
     QTest::mouseClick(m_form->Command2, Qt::LeftButton);
-    QCOMPARE(contract->shown, kContract);
-    QCOMPARE(vendor->shown, kVendor);
-    registry.unloadAll();
+    auto *contract = qobject_cast<FrmPurOrder *>(registry.existing(QStringLiteral("FrmPurOrder")));
+    auto *vendor = qobject_cast<FrmVendMGT *>(registry.existing(QStringLiteral("FrmVendMGT")));
+    QVERIFY(contract && vendor);
+    QCOMPARE(contract->PurCode->text(), kContract);
+    QCOMPARE(vendor->TVencherID->text(), kVendor);
+    registry.unload(QStringLiteral("FrmPurOrder"));
+    registry.unload(QStringLiteral("FrmVendMGT"));
 }
 
 QTEST_MAIN(TstFrminvOrder)

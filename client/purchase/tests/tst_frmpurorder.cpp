@@ -8,7 +8,10 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "client/masterdata/frmvendmgt.h"
+#include "client/masterdata/masterdata_forms.h"
 #include "client/purchase/floatingcelleditor.h"
+#include "client/purchase/frminvorder.h"
 #include "client/purchase/frmpurorder.h"
 #include "client/purchase/lookuppanel.h"
 #include "client/purchase/partytreepicker.h"
@@ -26,31 +29,9 @@ namespace {
 
 const QString kCaption = QStringLiteral("采购合同");
 
-// Stands in for the stock-in form: records the contract it was asked to show.
-class FakeReceiptForm : public QWidget {
-    Q_OBJECT
-public:
-    FakeReceiptForm()
-    {
-        setObjectName(QStringLiteral("FrminvOrder"));
-        post = new QPushButton(QStringLiteral("记账"), this);
-        post->setObjectName(QStringLiteral("Command3"));
-    }
-    Q_INVOKABLE void Getinvid(const QString &code)
-    {
-        if (!failure.isEmpty())
-            throw DbError(failure);
-        shown = code;
-    }
-    Q_INVOKABLE void loadvendinfor(const QString &code) { shown = code; }
-    QString shown;
-    QString failure; // Getinvid fails with it when set
-    QPushButton *post = nullptr;
-};
-
 void focusIn(QWidget *w)
 {
-    QFocusEvent e(QEvent::FocusIn);
+    QFocusEvent e(QEvent::FocusIn, Qt::MouseFocusReason); // as the clerk moves it
     QApplication::sendEvent(w, &e);
 }
 
@@ -545,24 +526,30 @@ void TstFrmPurOrder::freightShares()
 
 void TstFrmPurOrder::receiptButtonShowsTheContractsReceipt()
 {
-    auto *fake = new FakeReceiptForm;
-    FormRegistry::instance().registerForm(QStringLiteral("FrminvOrder"), FormRegistry::Kind::Window,
-                                          [fake] { return fake; });
+    registerPurchaseForms();
+    FormRegistry &registry = FormRegistry::instance();
     m_form->PurCode->clear();
     QTest::mouseClick(m_form->Command1, Qt::LeftButton);
-    QCOMPARE(fake->shown, QString());
+    QVERIFY(!registry.existing(QStringLiteral("FrminvOrder")));
+    m_set->exec(QStringLiteral("INSERT INTO Inv_InFile (iyear, iperiod, numid, INVID, PurCode, VencherID, TUserName, "
+                               "pctime) VALUES (2024, 2, 4, 'D24020004', 'P24030001', 'V31010001', '李四', "
+                               "'2024-02-05')"));
     m_form->PurCode->setText(QStringLiteral("P24030001"));
     QTest::mouseClick(m_form->Command1, Qt::LeftButton);
-    QCOMPARE(fake->shown, QStringLiteral("P24030001"));
-    QVERIFY(!fake->post->isEnabled());
-    // A receipt that cannot be loaded is reported, and the contract stays usable.
-    fake->failure = QStringLiteral("connection lost");
+    auto *receipt = qobject_cast<FrminvOrder *>(registry.existing(QStringLiteral("FrminvOrder")));
+    QVERIFY(receipt);
+    QCOMPARE(receipt->INVID->text(), QStringLiteral("D24020004"));
+    QVERIFY(!receipt->Command3->isEnabled());
+    QVERIFY(!receipt->actionByKey(QStringLiteral("add"))->isEnabled());
+    // A receipt that cannot be read is reported, and the contract stays usable.
+    m_set->exec(m_set->backend() == Backend::PostgreSQL ? QStringLiteral("DROP TABLE Inv_InDetail CASCADE")
+                                                        : QStringLiteral("DROP TABLE Inv_InDetail"));
     MsgBoxScript script;
     script.answer(MsgBoxResult::Ok);
     QTest::mouseClick(m_form->Command1, Qt::LeftButton);
-    QCOMPARE(script.texts(), QStringList{"connection lost"});
-    QCOMPARE(script.boxes()[0].title, kCaption);
-    FormRegistry::instance().unload(QStringLiteral("FrminvOrder"));
+    QCOMPARE(script.boxes().size(), 1);
+    QVERIFY(m_form->Command1->isEnabled());
+    registry.unload(QStringLiteral("FrminvOrder"));
 }
 
 void TstFrmPurOrder::viewFromTheReceiptDisablesSaveAndDelete()
@@ -596,20 +583,18 @@ void TstFrmPurOrder::shortcutsAskTheTargetsRight()
     QFETCH(bool, opens);
     PubVar.LoginAccount = account;
     PubVar.SystemName = QStringLiteral("进销存管理");
-    auto *fake = new FakeReceiptForm;
-    fake->setObjectName(QStringLiteral("FrmVendMGT"));
-    FormRegistry::instance().registerForm(QStringLiteral("FrmVendMGT"), FormRegistry::Kind::Window,
-                                          [fake] { return fake; });
+    registerMasterDataForms();
     m_form->VencherID->setText(QStringLiteral("V31010001"));
     MsgBoxScript script;
     if (!opens)
         script.answer(MsgBoxResult::Ok);
     QTest::mouseClick(m_form->Command2, Qt::LeftButton);
-    QCOMPARE(fake->shown, opens ? QStringLiteral("V31010001") : QString());
+    auto *vendor = qobject_cast<FrmVendMGT *>(FormRegistry::instance().existing(QStringLiteral("FrmVendMGT")));
+    QCOMPARE(vendor != nullptr, opens);
+    if (vendor)
+        QCOMPARE(vendor->VencherName->text(), QStringLiteral("华东机电公司"));
     QCOMPARE(script.texts(), opens ? QStringList{} : QStringList{"您没有该模块的使用权限！"});
     FormRegistry::instance().unload(QStringLiteral("FrmVendMGT"));
-    if (!opens)
-        delete fake;
 }
 
 void TstFrmPurOrder::saveDoesNothingWhileTheListIsShown()

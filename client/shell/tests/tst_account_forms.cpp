@@ -169,7 +169,7 @@ void TstAccountForms::fixedFormsInTheMdiArea_data()
     QTest::newRow("password") << QStringLiteral("FrmFixPwd") << QStringLiteral("修改密码") << true;
     QTest::newRow("users") << QStringLiteral("用户维护") << QStringLiteral("用户管理") << true;
     QTest::newRow("departments") << QStringLiteral("其他部门维护") << QStringLiteral("部门维护") << true;
-    QTest::newRow("rights") << QStringLiteral("权限管理") << QStringLiteral("权限管理") << false;
+    QTest::newRow("rights") << QStringLiteral("权限管理") << QStringLiteral("权限管理") << true;
 }
 
 void TstAccountForms::fixedFormsInTheMdiArea()
@@ -213,7 +213,6 @@ void TstAccountForms::fixPwd()
     QFETCH(QString, stored);
     QWidget *form = open(QStringLiteral("FrmFixPwd"));
     QCOMPARE(form->windowTitle(), QStringLiteral("修改密码"));
-    QVERIFY(!(form->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     auto *account = control<QLineEdit>(form, QStringLiteral("Text1"));
     QCOMPARE(account->text(), QStringLiteral("clerk"));
     QVERIFY(account->isReadOnly());

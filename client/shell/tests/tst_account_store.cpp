@@ -42,6 +42,8 @@ private slots:
     void existingAccountIsUpdated();
     void untypedPasswordsAreKept();
     void adminCannotBeDeleted();
+    void adminCannotBeDisabled_data();
+    void adminCannotBeDisabled();
     void deletedAccountKeepsItsRights();
     void departmentEntries();
 
@@ -250,6 +252,34 @@ void TstAccountStore::adminCannotBeDeleted()
     QCOMPARE(deleteUser(m_set->connString(), QStringLiteral("admin")), DeleteUser::Refused);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM sysadmfile WHERE useri = 'admin'")), 1);
     QVERIFY(!isUndeletableAccount(QStringLiteral("Admin")));
+}
+
+void TstAccountStore::adminCannotBeDisabled_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("as stored") << QStringLiteral("admin");
+    QTest::newRow("in capitals") << QStringLiteral(" ADMIN ");
+}
+
+void TstAccountStore::adminCannotBeDisabled()
+{
+    QFETCH(QString, typed);
+    UserInput user{
+        QStringLiteral("001"), QStringLiteral("新名"), typed, QStringLiteral("new"), std::nullopt, {}, false};
+    QCOMPARE(saveUser(m_set->connString(), user), SaveUser::AdminStaysEnabled);
+    // Refused as a whole: nothing of the save is written.
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT pause FROM sysadmfile WHERE useri = 'admin'")).toString(),
+             QStringLiteral("Y"));
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT username FROM sysadmfile WHERE useri = 'admin'")).toString(),
+             QStringLiteral("系统管理员"));
+    QVERIFY(PasswordHash::verify(QString(), storedPassword(QStringLiteral("admin"))));
+
+    // Another account may be disabled.
+    addUser(QStringLiteral("002"), QStringLiteral("clerk"));
+    user.useri = QStringLiteral("clerk");
+    QCOMPARE(saveUser(m_set->connString(), user), SaveUser::Updated);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT pause FROM sysadmfile WHERE useri = 'clerk'")).toString(),
+             QStringLiteral("N"));
 }
 
 void TstAccountStore::deletedAccountKeepsItsRights()

@@ -467,6 +467,14 @@ void TstLogin::seededAdministratorLogsIn()
     QCOMPARE(result.account, QStringLiteral("admin"));
     QCOMPARE(CheckLogin(m_set->connString(), QStringLiteral("admin"), QStringLiteral("admin")).check,
              LoginCheck::WrongPassword);
+
+    // Disabled from outside the user form, the administrator still logs in: nobody else could
+    // enable it again. Only "admin" in these letters is the administrator.
+    m_set->exec(QStringLiteral("UPDATE sysadmfile SET pause = 'N' WHERE useri = 'admin'"));
+    QCOMPARE(CheckLogin(m_set->connString(), QStringLiteral("ADMIN"), QString()).check, LoginCheck::Passed);
+    addAccount(QStringLiteral("Admin2"), QStringLiteral("pw"), QStringLiteral("二"), QStringLiteral("N"));
+    QCOMPARE(CheckLogin(m_set->connString(), QStringLiteral("Admin2"), QStringLiteral("pw")).check,
+             LoginCheck::Disabled);
 }
 
 void TstLogin::companyRates_data()

@@ -167,8 +167,8 @@ void TstPinyin::tableEntries()
 {
     QFETCH(QString, text);
     QFETCH(QString, initials);
-    // The table ends at 电 (B5E7), so 座 (D7F9) lies past its end.
-    QString table(positionOf(QStringLiteral("电")), QLatin1Char('0'));
+    // The table ends at 中 (D6D0), the last code given an entry, so 座 (D7F9) lies past its end.
+    QString table(positionOf(QStringLiteral("中")), QLatin1Char('0'));
     table[positionOf(QStringLiteral("北")) - 1] = QLatin1Char('b');
     table[positionOf(QStringLiteral("京")) - 1] = QLatin1Char('1');
     table[positionOf(QStringLiteral("中")) - 1] = QLatin1Char(' ');

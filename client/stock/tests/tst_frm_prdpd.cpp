@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -47,6 +49,7 @@ private slots:
     void cleanup();
 
     void opensEmptyWithTheOperator();
+    void opensAtTheTopLeftOfTheMainWindow();
     void pickNumbersAndListsTheBook();
     void pickWithAnEmptyProductFile();
     void pickAgainDropsTheCounts();
@@ -157,6 +160,17 @@ void TstFrmPrdPd::opensEmptyWithTheOperator()
     QVERIFY(m_form->ProgressBar1->isHidden());
     QVERIFY(!m_form->listShown());
     QVERIFY(m_boxes->boxes().isEmpty());
+}
+
+void TstFrmPrdPd::opensAtTheTopLeftOfTheMainWindow()
+{
+    QMdiArea area;
+    area.resize(1200, 800);
+    area.show();
+    area.addSubWindow(new QWidget)->show(); // a window already open pushes the next one down
+    QMdiSubWindow *frame = area.addSubWindow(new Frm_PrdPd);
+    frame->show();
+    QCOMPARE(frame->pos(), QPoint(0, 0));
 }
 
 void TstFrmPrdPd::pickNumbersAndListsTheBook()

@@ -123,7 +123,7 @@ void TstStocktakingStore::bookListsEveryProductWithAStockRow()
 
     const WarehouseBook branch = loadWarehouseBook(m_set->connString(), m_branch);
     QCOMPARE(branch.lines.size(), 1);
-    QCOMPARE(branch.lines[0].guige, QString()); // a missing specification is empty text
+    QCOMPARE(branch.lines[0].guige, QString()); // a product without a size (guige) shows empty text
     QVERIFY(loadWarehouseBook(m_set->connString(), 999).lines.isEmpty());
     QVERIFY(!loadWarehouseBook(m_set->connString(), 999).productFileEmpty);
 }

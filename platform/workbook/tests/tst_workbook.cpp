@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include "platform/workbook/workbook.h"
@@ -24,8 +27,9 @@ QString dataFile(const QString &name)
     return QStringLiteral(TST_DATA_DIR "/") + name;
 }
 
-// Writes a zip archive with the given entries, to stand for a workbook that another program saved.
-bool writeZip(const QString &path, const QList<std::pair<QString, QByteArray>> &entries)
+// Writes a zip archive with the given entries, to stand for a workbook that another program saved. The
+// last entry gets `blankTail` blanks more, written in pieces so that the test itself stays small.
+bool writeZip(const QString &path, const QList<std::pair<QString, QByteArray>> &entries, qint64 blankTail = 0)
 {
     zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
     if (!zip)
@@ -35,12 +39,59 @@ bool writeZip(const QString &path, const QList<std::pair<QString, QByteArray>> &
         zip_fileinfo info = {};
         ok = ok &&
              zipOpenNewFileInZip64(zip, name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                   Z_DEFAULT_COMPRESSION, 0) == ZIP_OK &&
-             zipWriteInFileInZip(zip, data.constData(), unsigned(data.size())) == ZIP_OK &&
-             zipCloseFileInZip(zip) == ZIP_OK;
+                                   Z_BEST_COMPRESSION, blankTail > 0) == ZIP_OK &&
+             zipWriteInFileInZip(zip, data.constData(), unsigned(data.size())) == ZIP_OK;
+        if (name == entries.last().first) {
+            const QByteArray blanks(1 << 20, ' ');
+            for (qint64 written = 0; ok && written < blankTail; written += blanks.size())
+                ok = zipWriteInFileInZip(zip, blanks.constData(), unsigned(blanks.size())) == ZIP_OK;
+        }
+        ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
     }
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
+
+// A workbook of one sheet with the given worksheet XML, as the smallest file another program could save.
+bool writeWorkbook(const QString &path, const QByteArray &sheetXml, qint64 blankTail = 0)
+{
+    return writeZip(path,
+                    {{QStringLiteral("xl/workbook.xml"),
+                      QByteArray("<workbook xmlns:r=\"urn:r\"><sheets><sheet name=\"a\" r:id=\"r1\"/>"
+                                 "</sheets></workbook>")},
+                     {QStringLiteral("xl/_rels/workbook.xml.rels"),
+                      QByteArray("<Relationships><Relationship Id=\"r1\" Type=\"x/worksheet\" "
+                                 "Target=\"worksheets/sheet1.xml\"/></Relationships>")},
+                     {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml}},
+                    blankTail);
+}
+
+QByteArray worksheet(const QByteArray &sheetData, const QByteArray &after = QByteArray())
+{
+    return "<worksheet><sheetData>" + sheetData + "</sheetData>" + after + "</worksheet>";
+}
+
+// Sets an environment variable for the scope, as it was afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray &value)
+        : m_name(name), m_old(qgetenv(name)), m_wasSet(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    Q_DISABLE_COPY(ScopedEnv)
+
+private:
+    const char *m_name;
+    QByteArray m_old;
+    bool m_wasSet;
+};
 
 int pdfPageCount(const QString &path)
 {
@@ -87,6 +138,9 @@ private slots:
     void numbersShowThroughTheirFormat_data();
     void numbersShowThroughTheirFormat();
     void overlappingMergesJoin();
+    void mergesFoundByTheirRanges();
+    void mergesThatOverlapAreRefusedTogether_data();
+    void mergesThatOverlapAreRefusedTogether();
     void autoFitMeasuresTexts();
     void sizesConvertAsTheSpreadsheetDoes();
 
@@ -101,10 +155,16 @@ private slots:
     void chartsTheSpreadsheetRejectsAreRefused_data();
     void chartsTheSpreadsheetRejectsAreRefused();
     void temporaryFolderBelongsToTheUser();
+    void temporaryFolderOthersCouldTouchIsNotUsed_data();
+    void temporaryFolderOthersCouldTouchIsNotUsed();
 
     void readerReadsOtherProgramsFiles();
     void readerRefusesBrokenFiles_data();
     void readerRefusesBrokenFiles();
+    void readerRefusesWhatTheSheetCannotHold_data();
+    void readerRefusesWhatTheSheetCannotHold();
+    void readerRefusesAZipBomb();
+    void readerHoldsHugeAreasByTheirCells();
     void legacyWorkbookReads();
     void legacyWorkbookWithoutValuesIsUnreadable_data();
     void legacyWorkbookWithoutValuesIsUnreadable();
@@ -115,6 +175,8 @@ private slots:
     void pagesFollowPaperAndSize();
     void pdfHasThePreviewsPages();
     void emptySheetPrintsNothing();
+    void previewRefusesASheetTooLargeToPrint_data();
+    void previewRefusesASheetTooLargeToPrint();
     void previewDialogShowsThePages();
 };
 
@@ -258,6 +320,87 @@ void TstWorkbook::overlappingMergesJoin()
     QCOMPARE(sheet.merges(), QList<CellRange>{*CellRange::fromA1(QStringLiteral("A2:D4"))});
     QCOMPARE(sheet.mergeAt(1, 3), CellRange::fromA1(QStringLiteral("A2:D4")));
     QCOMPARE(sheet.mergeAt(4, 0), std::nullopt);
+}
+
+void TstWorkbook::mergesFoundByTheirRanges()
+{
+    // Areas of every shape that never overlap: at most one in each block of 25 x 25 cells, and a tall
+    // and a wide one over the rest of the sheet.
+    QRandomGenerator random(17);
+    QList<CellRange> areas;
+    for (int br = 0; br < 40; ++br) {
+        for (int bc = 0; bc < 40; ++bc) {
+            if (random.bounded(4) == 0)
+                continue;
+            const int r0 = br * 25 + random.bounded(25);
+            const int c0 = bc * 25 + random.bounded(25);
+            areas.append({r0, c0, r0 + random.bounded(br * 25 + 25 - r0), c0 + random.bounded(bc * 25 + 25 - c0)});
+        }
+    }
+    const CellRange tall{1000, 0, kSheetRows - 1, 0};
+    const CellRange wide{1000, 1, 1000, kSheetCols - 1};
+    areas << tall << wide;
+    Sheet sheet;
+    QVERIFY(sheet.setMerges(areas));
+    QVERIFY(sheet.merges().size() > 1000);
+    auto expected = [&sheet](int row, int col) -> std::optional<CellRange> {
+        for (const CellRange &area : sheet.merges()) {
+            if (area.contains(row, col))
+                return area;
+        }
+        return std::nullopt;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const int row = random.bounded(1010);
+        const int col = random.bounded(1010);
+        QCOMPARE(sheet.mergeAt(row, col), expected(row, col));
+    }
+    for (const CellRange &a : sheet.merges()) {
+        for (const auto &[row, col] : {std::pair(a.firstRow, a.firstCol), std::pair(a.lastRow, a.lastCol),
+                                       std::pair(a.firstRow - 1, a.firstCol), std::pair(a.lastRow, a.lastCol + 1)})
+            QCOMPARE(sheet.mergeAt(row, col), expected(row, col));
+    }
+    QCOMPARE(sheet.mergeAt(kSheetRows - 1, 0), tall);
+    QCOMPARE(sheet.mergeAt(1000, kSheetCols - 1), wide);
+    QCOMPARE(sheet.mergeAt(kSheetRows - 1, 1), std::nullopt);
+}
+
+void TstWorkbook::mergesThatOverlapAreRefusedTogether_data()
+{
+    QTest::addColumn<QString>("areas");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("side by side") << QStringLiteral("A1:B2 C1:D2") << true;
+    QTest::newRow("one below the other") << QStringLiteral("A1:B2 A3:B4") << true;
+    QTest::newRow("a column of areas") << QStringLiteral("A5:B6 A1:A2 A3:A4") << true;
+    QTest::newRow("beside a long one") << QStringLiteral("A1:A9 B2:C2 B5:C5 A10:C10") << true;
+    QTest::newRow("single cells left out") << QStringLiteral("A1 A1:B1") << true;
+    QTest::newRow("sharing a corner") << QStringLiteral("A1:B2 B2:C3") << false;
+    QTest::newRow("one inside another") << QStringLiteral("A1:D4 B2:C3") << false;
+    QTest::newRow("crossing") << QStringLiteral("B1:B5 A3:C3") << false;
+    QTest::newRow("reaching into a long one") << QStringLiteral("A1:A9 B2:C2 B5:C5") << true;
+    QTest::newRow("crossing a long one later") << QStringLiteral("A1:A9 B2:C2 A5:C5") << false;
+    QTest::newRow("the same twice") << QStringLiteral("C3:D4 C3:D4") << false;
+}
+
+void TstWorkbook::mergesThatOverlapAreRefusedTogether()
+{
+    QFETCH(QString, areas);
+    QFETCH(bool, accepted);
+    QList<CellRange> ranges;
+    for (const QString &a1 : areas.split(u' '))
+        ranges << *CellRange::fromA1(a1);
+    Sheet sheet;
+    const CellRange before = *CellRange::fromA1(QStringLiteral("X1:Y1"));
+    sheet.merge(before);
+    QCOMPARE(sheet.setMerges(ranges), accepted);
+    if (!accepted) {
+        QCOMPARE(sheet.merges(), QList<CellRange>{before});
+        return;
+    }
+    for (const CellRange &range : ranges) {
+        if (range.rowCount() > 1 || range.colCount() > 1)
+            QCOMPARE(sheet.mergeAt(range.lastRow, range.lastCol), range);
+    }
 }
 
 void TstWorkbook::autoFitMeasuresTexts()
@@ -731,6 +874,48 @@ void TstWorkbook::temporaryFolderBelongsToTheUser()
     }
 }
 
+void TstWorkbook::temporaryFolderOthersCouldTouchIsNotUsed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("session folder open to others") << QStringLiteral("open session folder");
+    QTest::newRow("program folder open to others") << QStringLiteral("open program folder");
+    QTest::newRow("program folder a link") << QStringLiteral("link");
+    QTest::newRow("session folder of another user") << QStringLiteral("other owner");
+}
+
+void TstWorkbook::temporaryFolderOthersCouldTouchIsNotUsed()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir runtime;
+    QTemporaryDir cache;
+    QTemporaryDir elsewhere;
+    const QByteArray runtimePath = QFile::encodeName(runtime.path());
+    const QByteArray program = QFile::encodeName(runtime.filePath(QStringLiteral("Tradivo")));
+    if (kind == u"open session folder") {
+        QCOMPARE(chmod(runtimePath.constData(), 0777), 0);
+    } else if (kind == u"open program folder") {
+        QCOMPARE(mkdir(program.constData(), 0700), 0);
+        QCOMPARE(chmod(program.constData(), 0777), 0);
+    } else if (kind == u"link") {
+        QCOMPARE(symlink(QFile::encodeName(elsewhere.path()).constData(), program.constData()), 0);
+    } else {
+        if (geteuid() != 0)
+            QSKIP("only an administrator can give a folder to another user");
+        QCOMPARE(chown(runtimePath.constData(), 65534, 65534), 0);
+    }
+    const ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtimePath);
+    const ScopedEnv cacheEnv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    // The cache folder, the user's own, serves instead.
+    QVERIFY(temporaryWorkbookFolder().startsWith(cache.path() + u'/'));
+    QVERIFY(QDir(elsewhere.path()).isEmpty());
+    // With neither, there is no folder, and the reason names the first.
+    QCOMPARE(chmod(QFile::encodeName(cache.path()).constData(), 0777), 0);
+    QString error;
+    QCOMPARE(temporaryWorkbookFolder(&error), QString());
+    QVERIFY2(error.contains(runtime.path()), qPrintable(error));
+    QVERIFY(QDir(elsewhere.path()).isEmpty());
+}
+
 void TstWorkbook::readerReadsOtherProgramsFiles()
 {
     QTemporaryDir dir;
@@ -822,15 +1007,7 @@ void TstWorkbook::readerRefusesBrokenFiles()
     } else if (content == "zip") {
         QVERIFY(writeZip(path, {{QStringLiteral("readme.txt"), QByteArray("x")}}));
     } else if (content == "badsst") {
-        QVERIFY(writeZip(
-            path, {{QStringLiteral("xl/workbook.xml"), QByteArray("<workbook><sheets><sheet name=\"a\" r:id=\"r1\" "
-                                                                  "xmlns:r=\"urn:r\"/></sheets></workbook>")},
-                   {QStringLiteral("xl/_rels/workbook.xml.rels"),
-                    QByteArray("<Relationships><Relationship Id=\"r1\" Type=\"x/worksheet\" "
-                               "Target=\"worksheets/sheet1.xml\"/></Relationships>")},
-                   {QStringLiteral("xl/worksheets/sheet1.xml"),
-                    QByteArray("<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>5</v></c></row>"
-                               "</sheetData></worksheet>")}}));
+        QVERIFY(writeWorkbook(path, worksheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>5</v></c></row>")));
     } else if (!content.isEmpty()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -839,6 +1016,90 @@ void TstWorkbook::readerRefusesBrokenFiles()
     QString error;
     QVERIFY(!XlsxReader::readFirstSheet(path, &error));
     QVERIFY(error.contains(QFileInfo(path).fileName()));
+}
+
+void TstWorkbook::readerRefusesWhatTheSheetCannotHold_data()
+{
+    QTest::addColumn<QByteArray>("sheetXml");
+    QTest::addColumn<QString>("reason");
+    const QString badRow = QStringLiteral("行号无效");
+    const QString badCols = QStringLiteral("列的范围无效");
+    const QString badCell = QStringLiteral("单元格地址无效");
+    const QString badMerge = QStringLiteral("合并区域无效");
+    QTest::newRow("most negative row") << worksheet("<row r=\"-2147483648\"><c><v>1</v></c></row>") << badRow;
+    QTest::newRow("row 0") << worksheet("<row r=\"0\"><c><v>1</v></c></row>") << badRow;
+    QTest::newRow("row past the last") << worksheet("<row r=\"1048577\"/>") << badRow;
+    QTest::newRow("row past 32 bits") << worksheet("<row r=\"4294967297\"/>") << badRow;
+    QTest::newRow("rows counted past the last") << worksheet("<row r=\"1048576\"/><row/>") << badRow;
+    QTest::newRow("most negative column")
+        << QByteArray("<worksheet><cols><col min=\"-2147483648\" max=\"-2147483648\" width=\"9\" customWidth=\"1\"/>"
+                      "</cols><sheetData/></worksheet>")
+        << badCols;
+    QTest::newRow("columns past the last")
+        << QByteArray("<worksheet><cols><col min=\"16384\" max=\"16385\"/></cols><sheetData/></worksheet>") << badCols;
+    QTest::newRow("cell past the last column") << worksheet("<row><c r=\"XFE1\"><v>1</v></c></row>") << badCell;
+    QTest::newRow("cell past the last row") << worksheet("<row><c r=\"A1048577\"><v>1</v></c></row>") << badCell;
+    QTest::newRow("cell address a range") << worksheet("<row><c r=\"A1:B2\"><v>1</v></c></row>") << badCell;
+    QTest::newRow("cells counted past the last column")
+        << worksheet("<row r=\"3\"><c r=\"XFD3\"><v>1</v></c><c><v>2</v></c></row>")
+        << QStringLiteral("第 3 行的单元格超出了工作表的最后一列");
+    QTest::newRow("merge past the last column")
+        << worksheet("", "<mergeCells><mergeCell ref=\"A1:XFE1\"/></mergeCells>") << badMerge;
+    QTest::newRow("merge from a negative row")
+        << worksheet("", "<mergeCells><mergeCell ref=\"A-2147483648:B2\"/></mergeCells>") << badMerge;
+    QTest::newRow("merges overlapping")
+        << worksheet("", "<mergeCells><mergeCell ref=\"A1:B2\"/><mergeCell ref=\"B2:C3\"/></mergeCells>")
+        << QStringLiteral("合并区域互相重叠");
+}
+
+void TstWorkbook::readerRefusesWhatTheSheetCannotHold()
+{
+    QFETCH(QByteArray, sheetXml);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bad.xlsx"));
+    QVERIFY(writeWorkbook(path, sheetXml));
+    QString error;
+    QVERIFY(!XlsxReader::readFirstSheet(path, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("无法读取文件“bad.xlsx”：")), qPrintable(error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+}
+
+void TstWorkbook::readerRefusesAZipBomb()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bomb.xlsx"));
+    const qint64 unpacked = 64ll << 20;
+    // A sheet that unpacks to 64 MB of blanks from a file a thousandth of that: what a crafted archive does
+    // to make a reader fill its memory.
+    QVERIFY(writeWorkbook(path, "<worksheet><sheetData>", unpacked));
+    QVERIFY(QFileInfo(path).size() * 500 < unpacked);
+    QString error;
+    QVERIFY(!XlsxReader::readFirstSheet(path, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("无法读取文件“bomb.xlsx”：")), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("解压后过大")), qPrintable(error));
+    QVERIFY(!readZipEntry(path, QStringLiteral("xl/worksheets/sheet1.xml")));
+}
+
+void TstWorkbook::readerHoldsHugeAreasByTheirCells()
+{
+    // One value at each end of the sheet and a merge over all of it: two cells and one area to hold.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.xlsx"));
+    QVERIFY(writeWorkbook(path, worksheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                                          "<row r=\"1048576\"><c r=\"XFD1048576\"><v>2</v></c></row>",
+                                          "<mergeCells><mergeCell ref=\"A1:XFD1048576\"/></mergeCells>")));
+    QString error;
+    const std::optional<Sheet> sheet = XlsxReader::readFirstSheet(path, &error);
+    QVERIFY2(sheet, qPrintable(error));
+    QCOMPARE(sheet->rows().size(), std::size_t(2));
+    QCOMPARE(sheet->rows().begin()->second.size() + sheet->rows().rbegin()->second.size(), std::size_t(2));
+    QCOMPARE(sheet->valueText(kSheetRows - 1, kSheetCols - 1), QStringLiteral("2"));
+    const CellRange whole{0, 0, kSheetRows - 1, kSheetCols - 1};
+    QCOMPARE(sheet->merges(), QList<CellRange>{whole});
+    QCOMPARE(sheet->mergeAt(kSheetRows / 2, kSheetCols / 2), whole);
+    QCOMPARE(sheet->lastRow(), kSheetRows - 1);
+    QCOMPARE(sheet->lastCol(), kSheetCols - 1);
 }
 
 void TstWorkbook::legacyWorkbookReads()
@@ -1022,6 +1283,37 @@ void TstWorkbook::emptySheetPrintsNothing()
     QString error;
     QVERIFY(!preview.savePdf(dir.filePath(QStringLiteral("empty.pdf")), &error));
     QVERIFY(!error.isEmpty());
+}
+
+void TstWorkbook::previewRefusesASheetTooLargeToPrint_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a cell far out") << QStringLiteral("far");
+    QTest::newRow("a merge over the sheet") << QStringLiteral("merge");
+    QTest::newRow("more pages than anyone prints") << QStringLiteral("pages");
+}
+
+void TstWorkbook::previewRefusesASheetTooLargeToPrint()
+{
+    QFETCH(QString, kind);
+    Sheet sheet;
+    sheet.setText(0, 0, QStringLiteral("代码"));
+    if (kind == u"far") {
+        sheet.setNumber(kSheetRows - 1, kSheetCols - 1, 1);
+    } else if (kind == u"merge") {
+        sheet.merge({0, 0, kSheetRows - 1, kSheetCols - 1});
+    } else {
+        // Every row taller than the paper is a page of its own.
+        for (int r = 0; r <= 20000; ++r)
+            sheet.setRowHeight(r, 900);
+        sheet.setNumber(20000, 0, 1);
+    }
+    WorkbookPreview preview(sheet);
+    QCOMPARE(preview.pageCount(), 0);
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(!preview.savePdf(dir.filePath(QStringLiteral("huge.pdf")), &error));
+    QCOMPARE(error, QStringLiteral("工作表太大，无法打印"));
 }
 
 void TstWorkbook::previewDialogShowsThePages()

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "accountadmin/account_set_server.h"
+
+// Refuses (DbError) a name that isValidDatabaseName() refuses.
+void checkDatabaseName(const QString &name);
+
+// Account sets as files <folder>/<name>.db.
+class SqliteAccountSetServer : public AccountSetServer {
+public:
+    explicit SqliteAccountSetServer(const QString &folder) : m_folder(folder) {}
+
+    Backend backend() const override { return Backend::SQLite; }
+    bool exists(const QString &database) override;
+    void createFromTemplate(const QString &database) override;
+    void ensureClientLogin() override {}
+    void drop(const QString &database) override;
+    void backup(const QString &database, const QString &file) override;
+    void restore(const QString &database, const QString &file) override;
+    void importAs(const QString &file, const QString &database) override;
+    QString connString(const QString &database) const override;
+
+private:
+    ConnInfo info(const QString &database) const;
+
+    QString m_folder;
+};
+
+// Account sets as databases of one server, reached through its maintenance database "postgres".
+class PostgresAccountSetServer : public AccountSetServer {
+public:
+    explicit PostgresAccountSetServer(const ConnInfo &server) : m_server(server) {}
+
+    Backend backend() const override { return Backend::PostgreSQL; }
+    bool exists(const QString &database) override;
+    void createFromTemplate(const QString &database) override;
+    void ensureClientLogin() override;
+    void drop(const QString &database) override;
+    void backup(const QString &database, const QString &file) override;
+    void restore(const QString &database, const QString &file) override;
+    void importAs(const QString &file, const QString &database) override;
+    QString connString(const QString &database) const override;
+
+private:
+    ConnInfo info(const QString &database) const;
+    void restoreInto(const QString &file, const QString &database);
+    QStringList serverArguments() const;
+    void runTool(const QString &tool, const QStringList &arguments) const;
+
+    ConnInfo m_server;
+};

@@ -1,0 +1,43 @@
+#include "accountadmin/admin_forms.h"
+
+#include "accountadmin/frmabout.h"
+#include "accountadmin/frmaccmgt.h"
+#include "accountadmin/frmfixpwd.h"
+#include "accountadmin/frmlogin.h"
+#include "accountadmin/mdiform1.h"
+#include "platform/ui/formregistry.h"
+
+void registerAdminForms(std::function<void()> quit)
+{
+    FormRegistry &forms = FormRegistry::instance();
+    using Kind = FormRegistry::Kind;
+    forms.registerForm(QStringLiteral("FrmLogin"), Kind::Window, [quit] {
+        auto *login = new FrmLogin;
+        QObject::connect(login, &FrmLogin::loggedIn, login, [] {
+            FormRegistry::instance().show(QStringLiteral("MDIForm1"));
+            FormRegistry::instance().unload(QStringLiteral("FrmLogin"));
+        });
+        QObject::connect(login, &FrmLogin::exitRequested, login, [quit] { quit(); });
+        return login;
+    });
+    forms.registerForm(QStringLiteral("MDIForm1"), Kind::Window, [quit] {
+        auto *main = new MDIForm1;
+        main->setAttribute(Qt::WA_DeleteOnClose);
+        main->setQuitHandler(quit);
+        // Logging off: a fresh login first, so the program never runs without a window, then the
+        // main window goes with its child.
+        QObject::connect(main, &MDIForm1::loggedOff, main, [] {
+            FormRegistry &f = FormRegistry::instance();
+            f.unload(QStringLiteral("FrmLogin"));
+            f.show(QStringLiteral("FrmLogin"));
+            f.unload(QStringLiteral("FrmAccMGT"));
+            if (QWidget *w = f.existing(QStringLiteral("MDIForm1")))
+                w->hide();
+            f.unload(QStringLiteral("MDIForm1"));
+        });
+        return main;
+    });
+    forms.registerForm(QStringLiteral("FrmAccMGT"), Kind::MdiChild, [] { return new FrmAccMGT; });
+    forms.registerForm(QStringLiteral("FrmFixPWD"), Kind::Modal, [] { return new FrmFixPWD; });
+    forms.registerForm(QStringLiteral("frmAbout"), Kind::Modal, [] { return new frmAbout; });
+}

@@ -1,0 +1,109 @@
+#include "accountadmin/frmabout.h"
+
+#include "platform/ui/msgbox.h"
+#include "platform/ui/sysinfo.h"
+#include "platform/ui/twips.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVersionNumber>
+
+namespace {
+
+QPixmap programIcon()
+{
+    QPixmap icon(16, 16);
+    icon.fill(Qt::transparent);
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(33, 92, 160));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(1, 5, 14, 10);
+    p.setBrush(QColor(98, 170, 220));
+    p.drawEllipse(1, 1, 14, 8);
+    return icon;
+}
+
+QLabel *addLabel(QWidget *parent, const char *name, const QString &text, int left, int top, int width, int height)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(twips(left), twips(top), twips(width), twips(height));
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+} // namespace
+
+QString aboutVersionText(const QString &version)
+{
+    const QVersionNumber v = QVersionNumber::fromString(version);
+    return QStringLiteral("版本： %1.%2.%3").arg(v.majorVersion()).arg(v.minorVersion()).arg(v.microVersion());
+}
+
+frmAbout::frmAbout(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("关于软件... ..."));
+    setFixedSize(twips(5730), twips(3750));
+    createControls();
+    connectSignals();
+    Form_Load();
+}
+
+void frmAbout::createControls()
+{
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(twips(240), twips(240), 16, 16);
+    Image1->setPixmap(programIcon());
+
+    lblTitle = addLabel(this, "lblTitle", QStringLiteral("Application Title"), 1050, 240, 3885, 480);
+    QFont f = lblTitle->font();
+    f.setPointSize(14);
+    f.setBold(true);
+    lblTitle->setFont(f);
+    lblVersion = addLabel(this, "lblVersion", QStringLiteral("Version"), 1050, 780, 3885, 225);
+    lblDescription = addLabel(this, "lblDescription",
+                              QStringLiteral("Tradivo进销存管理系统的帐套管理程序：创建、备份、还原、引入和删除帐套。\n"
+                                             "https://tradivo.example/  support@tradivo.example"),
+                              1050, 1125, 4485, 780);
+    Label1 = addLabel(this, "Label1", QStringLiteral("本软件的版权归Tradivo所有，未经许可不得复制或传播。"), 1050, 1950,
+                      4485, 420);
+    Line1 = new QFrame(this);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->setFrameShape(QFrame::HLine);
+    Line1->setFrameShadow(QFrame::Sunken);
+    Line1->setGeometry(twips(225), twips(2460), twips(5310), 2);
+    lblDisclaimer = addLabel(this, "lblDisclaimer",
+                             QStringLiteral("警告: 本程序受版权法保护，未经授权复制或传播本程序的全部或部分，"
+                                            "将承担法律责任。"),
+                             255, 2625, 3870, 825);
+    lblDisclaimer->setStyleSheet(QStringLiteral("color: grey;"));
+
+    cmdOK = new QPushButton(QStringLiteral("确定"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setGeometry(twips(4245), twips(2625), twips(1260), twips(345));
+    cmdOK->setDefault(true);
+    cmdSysInfo = new QPushButton(QStringLiteral("系统信息..."), this);
+    cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
+    cmdSysInfo->setGeometry(twips(4260), twips(3075), twips(1245), twips(345));
+}
+
+void frmAbout::connectSignals()
+{
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdSysInfo, &QPushButton::clicked, this,
+            [] { StartSysInfo(QStringLiteral("System Information Is Unavailable At This Time")); });
+    connect(this, &QDialog::finished, this, &QObject::deleteLater);
+}
+
+void frmAbout::Form_Load()
+{
+    lblVersion->setText(aboutVersionText(QStringLiteral(TRADIVO_VERSION)));
+    lblTitle->setText(programTitle());
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The program-wide connection strings: the local store, and the account set being worked on.
+extern QString LocalConnString;
+extern QString AccountConnString;
+
+// "tempdata.db" in the user's data folder ($XDG_DATA_HOME/Tradivo).
+QString localStoreFile();
+QString localStoreConnString();
+// Makes the store on first start (owner-only, with the administrator "admin" and an empty
+// password) and brings an older one up to date. Throws DbError.
+void prepareLocalStore(const QString &connString);
+
+// Checks the administrator's password; false also when the row "admin" is missing.
+bool checkAdminPassword(const QString &connString, const QString &password);
+// Stores the new password of "admin", adding the row when it is missing.
+void changeAdminPassword(const QString &connString, const QString &password);
+
+// One registered account set, a row of DataBaseinfor.
+struct AccountSetRecord {
+    qint64 id = 0;
+    QString accname;
+    QString serverIP;
+    QString userID;
+    QString pwd;
+    QString databasename;
+    QString path;
+    QString remark;
+    QString creatdate; // yyyy-MM-dd HH:mm:ss
+};
+
+// Every registered set, newest first.
+QList<AccountSetRecord> listAccountSets(const QString &connString);
+std::optional<AccountSetRecord> accountSetById(const QString &connString, qint64 id);
+// Registers a set now; returns its id.
+qint64 registerAccountSet(const QString &connString, const AccountSetRecord &record);
+void removeRegistration(const QString &connString, qint64 id);
+
+// The text of a moment as the store keeps it.
+QString storedDateTime();

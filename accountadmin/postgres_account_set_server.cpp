@@ -1,0 +1,211 @@
+#include "accountadmin/account_set_server_impl.h"
+
+#include "accountadmin/files.h"
+#include "platform/db/connstring.h"
+#include "platform/db/dblogin.h"
+#include "platform/settings/settings.h"
+#include "schema/accountset.h"
+#include "schema/schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUuid>
+
+namespace {
+
+QString toolPath(const QString &tool)
+{
+    const QString folder =
+        GetSetting(QStringLiteral("Tradivo"), QStringLiteral("Database"), QStringLiteral("PgBinFolder")).trimmed();
+    const QString path = folder.isEmpty() ? QStandardPaths::findExecutable(tool) : QDir(folder).filePath(tool);
+    if (path.isEmpty() || !QFileInfo(path).isExecutable())
+        throw DbError(QStringLiteral("找不到程序：%1").arg(path.isEmpty() ? tool : path));
+    return path;
+}
+
+// A name of this program's own for a database that lives only during one operation.
+QString workDatabaseName(const char *purpose)
+{
+    return QStringLiteral("tradivo_%1_%2")
+        .arg(QLatin1String(purpose), QUuid::createUuid().toString(QUuid::Id128).left(16));
+}
+
+} // namespace
+
+ConnInfo PostgresAccountSetServer::info(const QString &database) const
+{
+    ConnInfo i = m_server;
+    i.backend = Backend::PostgreSQL;
+    i.catalog = database;
+    return i;
+}
+
+QString PostgresAccountSetServer::connString(const QString &database) const
+{
+    return buildConnString(info(database));
+}
+
+bool PostgresAccountSetServer::exists(const QString &database)
+{
+    checkDatabaseName(database);
+    return accountSetExists(info(database));
+}
+
+void PostgresAccountSetServer::ensureClientLogin()
+{
+    const QString role = DbLogin();
+    if (role.isEmpty())
+        throw DbError(QStringLiteral("没有设置客户端的数据库登录"));
+    // The client's login loses every server right below; it must not be the login that administers.
+    if (role == m_server.user)
+        throw DbError(QStringLiteral("客户端的数据库登录不能同时是管理帐套的登录"));
+    Db admin(info(QStringLiteral("postgres")));
+    const bool exists = !admin.scalar(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {role}).isNull();
+    // Role statements cannot bind their values: the server itself quotes them into the text.
+    const QString statement =
+        admin
+            .scalar(exists ? QStringLiteral("SELECT format('ALTER ROLE %I LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE "
+                                            "PASSWORD %L', CAST(? AS TEXT), CAST(? AS TEXT))")
+                           : QStringLiteral("SELECT format('CREATE ROLE %I LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE "
+                                            "PASSWORD %L', CAST(? AS TEXT), CAST(? AS TEXT))"),
+                    {role, DbPassword()})
+            .toString();
+    admin.exec(statement);
+}
+
+void PostgresAccountSetServer::createFromTemplate(const QString &database)
+{
+    checkDatabaseName(database);
+    if (exists(database))
+        throw DbError(existingSetMessage());
+    ensureClientLogin();
+    AccountSetCreation how;
+    how.ownerRole = DbLogin();
+    createAccountSet(info(database), how);
+}
+
+void PostgresAccountSetServer::drop(const QString &database)
+{
+    checkDatabaseName(database);
+    // This program's own idle connections would count as someone using the set.
+    Db::closeIdleConnections(info(database));
+    Db admin(info(QStringLiteral("postgres")));
+    // Without FORCE: the server refuses while anyone is connected to the set.
+    admin.exec(QStringLiteral("DROP DATABASE ") + quotedIdentifier(database));
+}
+
+QStringList PostgresAccountSetServer::serverArguments() const
+{
+    QStringList arguments{QStringLiteral("--host=") + m_server.host(), QStringLiteral("--port=%1").arg(m_server.port()),
+                          QStringLiteral("--no-password")};
+    if (!m_server.user.isEmpty())
+        arguments.append(QStringLiteral("--username=") + m_server.user);
+    return arguments;
+}
+
+void PostgresAccountSetServer::runTool(const QString &tool, const QStringList &arguments) const
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The password reaches the tool through its environment only, never its command line.
+    environment.remove(QStringLiteral("PGPASSWORD"));
+    if (!m_server.password.isEmpty())
+        environment.insert(QStringLiteral("PGPASSWORD"), m_server.password);
+    process.setProcessEnvironment(environment);
+    process.setProgram(toolPath(tool));
+    process.setArguments(arguments);
+    process.start();
+    if (!process.waitForStarted())
+        throw DbError(QStringLiteral("无法启动程序：%1（%2）").arg(tool, process.errorString()));
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        const QString text = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        throw DbError(text.isEmpty() ? QStringLiteral("程序运行失败：%1").arg(tool) : text);
+    }
+}
+
+void PostgresAccountSetServer::backup(const QString &database, const QString &file)
+{
+    checkDatabaseName(database);
+    createOwnerOnlyFile(file);
+    try {
+        runTool(QStringLiteral("pg_dump"),
+                serverArguments() + QStringList{QStringLiteral("--format=custom"), QStringLiteral("--file=") + file,
+                                                QStringLiteral("--dbname=") + database});
+    } catch (...) {
+        QFile::remove(file);
+        throw;
+    }
+}
+
+void PostgresAccountSetServer::restoreInto(const QString &file, const QString &database)
+{
+    if (!QFileInfo(file).isFile())
+        throw DbError(QStringLiteral("备份文件不存在：%1").arg(file));
+    ensureClientLogin();
+    const QString role = DbLogin();
+    AccountSetCreation how;
+    how.ownerRole = role;
+    how.fillBeforeSchema = [&](const ConnInfo &) {
+        // Everything the backup holds is made by and for the client's login, in one transaction.
+        runTool(QStringLiteral("pg_restore"),
+                serverArguments() + QStringList{QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+                                                QStringLiteral("--single-transaction"),
+                                                QStringLiteral("--exit-on-error"), QStringLiteral("--role=") + role,
+                                                QStringLiteral("--dbname=") + database,
+                                                QFileInfo(file).absoluteFilePath()});
+    };
+    createAccountSet(info(database), how);
+}
+
+void PostgresAccountSetServer::importAs(const QString &file, const QString &database)
+{
+    checkDatabaseName(database);
+    if (exists(database))
+        throw DbError(existingSetMessage());
+    restoreInto(file, database);
+}
+
+void PostgresAccountSetServer::restore(const QString &database, const QString &file)
+{
+    checkDatabaseName(database);
+    if (!exists(database))
+        throw DbError(QStringLiteral("帐套数据库不存在：%1").arg(database));
+    Db::closeIdleConnections(info(database));
+    auto inUse = [&] {
+        Db admin(info(QStringLiteral("postgres")));
+        return admin.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ?"), {database})
+                   .toLongLong() > 0;
+    };
+    const QString inUseText = QStringLiteral("帐套数据库正在使用中，不能还原：%1").arg(database);
+    if (inUse())
+        throw DbError(inUseText);
+
+    // The backup goes into a fresh database first; the set changes only when that is complete.
+    const QString fresh = workDatabaseName("restore");
+    restoreInto(file, fresh);
+    const QString old = workDatabaseName("replaced");
+    try {
+        Db admin(info(QStringLiteral("postgres")));
+        Transaction tx(admin);
+        // Renaming a database fails while anyone is connected to it.
+        admin.exec(QStringLiteral("ALTER DATABASE ") + quotedIdentifier(database) + QStringLiteral(" RENAME TO ") +
+                   quotedIdentifier(old));
+        admin.exec(QStringLiteral("ALTER DATABASE ") + quotedIdentifier(fresh) + QStringLiteral(" RENAME TO ") +
+                   quotedIdentifier(database));
+        tx.commit();
+    } catch (const DbError &) {
+        dropAccountSet(info(fresh));
+        throw;
+    }
+    try {
+        Db admin(info(QStringLiteral("postgres")));
+        admin.exec(QStringLiteral("DROP DATABASE ") + quotedIdentifier(old));
+    } catch (const DbError &) {
+        // The set is restored; the replaced copy stays on the server under its work name.
+    }
+}

@@ -1,0 +1,191 @@
+#include "accountadmin/account_set_server_impl.h"
+
+#include "accountadmin/files.h"
+#include "platform/db/connstring.h"
+#include "schema/accountset.h"
+#include "schema/schema.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace {
+
+// A connection of its own to one file, outside the program's kept connections: dropping and
+// restoring need to know exactly who else holds the file.
+class SqliteFile {
+public:
+    SqliteFile(const QString &file, int flags)
+    {
+        const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, flags, nullptr);
+        if (rc != SQLITE_OK)
+            throw error();
+        sqlite3_busy_timeout(m_db, 2000);
+    }
+    ~SqliteFile() { sqlite3_close_v2(m_db); }
+    SqliteFile(const SqliteFile &) = delete;
+    SqliteFile &operator=(const SqliteFile &) = delete;
+
+    sqlite3 *handle() const { return m_db; }
+    DbError error() const
+    {
+        return DbError(m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory"),
+                       QString::number(m_db ? sqlite3_extended_errcode(m_db) : SQLITE_NOMEM));
+    }
+
+    // Runs one statement with at most one bound text; returns the first column of its first row.
+    QString run(const char *sql, const QString &value = {})
+    {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+            throw error();
+        const QByteArray bound = value.toUtf8();
+        if (!value.isNull())
+            sqlite3_bind_text(stmt, 1, bound.constData(), int(bound.size()), SQLITE_TRANSIENT);
+        QString first;
+        int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW)
+            first = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        while (rc == SQLITE_ROW)
+            rc = sqlite3_step(stmt);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            throw error();
+        return first;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+// A backup is only taken in when it is a sound database that an account set wrote.
+void checkBackupFile(const QString &file)
+{
+    if (!QFileInfo(file).isFile())
+        throw DbError(QStringLiteral("备份文件不存在：%1").arg(file));
+    try {
+        SqliteFile backup(file, SQLITE_OPEN_READONLY);
+        if (backup.run("PRAGMA quick_check") != QLatin1String("ok") ||
+            backup.run("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'schema_version'") !=
+                QLatin1String("1"))
+            throw DbError({});
+    } catch (const DbError &) {
+        throw DbError(QStringLiteral("不是帐套的备份文件：%1").arg(file));
+    }
+}
+
+} // namespace
+
+ConnInfo SqliteAccountSetServer::info(const QString &database) const
+{
+    ConnInfo i;
+    i.backend = Backend::SQLite;
+    i.dataSource = m_folder;
+    i.catalog = database;
+    return i;
+}
+
+QString SqliteAccountSetServer::connString(const QString &database) const
+{
+    return buildConnString(info(database));
+}
+
+bool SqliteAccountSetServer::exists(const QString &database)
+{
+    checkDatabaseName(database);
+    return accountSetExists(info(database));
+}
+
+void SqliteAccountSetServer::createFromTemplate(const QString &database)
+{
+    checkDatabaseName(database);
+    if (accountSetExists(info(database)))
+        throw DbError(existingSetMessage());
+    const QString source = templateFile();
+    if (!QFileInfo(source).isFile())
+        throw DbError(QStringLiteral("缺少帐套模板：%1").arg(source));
+    AccountSetCreation how;
+    how.sourceFile = source;
+    createAccountSet(info(database), how);
+}
+
+void SqliteAccountSetServer::drop(const QString &database)
+{
+    checkDatabaseName(database);
+    const QString file = info(database).sqliteFile();
+    if (!QFileInfo(file).isFile())
+        throw DbError(QStringLiteral("帐套数据库不存在：%1").arg(database));
+    // This program's own idle connections would count as someone using the set.
+    Db::closeIdleConnections(info(database));
+    {
+        SqliteFile set(file, SQLITE_OPEN_READWRITE);
+        // Leaving the write-ahead log and taking the exclusive lock both fail while anyone else has
+        // the set open: then nothing is removed.
+        sqlite3_busy_timeout(set.handle(), 0);
+        QString mode;
+        try {
+            mode = set.run("PRAGMA journal_mode=DELETE");
+            set.run("BEGIN EXCLUSIVE");
+        } catch (const DbError &) {
+            mode.clear();
+        }
+        if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+            throw DbError(QStringLiteral("帐套数据库正在使用中，不能删除：%1").arg(database));
+        if (!QFile::remove(file))
+            throw DbError(QStringLiteral("无法删除文件：%1").arg(file));
+    }
+    QFile::remove(file + QStringLiteral("-journal"));
+}
+
+void SqliteAccountSetServer::backup(const QString &database, const QString &file)
+{
+    checkDatabaseName(database);
+    const QString setFile = info(database).sqliteFile();
+    if (!QFileInfo(setFile).isFile())
+        throw DbError(QStringLiteral("帐套数据库不存在：%1").arg(database));
+    createOwnerOnlyFile(file);
+    try {
+        SqliteFile set(setFile, SQLITE_OPEN_READWRITE);
+        // Writes into the empty file made above, never over anything else.
+        set.run("VACUUM INTO ?", file);
+    } catch (...) {
+        QFile::remove(file);
+        throw;
+    }
+}
+
+void SqliteAccountSetServer::restore(const QString &database, const QString &file)
+{
+    checkDatabaseName(database);
+    const QString setFile = info(database).sqliteFile();
+    if (!QFileInfo(setFile).isFile())
+        throw DbError(QStringLiteral("帐套数据库不存在：%1").arg(database));
+    checkBackupFile(file);
+    Db::closeIdleConnections(info(database));
+    {
+        SqliteFile source(file, SQLITE_OPEN_READONLY);
+        SqliteFile target(setFile, SQLITE_OPEN_READWRITE);
+        // The online backup copies every page in one write transaction of the set: all or nothing.
+        sqlite3_backup *copy = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
+        if (!copy)
+            throw target.error();
+        const int rc = sqlite3_backup_step(copy, -1);
+        sqlite3_backup_finish(copy);
+        if (rc != SQLITE_DONE)
+            throw DbError(QString::fromUtf8(sqlite3_errstr(rc)), QString::number(rc));
+    }
+    applySchema(connString(database));
+    Db::closeIdleConnections(info(database));
+}
+
+void SqliteAccountSetServer::importAs(const QString &file, const QString &database)
+{
+    checkDatabaseName(database);
+    if (accountSetExists(info(database)))
+        throw DbError(existingSetMessage());
+    checkBackupFile(file);
+    AccountSetCreation how;
+    how.sourceFile = file;
+    createAccountSet(info(database), how);
+}

@@ -1,0 +1,413 @@
+#include "accountadmin/account_set_server.h"
+#include "platform/db/connstring.h"
+#include "platform/db/db.h"
+#include "platform/db/dblogin.h"
+#include "platform/settings/settings.h"
+#include "schema/accountset.h"
+#include "schema/testing/testaccountset.h"
+
+#include <QCryptographicHash>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The account-set server layer on the backend of this run: SQLite files, or the PostgreSQL cluster
+// of TRADIVO_TEST_PG.
+class TstAccountSetServer : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void createdSetConnectsAndWrites();
+    void createOverExistingNameIsRefused();
+    void backupIsOwnerOnlyAndNeverOverwrites();
+    void restoreBringsBackTheBackup();
+    void importMakesANewSet();
+    void importOfAForeignFileLeavesNothing();
+    void dropAndRestoreAreRefusedWhileConnected();
+    void clientLoginIsAnOrdinaryLogin();
+    void badNamesAreRefusedBeforeAnyServer_data();
+    void badNamesAreRefusedBeforeAnyServer();
+    void badServerTextsAreRefused_data();
+    void badServerTextsAreRefused();
+    void pgDumpSeesNoPassword();
+
+private:
+    QString newName();
+    QString clientConnString(const QString &database) const;
+    void writeMarker(const QString &database, int year);
+    QList<int> markers(const QString &database);
+    QString fakeTool(const QString &name, const QString &log);
+    bool postgres() const { return m_pg.has_value(); }
+
+    QTemporaryDir m_home;
+    std::optional<ConnInfo> m_pg;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<AccountSetServer> m_server;
+    QStringList m_made;
+    int m_serial = 0;
+};
+
+void TstAccountSetServer::initTestCase()
+{
+    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+    const QString pg = qEnvironmentVariable("TRADIVO_TEST_PG");
+    if (!pg.isEmpty())
+        m_pg = parseConnString(pg);
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    // Roles belong to the whole cluster: each test program has its own client login.
+    SaveSetting(QStringLiteral("Tradivo"), QStringLiteral("Database"), QStringLiteral("DbLogin"),
+                QStringLiteral("tradivo_client_") + pid);
+    SaveSetting(QStringLiteral("Tradivo"), QStringLiteral("Database"), QStringLiteral("DbPassword"),
+                QStringLiteral("pw'") + pid);
+    qInfo("account-set server on %s", postgres() ? "PostgreSQL" : "SQLite");
+}
+
+void TstAccountSetServer::cleanupTestCase()
+{
+    if (!postgres())
+        return;
+    ConnInfo admin = *m_pg;
+    admin.catalog = QStringLiteral("postgres");
+    Db db(admin);
+    db.exec(QStringLiteral("DROP ROLE IF EXISTS ") + quotedIdentifier(DbLogin()));
+}
+
+void TstAccountSetServer::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    SaveSetting(QStringLiteral("Tradivo"), QStringLiteral("Database"), QStringLiteral("PgBinFolder"), {});
+    if (postgres()) {
+        m_server = accountSetServer(*m_pg);
+    } else {
+        ConnInfo folder;
+        folder.backend = Backend::SQLite;
+        folder.dataSource = m_dir->filePath(QStringLiteral("sets"));
+        m_server = accountSetServer(folder);
+    }
+}
+
+void TstAccountSetServer::cleanup()
+{
+    if (postgres()) {
+        for (const QString &name : std::as_const(m_made)) {
+            ConnInfo set = *m_pg;
+            set.catalog = name;
+            dropAccountSet(set);
+        }
+    }
+    m_made.clear();
+    m_server.reset();
+    m_dir.reset();
+}
+
+QString TstAccountSetServer::newName()
+{
+    const QString name = QStringLiteral("srv%1_%2").arg(QCoreApplication::applicationPid()).arg(++m_serial);
+    m_made.append(name);
+    return name;
+}
+
+QString TstAccountSetServer::clientConnString(const QString &database) const
+{
+    if (!postgres())
+        return m_server->connString(database);
+    // The client reaches the set with its own login, as it does at its login.
+    ConnInfo client = *m_pg;
+    client.catalog = database;
+    client.user = DbLogin();
+    client.password = DbPassword();
+    return buildConnString(client);
+}
+
+void TstAccountSetServer::writeMarker(const QString &database, int year)
+{
+    {
+        Db db(clientConnString(database));
+        db.exec(QStringLiteral("INSERT INTO AccDateSet (iyear, iperiod, FromDate, ToDate) VALUES (?, 1, ?, ?)"),
+                {year, QStringLiteral("%1-01-01").arg(year), QStringLiteral("%1-01-31").arg(year)});
+    }
+    // The client's kept connection would count as a user of the set and block a restore or a drop.
+    Db::closeIdleConnections(*parseConnString(clientConnString(database)));
+}
+
+QList<int> TstAccountSetServer::markers(const QString &database)
+{
+    QList<int> years;
+    {
+        Db db(clientConnString(database));
+        QSqlQuery q = db.query();
+        prepareOrThrow(q, QStringLiteral("SELECT iyear FROM AccDateSet ORDER BY iyear"));
+        execOrThrow(q);
+        while (q.next())
+            years << q.value(0).toInt();
+        q.finish();
+    }
+    Db::closeIdleConnections(*parseConnString(clientConnString(database)));
+    return years;
+}
+
+QString TstAccountSetServer::fakeTool(const QString &name, const QString &log)
+{
+    const QString folder = m_dir->filePath(QStringLiteral("bin"));
+    QDir().mkpath(folder);
+    QFile script(QDir(folder).filePath(name));
+    if (!script.open(QIODevice::WriteOnly))
+        return {};
+    script.write(
+        QStringLiteral("#!/bin/sh\n{ printf 'PGPASSWORD=%s\\n' \"$PGPASSWORD\"; printf '%s\\n' \"$@\"; } > '%1'\n")
+            .arg(log)
+            .toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    SaveSetting(QStringLiteral("Tradivo"), QStringLiteral("Database"), QStringLiteral("PgBinFolder"), folder);
+    return folder;
+}
+
+void TstAccountSetServer::createdSetConnectsAndWrites()
+{
+    const QString name = newName();
+    QVERIFY(!m_server->exists(name));
+    m_server->createFromTemplate(name);
+    QVERIFY(m_server->exists(name));
+    writeMarker(name, 2025);
+    QCOMPARE(markers(name), QList<int>{2025});
+    if (!postgres())
+        return;
+    // The client's login owns the set and everything in it; nobody else may connect.
+    ConnInfo admin = *m_pg;
+    admin.catalog = name;
+    Db db(admin);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = ?"), {name})
+                 .toString(),
+             DbLogin());
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'public' AND tableowner <> ?"),
+                       {DbLogin()})
+                 .toInt(),
+             0);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT has_database_privilege('public', ?, 'CONNECT')"), {name}).toBool(),
+             false);
+}
+
+void TstAccountSetServer::createOverExistingNameIsRefused()
+{
+    const QString name = newName();
+    m_server->createFromTemplate(name);
+    writeMarker(name, 2024);
+    try {
+        m_server->createFromTemplate(name);
+        QFAIL("an existing set was created again");
+    } catch (const DbError &e) {
+        QCOMPARE(e.description(), QStringLiteral("该帐套的数据库已经存在无法引入账号！"));
+    }
+    QCOMPARE(markers(name), QList<int>{2024});
+}
+
+void TstAccountSetServer::backupIsOwnerOnlyAndNeverOverwrites()
+{
+    const QString name = newName();
+    m_server->createFromTemplate(name);
+    writeMarker(name, 2023);
+    const QString file = m_dir->filePath(name + QStringLiteral("_250301090000.bak"));
+    m_server->backup(name, file);
+    QFileInfo info(file);
+    QVERIFY(info.size() > 0);
+    QCOMPARE(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+             QFile::Permissions());
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray before = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    f.close();
+
+    writeMarker(name, 2024);
+    QVERIFY_THROWS_EXCEPTION(DbError, m_server->backup(name, file));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256), before);
+}
+
+void TstAccountSetServer::restoreBringsBackTheBackup()
+{
+    const QString name = newName();
+    m_server->createFromTemplate(name);
+    writeMarker(name, 2023);
+    const QString file = m_dir->filePath(QStringLiteral("restore.bak"));
+    m_server->backup(name, file);
+    writeMarker(name, 2024);
+    m_server->restore(name, file);
+    QCOMPARE(markers(name), QList<int>{2023});
+    // The restored set is the client's as before: it writes again.
+    writeMarker(name, 2025);
+    QCOMPARE(markers(name), (QList<int>{2023, 2025}));
+}
+
+void TstAccountSetServer::importMakesANewSet()
+{
+    const QString name = newName();
+    m_server->createFromTemplate(name);
+    writeMarker(name, 2022);
+    const QString file = m_dir->filePath(QStringLiteral("import.bak"));
+    m_server->backup(name, file);
+
+    const QString copy = newName();
+    m_server->importAs(file, copy);
+    QCOMPARE(markers(copy), QList<int>{2022});
+    writeMarker(copy, 2026);
+    QCOMPARE(markers(name), QList<int>{2022});
+
+    // Never over an existing set, the backup's own included.
+    try {
+        m_server->importAs(file, name);
+        QFAIL("an import replaced an existing set");
+    } catch (const DbError &e) {
+        QCOMPARE(e.description(), QStringLiteral("该帐套的数据库已经存在无法引入账号！"));
+    }
+    QCOMPARE(markers(name), QList<int>{2022});
+}
+
+void TstAccountSetServer::importOfAForeignFileLeavesNothing()
+{
+    const QString file = m_dir->filePath(QStringLiteral("notes.bak"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a backup\n");
+    f.close();
+    const QString name = newName();
+    QVERIFY_THROWS_EXCEPTION(DbError, m_server->importAs(file, name));
+    QVERIFY(!m_server->exists(name));
+    if (!postgres())
+        QCOMPARE(QDir(m_dir->filePath(QStringLiteral("sets"))).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TstAccountSetServer::dropAndRestoreAreRefusedWhileConnected()
+{
+    const QString name = newName();
+    m_server->createFromTemplate(name);
+    writeMarker(name, 2023);
+    const QString file = m_dir->filePath(QStringLiteral("busy.bak"));
+    m_server->backup(name, file);
+    writeMarker(name, 2024);
+    {
+        Db clerk(clientConnString(name));
+        QCOMPARE(clerk.scalar(QStringLiteral("SELECT count(*) FROM AccDateSet")).toInt(), 2);
+        QVERIFY_THROWS_EXCEPTION(DbError, m_server->drop(name));
+        if (postgres()) {
+            QVERIFY_THROWS_EXCEPTION(DbError, m_server->restore(name, file));
+            ConnInfo admin = *m_pg;
+            admin.catalog = QStringLiteral("postgres");
+            Db db(admin);
+            QCOMPARE(
+                db.scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname LIKE 'tradivo\\_restore\\_%' "
+                                         "OR datname LIKE 'tradivo\\_replaced\\_%'"))
+                    .toInt(),
+                0);
+        }
+    }
+    QVERIFY(m_server->exists(name));
+    QCOMPARE(markers(name), (QList<int>{2023, 2024}));
+    m_server->drop(name);
+    QVERIFY(!m_server->exists(name));
+}
+
+void TstAccountSetServer::clientLoginIsAnOrdinaryLogin()
+{
+    if (!postgres())
+        QSKIP("SQLite account sets have no logins: TRADIVO_TEST_PG is not set");
+    ConnInfo admin = *m_pg;
+    admin.catalog = QStringLiteral("postgres");
+    {
+        Db db(admin);
+        db.exec(QStringLiteral("DROP ROLE IF EXISTS ") + quotedIdentifier(DbLogin()));
+        db.exec(QStringLiteral("CREATE ROLE ") + quotedIdentifier(DbLogin()) +
+                QStringLiteral(" SUPERUSER CREATEDB CREATEROLE NOLOGIN"));
+    }
+    m_server->ensureClientLogin();
+    m_server->ensureClientLogin();
+    Db db(admin);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT rolcanlogin::text || rolsuper::text || rolcreatedb::text || "
+                                      "rolcreaterole::text FROM pg_roles WHERE rolname = ?"),
+                       {DbLogin()})
+                 .toString(),
+             QStringLiteral("truefalsefalsefalse"));
+    // The password of the settings, quote and all, lets the client in.
+    const QString name = newName();
+    m_server->createFromTemplate(name);
+    writeMarker(name, 2021);
+    QCOMPARE(markers(name), QList<int>{2021});
+}
+
+void TstAccountSetServer::badNamesAreRefusedBeforeAnyServer_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("leading digit") << QStringLiteral("1abc");
+    QTest::newRow("blank") << QStringLiteral("a b");
+    QTest::newRow("statement") << QStringLiteral("a;DROP DATABASE postgres");
+    QTest::newRow("quote") << QStringLiteral("a\"b");
+    QTest::newRow("option") << QStringLiteral("-h");
+    QTest::newRow("path") << QStringLiteral("../x");
+    QTest::newRow("chinese") << QStringLiteral("帐套");
+    QTest::newRow("64 characters") << QStringLiteral("a").repeated(64);
+}
+
+void TstAccountSetServer::badNamesAreRefusedBeforeAnyServer()
+{
+    QFETCH(QString, name);
+    const QString log = m_dir->filePath(QStringLiteral("ran.txt"));
+    fakeTool(QStringLiteral("pg_dump"), log);
+    fakeTool(QStringLiteral("pg_restore"), log);
+    const QString file = m_dir->filePath(QStringLiteral("x.bak"));
+    QVERIFY_THROWS_EXCEPTION(DbError, m_server->exists(name));
+    QVERIFY_THROWS_EXCEPTION(DbError, m_server->createFromTemplate(name));
+    QVERIFY_THROWS_EXCEPTION(DbError, m_server->drop(name));
+    QVERIFY_THROWS_EXCEPTION(DbError, m_server->backup(name, file));
+    QVERIFY_THROWS_EXCEPTION(DbError, m_server->restore(name, file));
+    QVERIFY_THROWS_EXCEPTION(DbError, m_server->importAs(file, name));
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(!QFile::exists(log));
+    QVERIFY(isValidDatabaseName(QStringLiteral("a").repeated(63)));
+}
+
+void TstAccountSetServer::badServerTextsAreRefused_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::newRow("option") << QStringLiteral("-hlocalhost");
+    QTest::newRow("two words") << QStringLiteral("db host");
+    QTest::newRow("conninfo") << QStringLiteral("host=x dbname=y");
+    QTest::newRow("statement") << QStringLiteral("x;rm -rf");
+    QTest::newRow("bad port") << QStringLiteral("db:54a");
+    QTest::newRow("relative folder") << QStringLiteral("sets/x");
+}
+
+void TstAccountSetServer::badServerTextsAreRefused()
+{
+    QFETCH(QString, server);
+    QVERIFY_THROWS_EXCEPTION(DbError, accountSetServer(server, QStringLiteral("sa"), QStringLiteral("pw")));
+    QCOMPARE(accountSetServer(QStringLiteral("db.example:5433"), {}, {})->backend(), Backend::PostgreSQL);
+    QCOMPARE(accountSetServer(QStringLiteral("(local)"), {}, {})->backend(), Backend::SQLite);
+    QCOMPARE(accountSetServer(m_dir->path(), {}, {})->backend(), Backend::SQLite);
+}
+
+void TstAccountSetServer::pgDumpSeesNoPassword()
+{
+    const QString log = m_dir->filePath(QStringLiteral("pg_dump.txt"));
+    fakeTool(QStringLiteral("pg_dump"), log);
+    ConnInfo server;
+    server.backend = Backend::PostgreSQL;
+    server.dataSource = QStringLiteral("db.example:5433");
+    server.user = QStringLiteral("admin");
+    server.password = QStringLiteral("s3cr3t pass");
+    const QString file = m_dir->filePath(QStringLiteral("dump.bak"));
+    accountSetServer(server)->backup(QStringLiteral("acct"), file);
+    QFile f(log);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.takeFirst(), QStringLiteral("PGPASSWORD=s3cr3t pass"));
+    for (const QString &argument : std::as_const(lines))
+        QVERIFY2(!argument.contains(QStringLiteral("s3cr3t")), qPrintable(argument));
+    QCOMPARE(lines, (QStringList{"--host=db.example", "--port=5433", "--no-password", "--username=admin",
+                                 "--format=custom", "--file=" + file, "--dbname=acct"}));
+}
+
+QTEST_MAIN(TstAccountSetServer)
+#include "tst_account_set_server.moc"
