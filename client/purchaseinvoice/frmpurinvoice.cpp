@@ -7,8 +7,12 @@
 #include "client/purchase/partytreepicker.h"
 #include "client/purchase/productlookupentry.h"
 #include "client/purchaseinvoice/buyerpanel.h"
+#include "client/purchaseinvoice/frmprdleavereport.h"
+#include "client/purchaseinvoice/purchase_invoice_posting.h"
 #include "client/purchaseinvoice/purchase_invoice_store.h"
 #include "client/masterdata/masterdata_forms.h"
+#include "client/query/frmsearch.h"
+#include "client/query/searchexchange.h"
 #include "client/query/toolbarmember.h"
 #include "client/shell/getjzm.h"
 #include "client/shell/pubvar.h"
@@ -16,6 +20,7 @@
 #include "navbutton/navorelbutton.h"
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"
+#include "platform/ui/formregistry.h"
 #include "platform/ui/format.h"
 #include "platform/ui/inputhabits.h"
 #include "platform/ui/keys.h"
@@ -33,6 +38,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 namespace {
@@ -154,9 +160,9 @@ void FrmPurInvoice::createControls()
     invoiceid = new QLabel(Frame1);
     invoiceid->setObjectName(QStringLiteral("invoiceid"));
     invoiceid->hide();
-    // Placed beyond the header's right edge, where no mouse reaches it.
-    NavorelButton1 = makePickerButton(QStringLiteral("NavorelButton1"), Frame1);
-    NavorelButton1->move(twips(12390), Text1->y());
+    // Placed beyond the header area's right edge, where no mouse reaches it.
+    NavorelButton1 = makePickerButton(QStringLiteral("NavorelButton1"), Picture1);
+    NavorelButton1->move(twips(12390), Frame1->y() + Text1->y());
 
     Text7 = new FloatingCellEditor(QStringLiteral("Text7"), Picture2);
     Text7->resize(Text7->width(), twips(255));
@@ -240,8 +246,7 @@ void FrmPurInvoice::connectSignals()
         return true;
     });
     for (QWidget *w : {static_cast<QWidget *>(Text1), static_cast<QWidget *>(Text3), static_cast<QWidget *>(Combo2),
-                       static_cast<QWidget *>(text6), static_cast<QWidget *>(part5), static_cast<QWidget *>(Pseller),
-                       static_cast<QWidget *>(P_Vendor)})
+                       static_cast<QWidget *>(text6), static_cast<QWidget *>(part5), static_cast<QWidget *>(Pseller)})
         w->installEventFilter(this);
 }
 
@@ -289,8 +294,93 @@ void FrmPurInvoice::Getcode()
 
 void FrmPurInvoice::Getpur(qint64 numid)
 {
-    Q_UNUSED(numid);
-    // TODO(#26): load the invoice of that number; until then no number finds one.
+    GetPurInvoiceInfor(numid);
+}
+
+void FrmPurInvoice::GetPurInvoiceInfor(qint64 numid)
+{
+    std::optional<qint64> id;
+    try {
+        id = invoiceIdOfNumber(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod, numid);
+    } catch (const DbError &e) {
+        tell(e.description());
+        return;
+    }
+    if (id)
+        GetFile(*id);
+}
+
+void FrmPurInvoice::GetFile(qint64 id)
+{
+    std::optional<LoadedInvoice> inv;
+    try {
+        inv = loadInvoice(PubVar.ConnString, id);
+    } catch (const DbError &e) {
+        tell(e.description());
+        return;
+    }
+    if (!inv)
+        return;
+    MsgFind->hide();
+    const auto plain = [](const QVariant &v) { return v.isNull() ? QString() : plainNumber(doubleValue(v)); };
+    invoiceid->setText(QString::number(id));
+    {
+        // The invoice's own date, type and rate, without the handlers that drop the lines.
+        const QSignalBlocker dateBlocker(DTP1);
+        DTP1->setDate(parseDate(inv->purInvoiceDate));
+    }
+    int type = -1;
+    for (int i = 0; i < Combo2->count() && type < 0; ++i)
+        if (Combo2->itemText(i).section(QLatin1Char('-'), 0, 0).trimmed() == inv->fpType.trimmed())
+            type = i;
+    Combo2->setCurrentIndex(type);
+    Combo1->clear();
+    if (type >= 0)
+        fillRates(inv->fpType.trimmed());
+    Combo1->setCurrentIndex(Combo1->findText(plain(inv->taxRatio) + QLatin1Char('%')));
+    Text3->setText(inv->vendorId);
+    Label3->setText(inv->vendorName);
+    Text1->setText(inv->purInvoiceIdTrue);
+    Label13->setText(inv->emp);
+    Label16->setText(inv->aduemp);
+    Text8->setText(plain(inv->vouchid));
+    TxtID->setText(plain(inv->numid));
+    (inv->fpClass == 1 ? Option1 : Option2)->setChecked(true);
+    Text4->setText(plain(inv->fptotal));
+    text6->setText(plain(inv->yunzafee));
+    Text5->setText(inv->remark);
+
+    emptyDetailGrid();
+    for (const LoadedInvoiceLine &line : inv->lines) {
+        const int row = Msg_Detail->Rows() - 1;
+        setRowCells(row, {line.prdCode, line.prdName, line.guige + QLatin1Char('/') + line.unit, plain(line.fpQty),
+                          plain(line.noTaxPrice), plain(line.taxRatio), plain(line.costSub), plain(line.taxSub),
+                          plain(line.totalSub), plain(line.yzfee), plain(line.discount)});
+        Msg_Detail->setRows(row + 2);
+    }
+
+    actionByKey(QStringLiteral("print"))->setEnabled(false);
+    actionByKey(QStringLiteral("Export"))->setEnabled(false);
+    for (const char *key : {"add", "aduit", "kill"})
+        actionByKey(QString::fromLatin1(key))->setEnabled(!inv->posted);
+}
+
+void FrmPurInvoice::loadPickedRow(const QString &key)
+{
+    bool ok = false;
+    const qint64 id = key.trimmed().toLongLong(&ok);
+    if (ok)
+        GetFile(id);
+}
+
+void FrmPurInvoice::FindData()
+{
+    setSearchFields(member().searchFields);
+    {
+        frmsearch dialog(this);
+        dialog.exec();
+    }
+    ShowList();
 }
 
 void FrmPurInvoice::numberBoxClicked()
@@ -354,9 +444,13 @@ void FrmPurInvoice::Combo2_Click()
     Combo1->clear();
     const QString text = Combo2->currentText();
     const int dash = text.trimmed().indexOf(QLatin1Char('-'));
-    const QString code = dash < 0 ? text : text.left(dash);
+    fillRates(dash < 0 ? text : text.left(dash));
+}
+
+void FrmPurInvoice::fillRates(const QString &typeCode)
+{
     try {
-        for (double rate : invoiceRates(PubVar.ConnString, code))
+        for (double rate : invoiceRates(PubVar.ConnString, typeCode))
             Combo1->addItem(plainNumber(rate) + QLatin1Char('%'));
     } catch (const DbError &e) {
         tell(e.description());
@@ -501,7 +595,14 @@ void FrmPurInvoice::Text7_KeyPress(int &keyAscii)
 
 void FrmPurInvoice::Command1_Click()
 {
-    // TODO(#26): show FrmPrdLeaveReport with the vendor's goods awaiting invoice.
+    if (Text3->text().isEmpty())
+        return;
+    FormRegistry &registry = FormRegistry::instance();
+    auto *report = registry.form<FrmPrdLeaveReport>(QStringLiteral("FrmPrdLeaveReport"));
+    if (!report)
+        return;
+    registry.show(QStringLiteral("FrmPrdLeaveReport"));
+    report->GetVendLeaveGoods(Text3->text());
 }
 
 void FrmPurInvoice::Command2_Click()
@@ -524,9 +625,25 @@ void FrmPurInvoice::aduit()
     if (MsgBox(QStringLiteral("您确信要记账该过程不可逆转？"), MsgBoxButtons::OkCancel, MsgBoxIcon::None, kCaption) !=
         MsgBoxResult::Ok)
         return;
-    if (leadingNumber(invoiceid->text()) <= 0)
+    const std::optional<qint64> id = strictDocumentNumber(invoiceid->text());
+    if (leadingNumber(invoiceid->text()) <= 0 || !id)
         return;
-    // TODO(#26): post the loaded invoice.
+    // A database failure reaches the toolbar's trap and leaves the form as it is.
+    const InvoicePostingResult result = postPurchaseInvoice(PubVar.ConnString, *id, PubVar.OperatorName);
+    switch (result.outcome) {
+    case PostInvoice::Posted:
+        tell(QStringLiteral("成功记账！"));
+        actionByKey(QStringLiteral("aduit"))->setEnabled(false);
+        actionByKey(QStringLiteral("kill"))->setEnabled(false);
+        break;
+    case PostInvoice::VoidOrPosted:
+        tell(QStringLiteral("该单据被作废或者已经记帐！"));
+        break;
+    case PostInvoice::GoodsShort:
+        MsgBox(QStringLiteral("该发票无法消货请检查发票信息！"), MsgBoxButtons::Ok, MsgBoxIcon::Critical,
+               QStringLiteral("记账失败"));
+        break;
+    }
     ClearInvoice();
 }
 
@@ -679,16 +796,12 @@ bool FrmPurInvoice::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (event->type() == QEvent::FocusOut && watched == text6) {
         text6_LostFocus();
-    } else if (event->type() == QEvent::Hide && (watched == part5 || watched == Pseller || watched == P_Vendor)) {
-        // A panel hiding with the focus inside hands it on itself; left to Qt it would land on the
-        // next input, the number box among them, which starts a new invoice.
+    } else if (event->type() == QEvent::Hide && (watched == part5 || watched == Pseller)) {
+        // A panel hiding with the focus inside hands it to the input the clerk goes on with: the
+        // remark after a vendor, the type list after the buyers.
         auto *panel = static_cast<QWidget *>(watched);
-        if (panel->isAncestorOf(QApplication::focusWidget())) {
-            QWidget *next = watched == part5     ? static_cast<QWidget *>(Text5)
-                            : watched == Pseller ? static_cast<QWidget *>(Combo2)
-                                                 : static_cast<QWidget *>(Msg_Detail);
-            next->setFocus();
-        }
+        if (panel->isAncestorOf(QApplication::focusWidget()))
+            (watched == part5 ? static_cast<QWidget *>(Text5) : static_cast<QWidget *>(Combo2))->setFocus();
     }
     return DocumentForm::eventFilter(watched, event);
 }

@@ -31,6 +31,13 @@ public:
     void unlockctr();
     void loadvend();
     void SaveInvoice();
+    // The list runs whatever the dialog returned: after Cancel with the condition from before.
+    void FindData() override;
+    // Loads the stored invoice of that id: header, date, type, rate and lines. Shows no window; a
+    // caller that shows the form asks HasRight("FrmPurInvoice") first.
+    void GetFile(qint64 id);
+    // Loads the invoice of that number in the current period; nothing when there is none.
+    void GetPurInvoiceInfor(qint64 numid);
 
     // The controls under the invoice's own names (the frame's number box, date, lines area, caption).
     QLineEdit *TxtID = nullptr;
@@ -66,6 +73,9 @@ public:
 protected:
     void Save() override { SaveInvoice(); }
     void del() override;
+    void loadPickedRow(const QString &key) override;
+    // "返回" leaves the list for an empty invoice.
+    void afterReturn() override { ClearInvoice(); }
     void extraButton(QAction *button) override;
     FlexGrid *detailGrid() const override { return Msg_Detail; }
     void numberBoxClicked() override;
@@ -80,6 +90,8 @@ private:
     // What the view mode disables.
     QList<QWidget *> lockedInputs() const;
     void Combo2_Click();
+    // The rates of the type code into Combo1, none chosen.
+    void fillRates(const QString &typeCode);
     void text6_LostFocus();
     void Text3_KeyDown(int keyCode);
     void TreeView1_DblClick();

@@ -182,3 +182,72 @@ bool buyerExists(const QString &connString, qint64 id)
     Db db(connString);
     return !db.scalar(QStringLiteral("SELECT 1 FROM Buyerfile WHERE BuyerID = ?"), {id}).isNull();
 }
+
+std::optional<LoadedInvoice> loadInvoice(const QString &connString, qint64 id)
+{
+    Db db(connString);
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("SELECT f.numid, f.PurInvoiceIDTrue, f.PurInvoiceDate, f.VendorID, v.VencherName, "
+                                     "f.FPType, f.remark, f.FPClass, f.Taxratio, f.fptotal, f.Yunzafee, f.Vouchid, "
+                                     "f.EMP, f.ADUEMP, f.Acctoken FROM PurInvoiceFile f "
+                                     "LEFT JOIN B_VercherDetail v ON v.VencherID = f.VendorID WHERE f.ID = ?"));
+    bindValues(q, {id});
+    execOrThrow(q);
+    if (!q.next()) {
+        q.finish();
+        return std::nullopt;
+    }
+    LoadedInvoice inv;
+    inv.id = id;
+    inv.numid = q.value(0);
+    inv.purInvoiceIdTrue = textValue(q.value(1));
+    inv.purInvoiceDate = textValue(q.value(2));
+    inv.vendorId = textValue(q.value(3));
+    inv.vendorName = textValue(q.value(4));
+    inv.fpType = textValue(q.value(5));
+    inv.remark = textValue(q.value(6));
+    inv.fpClass = q.value(7).isNull() ? 2 : int(intValue(q.value(7)));
+    inv.taxRatio = q.value(8);
+    inv.fptotal = q.value(9);
+    inv.yunzafee = q.value(10);
+    inv.vouchid = q.value(11);
+    inv.emp = textValue(q.value(12));
+    inv.aduemp = textValue(q.value(13));
+    inv.posted = textValue(q.value(14)) != QLatin1String("N");
+    q.finish();
+
+    prepareOrThrow(q, QStringLiteral("SELECT prdcode, prdname, guige, unit, fpQty, NoTaxPrice, TaxRatio, Costsub, "
+                                     "Taxsub, TotalSub, yzfee, discount FROM Purinvoice_Search WHERE ID = ? "
+                                     "ORDER BY DetailID"));
+    bindValues(q, {id});
+    execOrThrow(q);
+    while (q.next()) {
+        LoadedInvoiceLine l;
+        l.prdCode = textValue(q.value(0));
+        l.prdName = textValue(q.value(1));
+        l.guige = textValue(q.value(2));
+        l.unit = textValue(q.value(3));
+        l.fpQty = q.value(4);
+        l.noTaxPrice = q.value(5);
+        l.taxRatio = q.value(6);
+        l.costSub = q.value(7);
+        l.taxSub = q.value(8);
+        l.totalSub = q.value(9);
+        l.yzfee = q.value(10);
+        l.discount = q.value(11);
+        inv.lines.append(l);
+    }
+    q.finish();
+    return inv;
+}
+
+std::optional<qint64> invoiceIdOfNumber(const QString &connString, int year, int period, qint64 numid)
+{
+    Db db(connString);
+    const QVariant id =
+        db.scalar(QStringLiteral("SELECT ID FROM PurInvoiceFile WHERE numid = ? AND iyear = ? AND iperiod = ?"),
+                  {numid, year, period});
+    if (id.isNull())
+        return std::nullopt;
+    return intValue(id);
+}

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
@@ -89,3 +90,33 @@ struct Buyer {
 QStringList buyerGroups(const QString &connString);
 QList<Buyer> buyersOfGroup(const QString &connString, const QString &group);
 bool buyerExists(const QString &connString, qint64 id);
+
+// A stored invoice as the form shows it again. Numbers stay null where the row holds none.
+struct LoadedInvoiceLine {
+    QString prdCode;
+    QString prdName;
+    QString guige;
+    QString unit;
+    QVariant fpQty, noTaxPrice, taxRatio, costSub, taxSub, totalSub, yzfee, discount;
+};
+struct LoadedInvoice {
+    qint64 id = 0;
+    QVariant numid;
+    QString purInvoiceIdTrue;
+    QString purInvoiceDate;
+    QString vendorId;
+    QString vendorName;
+    QString fpType;
+    QString remark;
+    int fpClass = 2;
+    QVariant taxRatio, fptotal, yunzafee, vouchid;
+    QString emp;
+    QString aduemp;
+    bool posted = false;
+    QList<LoadedInvoiceLine> lines; // in the order entered
+};
+
+// The invoice of that id with its lines; nothing when there is none. Throws DbError.
+std::optional<LoadedInvoice> loadInvoice(const QString &connString, qint64 id);
+// The id of the invoice of that number in the period; nothing when there is none. Throws DbError.
+std::optional<qint64> invoiceIdOfNumber(const QString &connString, int year, int period, qint64 numid);

@@ -1,5 +1,6 @@
 #include "client/purchaseinvoice/purchaseinvoiceforms.h"
 
+#include "client/purchaseinvoice/frmprdleavereport.h"
 #include "client/purchaseinvoice/frmpurinvoice.h"
 #include "platform/ui/formregistry.h"
 
@@ -7,4 +8,6 @@ void registerPurchaseInvoiceForms()
 {
     FormRegistry::instance().registerForm(QStringLiteral("FrmPurInvoice"), FormRegistry::Kind::MdiChild,
                                           [] { return new FrmPurInvoice; });
+    FormRegistry::instance().registerForm(QStringLiteral("FrmPrdLeaveReport"), FormRegistry::Kind::MdiChild,
+                                          [] { return new FrmPrdLeaveReport; });
 }

@@ -3,6 +3,8 @@
 #include "client/purchase/floatingcelleditor.h"
 #include "client/purchase/lookuppanel.h"
 #include "client/purchase/partytreepicker.h"
+#include "client/query/frmsearch.h"
+#include "client/query/searchexchange.h"
 #include "client/shell/pubvar.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/ui/flexgrid.h"
@@ -17,7 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -56,6 +60,11 @@ private slots:
     void existingInvoice_data();
     void existingInvoice();
     void deleteRemovesTheInvoiceAndClears();
+    void loadsAStoredInvoice_data();
+    void loadsAStoredInvoice();
+    void listsAndPicks();
+    void postsTheLoadedInvoice_data();
+    void postsTheLoadedInvoice();
     void screenshot();
 
 private:
@@ -67,6 +76,8 @@ private:
     void fillHeader(const QString &invoiceNumber = QStringLiteral("F0001"));
     // Invoice F0001 of the vendor with one line of A0001, stored with that posting flag.
     qint64 storeInvoice(const QString &acctoken);
+    // Invoice F0003 of three lines: 02 at rate 0, enterprise purchase, dated 2024-03-20.
+    qint64 storeThreeLines();
 
     std::unique_ptr<TestAccountSet> m_set;
     FrmPurInvoice *m_form = nullptr;
@@ -194,7 +205,7 @@ void TstFrmPurInvoice::loadsItsDefaults()
     QCOMPARE(m_form->DTP1->date(), QDate(2024, 3, 15));
     QCOMPARE(m_form->part5->TreeView1->topLevelItemCount(), 1);
     // The buyer button lies beyond the header's right edge.
-    QVERIFY(m_form->NavorelButton1->x() >= m_form->Frame1->width());
+    QVERIFY(m_form->NavorelButton1->x() >= m_form->Picture1->width());
     QStringList keys;
     for (QAction *a : m_form->Toolbar1->actions())
         if (!a->objectName().isEmpty())
@@ -578,6 +589,199 @@ void TstFrmPurInvoice::deleteRemovesTheInvoiceAndClears()
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM PurInvoiceDetail")).toInt(), 0);
     QVERIFY(m_form->invoiceid->text().isEmpty());
     QVERIFY(!button(QStringLiteral("kill"))->isEnabled());
+}
+
+qint64 TstFrmPurInvoice::storeThreeLines()
+{
+    InvoiceHeader h;
+    h.iyear = 2024;
+    h.iperiod = 3;
+    h.purInvoiceIdTrue = QStringLiteral("F0003");
+    h.purInvoiceDate = QStringLiteral("2024-03-20");
+    h.vendorId = QStringLiteral("V31010001");
+    h.fpType = QStringLiteral("02");
+    h.remark = QStringLiteral("三行");
+    h.fpClass = 1;
+    h.taxRatio = 0;
+    h.fptotal = 1000;
+    h.yunzafee = 50;
+    h.emp = QStringLiteral("李四");
+    h.vouchid = 9;
+    QList<InvoiceLine> lines;
+    // Entered in this order, not in code order.
+    for (const QString &code : {QStringLiteral("A0003"), QStringLiteral("A0001"), QStringLiteral("A0002")}) {
+        InvoiceLine l;
+        l.mCode = code;
+        l.fpQty = 2.5;
+        l.noTaxPrice = 100;
+        l.costSub = 250;
+        l.totalSub = 250;
+        l.yzfee = 12.5;
+        l.discount = 1;
+        lines.append(l);
+    }
+    qint64 id = 0;
+    if (saveInvoice(m_set->connString(), h, lines, std::nullopt, &id) != SaveInvoice::Saved)
+        qFatal("the stored invoice was refused");
+    return id;
+}
+
+void TstFrmPurInvoice::loadsAStoredInvoice_data()
+{
+    QTest::addColumn<bool>("posted");
+    QTest::newRow("open") << false;
+    QTest::newRow("posted") << true;
+}
+
+void TstFrmPurInvoice::loadsAStoredInvoice()
+{
+    QFETCH(bool, posted);
+    const qint64 id = storeThreeLines();
+    if (posted)
+        m_set->exec(QStringLiteral("UPDATE PurInvoiceFile SET Acctoken = 'Y', ADUEMP = '王五'"));
+    // Opened by its number: the form stays locked for viewing.
+    focusIn(m_form->TxtID);
+    m_form->TxtID->setText(QStringLiteral("1"));
+    QTest::keyClick(m_form->TxtID, Qt::Key_Return);
+    QVERIFY(!m_form->Text3->isEnabled());
+    QCOMPARE(m_form->invoiceid->text(), QString::number(id));
+    QCOMPARE(m_form->DTP1->date(), QDate(2024, 3, 20));
+    QCOMPARE(m_form->Combo2->currentText(), QStringLiteral("02-----普通发票"));
+    QCOMPARE(m_form->Combo1->currentText(), QStringLiteral("0%"));
+    QVERIFY(m_form->Option1->isChecked());
+    QCOMPARE((QStringList{m_form->Text3->text(), m_form->Label3->text(), m_form->Text1->text(), m_form->Label13->text(),
+                          m_form->Label16->text(), m_form->Text8->text(), m_form->TxtID->text(), m_form->Text4->text(),
+                          m_form->text6->text(), m_form->Text5->text()}),
+             (QStringList{"V31010001", "华东机电公司", "F0003", "李四", posted ? "王五" : "", "9", "1", "1000", "50",
+                          "三行"}));
+    FlexGrid *grid = m_form->Msg_Detail;
+    QCOMPARE(grid->Rows(), 5);
+    QCOMPARE((QStringList{grid->TextMatrix(1, 0), grid->TextMatrix(2, 0), grid->TextMatrix(3, 0)}),
+             (QStringList{"A0003", "A0001", "A0002"}));
+    QStringList first;
+    for (int c = 1; c < InvoiceColumn::Count; ++c)
+        first << grid->TextMatrix(1, c);
+    QCOMPARE(first, (QStringList{"中天垫片", "M6/盒", "2.5", "100", "0", "250", "0", "250", "12.5", "1"}));
+    QVERIFY(grid->TextMatrix(4, 0).isEmpty());
+    for (const char *key : {"add", "aduit", "kill"})
+        QCOMPARE(button(QString::fromLatin1(key))->isEnabled(), !posted);
+    QVERIFY(!button(QStringLiteral("print"))->isEnabled());
+    QVERIFY(!button(QStringLiteral("Export"))->isEnabled());
+
+    // A number the period does not hold leaves the form empty and locked.
+    m_form->TxtID->setText(QStringLiteral("5"));
+    QTest::keyClick(m_form->TxtID, Qt::Key_Return);
+    QVERIFY(m_form->invoiceid->text().isEmpty());
+    QCOMPARE(grid->Rows(), 2);
+    QVERIFY(!m_form->Text3->isEnabled());
+}
+
+void TstFrmPurInvoice::listsAndPicks()
+{
+    MsgBoxScript boxes;
+    const qint64 id = storeThreeLines();
+    SearchWhere.clear();
+    // Cancel right after the form opened: there is no condition to run.
+    QTimer::singleShot(
+        0, [] { QApplication::activeModalWidget()->findChild<QPushButton *>(QStringLiteral("Command4"))->click(); });
+    boxes.answer(MsgBoxResult::Ok);
+    button(QStringLiteral("find"))->trigger();
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("无查询条件不能正确查询数据!")});
+    QVERIFY(m_form->MsgFind->isHidden());
+
+    // Cancel with a condition left from before lists with it.
+    SearchClause clause;
+    clause.expression = QStringLiteral("Purinvoice_Search.PurInvoiceIDTrue");
+    clause.value = QStringLiteral("F0003");
+    SearchWhere.append(clause);
+    QTimer::singleShot(
+        0, [] { QApplication::activeModalWidget()->findChild<QPushButton *>(QStringLiteral("Command4"))->click(); });
+    button(QStringLiteral("find"))->trigger();
+    FlexGrid *list = m_form->MsgFind;
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->Rows(), 5);
+    for (int r = 1; r <= 3; ++r) {
+        QCOMPARE(list->TextMatrix(r, 2), QStringLiteral("F0003"));
+        QCOMPARE(list->TextMatrix(r, 14), QString::number(id));
+    }
+    QCOMPARE((QStringList{list->TextMatrix(1, 6), list->TextMatrix(2, 6), list->TextMatrix(3, 6)}),
+             (QStringList{"A0003", "A0001", "A0002"}));
+    QCOMPARE(m_form->closeAction()->text(), QStringLiteral("返回"));
+    QVERIFY(!button(QStringLiteral("add"))->isEnabled());
+
+    // A pick loads the whole invoice and leaves the stop button reading "返回".
+    list->setRow(2);
+    emit list->DblClick();
+    QVERIFY(list->isHidden());
+    QCOMPARE(m_form->Msg_Detail->Rows(), 5);
+    QCOMPARE(m_form->invoiceid->text(), QString::number(id));
+    QCOMPARE(m_form->closeAction()->text(), QStringLiteral("返回"));
+    QVERIFY(button(QStringLiteral("aduit"))->isEnabled());
+    QCOMPARE(boxes.texts().size(), 1);
+}
+
+void TstFrmPurInvoice::postsTheLoadedInvoice_data()
+{
+    QTest::addColumn<double>("goods");
+    QTest::addColumn<QList<MsgBoxResult>>("answers");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("acctoken");
+    const QString ask = QStringLiteral("您确信要记账该过程不可逆转？");
+    QTest::newRow("posted") << 10.0 << QList<MsgBoxResult>{MsgBoxResult::Ok, MsgBoxResult::Ok}
+                            << QStringList{ask, QStringLiteral("成功记账！")} << QStringLiteral("Y");
+    QTest::newRow("goods short") << 2.0 << QList<MsgBoxResult>{MsgBoxResult::Ok, MsgBoxResult::Ok}
+                                 << QStringList{ask, QStringLiteral("该发票无法消货请检查发票信息！")}
+                                 << QStringLiteral("N");
+    QTest::newRow("cancel") << 10.0 << QList<MsgBoxResult>{MsgBoxResult::Cancel} << QStringList{ask}
+                            << QStringLiteral("N");
+}
+
+void TstFrmPurInvoice::postsTheLoadedInvoice()
+{
+    QFETCH(double, goods);
+    QFETCH(QList<MsgBoxResult>, answers);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, acctoken);
+    MsgBoxScript boxes;
+    for (const QString &code : {QStringLiteral("A0001"), QStringLiteral("A0002"), QStringLiteral("A0003")})
+        m_set->exec(QStringLiteral("INSERT INTO Prd_For_PurInvioce_Detail (VencherID, prdcode, qty) VALUES "
+                                   "('V31010001', ?, ?)"),
+                    {code, goods});
+    const qint64 id = storeThreeLines();
+    m_form->GetFile(id);
+    // Boxes edited after loading reach nothing: the stored invoice is posted.
+    m_form->Text3->setText(QStringLiteral("V99"));
+    m_form->Text4->setText(QStringLiteral("1"));
+    m_form->invoiceid->setText(QString::number(id));
+    for (MsgBoxResult a : answers)
+        boxes.answer(a);
+    button(QStringLiteral("aduit"))->trigger();
+    QCOMPARE(boxes.texts(), texts);
+    if (texts.size() > 1) {
+        const bool ok = acctoken == QStringLiteral("Y");
+        QCOMPARE(boxes.boxes()[1].title, ok ? kCaption : QStringLiteral("记账失败"));
+        QCOMPARE(boxes.boxes()[1].icon, ok ? MsgBoxIcon::Information : MsgBoxIcon::Critical);
+        // Whatever the outcome, the form is empty again.
+        QVERIFY(m_form->invoiceid->text().isEmpty());
+    }
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT Acctoken FROM PurInvoiceFile")).toString(), acctoken);
+    if (acctoken == QStringLiteral("Y")) {
+        QCOMPARE(m_set
+                     ->scalar(QStringLiteral("SELECT FpSUB FROM PurInvoiceID_For_Fukuan WHERE VendorID = "
+                                             "'V31010001'"))
+                     .toDouble(),
+                 1050.0);
+        QCOMPARE(m_set->scalar(QStringLiteral("SELECT sum(qty) FROM Prd_For_PurInvioce_Detail")).toDouble(), 22.5);
+        QVERIFY(!button(QStringLiteral("aduit"))->isEnabled());
+    } else {
+        QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM PurInvoiceID_For_Fukuan")).toInt(), 0);
+    }
+    // Without a loaded invoice, posting asks and then says nothing.
+    boxes.answer(MsgBoxResult::Ok);
+    m_form->ClearInvoice();
+    button(QStringLiteral("aduit"))->setEnabled(true);
+    button(QStringLiteral("aduit"))->trigger();
+    QCOMPARE(boxes.texts().size(), texts.size() + 1);
 }
 
 void TstFrmPurInvoice::screenshot()
