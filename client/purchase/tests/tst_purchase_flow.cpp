@@ -57,23 +57,6 @@ void seedMasterData(const TestAccountSet &set)
     set.exec(QStringLiteral("INSERT INTO B_Deptment (deptcode, deptname) VALUES ('01', '总库')"));
 }
 
-// Writes into the detail grid's cell through its floating editor: Enter opens it, Enter writes.
-void typeIntoCell(ClientDriver &d, FlexGrid *grid, QLineEdit *editor, int row, int column, const QString &text)
-{
-    d.clickCell(grid, row, column);
-    d.press(grid, Qt::Key_Return);
-    QVERIFY(editor->isVisible());
-    d.type(editor, text);
-    d.press(editor, Qt::Key_Return);
-}
-
-void screenshot(ClientDriver &d, const QString &name)
-{
-    const QByteArray folder = qgetenv("TRADIVO_SCREENSHOTS");
-    if (!folder.isEmpty())
-        d.screenshot(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name);
-}
-
 } // namespace
 
 class TstPurchaseFlow : public QObject {
@@ -148,17 +131,17 @@ QString TstPurchaseFlow::enterContract()
         d.type(contract->buyseller, QStringLiteral("王采购"));
         d.type(contract->Remark, QStringLiteral("一季度框架合同"));
 
-        typeIntoCell(d, contract->Msg_Detail, contract->Txt_Edit, 1, 0, QStringLiteral("AMXL"));
-        typeIntoCell(d, contract->Msg_Detail, contract->Tqty_Edit, 1, 4, QStringLiteral("10"));
-        typeIntoCell(d, contract->Msg_Detail, contract->Txt_Edit, 2, 0, QStringLiteral("BLF"));
-        typeIntoCell(d, contract->Msg_Detail, contract->Tqty_Edit, 2, 3, QStringLiteral("6"));
-        typeIntoCell(d, contract->Msg_Detail, contract->Tqty_Edit, 2, 4, QStringLiteral("20"));
+        d.typeIntoCell(contract->Msg_Detail, contract->Txt_Edit, 1, 0, QStringLiteral("AMXL"));
+        d.typeIntoCell(contract->Msg_Detail, contract->Tqty_Edit, 1, 4, QStringLiteral("10"));
+        d.typeIntoCell(contract->Msg_Detail, contract->Txt_Edit, 2, 0, QStringLiteral("BLF"));
+        d.typeIntoCell(contract->Msg_Detail, contract->Tqty_Edit, 2, 3, QStringLiteral("6"));
+        d.typeIntoCell(contract->Msg_Detail, contract->Tqty_Edit, 2, 4, QStringLiteral("20"));
         QCOMPARE(contract->Msg_Detail->TextMatrix(1, 0), QStringLiteral("A0010001"));
         QCOMPARE(contract->Msg_Detail->TextMatrix(1, 5), QStringLiteral("120.00"));
         QCOMPARE(contract->Msg_Detail->TextMatrix(2, 5), QStringLiteral("120.00"));
         QCOMPARE(contract->Text7->text(), QStringLiteral("240.00"));
         QCOMPARE(contract->PurCode->text(), purCode);
-        screenshot(d, QStringLiteral("contract.png"));
+        d.screenshotIfAsked(QStringLiteral("contract.png"));
 
         d.answer({MsgBoxResult::Ok});
         d.clickTool(contract, QStringLiteral("存盘"));
@@ -218,10 +201,10 @@ void TstPurchaseFlow::contractThenReceiptThenPosting()
     }
     QCOMPARE(receipt->Msg_Detail->Rows(), 4);
     QCOMPARE(receipt->Msg_Detail->TextMatrix(2, 4), QStringLiteral("20"));
-    typeIntoCell(d, receipt->Msg_Detail, receipt->Tqty_Edit, 1, 4, QStringLiteral("6"));
+    d.typeIntoCell(receipt->Msg_Detail, receipt->Tqty_Edit, 1, 4, QStringLiteral("6"));
     QCOMPARE(receipt->Msg_Detail->TextMatrix(1, 4), QStringLiteral("6"));
     QCOMPARE(receipt->ID->text(), QStringLiteral("1"));
-    screenshot(d, QStringLiteral("receipt.png"));
+    d.screenshotIfAsked(QStringLiteral("receipt.png"));
 
     d.answer({MsgBoxResult::Ok});
     d.clickTool(receipt, QStringLiteral("存盘"));
@@ -304,7 +287,7 @@ void TstPurchaseFlow::focusStartsANewReceiptOnlyWhenTheClerkMovesIt()
         d.clickCell(receipt->Msg_Detail, 1, 0);
         d.press(receipt->Msg_Detail, Qt::Key_Return);
         d.clickText(receipt->MtrlHelp, QStringLiteral("A0010001"));
-        typeIntoCell(d, receipt->Msg_Detail, receipt->Tqty_Edit, 1, 4, QStringLiteral("3"));
+        d.typeIntoCell(receipt->Msg_Detail, receipt->Tqty_Edit, 1, 4, QStringLiteral("3"));
     } else if (move == QStringLiteral("hide")) {
         // Qt hands the focus of a hidden input on to the next one in the tab order, here the code box.
         receipt->ID->setFocus(Qt::OtherFocusReason);

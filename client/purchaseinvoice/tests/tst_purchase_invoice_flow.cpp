@@ -47,23 +47,6 @@ void seedMasterData(const TestAccountSet &set)
              {kVendor});
 }
 
-// Writes into a line cell through its floating editor: Enter opens it, Enter writes.
-void typeIntoCell(ClientDriver &d, FlexGrid *grid, QLineEdit *editor, int row, int column, const QString &text)
-{
-    d.clickCell(grid, row, column);
-    d.press(grid, Qt::Key_Return);
-    QVERIFY(editor->isVisible());
-    d.type(editor, text);
-    d.press(editor, Qt::Key_Return);
-}
-
-void screenshot(ClientDriver &d, const QString &name)
-{
-    const QByteArray folder = qgetenv("TRADIVO_SCREENSHOTS");
-    if (!folder.isEmpty())
-        d.screenshot(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name);
-}
-
 } // namespace
 
 class TstPurchaseInvoiceFlow : public QObject {
@@ -150,8 +133,8 @@ FrmPurInvoice *TstPurchaseInvoiceFlow::enterInvoice()
         QVERIFY(!invoice->P_Vendor->isVisible());
         QCOMPARE(grid->TextMatrix(1, 0), QStringLiteral("A0010001"));
         QCOMPARE(grid->TextMatrix(1, 2), QStringLiteral("0.25g*24/盒"));
-        typeIntoCell(d, grid, invoice->Tqty_Edit, 1, 3, QStringLiteral("10"));
-        typeIntoCell(d, grid, invoice->Tqty_Edit, 1, 4, QStringLiteral("5"));
+        d.typeIntoCell(grid, invoice->Tqty_Edit, 1, 3, QStringLiteral("10"));
+        d.typeIntoCell(grid, invoice->Tqty_Edit, 1, 4, QStringLiteral("5"));
         QCOMPARE((QStringList{grid->TextMatrix(1, 6), grid->TextMatrix(1, 7), grid->TextMatrix(1, 8)}),
                  (QStringList{"50.00", "8.50", "58.50"}));
 
@@ -160,8 +143,8 @@ FrmPurInvoice *TstPurchaseInvoiceFlow::enterInvoice()
         d.type(invoice->Txt_Edit, QStringLiteral("BLF"));
         d.press(invoice->Txt_Edit, Qt::Key_Return);
         QCOMPARE(grid->TextMatrix(2, 0), QStringLiteral("A0010002"));
-        typeIntoCell(d, grid, invoice->Tqty_Edit, 2, 4, QStringLiteral("2"));
-        typeIntoCell(d, grid, invoice->Tqty_Edit, 2, 3, QStringLiteral("4"));
+        d.typeIntoCell(grid, invoice->Tqty_Edit, 2, 4, QStringLiteral("2"));
+        d.typeIntoCell(grid, invoice->Tqty_Edit, 2, 3, QStringLiteral("4"));
         QCOMPARE(grid->TextMatrix(2, 8), QStringLiteral("9.36"));
         QCOMPARE(invoice->Text4->text(), QStringLiteral("67.86"));
         QCOMPARE(grid->Rows(), 4);
@@ -175,7 +158,7 @@ void TstPurchaseInvoiceFlow::enterAndSaveAnInvoice()
     ClientDriver &d = *m_driver;
     FrmPurInvoice *invoice = enterInvoice();
     QVERIFY(invoice);
-    screenshot(d, QStringLiteral("purchase-invoice.png"));
+    d.screenshotIfAsked(QStringLiteral("purchase-invoice.png"));
 
     d.answer({MsgBoxResult::Ok, MsgBoxResult::Ok});
     d.clickTool(invoice, QStringLiteral("存盘"));
@@ -214,7 +197,7 @@ void TstPurchaseInvoiceFlow::findLoadAndPost()
     QVERIFY(report);
     QCOMPARE(report->MsgFind->Rows(), 4);
     QCOMPARE(report->MsgFind->TextMatrix(1, 0), QStringLiteral("北京医药有限公司"));
-    screenshot(d, QStringLiteral("goods-awaiting-invoice.png"));
+    d.screenshotIfAsked(QStringLiteral("goods-awaiting-invoice.png"));
     d.clickTool(report, QStringLiteral("退出"));
     d.mainWindow()->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(invoice->parentWidget()));
 
@@ -234,7 +217,7 @@ void TstPurchaseInvoiceFlow::findLoadAndPost()
     QVERIFY(invoice->MsgFind->isVisible());
     QCOMPARE(invoice->MsgFind->Rows(), 4);
     QCOMPARE(invoice->MsgFind->TextMatrix(1, 6), QStringLiteral("A0010001"));
-    screenshot(d, QStringLiteral("purchase-invoice-list.png"));
+    d.screenshotIfAsked(QStringLiteral("purchase-invoice-list.png"));
     d.doubleClickCell(invoice->MsgFind, 2, 0);
     QVERIFY(!invoice->MsgFind->isVisible());
     QCOMPARE(invoice->Msg_Detail->Rows(), 4);

@@ -239,6 +239,15 @@ void ClientDriver::clickCell(QAbstractItemView *grid, int row, int column)
         click(grid->viewport(), *at);
 }
 
+void ClientDriver::typeIntoCell(QAbstractItemView *grid, QWidget *editor, int row, int column, const QString &text)
+{
+    clickCell(grid, row, column);
+    press(grid, Qt::Key_Return);
+    QVERIFY2(editor->isVisible(), qPrintable(editor->objectName() + QStringLiteral(" did not open")));
+    type(editor, text);
+    press(editor, Qt::Key_Return);
+}
+
 void ClientDriver::doubleClickCell(QAbstractItemView *grid, int row, int column)
 {
     if (const std::optional<QPoint> at = cellCentre(grid, row, column))
@@ -379,4 +388,11 @@ void ClientDriver::screenshot(const QString &path) const
 {
     if (FrmMain *main = mainWindow())
         QVERIFY(main->grab().save(path));
+}
+
+void ClientDriver::screenshotIfAsked(const QString &name) const
+{
+    const QString folder = qEnvironmentVariable("TRADIVO_SCREENSHOTS");
+    if (!folder.isEmpty())
+        screenshot(folder + QLatin1Char('/') + name);
 }

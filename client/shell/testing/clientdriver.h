@@ -75,6 +75,8 @@ public:
     // Presses Tab in the focused widget.
     void tab();
     void clickCell(QAbstractItemView *grid, int row, int column);
+    // Writes into a detail grid's cell through its floating editor: Enter opens it, Enter writes.
+    void typeIntoCell(QAbstractItemView *grid, QWidget *editor, int row, int column, const QString &text);
     void doubleClickCell(QAbstractItemView *grid, int row, int column);
     // Clicks the first item (of a grid, list or tree, its open branches included) that shows the text.
     void clickText(QAbstractItemView *view, const QString &text);
@@ -100,6 +102,8 @@ public:
     void verifyMdiChildren();
     // Saves a picture of the main window, for a look at the forms.
     void screenshot(const QString &path) const;
+    // The same under that file name, in the folder TRADIVO_SCREENSHOTS names; nothing without one.
+    void screenshotIfAsked(const QString &name) const;
 
 private:
     QAction *menuEntry(const QString &caption) const;
