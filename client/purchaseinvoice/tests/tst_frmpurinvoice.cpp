@@ -734,6 +734,8 @@ void TstFrmPurInvoice::postsTheLoadedInvoice_data()
                                  << QStringLiteral("N");
     QTest::newRow("cancel") << 10.0 << QList<MsgBoxResult>{MsgBoxResult::Cancel} << QStringList{ask}
                             << QStringLiteral("N");
+    QTest::newRow("closed period") << 10.0 << QList<MsgBoxResult>{MsgBoxResult::Ok}
+                                   << QStringList{QStringLiteral(" 本期采购结账不能进行操作！")} << QStringLiteral("N");
 }
 
 void TstFrmPurInvoice::postsTheLoadedInvoice()
@@ -748,6 +750,9 @@ void TstFrmPurInvoice::postsTheLoadedInvoice()
                                    "('V31010001', ?, ?)"),
                     {code, goods});
     const qint64 id = storeThreeLines();
+    if (QTest::currentDataTag() == QLatin1String("closed period"))
+        m_set->exec(QStringLiteral("INSERT INTO Acc_procure_Prd (iyear, iperiod, vencherid, prdcode, qty) VALUES "
+                                   "(2024, 3, 'V31010001', 'A0001', 0)"));
     m_form->GetFile(id);
     // Boxes edited after loading reach nothing: the stored invoice is posted.
     m_form->Text3->setText(QStringLiteral("V99"));
