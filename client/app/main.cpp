@@ -2,6 +2,7 @@
 #include "client/purchase/purchaseforms.h"
 #include "client/purchaseinvoice/purchaseinvoiceforms.h"
 #include "client/query/printserver/clsserver.h"
+#include "client/sales/salesforms.h"
 #include "client/shell/account_forms.h"
 #include "client/shell/shell_forms.h"
 #include "client/stock/stockforms.h"
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
     registerAccountForms();
     registerMasterDataForms();
     registerPurchaseForms();
+    registerSalesForms();
     registerStockForms();
     registerPurchaseInvoiceForms();
 

@@ -45,8 +45,9 @@ void DetailGridEditing::Msg_Detail_KeyDown(int &keyCode, int shift)
     if (m_fullStopDeletes) {
         int request = '.';
         emit m_grid->KeyPress(request);
-    } else {
-        deleteCurrentLine();
+    } else if (!deleteCurrentLine() && m_deleteFallsThrough) {
+        if (FloatingCellEditor *editor = m_editors.value(m_grid->Col()))
+            editor->placeOver(m_grid);
     }
 }
 

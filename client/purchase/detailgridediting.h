@@ -28,6 +28,9 @@ public:
     // on as the typed full stop, to the grid's later key handlers (the column's editor); one that
     // removes a line is swallowed (KeyAscii 0).
     void setFullStopDeletes(bool on) { m_fullStopDeletes = on; }
+    // Whether a confirmed Delete that removes no row (on the entry row of a longer grid) goes on as a
+    // typed key and opens the column's editor; off by default.
+    void setDeleteFallsThroughToEditor(bool on) { m_deleteFallsThrough = on; }
 
     void highlightCurrentCell();
 
@@ -43,4 +46,5 @@ private:
     QObject *m_viewport;
     QHash<int, FloatingCellEditor *> m_editors;
     bool m_fullStopDeletes = false;
+    bool m_deleteFallsThrough = false;
 };

@@ -16,7 +16,6 @@
 #include "schema/testing/testaccountset.h"
 
 #include <QComboBox>
-#include <QDate>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -33,16 +32,6 @@ namespace {
 const QString kVendor = QStringLiteral("V01010001");
 const QString kWarehouse = QStringLiteral("01-总库");
 const QString kReceiptType = QStringLiteral("采购入库");
-
-int year()
-{
-    return QDate::currentDate().year();
-}
-
-int period()
-{
-    return QDate::currentDate().month();
-}
 
 // Products, a vendor filed under a province and city, and a warehouse: what a clerk finds in a
 // fresh account set after the master data is kept.
@@ -117,7 +106,7 @@ QString TstPurchaseFlow::enterContract()
         return {};
     }
     d.click(contract->ID);
-    const QString purCode = documentCode(QStringLiteral("P"), year(), period(), 1);
+    const QString purCode = documentCode(QStringLiteral("P"), d.year(), d.period(), 1);
     [&] {
         QCOMPARE(contract->ID->text(), QStringLiteral("1"));
         QCOMPARE(contract->PurCode->text(), purCode);
@@ -160,7 +149,7 @@ FrminvOrder *TstPurchaseFlow::startReceipt(const QString &purCode)
     }
     [&] {
         d.click(receipt->ID);
-        QCOMPARE(receipt->INVID->text(), documentCode(QStringLiteral("D"), year(), period(), 1));
+        QCOMPARE(receipt->INVID->text(), documentCode(QStringLiteral("D"), d.year(), d.period(), 1));
         d.choose(receipt->Combo1, kWarehouse);
         d.choose(receipt->Combo2, kReceiptType);
         d.type(receipt->RKMan, QStringLiteral("李四"));
@@ -271,7 +260,7 @@ void TstPurchaseFlow::focusStartsANewReceiptOnlyWhenTheClerkMovesIt()
     ClientDriver &d = *m_driver;
     m_set->exec(QStringLiteral("INSERT INTO Proc_OrderFile (iyear, iperiod, numid, PurCode, VencherID, pctime, rate) "
                                "VALUES (?, ?, 1, 'P-OPEN', ?, '2026-01-02', 17)"),
-                {year(), period(), kVendor});
+                {d.year(), d.period(), kVendor});
     m_set->exec(QStringLiteral("INSERT INTO Proc_OrderDetail (Fileid, PrdCode, Price, Num, sub, runfee) "
                                "SELECT id, 'A0010001', 12, 10, 120, 0 FROM Proc_OrderFile"));
     FrminvOrder *receipt = startReceipt(QStringLiteral("P-OPEN"));

@@ -7,6 +7,7 @@
 #include "client/purchaseinvoice/purchaseinvoiceforms.h"
 #include "client/shell/account_forms.h"
 #include "client/shell/frmmain.h"
+#include "client/shell/pubvar.h"
 #include "client/shell/shell_forms.h"
 #include "client/shell/testing/clientdriver.h"
 #include "platform/ui/flexgrid.h"
@@ -26,16 +27,6 @@
 namespace {
 
 const QString kVendor = QStringLiteral("V01010001");
-
-int year()
-{
-    return QDate::currentDate().year();
-}
-
-int period()
-{
-    return QDate::currentDate().month();
-}
 
 void seedMasterData(const TestAccountSet &set)
 {
@@ -163,15 +154,16 @@ void TstPurchaseInvoiceFlow::enterAndSaveAnInvoice()
     d.answer({MsgBoxResult::Ok, MsgBoxResult::Ok});
     d.clickTool(invoice, QStringLiteral("存盘"));
     QCOMPARE(d.takeBoxes(), (QStringList{QStringLiteral("是否确信保存？"), QStringLiteral("数据保存完毕！")}));
-    QCOMPARE(m_set
-                 ->scalar(QStringLiteral("SELECT iyear || '|' || iperiod || '|' || numid || '|' || PurInvoiceIDTrue || "
-                                         "'|' || VendorID || '|' || FPType || '|' || FPClass || '|' || Vouchid || "
-                                         "'|' || EMP || '|' || remark || '|' || Acctoken FROM PurInvoiceFile"))
-                 .toString(),
-             QStringLiteral("%1|%2|1|F-001|%3|01|2|1|系统管理员|三月到货|N").arg(year()).arg(period()).arg(kVendor));
+    QCOMPARE(
+        m_set
+            ->scalar(QStringLiteral("SELECT iyear || '|' || iperiod || '|' || numid || '|' || PurInvoiceIDTrue || "
+                                    "'|' || VendorID || '|' || FPType || '|' || FPClass || '|' || Vouchid || "
+                                    "'|' || EMP || '|' || remark || '|' || Acctoken FROM PurInvoiceFile"))
+            .toString(),
+        QStringLiteral("%1|%2|1|F-001|%3|01|2|1|系统管理员|三月到货|N").arg(d.year()).arg(d.period()).arg(kVendor));
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT fptotal FROM PurInvoiceFile")).toDouble(), 67.86);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT PurInvoiceDate FROM PurInvoiceFile")).toString(),
-             QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+             PubVar.BusinessDate);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT M_code FROM PurInvoiceDetail ORDER BY ID LIMIT 1")).toString(),
              QStringLiteral("A0010001"));
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT sum(fpQty) FROM PurInvoiceDetail")).toDouble(), 14.0);

@@ -69,7 +69,7 @@ ClientDriver::ClientDriver(const TestAccountSet &set) : m_set(set)
 {
     m_oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-    const QDate today = QDate::currentDate();
+    const QDate &today = m_today;
     if (m_set
             .scalar(QStringLiteral("SELECT count(*) FROM AccDateSet WHERE iyear = ? AND iperiod = ?"),
                     {today.year(), today.month()})
@@ -114,7 +114,7 @@ void ClientDriver::login(const QString &account, const QString &password)
         input.connString = m_set.connString();
         input.account = account;
         input.password = password;
-        input.date = QDate::currentDate();
+        input.date = m_today;
         input.year = QString::number(input.date.year());
         input.period = QString::number(input.date.month());
         QVERIFY(runLoginSequence(input));
@@ -237,15 +237,6 @@ void ClientDriver::clickCell(QAbstractItemView *grid, int row, int column)
 {
     if (const std::optional<QPoint> at = cellCentre(grid, row, column))
         click(grid->viewport(), *at);
-}
-
-void ClientDriver::typeIntoCell(QAbstractItemView *grid, QWidget *editor, int row, int column, const QString &text)
-{
-    clickCell(grid, row, column);
-    press(grid, Qt::Key_Return);
-    QVERIFY2(editor->isVisible(), qPrintable(editor->objectName() + QStringLiteral(" did not open")));
-    type(editor, text);
-    press(editor, Qt::Key_Return);
 }
 
 void ClientDriver::doubleClickCell(QAbstractItemView *grid, int row, int column)
@@ -392,7 +383,16 @@ void ClientDriver::screenshot(const QString &path) const
 
 void ClientDriver::screenshotIfAsked(const QString &name) const
 {
-    const QString folder = qEnvironmentVariable("TRADIVO_SCREENSHOTS");
+    const QByteArray folder = qgetenv("TRADIVO_SCREENSHOTS");
     if (!folder.isEmpty())
-        screenshot(folder + QLatin1Char('/') + name);
+        screenshot(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name);
+}
+
+void ClientDriver::typeIntoCell(QAbstractItemView *grid, QLineEdit *editor, int row, int column, const QString &text)
+{
+    clickCell(grid, row, column);
+    press(grid, Qt::Key_Return);
+    QVERIFY(editor->isVisible());
+    type(editor, text);
+    press(editor, Qt::Key_Return);
 }
