@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QMap>
 
+#include "bench/bench_support.h"
 #include "client/purchase/receipt_posting.h"
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
@@ -30,16 +31,6 @@ constexpr int kReceipts = 1000;
 constexpr int kLinesPerReceipt = 20;
 constexpr int kProducts = 200;
 constexpr int kVendors = 10;
-
-QString productCode(int i)
-{
-    return QStringLiteral("B%1").arg(i, 5, 10, QLatin1Char('0'));
-}
-
-QString vendorCode(int i)
-{
-    return QStringLiteral("V0101%1").arg(i, 4, 10, QLatin1Char('0'));
-}
 
 QString contractCode(int i)
 {
@@ -194,22 +185,8 @@ public:
     }
 
 private:
-    QSqlQuery prepared(const QString &sql)
-    {
-        QSqlQuery q = m_db.query();
-        prepareOrThrow(q, sql);
-        return q;
-    }
-
-    static bool changed(QSqlQuery &q, const QVariantList &values)
-    {
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        execOrThrow(q);
-        const bool rows = q.numRowsAffected() > 0;
-        q.finish();
-        return rows;
-    }
+    QSqlQuery prepared(const QString &sql) { return preparedStatement(m_db, sql); }
+    static bool changed(QSqlQuery &q, const QVariantList &values) { return changedRows(q, values); }
 
     Db &m_db;
     QSqlQuery m_stamp, m_stock, m_goods, m_contract, m_line;
@@ -322,10 +299,7 @@ void postAll(benchmark::State &state, const BenchSet *set, Way way, const QStrin
 // of the machine; each receipt is timed on its own. The ratio comes from these runs.
 void postPaired(benchmark::State &state, const BenchSet *set, Way way, const QString &key)
 {
-    constexpr int kTurn = 10;
-    qint64 nanoseconds[2] = {0, 0};
-    qint64 receipts[2] = {0, 0};
-    int round = 0;
+    TakingTurns turns;
     for (auto _ : state) {
         state.PauseTiming();
         set->reset();
@@ -334,18 +308,9 @@ void postPaired(benchmark::State &state, const BenchSet *set, Way way, const QSt
         auto unit = std::make_unique<Posting>(way, set, *held);
         state.ResumeTiming();
 
-        bool ok = true;
         const std::vector<ReceiptPosting> &postings = set->postings();
-        for (size_t i = 0; i < postings.size(); ++i) {
-            // Each round gives the other way the first turn.
-            const int side = int((i / kTurn + size_t(round)) % 2);
-            QElapsedTimer timer;
-            timer.start();
-            ok = (side == 0 ? floor : unit)->post(postings[i]) && ok;
-            nanoseconds[side] += timer.nsecsElapsed();
-            ++receipts[side];
-        }
-        ++round;
+        const bool ok = turns.run(postings.size(), 10,
+                                  [&](int side, size_t i) { return (side == 0 ? floor : unit)->post(postings[i]); });
 
         state.PauseTiming();
         unit.reset();
@@ -356,8 +321,8 @@ void postPaired(benchmark::State &state, const BenchSet *set, Way way, const QSt
         state.ResumeTiming();
     }
     Rates &r = measured()[key];
-    r.floor = nanoseconds[0] > 0 ? receipts[0] * 1e9 / double(nanoseconds[0]) : 0;
-    r.unit = nanoseconds[1] > 0 ? receipts[1] * 1e9 / double(nanoseconds[1]) : 0;
+    r.floor = turns.perSecond(0);
+    r.unit = turns.perSecond(1);
     state.counters["floor receipts/s"] = r.floor;
     state.counters["unit receipts/s"] = r.unit;
     state.counters["ratio"] = r.unit > 0 ? r.floor / r.unit : 0;

@@ -52,6 +52,8 @@ constexpr StepFile kSteps[] = {
     {11, "sql/05-sales.sql"},
     {12, "upgrade/0012-stock-transfer.sql"},
     {13, "seed/06-stock.sql"},
+    {14, "sql/07-purchaseinvoice.sql"},
+    {15, "seed/07-purchaseinvoice.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)

@@ -1,5 +1,6 @@
 #include "client/masterdata/masterdata_forms.h"
 #include "client/purchase/purchaseforms.h"
+#include "client/purchaseinvoice/purchaseinvoiceforms.h"
 #include "client/query/printserver/clsserver.h"
 #include "client/sales/salesforms.h"
 #include "client/shell/account_forms.h"
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     registerPurchaseForms();
     registerSalesForms();
     registerStockForms();
+    registerPurchaseInvoiceForms();
 
     // The program starts with the login.
     FormRegistry::instance().show(QStringLiteral("frmLogin"));

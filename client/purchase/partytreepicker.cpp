@@ -175,7 +175,7 @@ void PartyTreePicker::TreeView1_NodeClick(QTreeWidgetItem *node)
         m_nameBox->setText(name);
         hide();
         emit picked(code, name);
-    } else {
+    } else if (m_otherNodesClear) {
         m_codeBox->clear();
         m_nameBox->clear();
     }

@@ -28,6 +28,8 @@ public:
     void showPanel();
 
     PartyKind kind() const { return m_kind; }
+    // Whether a click on a province or city empties the two boxes (the default) or leaves them.
+    void setOtherNodesClear(bool on) { m_otherNodesClear = on; }
 
     QLabel *caption = nullptr;
     NavorelButton *NavorelButton4 = nullptr;
@@ -61,4 +63,5 @@ private:
     QLineEdit *m_nameBox;
     QHash<QString, QIcon> m_images; // ImageList3
     QHash<QString, QTreeWidgetItem *> m_partyKeys;
+    bool m_otherNodesClear = true;
 };

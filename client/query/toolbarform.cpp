@@ -312,7 +312,7 @@ void ToolbarForm::ShowList()
         return;
     }
     const BoundSql sql = listQuerySql(m_member.select, SearchWhere, m_member.periodFilter, PubVar.CurYear,
-                                      PubVar.CurPeriod, SearchOrderBy);
+                                      PubVar.CurPeriod, SearchOrderBy, m_member.listOrder);
     fillList(runListQuery(PubVar.ConnString, sql));
     computeColumns();
     if (!m_member.totals.isEmpty()) {
