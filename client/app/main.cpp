@@ -3,6 +3,7 @@
 #include "client/query/printserver/clsserver.h"
 #include "client/shell/account_forms.h"
 #include "client/shell/shell_forms.h"
+#include "client/salesinvoice/salesinvoiceforms.h"
 #include "client/stock/stockforms.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/msgbox.h"
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
     registerMasterDataForms();
     registerPurchaseForms();
     registerStockForms();
+    registerSalesInvoiceForms();
 
     // The program starts with the login.
     FormRegistry::instance().show(QStringLiteral("frmLogin"));

@@ -152,7 +152,8 @@ bool TypedKeyGridEditor::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && editor == m_active) {
         const auto *key = static_cast<QKeyEvent *>(event);
         int code = vbKeyCode(key);
-        if (code == vbKey::Return || code == vbKey::Escape || code == vbKey::Up || code == vbKey::Down) {
+        const bool navigation = code == vbKey::Escape || code == vbKey::Up || code == vbKey::Down;
+        if (code == vbKey::Return || (navigation && m_navigationKeys)) {
             EditKeyCode(editor, code, vbShiftState(key));
             return true;
         }

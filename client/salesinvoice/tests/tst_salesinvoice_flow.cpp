@@ -1,0 +1,187 @@
+#include "client/masterdata/masterdata_forms.h"
+#include "client/purchase/floatingcelleditor.h"
+#include "client/purchase/partytreepicker.h"
+#include "client/salesinvoice/frm_sales_invoice.h"
+#include "client/salesinvoice/salesinvoiceforms.h"
+#include "client/salesinvoice/tests/sales_invoice_fixture.h"
+#include "client/shell/account_forms.h"
+#include "client/shell/shell_forms.h"
+#include "client/shell/testing/clientdriver.h"
+#include "navbutton/navorelbutton.h"
+#include "platform/ui/flexgrid.h"
+#include "schema/testing/testaccountset.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace SalesInvoiceFixture;
+
+namespace {
+
+int year()
+{
+    return QDate::currentDate().year();
+}
+
+int period()
+{
+    return QDate::currentDate().month();
+}
+
+// Writes into a line cell through the floating editor: Enter opens it, Enter commits.
+void typeIntoCell(ClientDriver &d, FrmSalesInvoice *form, int row, int column, const QString &text)
+{
+    d.clickCell(form->fg2, row, column);
+    d.press(form->fg2, Qt::Key_Return);
+    QVERIFY(form->txtedit->isVisible());
+    d.type(form->txtedit, text);
+    d.press(form->txtedit, Qt::Key_Return);
+}
+
+void screenshot(ClientDriver &d, const QString &name)
+{
+    const QByteArray folder = qgetenv("TRADIVO_SCREENSHOTS");
+    if (!folder.isEmpty())
+        d.screenshot(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name);
+}
+
+} // namespace
+
+class TstSalesInvoiceFlow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void everyFormOpensAtItsSize();
+    void invoiceEnteredSavedAndListed();
+
+private:
+    std::unique_ptr<TestAccountSet> m_set;
+    std::unique_ptr<ClientDriver> m_driver;
+};
+
+void TstSalesInvoiceFlow::initTestCase()
+{
+    registerShellForms();
+    registerAccountForms();
+    registerMasterDataForms();
+    registerSalesInvoiceForms();
+}
+
+void TstSalesInvoiceFlow::init()
+{
+    m_set = std::make_unique<TestAccountSet>();
+    seed(*m_set);
+    m_driver = std::make_unique<ClientDriver>(*m_set);
+    m_driver->login();
+}
+
+void TstSalesInvoiceFlow::cleanup()
+{
+    m_driver.reset();
+    m_set.reset();
+}
+
+void TstSalesInvoiceFlow::everyFormOpensAtItsSize()
+{
+    m_driver->verifyMdiChildren();
+}
+
+void TstSalesInvoiceFlow::invoiceEnteredSavedAndListed()
+{
+    // Last period's invoice 1 stays out of this period's numbering and list.
+    m_set->exec(QStringLiteral("INSERT INTO InvoiceFile (iyear, iperiod, numid, InvoiceCode, cstmid) "
+                               "VALUES (?, ?, 1, 'OLD', ?)"),
+                {period() == 1 ? year() - 1 : year(), period() == 1 ? 12 : period() - 1, kCustomer});
+    ClientDriver &d = *m_driver;
+    auto *form = qobject_cast<FrmSalesInvoice *>(d.openFromMenu(QStringLiteral("销售开票")));
+    QVERIFY(form);
+    d.click(form->TxtID);
+    QCOMPARE(form->TxtID->text(), QStringLiteral("1"));
+    d.choose(form->Combo1, QStringLiteral("G1"));
+    d.choose(form->Text1, QStringLiteral("00000002"));
+    d.press(form->Text1, Qt::Key_Return);
+    QCOMPARE(d.focusWidget(), form->Text2);
+
+    d.click(form->NavorelButton1);
+    d.clickText(form->TreeView2, QStringLiteral("S001-赵六"));
+    QCOMPARE(form->Label17->text(), kSellerCode);
+    QCOMPARE(form->Text2->text(), QStringLiteral("赵六"));
+    d.click(form->NavorelButton2);
+    d.clickText(form->part5->TreeView1, QStringLiteral("浙江"));
+    d.clickText(form->part5->TreeView1, QStringLiteral("杭州"));
+    d.clickText(form->part5->TreeView1, kCustomer + QStringLiteral("|杭百|杭州市解放路1号"));
+    QCOMPARE(form->Text4->text(), QStringLiteral("杭百"));
+    QCOMPARE(form->Text3->text(), QStringLiteral("杭州市解放路1号"));
+    d.type(form->TxtYZFee, QStringLiteral("30"));
+    // A fresh account set keeps no tax rate: the clerk types it before the lines take it.
+    d.type(form->TxtTaxRate, QStringLiteral("17"));
+
+    typeIntoCell(d, form, 1, 0, QStringLiteral("ZTLS"));
+    typeIntoCell(d, form, 1, 3, QStringLiteral("10"));
+    // The price editor opens by itself after the quantity.
+    QTRY_VERIFY(form->txtedit->isVisible());
+    d.type(form->txtedit, QStringLiteral("11.7"));
+    d.press(form->txtedit, Qt::Key_Return);
+    typeIntoCell(d, form, 2, 0, QStringLiteral("DZT"));
+    typeIntoCell(d, form, 2, 3, QStringLiteral("2"));
+    QTRY_VERIFY(form->txtedit->isVisible());
+    d.press(form->txtedit, Qt::Key_Return); // the price derived from the empty amount, 0
+    typeIntoCell(d, form, 2, 5, QStringLiteral("150"));
+    QCOMPARE(form->fg2->TextMatrix(2, 4), QStringLiteral("75.000000"));
+    QCOMPARE(form->daxie->text(), QStringLiteral("267.00"));
+    QCOMPARE(form->Text5->text(), QStringLiteral("38.79"));
+    QCOMPARE(form->text6->text(), QStringLiteral("228.21"));
+    screenshot(d, QStringLiteral("salesinvoice.png"));
+
+    d.answer({MsgBoxResult::Ok, MsgBoxResult::Ok});
+    d.clickTool(form, QStringLiteral("存盘"));
+    QCOMPARE(d.takeBoxes(),
+             (QStringList{QStringLiteral("请检查数据,确认无误点击确认,否则点击取消"), QStringLiteral("保存成功！")}));
+    const QVariant id = m_set->scalar(QStringLiteral("SELECT id FROM InvoiceFile WHERE InvoiceCode = '00000002'"));
+    QVERIFY(!id.isNull());
+    QCOMPARE(m_set
+                 ->scalar(QStringLiteral("SELECT numid || '|' || sellercode || '|' || cstmid || '|' || LRman || '|' "
+                                         "|| Flag || CHECKflag FROM InvoiceFile WHERE id = ?"),
+                          {id})
+                 .toString(),
+             QStringLiteral("1|S001|C33010001|系统管理员|YN"));
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT TotalSub FROM InvoiceFile WHERE id = ?"), {id}).toDouble(), 267.0);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT fee FROM InvoiceFile WHERE id = ?"), {id}).toDouble(), 30.0);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM invoicedetail WHERE id = ?"), {id}).toInt(), 2);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT price FROM invoicedetail WHERE PrdCode = 'A0002'")).toDouble(), 75.0);
+    QCOMPARE(registerState(*m_set, QStringLiteral("00000002")), QStringLiteral("已开"));
+    QCOMPARE(form->fg2->Rows(), 2);
+
+    // The list shows this period's lines only.
+    d.whenModal([&d](QWidget *dialog) {
+        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo1")), QStringLiteral("发票ID"));
+        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo2")), QStringLiteral(">"));
+        d.type(d.control<QLineEdit>(dialog, QStringLiteral("DjId")), QStringLiteral("0"));
+        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command1")));
+        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command3")));
+    });
+    d.clickTool(form, QStringLiteral("查询"));
+    QVERIFY(form->MsgFind->isVisible());
+    QCOMPARE(form->MsgFind->Rows(), 4);
+    QCOMPARE(form->MsgFind->TextMatrix(1, 2), QStringLiteral("00000002"));
+    QCOMPARE(form->MsgFind->TextMatrix(2, 2), QStringLiteral("00000002"));
+    QCOMPARE(form->MsgFind->TextMatrix(1, 3), QStringLiteral("赵六"));
+    QCOMPARE(form->MsgFind->TextMatrix(1, 1), QStringLiteral("杭百"));
+    screenshot(d, QStringLiteral("salesinvoice-list.png"));
+    d.clickTool(form, QStringLiteral("返回"));
+    QVERIFY(!form->MsgFind->isVisible());
+    QCOMPARE(d.takeBoxes(), QStringList());
+}
+
+QTEST_MAIN(TstSalesInvoiceFlow)
+#include "tst_salesinvoice_flow.moc"
