@@ -10,6 +10,8 @@
 #include "client/query/searchexchange.h"
 #include "client/query/toolbarmember.h"
 #include "client/salesinvoice/invoice_lines.h"
+#include "client/salesinvoice/invoice_print_copy.h"
+#include "client/salesinvoice/sales_invoice_posting.h"
 #include "client/salesinvoice/sales_invoice_store.h"
 #include "client/shell/getjzm.h"
 #include "client/shell/mdllogin.h"
@@ -228,7 +230,8 @@ void FrmSalesInvoice::createHeader()
         enableFocusColour(input);
     for (QObject *watched :
          {static_cast<QObject *>(TxtID), static_cast<QObject *>(Text1), static_cast<QObject *>(txtEmp),
-          static_cast<QObject *>(txtRemark), static_cast<QObject *>(DTP1)})
+          static_cast<QObject *>(txtRemark), static_cast<QObject *>(DTP1), static_cast<QObject *>(TxtTaxRate),
+          static_cast<QObject *>(TxtYZFee)})
         watched->installEventFilter(this);
     if (Text1->lineEdit())
         Text1->lineEdit()->installEventFilter(this);
@@ -571,17 +574,14 @@ void FrmSalesInvoice::unlockctr()
         w->setEnabled(true);
 }
 
-void FrmSalesInvoice::GetInvocieFile(qint64 numid)
-{
-    Q_UNUSED(numid);
-    // TODO(#29): show the stored invoice of the period.
-}
-
 void FrmSalesInvoice::TxtID_Click()
 {
     try {
         ClearInvoice();
         unlockctr();
+        // Back to the buttons the form opened with, also after a view for the sales settlement.
+        for (int index = 1; index <= 7; ++index)
+            actionByIndex(index)->setEnabled(true);
         Getcode();
         fillNumbers();
     } catch (const DbError &e) {
@@ -748,18 +748,10 @@ void FrmSalesInvoice::extraButton(QAction *button)
         Picture3->show();
         Picture3->raise();
     } else if (key == QStringLiteral("Mod")) {
-        if (IsSaleClosed())
-            return;
-        // TODO(#29): write the invoice on the form into its print copy.
+        if (!IsSaleClosed())
+            ModifyInvoice();
     } else if (key == QStringLiteral("Check")) {
-        if (IsSaleClosed())
-            return;
-        if (MsgBox(QStringLiteral("该操作不可恢复您确信要记帐!"), MsgBoxButtons::OkCancel, MsgBoxIcon::None,
-                   member().caption) != MsgBoxResult::Ok)
-            return;
-        if (DocumentForm::numberBoxValue(LabID->text()) <= 0 || fg2->Rows() <= 2 || Label9->text().isEmpty())
-            return;
-        // TODO(#29): post the stored invoice.
+        postFromToolbar();
     }
 }
 
@@ -802,6 +794,12 @@ bool FrmSalesInvoice::eventFilter(QObject *watched, QEvent *event)
             Combo1->setFocus();
             return true;
         }
+    } else if (watched == TxtTaxRate) {
+        if (type == QEvent::FocusOut)
+            TxtTaxRate_LostFocus();
+    } else if (watched == TxtYZFee) {
+        if (type == QEvent::FocusOut)
+            TxtYZFee_LostFocus();
     } else if (watched == TreeView2) {
         if (key && vbKeyCode(key) == vbKey::Escape)
             Pseller->hide();

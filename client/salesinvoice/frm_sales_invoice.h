@@ -21,6 +21,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TypedKeyGridEditor;
 struct SalesInvoiceEntry;
+struct StoredInvoice;
 
 // "销售发票管理": the clerk takes a blank number of the invoice register, picks the salesperson and
 // the customer, enters the lines and saves. Stored invoices of the period are opened by their number
@@ -40,6 +41,17 @@ public:
     void unlockctr();
     // Loads the invoice of that number of the current period for viewing.
     void GetInvocieFile(qint64 numid);
+    // Shows the invoice of that id, of any period, for the sales settlement: the form is cleared and
+    // locked and the toolbar's first seven buttons disabled.
+    void GetinvoiceOrderID(qint64 id);
+    // Voids the invoice shown after the clerk's confirmation.
+    void del() override;
+    // Posts the invoice shown: its stamp, its open item and the customer's goods.
+    void SetAccToken(qint64 id);
+    // Whether the customer's goods awaiting invoice cover every line on the form.
+    bool GetGoodsFlag();
+    // Writes the invoice shown into its print copy.
+    void ModifyInvoice();
     // Checks what the clerk entered and stores the invoice.
     void SaveInvoice();
     // The recomputed totals boxes; a cell that is no number shows the error.
@@ -116,6 +128,7 @@ public:
 
 protected:
     void Save() override;
+    bool deleteAllowed() override;
     void loadPickedRow(const QString &key) override;
     void extraButton(QAction *button) override;
     void afterReturn() override;
@@ -139,6 +152,10 @@ private:
     void TreeView1_DblClick(QTreeWidgetItem *node);
     void TreeView2_NodeClick(QTreeWidgetItem *node);
     void toggleSellerPanel();
+    void showInvoice(const StoredInvoice &invoice, bool wholeHeader);
+    void postFromToolbar();
+    void TxtTaxRate_LostFocus();
+    void TxtYZFee_LostFocus();
 
     // The line grid.
     void emptyLines();

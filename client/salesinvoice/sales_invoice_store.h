@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // What the sales invoice form holds when the clerk saves: the texts of its boxes and of the line
 // grid's rows below the headings, the entry row last.
 struct SalesInvoiceEntry {
@@ -109,3 +111,50 @@ struct BankAccount {
     QString number;
 };
 QList<BankAccount> companyBankAccounts(const QString &connString);
+
+// A stored invoice as the form shows it, its numbers as plain text.
+struct StoredInvoiceLine {
+    QString prdCode;
+    QString prdName;
+    QString guige;
+    QString unit;
+    QString qty;
+    QString price;
+    QString sub;
+    QString tax; // F_ShuiE
+    QString net; // F_JiaE
+};
+
+struct StoredInvoice {
+    qint64 id = 0;
+    qint64 numid = 0;
+    QString invoiceCode;
+    QString pctime;
+    QString sellerCode;
+    QString sellerName;
+    QString lrMan;
+    QString customerCode;
+    QString customerName;
+    QString address;
+    QString taxRate;
+    QString fee;
+    QString net;
+    QString tax;
+    QString total;
+    QString flag;
+    QString checkMan;
+    QList<StoredInvoiceLine> lines; // in the order entered
+};
+
+// The invoice of that number in the year and period, or of that id in any period; nothing when there
+// is none. Throws DbError.
+std::optional<StoredInvoice> loadInvoiceByNumber(const QString &connString, int year, int period, qint64 numid);
+std::optional<StoredInvoice> loadInvoiceById(const QString &connString, qint64 id);
+
+enum class InvoiceState { Missing, Open, VoidOrPosted };
+// Whether the invoice is there, valid and unposted. Throws DbError.
+InvoiceState invoiceState(const QString &connString, qint64 id);
+
+enum class VoidInvoice { Voided, Missing, VoidOrPosted };
+// Voids a valid, unposted invoice; the register keeps its number as used. Throws DbError.
+VoidInvoice voidSalesInvoice(const QString &connString, qint64 id);

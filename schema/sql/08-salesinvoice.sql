@@ -109,3 +109,29 @@ LEFT JOIN invoicedetail d ON d.id = f.id
 LEFT JOIN B_CstmDetail c ON c.CstmID = f.cstmid
 LEFT JOIN B_PrdFile p ON p.PrdCode = d.PrdCode;
 
+-- Goods a customer has received and not yet been invoiced for, one row per customer and product; the
+-- stock-out posting raises it and the invoice posting lowers it. As the sales script defines it, for
+-- account sets that run this script first.
+CREATE TABLE IF NOT EXISTS cstm_prd_qty_status (
+    cstmid TEXT NOT NULL,
+    prdcode TEXT NOT NULL,
+    qty DOUBLE PRECISION,
+    UNIQUE (cstmid, prdcode)
+);
+
+-- The open item of a posted invoice, one per invoice: the amount with tax and freight, and what the
+-- settlements leave of it.
+CREATE TABLE IF NOT EXISTS InvoiceID_For_Fukuan (
+    id {{IDENTITY}},
+    cstmid TEXT NOT NULL,
+    Invoiceid BIGINT NOT NULL UNIQUE REFERENCES InvoiceFile (id),
+    FpSUB DOUBLE PRECISION,
+    RemSUB DOUBLE PRECISION,
+    finishtoken TEXT NOT NULL DEFAULT 'N'
+);
+CREATE INDEX IF NOT EXISTS InvoiceID_For_Fukuan_cstmid ON InvoiceID_For_Fukuan (cstmid);
+
+-- The goods each customer may still be invoiced for.
+DROP VIEW IF EXISTS vw_sale_leave_qty{{CASCADE}};
+CREATE VIEW vw_sale_leave_qty AS
+SELECT cstmid, prdcode, qty FROM cstm_prd_qty_status;

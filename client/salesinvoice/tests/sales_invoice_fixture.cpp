@@ -94,6 +94,44 @@ SalesInvoice invoiceOf(const SalesInvoiceEntry &entry)
     return v;
 }
 
+qint64 storeInvoice(const TestAccountSet &set, qint64 numid, const QList<QPair<QString, double>> &lines, double total,
+                    double fee, int period)
+{
+    SalesInvoice v;
+    v.iyear = kYear;
+    v.iperiod = period;
+    v.numid = numid;
+    v.invoiceCode = QStringLiteral("F%1").arg(numid);
+    v.group = QStringLiteral("G9");
+    v.sellerCode = kSellerCode;
+    v.customerCode = kCustomer;
+    v.taxRate = 17;
+    v.total = total;
+    v.fee = fee;
+    v.pctime = QStringLiteral("2024-%1-15").arg(period, 2, 10, QLatin1Char('0'));
+    v.lrMan = QStringLiteral("张三");
+    for (const auto &[code, qty] : lines) {
+        v.red = v.red || qty < 0;
+        v.lines.append({code, qty, 10, qty * 10, 0, 0});
+    }
+    qint64 id = 0;
+    if (saveSalesInvoice(set.connString(), v, &id) != SaveInvoiceResult::Saved)
+        QTest::qFail("invoice not stored", __FILE__, __LINE__);
+    return id;
+}
+
+QVariant goods(const TestAccountSet &set, const QString &prdCode, const QString &customer)
+{
+    return set.scalar(QStringLiteral("SELECT qty FROM cstm_prd_qty_status WHERE cstmid = ? AND prdcode = ?"),
+                      {customer, prdCode});
+}
+
+void setGoods(const TestAccountSet &set, const QString &prdCode, double qty, const QString &customer)
+{
+    set.exec(QStringLiteral("INSERT INTO cstm_prd_qty_status (cstmid, prdcode, qty) VALUES (?, ?, ?)"),
+             {customer, prdCode, qty});
+}
+
 QString registerState(const TestAccountSet &set, const QString &number)
 {
     return set.scalar(QStringLiteral("SELECT 状态 FROM 发票领用 WHERE 发票组 = 'G1' AND 发票代码 = ?"), {number})

@@ -29,6 +29,14 @@ SalesInvoiceEntry validEntry();
 // The entry read, with the login's year, period, date and clerk.
 SalesInvoice invoiceOf(const SalesInvoiceEntry &entry);
 
+// Stores an invoice of the customer with lines of (product, quantity) at price 10 and rate 17, with
+// that total and freight; returns its id. Red when a quantity is negative.
+qint64 storeInvoice(const TestAccountSet &set, qint64 numid, const QList<QPair<QString, double>> &lines,
+                    double total = 0, double fee = 0, int period = kPeriod);
+// The customer's goods awaiting invoice; a null QVariant when there is no row.
+QVariant goods(const TestAccountSet &set, const QString &prdCode, const QString &customer = kCustomer);
+void setGoods(const TestAccountSet &set, const QString &prdCode, double qty, const QString &customer = kCustomer);
+
 // The register state of a number of "G1".
 QString registerState(const TestAccountSet &set, const QString &number);
 

@@ -47,6 +47,14 @@ private slots:
     void savesAndClears();
     void saveRefusedInTheViewState();
     void postingAskedOnANewInvoiceDoesNothing();
+    void loadsByNumber_data();
+    void loadsByNumber();
+    void loadsByIdForTheSettlement();
+    void boxRules_data();
+    void boxRules();
+    void voidsAfterTheQuestion();
+    void postsTheShownInvoice();
+    void revisesIntoThePrintCopy();
 
 private:
     QAction *button(const QString &key) const { return m_form->actionByKey(key); }
@@ -531,6 +539,214 @@ void TstFrmSalesInvoice::postingAskedOnANewInvoiceDoesNothing()
     QVERIFY(m_form->Picture3->isVisible());
     QTest::mouseClick(m_form->c, Qt::LeftButton);
     QVERIFY(m_form->Picture3->isHidden());
+}
+
+void TstFrmSalesInvoice::loadsByNumber_data()
+{
+    QTest::addColumn<double>("first");
+    QTest::addColumn<double>("last");
+    QTest::addColumn<bool>("red");
+    QTest::addColumn<bool>("voided");
+    QTest::newRow("last line negative") << 5.0 << -2.0 << true << false;
+    QTest::newRow("last line positive") << -2.0 << 5.0 << false << false;
+    QTest::newRow("void invoice") << 5.0 << 1.0 << false << true;
+}
+
+void TstFrmSalesInvoice::loadsByNumber()
+{
+    QFETCH(double, first);
+    QFETCH(double, last);
+    QFETCH(bool, red);
+    QFETCH(bool, voided);
+    const qint64 id = storeInvoice(
+        *m_set, 3, {{QStringLiteral("A0001"), first}, {QStringLiteral("A0002"), 1}, {QStringLiteral("A0003"), last}},
+        80.5, 12.25);
+    if (voided)
+        m_set->exec(QStringLiteral("UPDATE InvoiceFile SET Flag = 'N' WHERE id = ?"), {id});
+    m_form->DTP1->setDate(QDate(2024, 3, 1));
+    m_form->TxtID->setText(QStringLiteral("3"));
+    QTest::keyClick(m_form->TxtID, Qt::Key_Return);
+    QCOMPARE(m_form->fg2->Rows(), 5);
+    QCOMPARE(m_form->fg2->TextMatrix(2, 0), QStringLiteral("A0002"));
+    QCOMPARE(m_form->fg2->TextMatrix(2, 2), QStringLiteral("M8/盒"));
+    QCOMPARE(m_form->fg2->TextMatrix(2, 6), QStringLiteral("17"));
+    QCOMPARE(m_form->fg2->TextMatrix(4, 0), QString());
+    QCOMPARE(m_form->Check3->isChecked(), red);
+    QCOMPARE(m_form->LabFlag->isVisible(), voided);
+    QCOMPARE(m_form->LabID->text(), QString::number(id));
+    QCOMPARE(m_form->lblInvoiceID->text(), QString::number(id));
+    QCOMPARE(m_form->Text1->currentText(), QStringLiteral("F3"));
+    QCOMPARE(m_form->Label17->text(), kSellerCode);
+    QCOMPARE(m_form->Label9->text(), kCustomer);
+    QCOMPARE(m_form->Text4->text(), QStringLiteral("杭百"));
+    QCOMPARE(m_form->daxie->text(), QStringLiteral("80.5"));
+    QCOMPARE(m_form->TxtYZFee->text(), QStringLiteral("12.25"));
+    // The date stays as it was; the inputs are locked.
+    QCOMPARE(m_form->DTP1->date(), QDate(2024, 3, 1));
+    QVERIFY(!m_form->fg2->isEnabled());
+    for (const char *key : {"kill", "Mod", "Check"})
+        QVERIFY(button(QLatin1String(key))->isEnabled());
+    // An unknown number shows nothing and says nothing.
+    m_form->TxtID->setText(QStringLiteral("9"));
+    QTest::keyClick(m_form->TxtID, Qt::Key_Return);
+    QCOMPARE(m_form->fg2->Rows(), 2);
+    QCOMPARE(m_boxes->texts(), QStringList());
+}
+
+void TstFrmSalesInvoice::loadsByIdForTheSettlement()
+{
+    const qint64 id = storeInvoice(*m_set, 4, {{QStringLiteral("A0001"), 2}}, 23.4, 0, 1);
+    m_form->GetinvoiceOrderID(id);
+    QCOMPARE(m_form->TxtID->text(), QStringLiteral("4"));
+    QCOMPARE(m_form->DTP1->date(), QDate(2024, 1, 15));
+    QCOMPARE(m_form->fg2->Rows(), 3);
+    QVERIFY(!m_form->fg2->isEnabled());
+    for (int index = 1; index <= 7; ++index)
+        QVERIFY(!m_form->actionByIndex(index)->isEnabled());
+    QVERIFY(m_form->actionByKey(QStringLiteral("printers"))->isEnabled());
+    // A click in the number box starts a new invoice with the buttons the form opened with.
+    QTest::mouseClick(m_form->TxtID, Qt::LeftButton);
+    for (int index = 1; index <= 7; ++index)
+        QVERIFY(m_form->actionByIndex(index)->isEnabled());
+    QVERIFY(m_form->fg2->isEnabled());
+    QCOMPARE(m_form->fg2->Rows(), 2);
+}
+
+void TstFrmSalesInvoice::boxRules_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("rate 17.00") << "TxtTaxRate"
+                                << "17.00"
+                                << "17";
+    QTest::newRow("rate 13%") << "TxtTaxRate"
+                              << "13%"
+                              << "13";
+    QTest::newRow("rate empty") << "TxtTaxRate"
+                                << ""
+                                << "0";
+    QTest::newRow("rate abc") << "TxtTaxRate"
+                              << "abc"
+                              << "0";
+    QTest::newRow("freight 12.5") << "TxtYZFee"
+                                  << "12.5"
+                                  << "12.50";
+    QTest::newRow("freight -3") << "TxtYZFee"
+                                << "-3"
+                                << "-3.00";
+    QTest::newRow("freight abc") << "TxtYZFee"
+                                 << "abc"
+                                 << "0.00";
+    QTest::newRow("freight empty") << "TxtYZFee"
+                                   << ""
+                                   << "0.00";
+}
+
+void TstFrmSalesInvoice::boxRules()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    auto *input = m_form->findChild<QLineEdit *>(box);
+    QVERIFY(input);
+    input->setText(typed);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(input, &out);
+    QCOMPARE(input->text(), shown);
+}
+
+void TstFrmSalesInvoice::voidsAfterTheQuestion()
+{
+    const qint64 id = storeInvoice(*m_set, 3, {{QStringLiteral("A0001"), 2}}, 23.4);
+    m_form->TxtID->setText(QStringLiteral("3"));
+    QTest::keyClick(m_form->TxtID, Qt::Key_Return);
+    m_boxes->answer(MsgBoxResult::Cancel);
+    m_form->Toolbar1_ButtonClick(button(QStringLiteral("kill")));
+    QCOMPARE(m_form->fg2->Rows(), 3);
+    m_boxes->answer(MsgBoxResult::Ok);
+    m_boxes->answer(MsgBoxResult::Ok);
+    m_form->Toolbar1_ButtonClick(button(QStringLiteral("kill")));
+    QCOMPARE(m_boxes->texts(), (QStringList{QStringLiteral("您确信作废该单据！"), QStringLiteral("您确信作废该单据！"),
+                                            QStringLiteral("作废成功！")}));
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT Flag FROM InvoiceFile WHERE id = ?"), {id}).toString(),
+             QStringLiteral("N"));
+    QCOMPARE(m_form->fg2->Rows(), 2);
+    // A void invoice is voided no more.
+    m_form->TxtID->setText(QStringLiteral("3"));
+    QTest::keyClick(m_form->TxtID, Qt::Key_Return);
+    QVERIFY(m_form->LabFlag->isVisible());
+    m_boxes->clear();
+    m_boxes->answer(MsgBoxResult::Ok);
+    m_boxes->answer(MsgBoxResult::Ok);
+    m_form->Toolbar1_ButtonClick(button(QStringLiteral("kill")));
+    QCOMPARE(m_boxes->texts().last(), QStringLiteral("该单据被作废或者已经记帐！"));
+}
+
+void TstFrmSalesInvoice::postsTheShownInvoice()
+{
+    setGoods(*m_set, QStringLiteral("A0001"), 2);
+    const qint64 id = storeInvoice(*m_set, 3, {{QStringLiteral("A0001"), 2}}, 23.4, 1.6);
+    m_form->TxtID->setText(QStringLiteral("3"));
+    QTest::keyClick(m_form->TxtID, Qt::Key_Return);
+    m_boxes->answer(MsgBoxResult::Ok);
+    m_boxes->answer(MsgBoxResult::Ok);
+    m_form->Toolbar1_ButtonClick(button(QStringLiteral("Check")));
+    QCOMPARE(m_boxes->texts().last(), QStringLiteral("成功记账！"));
+    QCOMPARE(
+        m_set->scalar(QStringLiteral("SELECT FpSUB FROM InvoiceID_For_Fukuan WHERE Invoiceid = ?"), {id}).toDouble(),
+        25.0);
+    QCOMPARE(goods(*m_set, QStringLiteral("A0001")).toDouble(), 0.0);
+    // Asked again on the same screen: the re-read refuses it.
+    m_boxes->clear();
+    m_boxes->answer(MsgBoxResult::Ok);
+    m_boxes->answer(MsgBoxResult::Ok);
+    m_form->Toolbar1_ButtonClick(button(QStringLiteral("Check")));
+    QCOMPARE(m_boxes->texts().last(), QStringLiteral("该单据被作废或者已经记帐！"));
+    // Goods short: the error box titled "记账失败".
+    const qint64 second = storeInvoice(*m_set, 4, {{QStringLiteral("A0001"), 1}}, 11.7);
+    m_form->TxtID->setText(QStringLiteral("4"));
+    QTest::keyClick(m_form->TxtID, Qt::Key_Return);
+    m_boxes->clear();
+    m_boxes->answer(MsgBoxResult::Ok);
+    m_boxes->answer(MsgBoxResult::Ok);
+    m_form->Toolbar1_ButtonClick(button(QStringLiteral("Check")));
+    QCOMPARE(m_boxes->texts().last(), QStringLiteral("该发票无法消货请检查发票信息！"));
+    QCOMPARE(m_boxes->boxes().last().title, QStringLiteral("记账失败"));
+    QCOMPARE(m_boxes->boxes().last().icon, MsgBoxIcon::Critical);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT CHECKflag FROM InvoiceFile WHERE id = ?"), {second}).toString(),
+             QStringLiteral("N"));
+}
+
+void TstFrmSalesInvoice::revisesIntoThePrintCopy()
+{
+    // A new invoice has no stored one to print from.
+    fillHeader();
+    enterLine(1, QStringLiteral("ztls"), QStringLiteral("3"), QStringLiteral("11.7"));
+    m_boxes->answer(MsgBoxResult::Ok);
+    m_form->Toolbar1_ButtonClick(button(QStringLiteral("Mod")));
+    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("该单据不存在！")});
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM invoicefileTemp")).toInt(), 0);
+
+    const qint64 id = storeInvoice(*m_set, 3, {{QStringLiteral("A0001"), 3}, {QStringLiteral("A0002"), 1}}, 40);
+    m_form->TxtID->setText(QStringLiteral("3"));
+    QTest::keyClick(m_form->TxtID, Qt::Key_Return);
+    m_form->txtRemark->setPlainText(QStringLiteral("备注"));
+    m_boxes->clear();
+    m_boxes->answer(MsgBoxResult::Ok);
+    m_form->Toolbar1_ButtonClick(button(QStringLiteral("Mod")));
+    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("数据修改成功！")});
+    QCOMPARE(m_boxes->boxes().last().icon, MsgBoxIcon::None);
+    QCOMPARE(m_set
+                 ->scalar(QStringLiteral("SELECT Remark || '|' || seller || '|' || invoiceidTrue FROM invoicefileTemp "
+                                         "WHERE InvoiceID = ?"),
+                          {id})
+                 .toString(),
+             QStringLiteral("备注|S001|F3"));
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM invoicedetailTemp WHERE InvoiceID = ?"), {id}).toInt(),
+             2);
+    QCOMPARE(m_form->fg2->Rows(), 2);
+    QCOMPARE(m_form->lblInvoiceID->text(), QString());
 }
 
 QTEST_MAIN(TstFrmSalesInvoice)

@@ -63,6 +63,7 @@ private slots:
 
     void everyFormOpensAtItsSize();
     void invoiceEnteredSavedAndListed();
+    void storedInvoicePostedRevisedAndKeptFromVoid();
 
 private:
     std::unique_ptr<TestAccountSet> m_set;
@@ -181,6 +182,64 @@ void TstSalesInvoiceFlow::invoiceEnteredSavedAndListed()
     d.clickTool(form, QStringLiteral("返回"));
     QVERIFY(!form->MsgFind->isVisible());
     QCOMPARE(d.takeBoxes(), QStringList());
+}
+
+void TstSalesInvoiceFlow::storedInvoicePostedRevisedAndKeptFromVoid()
+{
+    ClientDriver &d = *m_driver;
+    // The goods the stock-out left with the customer.
+    setGoods(*m_set, QStringLiteral("A0001"), 10);
+    setGoods(*m_set, QStringLiteral("A0002"), 5);
+    const qint64 id =
+        storeInvoice(*m_set, 1, {{QStringLiteral("A0001"), 10}, {QStringLiteral("A0002"), 2}}, 120, 30, period());
+    m_set->exec(QStringLiteral("UPDATE InvoiceFile SET iyear = ? WHERE id = ?"), {year(), id});
+    auto *form = qobject_cast<FrmSalesInvoice *>(d.openFromMenu(QStringLiteral("销售开票")));
+    QVERIFY(form);
+
+    // Found through the list and opened by a double click.
+    d.whenModal([&d](QWidget *dialog) {
+        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo1")), QStringLiteral("发票代码"));
+        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo2")), QStringLiteral("="));
+        d.type(d.control<QLineEdit>(dialog, QStringLiteral("DjId")), QStringLiteral("F1"));
+        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command1")));
+        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command3")));
+    });
+    d.clickTool(form, QStringLiteral("查询"));
+    QCOMPARE(form->MsgFind->Rows(), 4);
+    d.doubleClickCell(form->MsgFind, 2, 0);
+    QVERIFY(!form->MsgFind->isVisible());
+    QCOMPARE(form->LabID->text(), QString::number(id));
+    QCOMPARE(form->fg2->Rows(), 4);
+    QVERIFY(!form->fg2->isEnabled());
+    screenshot(d, QStringLiteral("salesinvoice-loaded.png"));
+
+    d.answer({MsgBoxResult::Ok, MsgBoxResult::Ok});
+    d.clickTool(form, QStringLiteral("记账"));
+    QCOMPARE(d.takeBoxes(), (QStringList{QStringLiteral("该操作不可恢复您确信要记帐!"), QStringLiteral("成功记账！")}));
+    QCOMPARE(
+        m_set->scalar(QStringLiteral("SELECT CHECKflag || CheckMan FROM InvoiceFile WHERE id = ?"), {id}).toString(),
+        QStringLiteral("Y系统管理员"));
+    QCOMPARE(
+        m_set->scalar(QStringLiteral("SELECT RemSUB FROM InvoiceID_For_Fukuan WHERE Invoiceid = ?"), {id}).toDouble(),
+        150.0);
+    QCOMPARE(goods(*m_set, QStringLiteral("A0001")).toDouble(), 0.0);
+    QCOMPARE(goods(*m_set, QStringLiteral("A0002")).toDouble(), 3.0);
+
+    // The posted invoice still goes into its print copy, and is voided no more.
+    d.answer({MsgBoxResult::Ok});
+    d.clickTool(form, QStringLiteral("修改"));
+    QCOMPARE(d.takeBoxes(), QStringList{QStringLiteral("数据修改成功！")});
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM invoicedetailTemp WHERE InvoiceID = ?"), {id}).toInt(),
+             2);
+    d.type(form->TxtID, QStringLiteral("1"));
+    d.press(form->TxtID, Qt::Key_Return);
+    QCOMPARE(form->Label38->text(), QStringLiteral("系统管理员"));
+    d.answer({MsgBoxResult::Ok, MsgBoxResult::Ok});
+    d.clickTool(form, QStringLiteral("删除"));
+    QCOMPARE(d.takeBoxes(),
+             (QStringList{QStringLiteral("您确信作废该单据！"), QStringLiteral("该单据被作废或者已经记帐！")}));
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT Flag FROM InvoiceFile WHERE id = ?"), {id}).toString(),
+             QStringLiteral("Y"));
 }
 
 QTEST_MAIN(TstSalesInvoiceFlow)
