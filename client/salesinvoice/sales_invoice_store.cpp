@@ -5,6 +5,7 @@
 #include "platform/db/db.h"
 #include "platform/ui/format.h"
 
+#include <functional>
 #include <optional>
 
 const QString kSalesInvoiceCaption = QStringLiteral("销售发票管理");
@@ -176,59 +177,59 @@ SaveInvoiceResult saveSalesInvoice(const QString &connString, const SalesInvoice
 
 namespace {
 
-QStringList trimmedColumn(const QString &connString, const QString &sql, const QVariantList &values)
+// Every row of the query, as read by the function given.
+template <class T>
+QList<T> readRows(const QString &connString, const QString &sql, const QVariantList &values,
+                  const std::function<T(const QSqlQuery &)> &read)
 {
     Db conn(connString);
     QSqlQuery q = conn.query();
     prepareOrThrow(q, sql);
     bindValues(q, values);
     execOrThrow(q);
-    QStringList list;
+    QList<T> list;
     while (q.next())
-        list.append(textValue(q.value(0)).trimmed());
+        list.append(read(q));
     q.finish();
     return list;
+}
+
+QString firstTrimmed(const QSqlQuery &q)
+{
+    return textValue(q.value(0)).trimmed();
 }
 
 } // namespace
 
 QStringList invoiceGroups(const QString &connString)
 {
-    return trimmedColumn(connString, QStringLiteral("SELECT DISTINCT trim(发票组) FROM 可用发票查询 ORDER BY 1"), {});
+    return readRows<QString>(connString, QStringLiteral("SELECT DISTINCT trim(发票组) FROM 可用发票查询 ORDER BY 1"),
+                             {}, firstTrimmed);
 }
 
 QStringList availableInvoiceNumbers(const QString &connString, const QString &group)
 {
-    return trimmedColumn(
+    return readRows<QString>(
         connString,
         QStringLiteral("SELECT DISTINCT 发票代码 FROM 可用发票查询 WHERE trim(发票组) = ? ORDER BY 发票代码"),
-        {group.trimmed()});
+        {group.trimmed()}, firstTrimmed);
 }
 
 QList<SellerEntry> invoiceSellers(const QString &connString)
 {
-    Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT SellerCode, SellerName, id FROM B_SellerDetail ORDER BY SellerCode, id"));
-    execOrThrow(q);
-    QList<SellerEntry> list;
-    while (q.next())
-        list.append({intValue(q.value(2)), textValue(q.value(0)), textValue(q.value(1))});
-    q.finish();
-    return list;
+    return readRows<SellerEntry>(
+        connString, QStringLiteral("SELECT SellerCode, SellerName, id FROM B_SellerDetail ORDER BY SellerCode, id"), {},
+        [](const QSqlQuery &q) {
+            return SellerEntry{intValue(q.value(2)), textValue(q.value(0)), textValue(q.value(1))};
+        });
 }
 
 QList<BankAccount> companyBankAccounts(const QString &connString)
 {
-    Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT BankName, BankNo FROM ComBanksSet ORDER BY id"));
-    execOrThrow(q);
-    QList<BankAccount> list;
-    while (q.next())
-        list.append({textValue(q.value(0)), textValue(q.value(1))});
-    q.finish();
-    return list;
+    return readRows<BankAccount>(connString, QStringLiteral("SELECT BankName, BankNo FROM ComBanksSet ORDER BY id"), {},
+                                 [](const QSqlQuery &q) {
+                                     return BankAccount{textValue(q.value(0)), textValue(q.value(1))};
+                                 });
 }
 
 namespace {

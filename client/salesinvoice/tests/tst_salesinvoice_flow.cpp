@@ -45,6 +45,19 @@ void typeIntoCell(ClientDriver &d, FrmSalesInvoice *form, int row, int column, c
     d.press(form->txtedit, Qt::Key_Return);
 }
 
+// "查询" with one condition, as the clerk sets it in the query dialog.
+void find(ClientDriver &d, QWidget *form, const QString &field, const QString &relation, const QString &value)
+{
+    d.whenModal([&d, field, relation, value](QWidget *dialog) {
+        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo1")), field);
+        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo2")), relation);
+        d.type(d.control<QLineEdit>(dialog, QStringLiteral("DjId")), value);
+        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command1")));
+        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command3")));
+    });
+    d.clickTool(form, QStringLiteral("查询"));
+}
+
 void screenshot(ClientDriver &d, const QString &name)
 {
     const QByteArray folder = qgetenv("TRADIVO_SCREENSHOTS");
@@ -164,14 +177,7 @@ void TstSalesInvoiceFlow::invoiceEnteredSavedAndListed()
     QCOMPARE(form->fg2->Rows(), 2);
 
     // The list shows this period's lines only.
-    d.whenModal([&d](QWidget *dialog) {
-        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo1")), QStringLiteral("发票ID"));
-        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo2")), QStringLiteral(">"));
-        d.type(d.control<QLineEdit>(dialog, QStringLiteral("DjId")), QStringLiteral("0"));
-        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command1")));
-        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command3")));
-    });
-    d.clickTool(form, QStringLiteral("查询"));
+    find(d, form, QStringLiteral("发票ID"), QStringLiteral(">"), QStringLiteral("0"));
     QVERIFY(form->MsgFind->isVisible());
     QCOMPARE(form->MsgFind->Rows(), 4);
     QCOMPARE(form->MsgFind->TextMatrix(1, 2), QStringLiteral("00000002"));
@@ -197,14 +203,7 @@ void TstSalesInvoiceFlow::storedInvoicePostedRevisedAndKeptFromVoid()
     QVERIFY(form);
 
     // Found through the list and opened by a double click.
-    d.whenModal([&d](QWidget *dialog) {
-        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo1")), QStringLiteral("发票代码"));
-        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo2")), QStringLiteral("="));
-        d.type(d.control<QLineEdit>(dialog, QStringLiteral("DjId")), QStringLiteral("F1"));
-        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command1")));
-        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command3")));
-    });
-    d.clickTool(form, QStringLiteral("查询"));
+    find(d, form, QStringLiteral("发票代码"), QStringLiteral("="), QStringLiteral("F1"));
     QCOMPARE(form->MsgFind->Rows(), 4);
     d.doubleClickCell(form->MsgFind, 2, 0);
     QVERIFY(!form->MsgFind->isVisible());
