@@ -11,6 +11,8 @@ QString numberedTable(NumberedDocument document)
         return QStringLiteral("Proc_OrderFile");
     case NumberedDocument::StockInReceipt:
         return QStringLiteral("Inv_InFile");
+    case NumberedDocument::SalesOrder:
+        return QStringLiteral("Sale_SaleOrderFile");
     case NumberedDocument::SalesInvoice:
         return QStringLiteral("InvoiceFile");
     }

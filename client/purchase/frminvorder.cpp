@@ -322,28 +322,7 @@ bool FrminvOrder::refusesIncompleteEntry()
         return true;
     }
     // The two line messages carry the program's title, not the form's.
-    for (int i = 1; i < rows; ++i) {
-        for (int j = 1; j < rows; ++j) {
-            if (j != i && Msg_Detail->TextMatrix(i, 0).trimmed() == Msg_Detail->TextMatrix(j, 0).trimmed()) {
-                MsgBox(QStringLiteral("第%1行和第%2行重复！").arg(j).arg(i), MsgBoxButtons::Ok, MsgBoxIcon::Information,
-                       {});
-                return true;
-            }
-        }
-    }
-    for (int r = 0; r < rows - 1; ++r) {
-        for (int c = 0; c < kColumns; ++c) {
-            if (Msg_Detail->TextMatrix(r, c).trimmed().isEmpty()) {
-                MsgBox(QStringLiteral("第%1行,第%2列输入不完整！").arg(r).arg(c), MsgBoxButtons::Ok,
-                       MsgBoxIcon::Information, {});
-                Msg_Detail->setFocus();
-                Msg_Detail->setRow(r);
-                Msg_Detail->setCol(c);
-                return true;
-            }
-        }
-    }
-    return false;
+    return refusesDuplicateOrEmptyLines({});
 }
 
 void FrminvOrder::Save()
