@@ -6,15 +6,11 @@
 #include "client/purchase/lookuppanel.h"
 #include "client/purchase/navbuttons.h"
 #include "client/purchase/partytreepicker.h"
-#include "client/purchase/purchase_contract_store.h"
 #include "client/query/searchexchange.h"
 #include "client/query/toolbarmember.h"
 #include "client/salesinvoice/invoice_lines.h"
-#include "client/salesinvoice/invoice_print_copy.h"
-#include "client/salesinvoice/sales_invoice_posting.h"
 #include "client/salesinvoice/sales_invoice_store.h"
 #include "client/shell/getjzm.h"
-#include "client/shell/mdllogin.h"
 #include "client/shell/pubfunction.h"
 #include "client/shell/pubvar.h"
 #include "client/stock/typedkeygrideditor.h"
@@ -31,7 +27,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QKeyEvent>
