@@ -9,15 +9,13 @@
 //   bench_receipt_posting [--benchmark_...]
 //   TRADIVO_BENCH_PG=<ConnString of a PostgreSQL server> adds the PostgreSQL runs.
 
-#include <benchmark/benchmark.h>
+#include "bench/bench_support.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMap>
-#include <QTemporaryDir>
 
 #include "client/purchase/receipt_posting.h"
-#include "platform/db/connstring.h"
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
 #include "schema/accountset.h"
@@ -50,24 +48,16 @@ QString contractCode(int i)
 
 // One account set with a warehouse, vendors, products, and kReceipts saved receipts of
 // kLinesPerReceipt lines, each against a contract of its own whose lines the clerk closes.
-class BenchSet {
+class BenchSet : public BenchAccountSet {
 public:
-    explicit BenchSet(const ConnInfo &info) : m_info(info)
-    {
-        dropAccountSet(m_info);
-        createAccountSet(m_info);
-        m_connString = buildConnString(m_info);
-        fill();
-    }
-    ~BenchSet() { dropAccountSet(m_info); }
+    explicit BenchSet(const ConnInfo &info) : BenchAccountSet(info) { fill(); }
 
-    const QString &connString() const { return m_connString; }
     const std::vector<ReceiptPosting> &postings() const { return m_postings; }
 
     // Unposts every receipt and empties the balances, so the next round posts the same work.
     void reset() const
     {
-        Db db(m_connString);
+        Db db(connString());
         Transaction tx(db);
         db.exec(QStringLiteral("UPDATE Inv_InFile SET CheckFlag = ?, CheckMan = ?"), {QStringLiteral("N"), QString()});
         db.exec(QStringLiteral("UPDATE Proc_OrderDetail SET invFlag = ?"), {QStringLiteral("N")});
@@ -81,7 +71,7 @@ public:
     // What a round must leave: every receipt posted, every line's quantity in stock and goods.
     bool checkPosted() const
     {
-        Db db(m_connString);
+        Db db(connString());
         const qint64 posted = intValue(
             db.scalar(QStringLiteral("SELECT count(*) FROM Inv_InFile WHERE CheckFlag = ?"), {QStringLiteral("Y")}));
         const double stock = doubleValue(db.scalar(QStringLiteral("SELECT sum(Qty) FROM Inv_Status_QTY")));
@@ -95,7 +85,7 @@ public:
 private:
     void fill()
     {
-        Db db(m_connString);
+        Db db(connString());
         Transaction tx(db);
         QSqlQuery q = db.query();
         prepareOrThrow(q, QStringLiteral("INSERT INTO B_Deptment (deptcode, deptname) VALUES (?, ?) RETURNING id"));
@@ -156,8 +146,6 @@ private:
         tx.commit();
     }
 
-    ConnInfo m_info;
-    QString m_connString;
     std::vector<ReceiptPosting> m_postings;
     double m_totalQty = 0;
 };
@@ -417,37 +405,9 @@ void printRatios(const QString &backend)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    try {
-        QTemporaryDir dir;
-        ConnInfo sqlite;
-        sqlite.backend = Backend::SQLite;
-        sqlite.dataSource = dir.path();
-        sqlite.catalog = QStringLiteral("bench");
-        const BenchSet sqliteSet(sqlite);
-        registerRuns(QStringLiteral("SQLite"), &sqliteSet);
-
-        std::unique_ptr<BenchSet> pgSet;
-        const QString pg = qEnvironmentVariable("TRADIVO_BENCH_PG");
-        if (!pg.isEmpty()) {
-            std::optional<ConnInfo> info = parseConnString(pg);
-            if (!info || info->backend != Backend::PostgreSQL) {
-                std::fprintf(stderr, "TRADIVO_BENCH_PG is not a PostgreSQL ConnString\n");
-                return 2;
-            }
-            info->catalog = QStringLiteral("tradivo_bench_%1").arg(QCoreApplication::applicationPid());
-            pgSet = std::make_unique<BenchSet>(*info);
-            registerRuns(QStringLiteral("PostgreSQL"), pgSet.get());
-        }
-
-        benchmark::RunSpecifiedBenchmarks();
+    return runOnBackends<BenchSet>(argc, argv, QStringLiteral("tradivo_bench"), registerRuns, [] {
         std::printf("\n");
         printRatios(QStringLiteral("SQLite"));
         printRatios(QStringLiteral("PostgreSQL"));
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+    });
 }

@@ -9,19 +9,17 @@
 //   bench_sales_invoice_posting [--benchmark_...]
 //   TRADIVO_BENCH_PG=<ConnString of a PostgreSQL server> adds the PostgreSQL runs.
 
-#include <benchmark/benchmark.h>
+#include "bench/bench_support.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMap>
-#include <QTemporaryDir>
 
 #include "client/salesinvoice/sales_invoice_posting.h"
-#include "platform/db/connstring.h"
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
-#include "schema/accountset.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -52,24 +50,16 @@ struct BenchInvoice {
 
 // One account set with kInvoices saved invoices of kLinesPerInvoice lines and exactly the goods
 // they consume.
-class BenchSet {
+class BenchSet : public BenchAccountSet {
 public:
-    explicit BenchSet(const ConnInfo &info) : m_info(info)
-    {
-        dropAccountSet(m_info);
-        createAccountSet(m_info);
-        m_connString = buildConnString(m_info);
-        fill();
-    }
-    ~BenchSet() { dropAccountSet(m_info); }
+    explicit BenchSet(const ConnInfo &info) : BenchAccountSet(info) { fill(); }
 
-    const QString &connString() const { return m_connString; }
     const std::vector<BenchInvoice> &invoices() const { return m_invoices; }
 
     // Unposts every invoice and puts the goods back, so the next round posts the same work.
     void reset() const
     {
-        Db db(m_connString);
+        Db db(connString());
         Transaction tx(db);
         db.exec(QStringLiteral("UPDATE InvoiceFile SET CHECKflag = 'N', CheckMan = ''"));
         db.exec(QStringLiteral("DELETE FROM InvoiceID_For_Fukuan"));
@@ -89,7 +79,7 @@ public:
     // What a round must leave: every invoice posted with its open item, no goods left.
     bool checkPosted() const
     {
-        Db db(m_connString);
+        Db db(connString());
         const qint64 posted =
             intValue(db.scalar(QStringLiteral("SELECT count(*) FROM InvoiceFile WHERE CHECKflag = 'Y'")));
         const qint64 items = intValue(db.scalar(QStringLiteral("SELECT count(*) FROM InvoiceID_For_Fukuan")));
@@ -100,7 +90,7 @@ public:
 private:
     void fill()
     {
-        Db db(m_connString);
+        Db db(connString());
         Transaction tx(db);
         QSqlQuery header = db.query();
         prepareOrThrow(header, QStringLiteral("INSERT INTO InvoiceFile (iyear, iperiod, numid, InvoiceCode, cstmid, "
@@ -132,8 +122,6 @@ private:
         tx.commit();
     }
 
-    ConnInfo m_info;
-    QString m_connString;
     std::vector<BenchInvoice> m_invoices;
     QMap<QPair<QString, QString>, double> m_goods;
 };
@@ -267,37 +255,9 @@ void printRatio(const QString &backend)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    try {
-        QTemporaryDir dir;
-        ConnInfo sqlite;
-        sqlite.backend = Backend::SQLite;
-        sqlite.dataSource = dir.path();
-        sqlite.catalog = QStringLiteral("bench");
-        const BenchSet sqliteSet(sqlite);
-        registerRuns(QStringLiteral("SQLite"), &sqliteSet);
-
-        std::unique_ptr<BenchSet> pgSet;
-        const QString pg = qEnvironmentVariable("TRADIVO_BENCH_PG");
-        if (!pg.isEmpty()) {
-            std::optional<ConnInfo> info = parseConnString(pg);
-            if (!info || info->backend != Backend::PostgreSQL) {
-                std::fprintf(stderr, "TRADIVO_BENCH_PG is not a PostgreSQL ConnString\n");
-                return 2;
-            }
-            info->catalog = QStringLiteral("tradivo_bench_si_%1").arg(QCoreApplication::applicationPid());
-            pgSet = std::make_unique<BenchSet>(*info);
-            registerRuns(QStringLiteral("PostgreSQL"), pgSet.get());
-        }
-
-        benchmark::RunSpecifiedBenchmarks();
+    return runOnBackends<BenchSet>(argc, argv, QStringLiteral("tradivo_bench_si"), registerRuns, [] {
         std::printf("\n");
         printRatio(QStringLiteral("SQLite"));
         printRatio(QStringLiteral("PostgreSQL"));
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+    });
 }

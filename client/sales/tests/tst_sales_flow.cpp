@@ -12,7 +12,6 @@
 #include "schema/testing/testaccountset.h"
 
 #include <QComboBox>
-#include <QDate>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QtTest>
@@ -22,16 +21,6 @@
 namespace {
 
 const QString kCustomer = QStringLiteral("C01010001");
-
-int year()
-{
-    return QDate::currentDate().year();
-}
-
-int period()
-{
-    return QDate::currentDate().month();
-}
 
 // A customer filed under a province and city, two products, a salesperson and a way of sending.
 void seedMasterData(const TestAccountSet &set)
@@ -44,23 +33,6 @@ void seedMasterData(const TestAccountSet &set)
                             "('A0002', '大中天', 'DZT', 'M8', '盒', 80)"));
     set.exec(QStringLiteral("INSERT INTO B_SellerDetail (SellerName) VALUES ('赵六')"));
     set.exec(QStringLiteral("INSERT INTO B_SendClass (SendType) VALUES ('快递')"));
-}
-
-// Writes into the detail grid's cell through its floating editor: Enter opens it, Enter writes.
-void typeIntoCell(ClientDriver &d, FlexGrid *grid, QLineEdit *editor, int row, int column, const QString &text)
-{
-    d.clickCell(grid, row, column);
-    d.press(grid, Qt::Key_Return);
-    QVERIFY(editor->isVisible());
-    d.type(editor, text);
-    d.press(editor, Qt::Key_Return);
-}
-
-void screenshot(ClientDriver &d, const QString &name)
-{
-    const QByteArray folder = qgetenv("TRADIVO_SCREENSHOTS");
-    if (!folder.isEmpty())
-        d.screenshot(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name);
 }
 
 } // namespace
@@ -114,7 +86,7 @@ void TstSalesFlow::orderThenApproval()
     QVERIFY(order);
     // Only the click starts the order.
     d.click(order->TxtID);
-    const QString code = documentCode(QStringLiteral("S"), year(), period(), 1);
+    const QString code = documentCode(QStringLiteral("S"), d.year(), d.period(), 1);
     QCOMPARE(order->TxtID->text(), QStringLiteral("1"));
     QCOMPARE(order->SaleCode->text(), code);
 
@@ -129,11 +101,11 @@ void TstSalesFlow::orderThenApproval()
     d.choose(order->DataCombo3, order->DataCombo3->itemText(0));
     d.type(order->TransCost, QStringLiteral("20"));
 
-    typeIntoCell(d, order->Msg_Detail, order->Txt_Edit, 1, 0, QStringLiteral("ZTLS"));
-    typeIntoCell(d, order->Msg_Detail, order->Tqty_Edit, 1, 4, QStringLiteral("2"));
-    typeIntoCell(d, order->Msg_Detail, order->Txt_Edit, 2, 0, QStringLiteral("DZT"));
-    typeIntoCell(d, order->Msg_Detail, order->Tqty_Edit, 2, 4, QStringLiteral("1"));
-    typeIntoCell(d, order->Msg_Detail, order->Tqty_Edit, 2, 5, QStringLiteral("0.75"));
+    d.typeIntoCell(order->Msg_Detail, order->Txt_Edit, 1, 0, QStringLiteral("ZTLS"));
+    d.typeIntoCell(order->Msg_Detail, order->Tqty_Edit, 1, 4, QStringLiteral("2"));
+    d.typeIntoCell(order->Msg_Detail, order->Txt_Edit, 2, 0, QStringLiteral("DZT"));
+    d.typeIntoCell(order->Msg_Detail, order->Tqty_Edit, 2, 4, QStringLiteral("1"));
+    d.typeIntoCell(order->Msg_Detail, order->Tqty_Edit, 2, 5, QStringLiteral("0.75"));
     QCOMPARE(order->Msg_Detail->TextMatrix(1, 0), QStringLiteral("A0001"));
     QCOMPARE(order->Msg_Detail->TextMatrix(1, 6), QStringLiteral("100.00"));
     QCOMPARE(order->Msg_Detail->TextMatrix(2, 0), QStringLiteral("A0002"));
@@ -145,7 +117,7 @@ void TstSalesFlow::orderThenApproval()
     QCOMPARE(order->ShuiE->text(), QStringLiteral("27.20"));
     QCOMPARE(order->TTotalSub->text(), QStringLiteral("207.20"));
     QCOMPARE(order->SaleCode->text(), code);
-    screenshot(d, QStringLiteral("saleorder.png"));
+    d.screenshotIfAsked(QStringLiteral("saleorder.png"));
 
     d.answer({MsgBoxResult::Ok});
     d.clickTool(order, QStringLiteral("存盘"));

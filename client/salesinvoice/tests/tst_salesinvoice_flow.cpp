@@ -12,7 +12,6 @@
 #include "schema/testing/testaccountset.h"
 
 #include <QComboBox>
-#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,26 +24,6 @@ using namespace SalesInvoiceFixture;
 
 namespace {
 
-int year()
-{
-    return QDate::currentDate().year();
-}
-
-int period()
-{
-    return QDate::currentDate().month();
-}
-
-// Writes into a line cell through the floating editor: Enter opens it, Enter commits.
-void typeIntoCell(ClientDriver &d, FrmSalesInvoice *form, int row, int column, const QString &text)
-{
-    d.clickCell(form->fg2, row, column);
-    d.press(form->fg2, Qt::Key_Return);
-    QVERIFY(form->txtedit->isVisible());
-    d.type(form->txtedit, text);
-    d.press(form->txtedit, Qt::Key_Return);
-}
-
 // "查询" with one condition, as the clerk sets it in the query dialog.
 void find(ClientDriver &d, QWidget *form, const QString &field, const QString &relation, const QString &value)
 {
@@ -56,13 +35,6 @@ void find(ClientDriver &d, QWidget *form, const QString &field, const QString &r
         d.click(d.control<QPushButton>(dialog, QStringLiteral("Command3")));
     });
     d.clickTool(form, QStringLiteral("查询"));
-}
-
-void screenshot(ClientDriver &d, const QString &name)
-{
-    const QByteArray folder = qgetenv("TRADIVO_SCREENSHOTS");
-    if (!folder.isEmpty())
-        d.screenshot(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name);
 }
 
 } // namespace
@@ -112,11 +84,11 @@ void TstSalesInvoiceFlow::everyFormOpensAtItsSize()
 
 void TstSalesInvoiceFlow::invoiceEnteredSavedAndListed()
 {
+    ClientDriver &d = *m_driver;
     // Last period's invoice 1 stays out of this period's numbering and list.
     m_set->exec(QStringLiteral("INSERT INTO InvoiceFile (iyear, iperiod, numid, InvoiceCode, cstmid) "
                                "VALUES (?, ?, 1, 'OLD', ?)"),
-                {period() == 1 ? year() - 1 : year(), period() == 1 ? 12 : period() - 1, kCustomer});
-    ClientDriver &d = *m_driver;
+                {d.period() == 1 ? d.year() - 1 : d.year(), d.period() == 1 ? 12 : d.period() - 1, kCustomer});
     auto *form = qobject_cast<FrmSalesInvoice *>(d.openFromMenu(QStringLiteral("销售开票")));
     QVERIFY(form);
     d.click(form->TxtID);
@@ -140,22 +112,22 @@ void TstSalesInvoiceFlow::invoiceEnteredSavedAndListed()
     // A fresh account set keeps no tax rate: the clerk types it before the lines take it.
     d.type(form->TxtTaxRate, QStringLiteral("17"));
 
-    typeIntoCell(d, form, 1, 0, QStringLiteral("ZTLS"));
-    typeIntoCell(d, form, 1, 3, QStringLiteral("10"));
+    d.typeIntoCell(form->fg2, form->txtedit, 1, 0, QStringLiteral("ZTLS"));
+    d.typeIntoCell(form->fg2, form->txtedit, 1, 3, QStringLiteral("10"));
     // The price editor opens by itself after the quantity.
     QTRY_VERIFY(form->txtedit->isVisible());
     d.type(form->txtedit, QStringLiteral("11.7"));
     d.press(form->txtedit, Qt::Key_Return);
-    typeIntoCell(d, form, 2, 0, QStringLiteral("DZT"));
-    typeIntoCell(d, form, 2, 3, QStringLiteral("2"));
+    d.typeIntoCell(form->fg2, form->txtedit, 2, 0, QStringLiteral("DZT"));
+    d.typeIntoCell(form->fg2, form->txtedit, 2, 3, QStringLiteral("2"));
     QTRY_VERIFY(form->txtedit->isVisible());
     d.press(form->txtedit, Qt::Key_Return); // the price derived from the empty amount, 0
-    typeIntoCell(d, form, 2, 5, QStringLiteral("150"));
+    d.typeIntoCell(form->fg2, form->txtedit, 2, 5, QStringLiteral("150"));
     QCOMPARE(form->fg2->TextMatrix(2, 4), QStringLiteral("75.000000"));
     QCOMPARE(form->daxie->text(), QStringLiteral("267.00"));
     QCOMPARE(form->Text5->text(), QStringLiteral("38.79"));
     QCOMPARE(form->text6->text(), QStringLiteral("228.21"));
-    screenshot(d, QStringLiteral("salesinvoice.png"));
+    d.screenshotIfAsked(QStringLiteral("salesinvoice.png"));
 
     d.answer({MsgBoxResult::Ok, MsgBoxResult::Ok});
     d.clickTool(form, QStringLiteral("存盘"));
@@ -184,7 +156,7 @@ void TstSalesInvoiceFlow::invoiceEnteredSavedAndListed()
     QCOMPARE(form->MsgFind->TextMatrix(2, 2), QStringLiteral("00000002"));
     QCOMPARE(form->MsgFind->TextMatrix(1, 3), QStringLiteral("赵六"));
     QCOMPARE(form->MsgFind->TextMatrix(1, 1), QStringLiteral("杭百"));
-    screenshot(d, QStringLiteral("salesinvoice-list.png"));
+    d.screenshotIfAsked(QStringLiteral("salesinvoice-list.png"));
     d.clickTool(form, QStringLiteral("返回"));
     QVERIFY(!form->MsgFind->isVisible());
     QCOMPARE(d.takeBoxes(), QStringList());
@@ -197,8 +169,8 @@ void TstSalesInvoiceFlow::storedInvoicePostedRevisedAndKeptFromVoid()
     setGoods(*m_set, QStringLiteral("A0001"), 10);
     setGoods(*m_set, QStringLiteral("A0002"), 5);
     const qint64 id =
-        storeInvoice(*m_set, 1, {{QStringLiteral("A0001"), 10}, {QStringLiteral("A0002"), 2}}, 120, 30, period());
-    m_set->exec(QStringLiteral("UPDATE InvoiceFile SET iyear = ? WHERE id = ?"), {year(), id});
+        storeInvoice(*m_set, 1, {{QStringLiteral("A0001"), 10}, {QStringLiteral("A0002"), 2}}, 120, 30, d.period());
+    m_set->exec(QStringLiteral("UPDATE InvoiceFile SET iyear = ? WHERE id = ?"), {d.year(), id});
     auto *form = qobject_cast<FrmSalesInvoice *>(d.openFromMenu(QStringLiteral("销售开票")));
     QVERIFY(form);
 
@@ -210,7 +182,7 @@ void TstSalesInvoiceFlow::storedInvoicePostedRevisedAndKeptFromVoid()
     QCOMPARE(form->LabID->text(), QString::number(id));
     QCOMPARE(form->fg2->Rows(), 4);
     QVERIFY(!form->fg2->isEnabled());
-    screenshot(d, QStringLiteral("salesinvoice-loaded.png"));
+    d.screenshotIfAsked(QStringLiteral("salesinvoice-loaded.png"));
 
     d.answer({MsgBoxResult::Ok, MsgBoxResult::Ok});
     d.clickTool(form, QStringLiteral("记账"));
