@@ -54,6 +54,7 @@ constexpr StepFile kSteps[] = {
     {13, "seed/06-stock.sql"},
     {14, "sql/07-purchaseinvoice.sql"},
     {15, "seed/07-purchaseinvoice.sql"},
+    {16, "sql/08-salesinvoice.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)

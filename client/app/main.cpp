@@ -5,6 +5,7 @@
 #include "client/sales/salesforms.h"
 #include "client/shell/account_forms.h"
 #include "client/shell/shell_forms.h"
+#include "client/salesinvoice/salesinvoiceforms.h"
 #include "client/stock/stockforms.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/msgbox.h"
@@ -24,6 +25,7 @@ int main(int argc, char **argv)
     registerSalesForms();
     registerStockForms();
     registerPurchaseInvoiceForms();
+    registerSalesInvoiceForms();
 
     // The program starts with the login.
     FormRegistry::instance().show(QStringLiteral("frmLogin"));

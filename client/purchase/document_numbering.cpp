@@ -13,6 +13,8 @@ QString numberedTable(NumberedDocument document)
         return QStringLiteral("Inv_InFile");
     case NumberedDocument::SalesOrder:
         return QStringLiteral("Sale_SaleOrderFile");
+    case NumberedDocument::SalesInvoice:
+        return QStringLiteral("InvoiceFile");
     }
     return QStringLiteral("Proc_OrderFile");
 }

@@ -159,12 +159,13 @@ bool TypedKeyGridEditor::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && editor == m_active) {
         const auto *key = static_cast<QKeyEvent *>(event);
         int code = vbKeyCode(key);
+        const bool navigation = code == vbKey::Escape || code == vbKey::Up || code == vbKey::Down;
         if (!m_usesEditKeyCode) {
             if (code == vbKey::Return && m_enterStep) {
                 m_enterStep();
                 return true;
             }
-        } else if (code == vbKey::Return || code == vbKey::Escape || code == vbKey::Up || code == vbKey::Down) {
+        } else if (code == vbKey::Return || (navigation && m_navigationKeys)) {
             EditKeyCode(editor, code, vbShiftState(key));
             return true;
         }

@@ -36,6 +36,8 @@ public:
     // Sees a character typed on the grid before it may open an editor; true consumes it.
     using GridKey = std::function<bool(int keyAscii)>;
     void setGridKey(GridKey filter) { m_gridKey = std::move(filter); }
+    // Whether Esc and the Up and Down arrows end an edit (on by default); off, only Enter does.
+    void setNavigationKeys(bool on) { m_navigationKeys = on; }
 
     // The cell index row * cols + column.
     static qint64 Fgi(qint64 row, qint64 column, qint64 cols) { return row * cols + column; }
@@ -89,5 +91,6 @@ private:
     bool m_cellWasEmpty = false;
     bool m_leaveCommits = true;
     bool m_usesEditKeyCode = true;
+    bool m_navigationKeys = true;
     QString m_typed; // the text of the key the grid is handling
 };
