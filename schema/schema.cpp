@@ -50,6 +50,10 @@ constexpr StepFile kSteps[] = {
     // script is idempotent and runs once more for them.
     {10, "sql/06-stock.sql"},
     {11, "sql/05-sales.sql"},
+    // The stock-out note's tables and views joined the sales script after account sets had run it;
+    // the script is idempotent and runs once more for them.
+    {12, "sql/05-sales.sql"},
+    {13, "seed/05-sales.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)

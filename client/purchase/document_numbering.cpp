@@ -13,6 +13,8 @@ QString numberedTable(NumberedDocument document)
         return QStringLiteral("Inv_InFile");
     case NumberedDocument::SalesOrder:
         return QStringLiteral("Sale_SaleOrderFile");
+    case NumberedDocument::StockOut:
+        return QStringLiteral("Inv_OutFile");
     }
     return QStringLiteral("Proc_OrderFile");
 }
