@@ -48,12 +48,19 @@ StockOutHeader noteHeader(qint64 numid, const QString &saleCode, const QString &
     return h;
 }
 
-qint64 addNote(const TestAccountSet &set, const StockOutHeader &header, qint64 warehouseId,
-               const QList<StockOutLine> &lines)
+qint64 addNote(const TestAccountSet &set, const StockOutHeader &h, const QList<StockOutLine> &lines)
 {
-    qint64 id = 0;
-    if (saveStockOut(set.connString(), header, warehouseId, lines, &id).outcome != SaveStockOut::Saved)
-        qFatal("the fixture's note was refused");
+    Db db(set.connString());
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("INSERT INTO Inv_OutFile (iyear, iperiod, numid, INVID, Salecode, CstmID, "
+                                     "TUserName, pctime, RKMan, OutClass, InvName, remark) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
+    bindValues(q, {h.iyear, h.iperiod, h.numid, h.invId, h.saleCode, h.cstmId, h.tUserName, h.pctime, h.rkMan,
+                   h.outClass, h.invName, h.remark});
+    const qint64 id = insertReturningId(q);
+    for (const StockOutLine &line : lines)
+        db.exec(QStringLiteral("INSERT INTO Inv_OutDetail (ID, PrdCode, qty) VALUES (?, ?, ?)"),
+                {id, line.prdCode, line.qty});
     return id;
 }
 

@@ -67,8 +67,7 @@ void TstStockOutStore::numbering()
 {
     const QString cs = m_set->connString();
     QCOMPARE(nextDocumentNumber(cs, NumberedDocument::StockOut, 2026, 3), qint64(1));
-    setStock(*m_set, m_warehouse, QStringLiteral("P1"), 100.0);
-    addNote(*m_set, noteHeader(11), m_warehouse, {{QStringLiteral("P1"), 1}});
+    addNote(*m_set, noteHeader(11), {{QStringLiteral("P1"), 1}});
     QCOMPARE(voidStockOut(cs, 2026, 3, 11), VoidStockOut::Voided);
     // Void notes keep their number.
     QCOMPARE(nextDocumentNumber(cs, NumberedDocument::StockOut, 2026, 3), qint64(12));
@@ -140,7 +139,7 @@ void TstStockOutStore::refusedLaterLineStoresNothing()
 void TstStockOutStore::numberTakenAlsoByVoidNote()
 {
     setStock(*m_set, m_warehouse, QStringLiteral("P1"), 10.0);
-    addNote(*m_set, noteHeader(3), m_warehouse, {{QStringLiteral("P1"), 1}});
+    addNote(*m_set, noteHeader(3), {{QStringLiteral("P1"), 1}});
     QCOMPARE(saveStockOut(m_set->connString(), noteHeader(3), m_warehouse, {{QStringLiteral("P1"), 1}}).outcome,
              SaveStockOut::DuplicateNumber);
     QCOMPARE(voidStockOut(m_set->connString(), 2026, 3, 3), VoidStockOut::Voided);
@@ -174,7 +173,7 @@ void TstStockOutStore::voiding()
     QFETCH(qint64, numid);
     QFETCH(VoidStockOut, outcome);
     QFETCH(QString, flags);
-    const qint64 id = addNote(*m_set, noteHeader(1), m_warehouse, {{QStringLiteral("P1"), -1}});
+    const qint64 id = addNote(*m_set, noteHeader(1), {{QStringLiteral("P1"), -1}});
     m_set->exec(QStringLiteral("UPDATE Inv_OutFile SET flag = ?, CheckFlag = ? WHERE id = ?"),
                 {state.left(1), state.mid(1), id});
     QCOMPARE(voidStockOut(m_set->connString(), 2026, 3, numid), outcome);
@@ -188,8 +187,12 @@ void TstStockOutStore::loadsVoidAndPostedNotesWithLinesInEntryOrder()
     setStock(*m_set, m_warehouse, QStringLiteral("P1"), 10.0);
     StockOutHeader h = noteHeader(1);
     h.remark = QStringLiteral("O'Brien -- 1 or 1=1");
-    const qint64 id = addNote(*m_set, h, m_warehouse, {{QStringLiteral("P3"), 2}, {QStringLiteral("P1"), 1.5}});
-    addNote(*m_set, noteHeader(2), m_warehouse, {{QStringLiteral("P1"), 1}});
+    qint64 id = 0;
+    QCOMPARE(
+        saveStockOut(m_set->connString(), h, m_warehouse, {{QStringLiteral("P3"), 2}, {QStringLiteral("P1"), 1.5}}, &id)
+            .outcome,
+        SaveStockOut::Saved);
+    addNote(*m_set, noteHeader(2), {{QStringLiteral("P1"), 1}});
     m_set->exec(QStringLiteral("UPDATE Inv_OutFile SET CheckFlag = 'Y', CheckMan = '赵会计' WHERE numid = 1"));
     QCOMPARE(voidStockOut(m_set->connString(), 2026, 3, 2), VoidStockOut::Voided);
 
@@ -263,8 +266,8 @@ void TstStockOutStore::stockFigureOfARow()
 void TstStockOutStore::listShowsEveryLineVoidNotesIncluded()
 {
     setStock(*m_set, m_warehouse, QStringLiteral("P1"), 10.0);
-    addNote(*m_set, noteHeader(1), m_warehouse, {{QStringLiteral("P1"), 1}, {QStringLiteral("P2"), -1}});
-    addNote(*m_set, noteHeader(2), m_warehouse, {{QStringLiteral("P1"), 2}});
+    addNote(*m_set, noteHeader(1), {{QStringLiteral("P1"), 1}, {QStringLiteral("P2"), -1}});
+    addNote(*m_set, noteHeader(2), {{QStringLiteral("P1"), 2}});
     QCOMPARE(voidStockOut(m_set->connString(), 2026, 3, 2), VoidStockOut::Voided);
     QCOMPARE(
         m_set->scalar(QStringLiteral("SELECT count(*) FROM VW_Prd_OutInv WHERE iyear = 2026 AND iperiod = 3")).toInt(),
@@ -284,7 +287,7 @@ void TstStockOutStore::listShowsEveryLineVoidNotesIncluded()
 void TstStockOutStore::customerOnANoteCannotBeDeleted()
 {
     addCustomer(*m_set, QStringLiteral("C01010002"), QStringLiteral("宁波商场"));
-    addNote(*m_set, noteHeader(1), m_warehouse, {{QStringLiteral("P1"), -1}});
+    addNote(*m_set, noteHeader(1), {{QStringLiteral("P1"), -1}});
     QCOMPARE(deleteParty(m_set->connString(), PartyKind::Customer, kCustomer), DeleteOutcome::InUse);
     QCOMPARE(deleteParty(m_set->connString(), PartyKind::Customer, QStringLiteral("C01010002")),
              DeleteOutcome::Deleted);
