@@ -142,10 +142,12 @@ void FrmOutInv::resizeEvent(QResizeEvent *event)
     const int y = Command3->y() + twips(60);
     Label3->setGeometry(twips(7200), y, twips(720), twips(255));
     Label10->setGeometry(twips(7980), y, twips(1800), twips(255));
-    // The order picker opens under the order box, the order's lines over the detail grid.
+    // The order picker opens under the order box.
     Picture2->setGeometry(Frame1->x() + PurCode->x(), Frame1->y() + PurCode->geometry().bottom(), twips(6600),
                           twips(3000));
-    Picture3->setGeometry(P_Vendor->geometry());
+    // The order's lines open where the product lookup would, wide enough for all five columns.
+    const QRect lookup = P_Vendor->geometry();
+    Picture3->setGeometry(lookup.x(), lookup.y(), twips(7200), lookup.height());
 }
 
 void FrmOutInv::loadclass()
