@@ -26,10 +26,11 @@ struct NoteState {
     QString cstmId;
 };
 
-NoteState noteState(Db &db, qint64 noteId)
+const QString kNoteStateSql = QStringLiteral("SELECT flag, CheckFlag, Salecode, CstmID FROM Inv_OutFile WHERE id = ?");
+
+// Reads the note's state with the statement of kNoteStateSql.
+NoteState noteState(QSqlQuery &q, qint64 noteId)
 {
-    QSqlQuery &q =
-        db.prepared(QStringLiteral("SELECT flag, CheckFlag, Salecode, CstmID FROM Inv_OutFile WHERE id = ?"));
     bindValues(q, {noteId});
     execOrThrow(q);
     NoteState s;
@@ -42,10 +43,11 @@ NoteState noteState(Db &db, qint64 noteId)
     return s;
 }
 
+// The note's lines in the order entered.
 QList<StockOutNoteLine> noteLines(Db &db, qint64 noteId)
 {
     QSqlQuery &q =
-        db.prepared(QStringLiteral("SELECT prdcode, prdname, qty FROM vw_prd_outdetail WHERE id = ? ORDER BY lineid"));
+        db.prepared(QStringLiteral("SELECT PrdCode, '', qty FROM Inv_OutDetail WHERE ID = ? ORDER BY lineid"));
     bindValues(q, {noteId});
     execOrThrow(q);
     QList<StockOutNoteLine> lines;
@@ -76,19 +78,18 @@ bool takes(const QVariant &balance, double amount)
     return !balance.isNull() && std::round((doubleValue(balance) + amount) * 1e6) / 1e6 >= 0;
 }
 
-// The refusal posting the line would meet with the balances as they stand.
-std::optional<PostStockOut> lineRefusal(Db &db, qint64 warehouseId, const QString &cstmId, bool hasOrder,
-                                        const StockOutNoteLine &line)
+// The refusal posting the line would meet with the balances as they stand: a row's quantity (NULL
+// when it holds none), or no row.
+std::optional<PostStockOut> lineRefusal(const std::optional<QVariant> &stock, const std::optional<QVariant> &goods,
+                                        bool hasOrder, double qty)
 {
-    const std::optional<QVariant> stock = balanceRow(db, kStock, {warehouseId, line.prdCode});
-    if (stock ? !takes(*stock, -line.qty) : line.qty > 0)
+    if (stock ? !takes(*stock, -qty) : qty > 0)
         return PostStockOut::StockShort;
     if (!hasOrder)
         return std::nullopt;
-    const std::optional<QVariant> goods = balanceRow(db, kGoods, {cstmId, line.prdCode});
     if (!goods)
-        return line.qty > 0 ? std::nullopt : std::optional(PostStockOut::NoGoods);
-    if (!takes(*goods, line.qty))
+        return qty > 0 ? std::nullopt : std::optional(PostStockOut::NoGoods);
+    if (!takes(*goods, qty))
         return PostStockOut::GoodsShort;
     return std::nullopt;
 }
@@ -116,7 +117,7 @@ StockOutPostingResult StockOutPoster::post(const StockOutPosting &posting)
                     {kYes, posting.checkMan, posting.noteId, kYes, kNo}))
         return {PostStockOut::VoidOrPosted, -1};
 
-    const NoteState note = noteState(m_db, posting.noteId);
+    const NoteState note = noteState(m_db.prepared(kNoteStateSql), posting.noteId);
     const QList<StockOutNoteLine> lines = noteLines(m_db, posting.noteId);
     // The lines by product code: the warehouse's stock rows first, then the customer's goods rows,
     // then the order lines, each in product order.
@@ -180,20 +181,38 @@ StockOutReview reviewStockOut(const QString &connString, qint64 noteId, qint64 w
 {
     Db db(connString);
     StockOutReview review;
-    const NoteState note = noteState(db, noteId);
+    // The review runs outside any transaction: its statements are not kept on the connection, where
+    // a PostgreSQL connection would be left unfit to keep and every review would open a new one.
+    QSqlQuery state = db.query();
+    prepareOrThrow(state, kNoteStateSql);
+    const NoteState note = noteState(state, noteId);
     if (!note.open) {
         review.result = {PostStockOut::VoidOrPosted, -1};
         return review;
     }
     review.saleCode = note.saleCode;
-    review.lines = noteLines(db, noteId);
-    for (int i = 0; i < review.lines.size(); ++i) {
-        if (const std::optional<PostStockOut> refusal =
-                lineRefusal(db, warehouseId, note.cstmId, !note.saleCode.isEmpty(), review.lines.at(i))) {
-            review.result = {*refusal, i};
-            break;
+    // Every line with its stock and goods rows in one statement.
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("SELECT d.PrdCode, COALESCE(p.PrdName, ''), d.qty, s.Invid, s.Qty, g.cstmid, "
+                                     "g.qty FROM Inv_OutDetail d "
+                                     "LEFT JOIN B_PrdFile p ON p.PrdCode = d.PrdCode "
+                                     "LEFT JOIN Inv_Status_QTY s ON s.Invid = ? AND s.PrdCode = d.PrdCode "
+                                     "LEFT JOIN cstm_prd_qty_status g ON g.cstmid = ? AND g.prdcode = d.PrdCode "
+                                     "WHERE d.ID = ? ORDER BY d.lineid"));
+    bindValues(q, {warehouseId, note.cstmId, noteId});
+    execOrThrow(q);
+    while (q.next()) {
+        const StockOutNoteLine line{textValue(q.value(0)).trimmed(), textValue(q.value(1)), doubleValue(q.value(2))};
+        const std::optional<QVariant> stock = q.value(3).isNull() ? std::nullopt : std::optional(q.value(4));
+        const std::optional<QVariant> goods = q.value(5).isNull() ? std::nullopt : std::optional(q.value(6));
+        if (review.result.outcome == PostStockOut::Posted) {
+            if (const std::optional<PostStockOut> refusal =
+                    lineRefusal(stock, goods, !note.saleCode.isEmpty(), line.qty))
+                review.result = {*refusal, int(review.lines.size())};
         }
+        review.lines.append(line);
     }
+    q.finish();
     return review;
 }
 
