@@ -4,7 +4,9 @@
 //   bench_receipt_posting [--benchmark_...]
 //   TRADIVO_BENCH_PG=<ConnString of a PostgreSQL server> adds the PostgreSQL runs.
 
-#include "posting_bench.h"
+#include "bench/posting_bench.h"
+
+#include <QCoreApplication>
 
 #include "client/purchase/receipt_posting.h"
 #include "platform/db/db.h"
@@ -39,9 +41,9 @@ QString contractCode(int i)
 
 // One account set with a warehouse, vendors, products, and kReceipts saved receipts of
 // kLinesPerReceipt lines, each against a contract of its own whose lines the clerk closes.
-class BenchSet : public postingbench::AccountSetTarget {
+class BenchSet : public postingbench::Target {
 public:
-    explicit BenchSet(const ConnInfo &info) : AccountSetTarget(info) { fill(); }
+    explicit BenchSet(const ConnInfo &info) : Target(info) { fill(); }
 
     std::size_t size() const override { return m_postings.size(); }
     const ReceiptPosting &posting(std::size_t i) const { return m_postings[i]; }
@@ -240,6 +242,6 @@ std::unique_ptr<postingbench::Poster> BenchSet::poster(Way way, Db &held) const
 
 int main(int argc, char **argv)
 {
-    return postingbench::run(argc, argv, "receipts",
-                             [](const ConnInfo &info) { return std::make_unique<BenchSet>(info); });
+    QCoreApplication app(argc, argv);
+    return postingbench::run<BenchSet>(argc, argv, "receipts");
 }

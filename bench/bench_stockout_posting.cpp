@@ -6,7 +6,9 @@
 //   bench_stockout_posting [--benchmark_...]
 //   TRADIVO_BENCH_PG=<ConnString of a PostgreSQL server> adds the PostgreSQL runs.
 
-#include "posting_bench.h"
+#include "bench/posting_bench.h"
+
+#include <QCoreApplication>
 
 #include "client/sales/stock_out_posting.h"
 #include "platform/db/db.h"
@@ -42,9 +44,9 @@ QString orderCode(int i)
 
 // One account set with a warehouse stocked with every product, customers, and kNotes saved notes of
 // kLinesPerNote lines, each against an approved order of its own whose lines the clerk closes.
-class BenchSet : public postingbench::AccountSetTarget {
+class BenchSet : public postingbench::Target {
 public:
-    explicit BenchSet(const ConnInfo &info) : AccountSetTarget(info) { fill(); }
+    explicit BenchSet(const ConnInfo &info) : Target(info) { fill(); }
 
     std::size_t size() const override { return m_postings.size(); }
     const StockOutPosting &posting(std::size_t i) const { return m_postings[i]; }
@@ -261,6 +263,6 @@ std::unique_ptr<postingbench::Poster> BenchSet::poster(Way way, Db &held) const
 
 int main(int argc, char **argv)
 {
-    return postingbench::run(argc, argv, "notes",
-                             [](const ConnInfo &info) { return std::make_unique<BenchSet>(info); });
+    QCoreApplication app(argc, argv);
+    return postingbench::run<BenchSet>(argc, argv, "notes");
 }

@@ -1,15 +1,11 @@
-#include "posting_bench.h"
+#include "bench/posting_bench.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMap>
-#include <QTemporaryDir>
 
-#include "platform/db/connstring.h"
 #include "platform/db/db.h"
-#include "schema/accountset.h"
 
 #include <cstdio>
 
@@ -130,6 +126,8 @@ void postPaired(benchmark::State &state, const Target *target, Way way, const QS
     state.counters["ratio"] = r.unit > 0 ? r.floor / r.unit : 0;
 }
 
+} // namespace
+
 void registerRuns(const QString &backend, const Target *target, const char *noun)
 {
     for (Way way : {Way::Floor, Way::Unit, Way::UnitHeldPoster}) {
@@ -170,20 +168,6 @@ void printRatios(const QString &backend, const char *noun)
     }
 }
 
-} // namespace
-
-AccountSetTarget::AccountSetTarget(const ConnInfo &info) : m_info(std::make_unique<ConnInfo>(info))
-{
-    dropAccountSet(*m_info);
-    createAccountSet(*m_info);
-    m_connString = buildConnString(*m_info);
-}
-
-AccountSetTarget::~AccountSetTarget()
-{
-    dropAccountSet(*m_info);
-}
-
 QSqlQuery preparedOn(Db &db, const QString &sql)
 {
     QSqlQuery q = db.query();
@@ -199,45 +183,6 @@ bool changedRow(QSqlQuery &q, const QVariantList &values)
     const bool rows = q.numRowsAffected() > 0;
     q.finish();
     return rows;
-}
-
-int run(int argc, char **argv, const char *noun,
-        const std::function<std::unique_ptr<Target>(const ConnInfo &)> &makeTarget)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    try {
-        QTemporaryDir dir;
-        ConnInfo sqlite;
-        sqlite.backend = Backend::SQLite;
-        sqlite.dataSource = dir.path();
-        sqlite.catalog = QStringLiteral("bench");
-        const std::unique_ptr<Target> sqliteTarget = makeTarget(sqlite);
-        registerRuns(QStringLiteral("SQLite"), sqliteTarget.get(), noun);
-
-        std::unique_ptr<Target> pgTarget;
-        const QString pg = qEnvironmentVariable("TRADIVO_BENCH_PG");
-        if (!pg.isEmpty()) {
-            std::optional<ConnInfo> info = parseConnString(pg);
-            if (!info || info->backend != Backend::PostgreSQL) {
-                std::fprintf(stderr, "TRADIVO_BENCH_PG is not a PostgreSQL ConnString\n");
-                return 2;
-            }
-            info->catalog = QStringLiteral("tradivo_bench_%1").arg(QCoreApplication::applicationPid());
-            pgTarget = makeTarget(*info);
-            registerRuns(QStringLiteral("PostgreSQL"), pgTarget.get(), noun);
-        }
-
-        benchmark::RunSpecifiedBenchmarks();
-        std::printf("\n");
-        printRatios(QStringLiteral("SQLite"), noun);
-        printRatios(QStringLiteral("PostgreSQL"), noun);
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
 }
 
 } // namespace postingbench

@@ -8,16 +8,15 @@
 //   unit              the unit's posting through the ConnString, as the form posts
 //   unit_held_poster  the unit's poster on a connection held open, a transaction per document
 
+#include "bench/bench_support.h"
+
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
 #include <cstddef>
-#include <functional>
+#include <cstdio>
 #include <memory>
-
-class Db;
-struct ConnInfo;
 
 namespace postingbench {
 
@@ -30,12 +29,11 @@ public:
     virtual bool post(std::size_t document) = 0;
 };
 
-// An account set filled with documents to post.
-class Target {
+// An account set of its own, filled with documents to post by the derived constructor.
+class Target : public BenchAccountSet {
 public:
-    virtual ~Target() = default;
+    using BenchAccountSet::BenchAccountSet;
     virtual std::size_t size() const = 0;
-    virtual QString connString() const = 0;
     // Unposts every document and empties the balances, so the next round posts the same work.
     virtual void reset() const = 0;
     // What a round must leave: every document posted, every balance as the documents add up to.
@@ -43,26 +41,26 @@ public:
     virtual std::unique_ptr<Poster> poster(Way way, Db &held) const = 0;
 };
 
-// An account set made for the run and dropped after it; the derived target fills it.
-class AccountSetTarget : public Target {
-public:
-    explicit AccountSetTarget(const ConnInfo &info);
-    ~AccountSetTarget() override;
-    QString connString() const override { return m_connString; }
-
-private:
-    std::unique_ptr<ConnInfo> m_info;
-    QString m_connString;
-};
-
 // The floors' statements: prepared once on the connection, run with their values in order.
 QSqlQuery preparedOn(Db &db, const QString &sql);
 // Runs the statement; true when it changed a row.
 bool changedRow(QSqlQuery &q, const QVariantList &values);
 
-// main(): the runs on SQLite, and on PostgreSQL too when TRADIVO_BENCH_PG holds a ConnString;
-// makeTarget creates and fills an account set for the connection given. noun names the documents.
-int run(int argc, char **argv, const char *noun,
-        const std::function<std::unique_ptr<Target>(const ConnInfo &)> &makeTarget);
+void registerRuns(const QString &backend, const Target *target, const char *noun);
+void printRatios(const QString &backend, const char *noun);
+
+// main(): the runs of a Set (a Target) on each backend of runOnBackends, then the ratios. noun names
+// the documents.
+template <class Set> int run(int &argc, char **argv, const char *noun)
+{
+    return runOnBackends<Set>(
+        argc, argv, QStringLiteral("tradivo_bench"),
+        [noun](const QString &backend, const Set *set) { registerRuns(backend, set, noun); },
+        [noun] {
+            std::printf("\n");
+            printRatios(QStringLiteral("SQLite"), noun);
+            printRatios(QStringLiteral("PostgreSQL"), noun);
+        });
+}
 
 } // namespace postingbench

@@ -461,9 +461,9 @@ void FrminvOrder::Msg_Detail_KeyDown(int &keyCode, int shift)
 
 void FrminvOrder::showContractLines()
 {
-    QList<ContractLineEntry> lines;
+    QList<ContractedLine> lines;
     try {
-        lines = contractLineEntries(PubVar.ConnString, PurCode->text());
+        lines = contractedLines(PubVar.ConnString, PurCode->text());
     } catch (const DbError &e) {
         tell(e.description());
         return;
@@ -474,7 +474,7 @@ void FrminvOrder::showContractLines()
     MtrlHelp->setFormatString(kLineHeadings);
     MtrlHelp->setRows(lines.size() + 2);
     for (int i = 0; i < lines.size(); ++i) {
-        const ContractLineEntry &l = lines.at(i);
+        const ContractedLine &l = lines.at(i);
         MtrlHelp->setTextMatrix(i + 1, 0, l.prdCode);
         MtrlHelp->setTextMatrix(i + 1, 1, l.prdName);
         MtrlHelp->setTextMatrix(i + 1, 2, l.guige);

@@ -14,7 +14,6 @@
 #include "schema/testing/testaccountset.h"
 
 #include <QComboBox>
-#include <QDate>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,16 +26,6 @@ namespace {
 
 const QString kCustomer = QStringLiteral("C01010001");
 
-int year()
-{
-    return QDate::currentDate().year();
-}
-
-int period()
-{
-    return QDate::currentDate().month();
-}
-
 // A customer filed under a province and city, two products, a salesperson and a way of sending.
 void seedMasterData(const TestAccountSet &set)
 {
@@ -48,23 +37,6 @@ void seedMasterData(const TestAccountSet &set)
                             "('A0002', '大中天', 'DZT', 'M8', '盒', 80)"));
     set.exec(QStringLiteral("INSERT INTO B_SellerDetail (SellerName) VALUES ('赵六')"));
     set.exec(QStringLiteral("INSERT INTO B_SendClass (SendType) VALUES ('快递')"));
-}
-
-// Writes into the detail grid's cell through its floating editor: Enter opens it, Enter writes.
-void typeIntoCell(ClientDriver &d, FlexGrid *grid, QLineEdit *editor, int row, int column, const QString &text)
-{
-    d.clickCell(grid, row, column);
-    d.press(grid, Qt::Key_Return);
-    QVERIFY(editor->isVisible());
-    d.type(editor, text);
-    d.press(editor, Qt::Key_Return);
-}
-
-void screenshot(ClientDriver &d, const QString &name)
-{
-    const QByteArray folder = qgetenv("TRADIVO_SCREENSHOTS");
-    if (!folder.isEmpty())
-        d.screenshot(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name);
 }
 
 } // namespace
@@ -119,7 +91,7 @@ void TstSalesFlow::orderThenApproval()
     QVERIFY(order);
     // Only the click starts the order.
     d.click(order->TxtID);
-    const QString code = documentCode(QStringLiteral("S"), year(), period(), 1);
+    const QString code = documentCode(QStringLiteral("S"), d.year(), d.period(), 1);
     QCOMPARE(order->TxtID->text(), QStringLiteral("1"));
     QCOMPARE(order->SaleCode->text(), code);
 
@@ -134,11 +106,11 @@ void TstSalesFlow::orderThenApproval()
     d.choose(order->DataCombo3, order->DataCombo3->itemText(0));
     d.type(order->TransCost, QStringLiteral("20"));
 
-    typeIntoCell(d, order->Msg_Detail, order->Txt_Edit, 1, 0, QStringLiteral("ZTLS"));
-    typeIntoCell(d, order->Msg_Detail, order->Tqty_Edit, 1, 4, QStringLiteral("2"));
-    typeIntoCell(d, order->Msg_Detail, order->Txt_Edit, 2, 0, QStringLiteral("DZT"));
-    typeIntoCell(d, order->Msg_Detail, order->Tqty_Edit, 2, 4, QStringLiteral("1"));
-    typeIntoCell(d, order->Msg_Detail, order->Tqty_Edit, 2, 5, QStringLiteral("0.75"));
+    d.typeIntoCell(order->Msg_Detail, order->Txt_Edit, 1, 0, QStringLiteral("ZTLS"));
+    d.typeIntoCell(order->Msg_Detail, order->Tqty_Edit, 1, 4, QStringLiteral("2"));
+    d.typeIntoCell(order->Msg_Detail, order->Txt_Edit, 2, 0, QStringLiteral("DZT"));
+    d.typeIntoCell(order->Msg_Detail, order->Tqty_Edit, 2, 4, QStringLiteral("1"));
+    d.typeIntoCell(order->Msg_Detail, order->Tqty_Edit, 2, 5, QStringLiteral("0.75"));
     QCOMPARE(order->Msg_Detail->TextMatrix(1, 0), QStringLiteral("A0001"));
     QCOMPARE(order->Msg_Detail->TextMatrix(1, 6), QStringLiteral("100.00"));
     QCOMPARE(order->Msg_Detail->TextMatrix(2, 0), QStringLiteral("A0002"));
@@ -150,7 +122,7 @@ void TstSalesFlow::orderThenApproval()
     QCOMPARE(order->ShuiE->text(), QStringLiteral("27.20"));
     QCOMPARE(order->TTotalSub->text(), QStringLiteral("207.20"));
     QCOMPARE(order->SaleCode->text(), code);
-    screenshot(d, QStringLiteral("saleorder.png"));
+    d.screenshotIfAsked(QStringLiteral("saleorder.png"));
 
     d.answer({MsgBoxResult::Ok});
     d.clickTool(order, QStringLiteral("存盘"));
@@ -189,10 +161,10 @@ void TstSalesFlow::stockOutThenPosting()
 {
     ClientDriver &d = *m_driver;
     // An approved order of two lines, and the stock of the warehouse.
-    const QString orderCode = documentCode(QStringLiteral("S"), year(), period(), 1);
+    const QString orderCode = documentCode(QStringLiteral("S"), d.year(), d.period(), 1);
     m_set->exec(QStringLiteral("INSERT INTO Sale_SaleOrderFile (iyear, iperiod, NUMid, Orderid, Cstmid, D_date, "
                                "CHECKflag) VALUES (?, ?, 1, ?, ?, '2026-03-02', 'Y')"),
-                {year(), period(), orderCode, kCustomer});
+                {d.year(), d.period(), orderCode, kCustomer});
     m_set->exec(QStringLiteral("INSERT INTO Sale_SaleOrderDetail (ID, PrdCode, NoTaxprice, qty, discount, Ssub) "
                                "SELECT id, 'A0001', 50, 2, 1, 100 FROM Sale_SaleOrderFile"));
     m_set->exec(QStringLiteral("INSERT INTO Sale_SaleOrderDetail (ID, PrdCode, NoTaxprice, qty, discount, Ssub) "
@@ -205,7 +177,7 @@ void TstSalesFlow::stockOutThenPosting()
     auto *note = qobject_cast<FrmOutInv *>(d.openFromMenu(QStringLiteral("出库单")));
     QVERIFY(note);
     d.click(note->ID);
-    const QString code = documentCode(QStringLiteral("D"), year(), period(), 1);
+    const QString code = documentCode(QStringLiteral("D"), d.year(), d.period(), 1);
     QCOMPARE(note->ID->text(), QStringLiteral("1"));
     QCOMPARE(note->INVID->text(), code);
     d.choose(note->Combo1, QStringLiteral("01-总库"));
@@ -214,7 +186,7 @@ void TstSalesFlow::stockOutThenPosting()
     d.type(note->Remark, QStringLiteral("第一批"));
     d.click(note->NavorelButton1);
     QVERIFY(note->Picture2->isVisible());
-    screenshot(d, QStringLiteral("stockout-orders.png"));
+    d.screenshotIfAsked(QStringLiteral("stockout-orders.png"));
     d.clickText(note->MSFlexGrid1, orderCode);
     QVERIFY(!note->Picture2->isVisible());
     QCOMPARE(note->PurCode->text(), orderCode);
@@ -225,7 +197,7 @@ void TstSalesFlow::stockOutThenPosting()
         d.press(note->Msg_Detail, Qt::Key_F1);
         QVERIFY(note->Picture3->isVisible());
         if (row == 2)
-            screenshot(d, QStringLiteral("stockout-lines.png"));
+            d.screenshotIfAsked(QStringLiteral("stockout-lines.png"));
         d.clickText(note->MSGrid, row == 1 ? QStringLiteral("A0001") : QStringLiteral("A0002"));
         QVERIFY(!note->Picture3->isVisible());
         QCOMPARE(d.focusWidget(), note->Msg_Detail);
@@ -238,7 +210,7 @@ void TstSalesFlow::stockOutThenPosting()
     d.press(note->Msg_Detail, Qt::Key_F1);
     QCOMPARE(d.takeBoxes(), QStringList{QStringLiteral("目前库存余额为:   5  盒")});
     QCOMPARE(note->RKMan->text(), QStringLiteral("李四"));
-    screenshot(d, QStringLiteral("stockout.png"));
+    d.screenshotIfAsked(QStringLiteral("stockout.png"));
 
     d.answer({MsgBoxResult::Ok});
     d.clickTool(note, QStringLiteral("存盘"));
@@ -262,7 +234,7 @@ void TstSalesFlow::stockOutThenPosting()
     QCOMPARE(note->INVID->text(), code);
     QVERIFY(!note->Msg_Detail->isEnabled());
     QVERIFY(note->Command3->isVisible());
-    screenshot(d, QStringLiteral("stockout-loaded.png"));
+    d.screenshotIfAsked(QStringLiteral("stockout-loaded.png"));
     d.answer({MsgBoxResult::Ok, MsgBoxResult::Ok, MsgBoxResult::Cancel, MsgBoxResult::Ok});
     d.click(note->Command3);
     QCOMPARE(d.takeBoxes(),
