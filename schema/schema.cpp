@@ -55,6 +55,10 @@ constexpr StepFile kSteps[] = {
     {14, "sql/07-purchaseinvoice.sql"},
     {15, "seed/07-purchaseinvoice.sql"},
     {16, "sql/08-salesinvoice.sql"},
+    // The stock-out note's tables and views joined the sales script after account sets had run it;
+    // the script is idempotent and runs once more for them.
+    {17, "sql/05-sales.sql"},
+    {18, "seed/05-sales.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)

@@ -15,6 +15,8 @@ QString numberedTable(NumberedDocument document)
         return QStringLiteral("Sale_SaleOrderFile");
     case NumberedDocument::SalesInvoice:
         return QStringLiteral("InvoiceFile");
+    case NumberedDocument::StockOut:
+        return QStringLiteral("Inv_OutFile");
     }
     return QStringLiteral("Proc_OrderFile");
 }

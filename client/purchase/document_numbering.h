@@ -3,7 +3,7 @@
 #include <QString>
 
 // The document tables whose numbers run per year and period. Only these names reach the SQL text.
-enum class NumberedDocument { PurchaseContract, StockInReceipt, SalesOrder, SalesInvoice };
+enum class NumberedDocument { PurchaseContract, StockInReceipt, SalesOrder, SalesInvoice, StockOut };
 
 // The next number of the year and period: the largest numid stored there plus 1, void documents
 // included, or 1. Nothing is reserved. Throws DbError.
