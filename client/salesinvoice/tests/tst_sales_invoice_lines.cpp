@@ -16,7 +16,7 @@ const QStringList kEntryRow = QStringList(InvoiceColumn::Count, QString());
 
 } // namespace
 
-class TstInvoiceLines : public QObject {
+class TstSalesInvoiceLines : public QObject {
     Q_OBJECT
 private slots:
     void workedExamples_data();
@@ -33,7 +33,7 @@ private slots:
 
 // "qty" and "amount" typed in that order derive the price; "price" runs CalcLine and then the
 // derivation when the quantity is not 0.
-void TstInvoiceLines::workedExamples_data()
+void TstSalesInvoiceLines::workedExamples_data()
 {
     QTest::addColumn<QStringList>("start");
     QTest::addColumn<QString>("typed"); // the column the clerk typed last
@@ -52,7 +52,7 @@ void TstInvoiceLines::workedExamples_data()
                             << line("4", "2.500000", "10.00", "0", "0.00", "10");
 }
 
-void TstInvoiceLines::workedExamples()
+void TstSalesInvoiceLines::workedExamples()
 {
     QFETCH(QStringList, start);
     QFETCH(QString, typed);
@@ -66,7 +66,7 @@ void TstInvoiceLines::workedExamples()
     QCOMPARE(l, expected);
 }
 
-void TstInvoiceLines::amountShowsDigitGrouping()
+void TstSalesInvoiceLines::amountShowsDigitGrouping()
 {
     QStringList l = line("10", "123.45", "0");
     CalcLine(l);
@@ -77,14 +77,14 @@ void TstInvoiceLines::amountShowsDigitGrouping()
     QCOMPARE(SumInvoice({l, kEntryRow}).total, QStringLiteral("1234.50"));
 }
 
-void TstInvoiceLines::unreadableCellsRaise_data()
+void TstSalesInvoiceLines::unreadableCellsRaise_data()
 {
     QTest::addColumn<QStringList>("start");
     QTest::newRow("empty amount") << line("3", "1", "");
     QTest::newRow("letters in the rate") << line("3", "1", "5", "abc");
 }
 
-void TstInvoiceLines::unreadableCellsRaise()
+void TstSalesInvoiceLines::unreadableCellsRaise()
 {
     QFETCH(QStringList, start);
     QStringList l = start;
@@ -92,7 +92,7 @@ void TstInvoiceLines::unreadableCellsRaise()
     QCOMPARE(l, start);
 }
 
-void TstInvoiceLines::notaxsubRounds_data()
+void TstSalesInvoiceLines::notaxsubRounds_data()
 {
     QTest::addColumn<double>("amount");
     QTest::addColumn<double>("rate");
@@ -104,7 +104,7 @@ void TstInvoiceLines::notaxsubRounds_data()
     QTest::newRow("rate -1") << 50.0 << -1.0 << 0.0;
 }
 
-void TstInvoiceLines::notaxsubRounds()
+void TstSalesInvoiceLines::notaxsubRounds()
 {
     QFETCH(double, amount);
     QFETCH(double, rate);
@@ -112,7 +112,7 @@ void TstInvoiceLines::notaxsubRounds()
     QCOMPARE(notaxsub(amount, rate), expected);
 }
 
-void TstInvoiceLines::totals()
+void TstSalesInvoiceLines::totals()
 {
     // The tax counts every line row; the amount only rows with a product name.
     QStringList unnamed = line("1", "10", "10.00", "17", "1.45", "8.55");
@@ -127,7 +127,7 @@ void TstInvoiceLines::totals()
     QCOMPARE(none.net, QStringLiteral("0.00"));
 }
 
-void TstInvoiceLines::editorKeys_data()
+void TstSalesInvoiceLines::editorKeys_data()
 {
     QTest::addColumn<QChar>("key");
     QTest::addColumn<int>("column");
@@ -144,7 +144,7 @@ void TstInvoiceLines::editorKeys_data()
     }
 }
 
-void TstInvoiceLines::editorKeys()
+void TstSalesInvoiceLines::editorKeys()
 {
     QFETCH(QChar, key);
     QFETCH(int, column);
@@ -153,5 +153,5 @@ void TstInvoiceLines::editorKeys()
     QCOMPARE(editorRefusesKey(key, column, red), refused);
 }
 
-QTEST_APPLESS_MAIN(TstInvoiceLines)
-#include "tst_invoice_lines.moc"
+QTEST_APPLESS_MAIN(TstSalesInvoiceLines)
+#include "tst_sales_invoice_lines.moc"
