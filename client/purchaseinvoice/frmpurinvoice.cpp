@@ -91,6 +91,12 @@ FrmPurInvoice::FrmPurInvoice(QWidget *parent)
     Form_Load();
 }
 
+FrmPurInvoice::~FrmPurInvoice()
+{
+    if (gridEditor)
+        gridEditor->release();
+}
+
 void FrmPurInvoice::createControls()
 {
     placeField(DTP1, QStringLiteral("开票日期:"), 0, 0);

@@ -20,6 +20,7 @@ class FrmPurInvoice : public DocumentForm {
     Q_OBJECT
 public:
     explicit FrmPurInvoice(QWidget *parent = nullptr);
+    ~FrmPurInvoice() override;
 
     // Shows the next number of the period in TxtID.
     void Getcode() override;

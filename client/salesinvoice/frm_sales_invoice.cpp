@@ -118,6 +118,12 @@ FrmSalesInvoice::FrmSalesInvoice(QWidget *parent) : ToolbarForm(toolbarMember(QS
     Form_Load();
 }
 
+FrmSalesInvoice::~FrmSalesInvoice()
+{
+    if (gridEditor)
+        gridEditor->release();
+}
+
 void FrmSalesInvoice::createControls()
 {
     createHeader();

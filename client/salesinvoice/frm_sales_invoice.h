@@ -30,6 +30,7 @@ class FrmSalesInvoice : public ToolbarForm {
     Q_OBJECT
 public:
     explicit FrmSalesInvoice(QWidget *parent = nullptr);
+    ~FrmSalesInvoice() override;
 
     // Shows the next free number of the period in TxtID.
     void Getcode();

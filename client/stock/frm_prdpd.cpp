@@ -81,6 +81,12 @@ Frm_PrdPd::Frm_PrdPd(QWidget *parent) : ToolbarForm(toolbarMember(QStringLiteral
     Form_Load();
 }
 
+Frm_PrdPd::~Frm_PrdPd()
+{
+    if (gridEditor)
+        gridEditor->release();
+}
+
 void Frm_PrdPd::createControls()
 {
     Pic_Master = new QWidget(this);

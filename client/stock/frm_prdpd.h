@@ -20,6 +20,7 @@ class Frm_PrdPd : public ToolbarForm {
     Q_OBJECT
 public:
     explicit Frm_PrdPd(QWidget *parent = nullptr);
+    ~Frm_PrdPd() override;
 
     // Stores the document; the toolbar asks the period guard first, as F5 does.
     void SaveData();

@@ -69,6 +69,12 @@ Frm_PrdYi::Frm_PrdYi(QWidget *parent) : DocumentForm(toolbarMember(QStringLitera
     Form_Load();
 }
 
+Frm_PrdYi::~Frm_PrdYi()
+{
+    if (gridEditor)
+        gridEditor->release();
+}
+
 void Frm_PrdYi::createControls()
 {
     // The frame's number box, date, quantity editor and panel caption under this form's own names.

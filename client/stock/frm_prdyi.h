@@ -15,6 +15,7 @@ class Frm_PrdYi : public DocumentForm {
     Q_OBJECT
 public:
     explicit Frm_PrdYi(QWidget *parent = nullptr);
+    ~Frm_PrdYi() override;
 
     // The next "Y" number of the period into the number box.
     void Getcode() override;

@@ -136,6 +136,14 @@ void TypedKeyGridEditor::end(bool write)
         m_grid->setTextMatrix(m_editRow, m_editCol, text);
 }
 
+void TypedKeyGridEditor::release()
+{
+    m_commit = {};
+    m_enterStep = {};
+    m_gridKey = {};
+    m_active = nullptr;
+}
+
 bool TypedKeyGridEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_grid) {

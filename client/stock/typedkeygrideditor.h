@@ -36,6 +36,9 @@ public:
     // Sees a character typed on the grid before it may open an editor; true consumes it.
     using GridKey = std::function<bool(int keyAscii)>;
     void setGridKey(GridKey filter) { m_gridKey = std::move(filter); }
+    // Forgets the form's steps; the form's destructor calls it first: the open editor loses the focus
+    // while the form's widgets go, and its commit must not reach a form already half destroyed.
+    void release();
     // Whether Esc and the Up and Down arrows end an edit (on by default); off, only Enter does.
     void setNavigationKeys(bool on) { m_navigationKeys = on; }
 
