@@ -37,7 +37,7 @@ struct TransferLinesCheck {
     int column = 0;
     bool emptyCell = false;
 };
-// cells: the lines' five texts each (code, name, specification, unit, quantity), without the entry row.
+// cells: the lines' five texts each (code, name, size, unit, quantity), without the entry row.
 TransferLinesCheck checkTransferLines(const QList<QStringList> &cells);
 
 struct TransferHeader {
