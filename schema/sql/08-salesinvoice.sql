@@ -135,3 +135,13 @@ CREATE INDEX IF NOT EXISTS InvoiceID_For_Fukuan_cstmid ON InvoiceID_For_Fukuan (
 DROP VIEW IF EXISTS vw_sale_leave_qty{{CASCADE}};
 CREATE VIEW vw_sale_leave_qty AS
 SELECT cstmid, prdcode, qty FROM cstm_prd_qty_status;
+
+-- What the pre-printed invoice printing reads of products and customers. The customer card keeps
+-- no bank, so the buyer's account and bank read '' and print blank.
+DROP VIEW IF EXISTS itemdef{{CASCADE}};
+CREATE VIEW itemdef AS
+SELECT PrdCode AS itemid, PrdName AS itemname, guige, unit FROM B_PrdFile;
+
+DROP VIEW IF EXISTS CstmDefQuery{{CASCADE}};
+CREATE VIEW CstmDefQuery AS
+SELECT CstmID AS cstmid, CstmName, '' AS BankNo, '' AS Bank FROM B_CstmDetail;
