@@ -1,9 +1,12 @@
 #include "client/salesinvoice/tests/sales_invoice_fixture.h"
 
 #include "client/salesinvoice/invoice_lines.h"
+#include "client/salesinvoice/invoice_print_copy.h"
 #include "client/shell/pubvar.h"
 #include "platform/ui/format.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace SalesInvoiceFixture {
@@ -130,6 +133,31 @@ void setGoods(const TestAccountSet &set, const QString &prdCode, double qty, con
 {
     set.exec(QStringLiteral("INSERT INTO cstm_prd_qty_status (cstmid, prdcode, qty) VALUES (?, ?, ?)"),
              {customer, prdCode, qty});
+}
+
+void storePrintCopy(const TestAccountSet &set, qint64 invoiceId, const QList<CopyLine> &lines,
+                    const QString &sellerCode, const QString &customer)
+{
+    PrintCopy copy;
+    copy.invoiceId = invoiceId;
+    copy.invoiceNumber = QStringLiteral("F%1").arg(invoiceId);
+    copy.invoiceDate = QStringLiteral("2024-03-15");
+    copy.customerCode = customer;
+    copy.sellerCode = sellerCode;
+    copy.emp = QStringLiteral("张三");
+    for (const CopyLine &line : lines)
+        copy.lines.append({line.itemId, line.qty, line.price, 0.17});
+    reviseInvoiceCopy(set.connString(), copy);
+}
+
+int pdfPages(const QString &path)
+{
+    QFile pdf(path);
+    if (!pdf.open(QIODevice::ReadOnly))
+        return -1;
+    // Page objects, not the page tree ("/Type /Pages").
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page\\b(?!s)"));
+    return int(QString::fromLatin1(pdf.readAll()).count(page));
 }
 
 QString registerState(const TestAccountSet &set, const QString &number)

@@ -37,6 +37,19 @@ qint64 storeInvoice(const TestAccountSet &set, qint64 numid, const QList<QPair<Q
 QVariant goods(const TestAccountSet &set, const QString &prdCode, const QString &customer = kCustomer);
 void setGoods(const TestAccountSet &set, const QString &prdCode, double qty, const QString &customer = kCustomer);
 
+// Writes the invoice's print copy, dated 2024-03-15 with the clerk "张三", with lines of
+// (product, quantity, price) in that order.
+struct CopyLine {
+    QString itemId;
+    double qty = 0;
+    double price = 0;
+};
+void storePrintCopy(const TestAccountSet &set, qint64 invoiceId, const QList<CopyLine> &lines,
+                    const QString &sellerCode = kSellerCode, const QString &customer = kCustomer);
+
+// The pages of a PDF file the printing wrote; -1 when there is no file.
+int pdfPages(const QString &path);
+
 // The register state of a number of "G1".
 QString registerState(const TestAccountSet &set, const QString &number);
 

@@ -1,0 +1,125 @@
+#include "client/salesinvoice/invoice_print_store.h"
+
+#include "platform/db/db.h"
+#include "platform/ui/format.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+std::optional<double> optionalNumber(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    return v.toDouble();
+}
+
+QSqlQuery run(Db &conn, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = conn.query();
+    q.setForwardOnly(true);
+    prepareOrThrow(q, sql);
+    bindValues(q, values);
+    execOrThrow(q);
+    return q;
+}
+
+// The copy's header joined with its lines, customer and salesperson, as the form's layout was
+// designed: a copy missing any of them prints a blank header. The salesperson is found by the
+// code the copy keeps.
+void readHeader(Db &conn, qint64 id, InvoiceSheet &sheet)
+{
+    QSqlQuery q = run(conn,
+                      QStringLiteral("SELECT c.CstmName, c.BankNo, c.Bank, t.invoicedate, t.Emp, s.SellerName "
+                                     "FROM invoicefileTemp t "
+                                     "INNER JOIN CstmDefQuery c ON t.cstmid = c.cstmid "
+                                     "INNER JOIN invoicedetailTemp d ON t.InvoiceID = d.InvoiceID "
+                                     "INNER JOIN B_SellerDetail s ON trim(t.seller) = trim(s.SellerCode) "
+                                     "WHERE t.InvoiceID = ? ORDER BY d.lineid, s.id LIMIT 1"),
+                      {id});
+    if (q.next()) {
+        sheet.buyer = textValue(q.value(0));
+        sheet.buyerAccount = textValue(q.value(1));
+        sheet.buyerBank = textValue(q.value(2));
+        sheet.date = parseDate(textValue(q.value(3)).left(10));
+        sheet.clerk = textValue(q.value(4));
+        sheet.salesperson = textValue(q.value(5));
+    }
+    q.finish();
+}
+
+void readTotal(Db &conn, qint64 id, InvoiceSheet &sheet)
+{
+    const QVariant sum =
+        conn.scalar(QStringLiteral("SELECT sum(fpPrice * fpQty) FROM invoicedetailTemp WHERE InvoiceID = ?"), {id});
+    sheet.total = sum.isNull() ? 0 : strictNumber(Format(sum.toDouble(), QStringLiteral("#######0.00"))).value_or(0);
+}
+
+void readLines(Db &conn, qint64 id, InvoiceSheet &sheet)
+{
+    // One row past the printable ones tells the printing that the copy holds too many.
+    QSqlQuery q = run(conn,
+                      QStringLiteral("SELECT i.itemname, i.guige, i.unit, d.fpQty, d.fpPrice, d.fpQty * d.fpPrice "
+                                     "FROM invoicedetailTemp d INNER JOIN itemdef i ON d.ItemID = i.itemid "
+                                     "WHERE d.InvoiceID = ? ORDER BY d.lineid LIMIT ?"),
+                      {id, kSheetMaxLines + 1});
+    while (q.next())
+        sheet.lines.append({textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)),
+                            optionalNumber(q.value(3)), optionalNumber(q.value(4)), optionalNumber(q.value(5))});
+    q.finish();
+}
+
+} // namespace
+
+std::optional<InvoiceCodeRange> invoiceCodeRange(const QString &connString, const QDate &date)
+{
+    Db conn(connString);
+    QSqlQuery q =
+        run(conn, QStringLiteral("SELECT min(InvoiceCode), max(InvoiceCode) FROM InvoiceFile WHERE pctime = ?"),
+            {dateText(date)});
+    std::optional<InvoiceCodeRange> range;
+    if (q.next() && !q.value(0).isNull())
+        range = InvoiceCodeRange{textValue(q.value(0)), textValue(q.value(1))};
+    q.finish();
+    return range;
+}
+
+QList<InvoiceToPrint> invoicesToPrint(const QString &connString, const QDate &date, bool all, const QString &from,
+                                      const QString &to)
+{
+    Db conn(connString);
+    QSqlQuery q =
+        all ? run(conn, QStringLiteral("SELECT id, InvoiceCode FROM InvoiceFile WHERE pctime = ? ORDER BY InvoiceCode"),
+                  {dateText(date)})
+            : run(conn,
+                  QStringLiteral("SELECT id, InvoiceCode FROM InvoiceFile WHERE InvoiceCode <= ? AND InvoiceCode >= ? "
+                                 "AND pctime = ? ORDER BY id DESC"),
+                  {to.trimmed(), from.trimmed(), dateText(date)});
+    QList<InvoiceToPrint> rows;
+    while (q.next())
+        rows.append({intValue(q.value(0)), textValue(q.value(1))});
+    q.finish();
+    return rows;
+}
+
+std::optional<InvoiceSheet> invoiceSheet(const QString &connString, qint64 invoiceId)
+{
+    Db conn(connString);
+    if (conn.scalar(QStringLiteral("SELECT 1 FROM invoicefileTemp WHERE InvoiceID = ?"), {invoiceId}).isNull())
+        return std::nullopt;
+    InvoiceSheet sheet;
+    for (void (*part)(Db &, qint64, InvoiceSheet &) : {readHeader, readTotal, readLines}) {
+        try {
+            part(conn, invoiceId, sheet);
+        } catch (const DbError &) {
+            // That part prints blank; the rest of the invoice still prints.
+        }
+    }
+    return sheet;
+}
+
+QString ownCompanyName(const QString &connString)
+{
+    Db conn(connString);
+    return textValue(conn.scalar(QStringLiteral("SELECT CstmName FROM B_CstmInfor LIMIT 1")));
+}
