@@ -16,7 +16,6 @@
 #include "client/stock/typedkeygrideditor.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/db/db.h"
-#include "platform/settings/settings.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/format.h"
 #include "platform/ui/formregistry.h"
@@ -46,7 +45,6 @@ constexpr int kHeaderHeight = 3120;
 const QStringList kHeadings = {QStringLiteral("产品编码"), QStringLiteral("名称"), QStringLiteral("规格/单位"),
                                QStringLiteral("数量"),     QStringLiteral("单价"), QStringLiteral("金额"),
                                QStringLiteral("税率%"),    QStringLiteral("税额"), QStringLiteral("价额")};
-const QString kPrintSettings = QStringLiteral("Quorvel软件发票打印设置");
 const QColor kStampRed(255, 0, 0);
 
 QLabel *caption(const QString &text, QWidget *parent, int left, int top, int width = 960)
@@ -404,7 +402,10 @@ void FrmSalesInvoice::connectSignals()
     connect(Combo3, &QComboBox::activated, this, [this](int index) { Combo2->setCurrentIndex(index); });
     connect(Command2, &QPushButton::clicked, this,
             [] { FormRegistry::instance().show(QStringLiteral("Frm_套打公司信息设置")); });
-    connect(c, &QPushButton::clicked, Picture3, &QWidget::hide);
+    connect(Command3, &QPushButton::clicked, this, &FrmSalesInvoice::Command3_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &FrmSalesInvoice::cmdPrint_Click);
+    connect(Command1, &QPushButton::clicked, this, &FrmSalesInvoice::Command1_Click);
+    connect(c, &QPushButton::clicked, this, &FrmSalesInvoice::c_Click);
 }
 
 void FrmSalesInvoice::resizeEvent(QResizeEvent *event)
@@ -482,17 +483,6 @@ void FrmSalesInvoice::Form_Load()
     readPrintSettings();
     if (QAction *err = actionByKey(QStringLiteral("err")))
         err->setEnabled(false);
-}
-
-void FrmSalesInvoice::readPrintSettings()
-{
-    const auto read = [](const QString &key, const QString &fallback) {
-        const QString value = GetSetting(kPrintSettings, QStringLiteral("printset"), key);
-        return value.isEmpty() ? fallback : value;
-    };
-    Text7->setText(read(QStringLiteral("left"), QStringLiteral("2.0")));
-    Text8->setText(read(QStringLiteral("top"), QStringLiteral("-0.5")));
-    Text9->setText(read(QStringLiteral("fontsize"), QStringLiteral("9")));
 }
 
 void FrmSalesInvoice::loadSellers()

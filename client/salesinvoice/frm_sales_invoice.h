@@ -4,6 +4,7 @@
 #include "platform/ui/msgbox.h"
 
 class FloatingCellEditor;
+class InvoiceSheetPainter;
 class LookupPanel;
 class NavorelButton;
 class PartyTreePicker;
@@ -144,6 +145,13 @@ private:
     void connectSignals();
     void Form_Load();
     void readPrintSettings();
+    void writePrintSettings();
+    void Command3_Click();
+    void cmdPrint_Click();
+    void Command1_Click();
+    void c_Click();
+    // False when the device could not start the invoice's page.
+    bool PrintInvoice(InvoiceSheetPainter &printer, qint64 invoiceId, const QString &seller);
     void loadSellers();
     void fillNumbers();
     void Combo1_Click();
@@ -179,6 +187,8 @@ private:
     SalesInvoiceEntry entry() const;
     void tell(const QString &text, MsgBoxIcon icon = MsgBoxIcon::Information) const;
     void showError(const QString &description) const;
+
+    bool m_printing = false;
 };
 
 using frm_销售发票 = FrmSalesInvoice;

@@ -8,13 +8,16 @@
 #include "client/shell/shell_forms.h"
 #include "client/shell/testing/clientdriver.h"
 #include "navbutton/navorelbutton.h"
+#include "platform/settings/settings.h"
 #include "platform/ui/flexgrid.h"
 #include "schema/testing/testaccountset.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -49,6 +52,7 @@ private slots:
     void everyFormOpensAtItsSize();
     void invoiceEnteredSavedAndListed();
     void storedInvoicePostedRevisedAndKeptFromVoid();
+    void revisedInvoicesPrintedOnPreprintedForms();
 
 private:
     std::unique_ptr<TestAccountSet> m_set;
@@ -211,6 +215,57 @@ void TstSalesInvoiceFlow::storedInvoicePostedRevisedAndKeptFromVoid()
              (QStringList{QStringLiteral("您确信作废该单据！"), QStringLiteral("该单据被作废或者已经记帐！")}));
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT Flag FROM InvoiceFile WHERE id = ?"), {id}).toString(),
              QStringLiteral("Y"));
+}
+
+void TstSalesInvoiceFlow::revisedInvoicesPrintedOnPreprintedForms()
+{
+    ClientDriver &d = *m_driver;
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    m_set->exec(QStringLiteral("INSERT INTO ComBanksSet (BankName, BankNo) VALUES ('工商银行', '6222-01')"));
+    m_set->exec(QStringLiteral("DELETE FROM B_CstmInfor"));
+    m_set->exec(QStringLiteral("INSERT INTO B_CstmInfor (CstmName) VALUES ('本公司')"));
+    for (qint64 numid : {1, 2}) {
+        const qint64 id = storeInvoice(*m_set, numid, {{QStringLiteral("A0001"), 10}}, 117, 0, d.period());
+        m_set->exec(QStringLiteral("UPDATE InvoiceFile SET iyear = ?, pctime = ? WHERE id = ?"), {d.year(), today, id});
+    }
+    // The machine prints to a file instead of its printer.
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("invoices.pdf"));
+    SaveSetting(QStringLiteral("Quorvel软件发票打印设置"), QStringLiteral("printset"), QStringLiteral("PrintToFile"),
+                pdf);
+    auto *form = qobject_cast<FrmSalesInvoice *>(d.openFromMenu(QStringLiteral("销售开票")));
+    QVERIFY(form);
+
+    // Each invoice goes into its print copy first.
+    for (const QString &number : {QStringLiteral("1"), QStringLiteral("2")}) {
+        d.type(form->TxtID, number);
+        d.press(form->TxtID, Qt::Key_Return);
+        d.answer({MsgBoxResult::Ok});
+        d.clickTool(form, QStringLiteral("修改"));
+        QCOMPARE(d.takeBoxes(), QStringList{QStringLiteral("数据修改成功！")});
+    }
+
+    // Viewing an invoice locks the panel's margins; a new invoice opens them again.
+    QVERIFY(!form->Text7->isEnabled());
+    d.click(form->TxtID);
+    d.clickTool(form, QStringLiteral("套打"));
+    QVERIFY(form->Picture3->isVisible());
+    QCOMPARE(form->DTPicker1->date(), QDate::currentDate());
+    d.click(form->Command3);
+    QCOMPARE(form->txtFrom->text(), QStringLiteral("F1"));
+    QCOMPARE(form->txtTo->text(), QStringLiteral("F2"));
+    d.type(form->Text7, QStringLiteral(" 1.8"));
+    d.click(form->cmdPrint);
+    QCOMPARE(d.takeBoxes(), QStringList());
+    QCOMPARE(form->LabStatus->text(), QStringLiteral("打印结束"));
+    QCOMPARE(pdfPages(pdf), 2);
+    QCOMPARE(GetSetting(QStringLiteral("Quorvel软件发票打印设置"), QStringLiteral("printset"), QStringLiteral("left")),
+             QStringLiteral("1.8"));
+    d.screenshotIfAsked(QStringLiteral("salesinvoice-print.png"));
+    d.click(form->c);
+    QVERIFY(form->Picture3->isHidden());
+    SaveSetting(QStringLiteral("Quorvel软件发票打印设置"), QStringLiteral("printset"), QStringLiteral("PrintToFile"),
+                QString());
 }
 
 QTEST_MAIN(TstSalesInvoiceFlow)
