@@ -167,6 +167,7 @@ private slots:
 
     void paintsTextTopLeftAtItsPoint();
     void onePagePerSheetOnAPdf();
+    void sheetPictureWhenAsked();
 };
 
 void TstInvoicePrintLayout::digitToCapital_data()
@@ -412,6 +413,25 @@ void TstInvoicePrintLayout::onePagePerSheetOnAPdf()
         InvoiceSheetPainter printer(target->device());
     }
     QCOMPARE(SalesInvoiceFixture::pdfPages(empty), -1);
+}
+
+// A picture of a filled sheet, for a look at the layout, into the folder TRADIVO_SCREENSHOTS names.
+void TstInvoicePrintLayout::sheetPictureWhenAsked()
+{
+    const QString folder = qEnvironmentVariable("TRADIVO_SCREENSHOTS");
+    if (folder.isEmpty())
+        QSKIP("TRADIVO_SCREENSHOTS is not set");
+    QImage sheet(1240, 1754, QImage::Format_RGB32); // A4 at 150 dpi
+    sheet.setDotsPerMeterX(5906);
+    sheet.setDotsPerMeterY(5906);
+    sheet.fill(Qt::white);
+    SheetPanel panel = samplePanel();
+    panel.printNote1 = true;
+    {
+        InvoiceSheetPainter printer(&sheet, [] { return false; });
+        QVERIFY(printer.printSheet(layOutSheet(sampleSheet(3), panel)));
+    }
+    QVERIFY(sheet.save(QDir(folder).filePath(QStringLiteral("invoice-sheet.png"))));
 }
 
 QTEST_MAIN(TstInvoicePrintLayout)
