@@ -1,6 +1,7 @@
 #include "client/masterdata/masterdata_forms.h"
 #include "client/purchase/purchaseforms.h"
 #include "client/query/printserver/clsserver.h"
+#include "client/settlement/settlementforms.h"
 #include "client/shell/account_forms.h"
 #include "client/shell/shell_forms.h"
 #include "client/stock/stockforms.h"
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
     registerMasterDataForms();
     registerPurchaseForms();
     registerStockForms();
+    registerSettlementForms();
 
     // The program starts with the login.
     FormRegistry::instance().show(QStringLiteral("frmLogin"));
