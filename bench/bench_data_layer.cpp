@@ -10,45 +10,32 @@
 //   bench_data_layer [--benchmark_...]
 //   TRADIVO_BENCH_PG=<ConnString of a PostgreSQL server> adds the PostgreSQL runs.
 
-#include <benchmark/benchmark.h>
+#include "bench/bench_support.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include "client/purchase/document_numbering.h"
 #include "client/purchase/receipt_store.h"
 #include "client/shell/stock_alarm_store.h"
-#include "platform/db/connstring.h"
 #include "platform/db/db.h"
 #include "schema/accountset.h"
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 
 constexpr int kProducts = 10000;
 constexpr int kWarehouses = 5;
 
-class BenchSet {
+class BenchSet : public BenchAccountSet {
 public:
-    explicit BenchSet(const ConnInfo &info) : m_info(info)
-    {
-        dropAccountSet(m_info);
-        createAccountSet(m_info);
-        m_connString = buildConnString(m_info);
-        fill();
-    }
-    ~BenchSet() { dropAccountSet(m_info); }
-
-    const QString &connString() const { return m_connString; }
-    const ConnInfo &info() const { return m_info; }
+    explicit BenchSet(const ConnInfo &info) : BenchAccountSet(info) { fill(); }
 
 private:
     void fill()
     {
-        Db db(m_connString);
+        Db db(connString());
         Transaction tx(db);
         QSqlQuery q = db.query();
         QList<qint64> warehouses;
@@ -79,9 +66,6 @@ private:
         if (db.backend() == Backend::PostgreSQL)
             db.exec(QStringLiteral("VACUUM ANALYZE"));
     }
-
-    ConnInfo m_info;
-    QString m_connString;
 };
 
 // The form's lookups as the receipt form runs them.
@@ -138,10 +122,8 @@ void formOpensPaired(benchmark::State &state, const BenchSet *set, bool reopen)
     state.counters["floor us"] = floorUs;
     state.counters["form us"] = formUs;
     state.counters["ratio"] = formUs / floorUs;
-    std::printf(
-        "%-10s form opens%s: %8.1f us, floor %8.1f us, ratio %.2f\n",
-        qPrintable(set->info().backend == Backend::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL")),
-        reopen ? " (connection opened each time)" : "", formUs, floorUs, formUs / floorUs);
+    std::printf("%-10s form opens%s: %8.1f us, floor %8.1f us, ratio %.2f\n", qPrintable(set->backendName()),
+                reopen ? " (connection opened each time)" : "", formUs, floorUs, formUs / floorUs);
 }
 
 void stockAlarm(benchmark::State &state, const BenchSet *set)
@@ -177,33 +159,5 @@ void registerRuns(const QString &backend, const BenchSet *set)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    try {
-        QTemporaryDir dir;
-        ConnInfo sqlite;
-        sqlite.backend = Backend::SQLite;
-        sqlite.dataSource = dir.path();
-        sqlite.catalog = QStringLiteral("bench");
-        const BenchSet sqliteSet(sqlite);
-        registerRuns(QStringLiteral("SQLite"), &sqliteSet);
-
-        std::unique_ptr<BenchSet> pgSet;
-        const QString pg = qEnvironmentVariable("TRADIVO_BENCH_PG");
-        if (!pg.isEmpty()) {
-            std::optional<ConnInfo> info = parseConnString(pg);
-            if (!info || info->backend != Backend::PostgreSQL) {
-                std::fprintf(stderr, "TRADIVO_BENCH_PG is not a PostgreSQL ConnString\n");
-                return 2;
-            }
-            info->catalog = QStringLiteral("tradivo_bench_dl_%1").arg(QCoreApplication::applicationPid());
-            pgSet = std::make_unique<BenchSet>(*info);
-            registerRuns(QStringLiteral("PostgreSQL"), pgSet.get());
-        }
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return runOnBackends<BenchSet>(argc, argv, QStringLiteral("tradivo_bench_dl"), registerRuns);
 }

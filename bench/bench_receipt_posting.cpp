@@ -9,14 +9,18 @@
 //   bench_receipt_posting [--benchmark_...]
 //   TRADIVO_BENCH_PG=<ConnString of a PostgreSQL server> adds the PostgreSQL runs.
 
+#include "bench/bench_support.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMap>
+
 #include "client/purchase/receipt_posting.h"
-#include "posting_bench.h"
-#include "platform/db/connstring.h"
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
 #include "schema/accountset.h"
 
-#include <functional>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -44,25 +48,16 @@ QString contractCode(int i)
 
 // One account set with a warehouse, vendors, products, and kReceipts saved receipts of
 // kLinesPerReceipt lines, each against a contract of its own whose lines the clerk closes.
-class BenchSet : public postingbench::Subject {
+class BenchSet : public BenchAccountSet {
 public:
-    explicit BenchSet(const ConnInfo &info) : m_info(info)
-    {
-        dropAccountSet(m_info);
-        createAccountSet(m_info);
-        m_connString = buildConnString(m_info);
-        fill();
-    }
-    ~BenchSet() override { dropAccountSet(m_info); }
+    explicit BenchSet(const ConnInfo &info) : BenchAccountSet(info) { fill(); }
 
-    QString connString() const override { return m_connString; }
-    int count() const override { return int(m_postings.size()); }
-    std::function<bool(int)> poster(postingbench::Way way, Db &held) const override;
+    const std::vector<ReceiptPosting> &postings() const { return m_postings; }
 
     // Unposts every receipt and empties the balances, so the next round posts the same work.
-    void reset() const override
+    void reset() const
     {
-        Db db(m_connString);
+        Db db(connString());
         Transaction tx(db);
         db.exec(QStringLiteral("UPDATE Inv_InFile SET CheckFlag = ?, CheckMan = ?"), {QStringLiteral("N"), QString()});
         db.exec(QStringLiteral("UPDATE Proc_OrderDetail SET invFlag = ?"), {QStringLiteral("N")});
@@ -74,9 +69,9 @@ public:
     }
 
     // What a round must leave: every receipt posted, every line's quantity in stock and goods.
-    bool checkPosted() const override
+    bool checkPosted() const
     {
-        Db db(m_connString);
+        Db db(connString());
         const qint64 posted = intValue(
             db.scalar(QStringLiteral("SELECT count(*) FROM Inv_InFile WHERE CheckFlag = ?"), {QStringLiteral("Y")}));
         const double stock = doubleValue(db.scalar(QStringLiteral("SELECT sum(Qty) FROM Inv_Status_QTY")));
@@ -90,7 +85,7 @@ public:
 private:
     void fill()
     {
-        Db db(m_connString);
+        Db db(connString());
         Transaction tx(db);
         QSqlQuery q = db.query();
         prepareOrThrow(q, QStringLiteral("INSERT INTO B_Deptment (deptcode, deptname) VALUES (?, ?) RETURNING id"));
@@ -151,8 +146,6 @@ private:
         tx.commit();
     }
 
-    ConnInfo m_info;
-    QString m_connString;
     std::vector<ReceiptPosting> m_postings;
     double m_totalQty = 0;
 };
@@ -222,34 +215,199 @@ private:
     QSqlQuery m_stamp, m_stock, m_goods, m_contract, m_line;
 };
 
-std::function<bool(int)> BenchSet::poster(postingbench::Way way, Db &held) const
+enum class Way { Floor, Unit, UnitHeldPoster };
+
+const char *wayLabel(Way way)
 {
     switch (way) {
-    case postingbench::Way::Floor: {
-        auto floor = std::make_shared<RawFloor>(held);
-        return [this, floor](int i) { return floor->post(m_postings[size_t(i)]); };
+    case Way::Floor:
+        return "floor";
+    case Way::Unit:
+        return "unit";
+    case Way::UnitHeldPoster:
+        return "unit_held_poster";
     }
-    case postingbench::Way::Unit:
-        return
-            [this](int i) { return postReceipt(m_connString, m_postings[size_t(i)]).outcome == PostReceipt::Posted; };
-    case postingbench::Way::UnitHeldPoster: {
-        auto poster = std::make_shared<ReceiptPoster>(held);
-        return [this, poster, &held](int i) {
-            Transaction tx(held);
-            if (poster->post(m_postings[size_t(i)]).outcome != PostReceipt::Posted)
+    return "";
+}
+
+// Posts receipts one way; what the way needs is set up before the first receipt.
+class Posting {
+public:
+    Posting(Way way, const BenchSet *set, Db &held) : m_way(way), m_set(set), m_held(held)
+    {
+        if (way == Way::Floor)
+            m_floor = std::make_unique<RawFloor>(held);
+        if (way == Way::UnitHeldPoster)
+            m_poster = std::make_unique<ReceiptPoster>(held);
+    }
+
+    bool post(const ReceiptPosting &p)
+    {
+        switch (m_way) {
+        case Way::Floor:
+            return m_floor->post(p);
+        case Way::Unit:
+            return postReceipt(m_set->connString(), p).outcome == PostReceipt::Posted;
+        case Way::UnitHeldPoster: {
+            Transaction tx(m_held);
+            if (m_poster->post(p).outcome != PostReceipt::Posted)
                 return false;
             tx.commit();
             return true;
-        };
+        }
+        }
+        return false;
     }
+
+private:
+    Way m_way;
+    const BenchSet *m_set;
+    Db &m_held;
+    std::unique_ptr<RawFloor> m_floor;
+    std::unique_ptr<ReceiptPoster> m_poster;
+};
+
+struct Rates {
+    double unit = 0;
+    double floor = 0; // measured beside the unit, in the paired runs
+};
+
+QMap<QString, Rates> &measured()
+{
+    static QMap<QString, Rates> rates;
+    return rates;
+}
+
+QString runKey(const QString &backend, Way way)
+{
+    return backend + QLatin1Char('/') + QLatin1String(wayLabel(way));
+}
+
+// Every receipt one way: the receipts per second of that way alone.
+void postAll(benchmark::State &state, const BenchSet *set, Way way, const QString &key)
+{
+    qint64 nanoseconds = 0;
+    qint64 receipts = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        set->reset();
+        auto held = std::make_unique<Db>(set->connString());
+        auto posting = std::make_unique<Posting>(way, set, *held);
+        state.ResumeTiming();
+
+        QElapsedTimer timer;
+        timer.start();
+        bool ok = true;
+        for (const ReceiptPosting &p : set->postings())
+            ok = posting->post(p) && ok;
+        nanoseconds += timer.nsecsElapsed();
+        receipts += qint64(set->postings().size());
+
+        state.PauseTiming();
+        posting.reset();
+        held.reset();
+        if (!ok || !set->checkPosted())
+            state.SkipWithError("a receipt was not posted as expected");
+        state.ResumeTiming();
     }
-    return {};
+    const double rate = nanoseconds > 0 ? receipts * 1e9 / double(nanoseconds) : 0;
+    state.counters["receipts/s"] = rate;
+    if (way == Way::Floor)
+        measured()[key].floor = rate;
+    else
+        measured()[key].unit = rate;
+}
+
+// The floor and a way of the unit take turns, ten receipts each, so that both meet the same load
+// of the machine; each receipt is timed on its own. The ratio comes from these runs.
+void postPaired(benchmark::State &state, const BenchSet *set, Way way, const QString &key)
+{
+    constexpr int kTurn = 10;
+    qint64 nanoseconds[2] = {0, 0};
+    qint64 receipts[2] = {0, 0};
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        set->reset();
+        auto held = std::make_unique<Db>(set->connString());
+        auto floor = std::make_unique<Posting>(Way::Floor, set, *held);
+        auto unit = std::make_unique<Posting>(way, set, *held);
+        state.ResumeTiming();
+
+        bool ok = true;
+        const std::vector<ReceiptPosting> &postings = set->postings();
+        for (size_t i = 0; i < postings.size(); ++i) {
+            // Each round gives the other way the first turn.
+            const int side = int((i / kTurn + size_t(round)) % 2);
+            QElapsedTimer timer;
+            timer.start();
+            ok = (side == 0 ? floor : unit)->post(postings[i]) && ok;
+            nanoseconds[side] += timer.nsecsElapsed();
+            ++receipts[side];
+        }
+        ++round;
+
+        state.PauseTiming();
+        unit.reset();
+        floor.reset();
+        held.reset();
+        if (!ok || !set->checkPosted())
+            state.SkipWithError("a receipt was not posted as expected");
+        state.ResumeTiming();
+    }
+    Rates &r = measured()[key];
+    r.floor = nanoseconds[0] > 0 ? receipts[0] * 1e9 / double(nanoseconds[0]) : 0;
+    r.unit = nanoseconds[1] > 0 ? receipts[1] * 1e9 / double(nanoseconds[1]) : 0;
+    state.counters["floor receipts/s"] = r.floor;
+    state.counters["unit receipts/s"] = r.unit;
+    state.counters["ratio"] = r.unit > 0 ? r.floor / r.unit : 0;
+}
+
+void registerRuns(const QString &backend, const BenchSet *set)
+{
+    for (Way way : {Way::Floor, Way::Unit, Way::UnitHeldPoster}) {
+        const QString key = runKey(backend, way);
+        const QString name = QStringLiteral("post_%1_receipts/%2").arg(kReceipts).arg(key);
+        benchmark::RegisterBenchmark(name.toUtf8().constData(),
+                                     [set, way, key](benchmark::State &s) { postAll(s, set, way, key); })
+            ->Iterations(3)
+            ->UseRealTime()
+            ->Unit(benchmark::kSecond);
+    }
+    for (Way way : {Way::Unit, Way::UnitHeldPoster}) {
+        const QString key = QStringLiteral("paired/") + runKey(backend, way);
+        const QString name = QStringLiteral("floor_vs_unit_%1_receipts/%2").arg(kReceipts).arg(runKey(backend, way));
+        benchmark::RegisterBenchmark(name.toUtf8().constData(),
+                                     [set, way, key](benchmark::State &s) { postPaired(s, set, way, key); })
+            ->Iterations(2)
+            ->UseRealTime()
+            ->Unit(benchmark::kSecond);
+    }
+}
+
+void printRatios(const QString &backend)
+{
+    const QMap<QString, Rates> &rates = measured();
+    for (Way way : {Way::Unit, Way::UnitHeldPoster}) {
+        const Rates alone = rates.value(runKey(backend, way));
+        const Rates paired = rates.value(QStringLiteral("paired/") + runKey(backend, way));
+        if (paired.unit <= 0)
+            continue;
+        std::printf("%-10s %-22s alone %8.1f receipts/s (floor alone %8.1f)   taking turns %8.1f vs floor %8.1f: "
+                    "ratio %.2f\n",
+                    qPrintable(backend), wayLabel(way), alone.unit, rates.value(runKey(backend, Way::Floor)).floor,
+                    paired.unit, paired.floor, paired.floor / paired.unit);
+    }
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return postingbench::run(argc, argv, {QStringLiteral("receipts"), 10, 3, 2},
-                             [](const ConnInfo &info) { return std::make_unique<BenchSet>(info); });
+    QCoreApplication app(argc, argv);
+    return runOnBackends<BenchSet>(argc, argv, QStringLiteral("tradivo_bench"), registerRuns, [] {
+        std::printf("\n");
+        printRatios(QStringLiteral("SQLite"));
+        printRatios(QStringLiteral("PostgreSQL"));
+    });
 }

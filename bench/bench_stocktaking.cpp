@@ -6,46 +6,35 @@
 //   QT_QPA_PLATFORM=offscreen bench_stocktaking [--benchmark_...]
 //   TRADIVO_BENCH_PG=<ConnString of a PostgreSQL server> adds the PostgreSQL runs.
 
-#include <benchmark/benchmark.h>
+#include "bench/bench_support.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QTemporaryDir>
 
 #include "client/shell/pubvar.h"
 #include "client/stock/frm_prdpd.h"
 #include "client/stock/stocktaking_store.h"
-#include "platform/db/connstring.h"
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"
 #include "schema/accountset.h"
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 
 constexpr int kProducts = 20000;
 constexpr int kStockRows = 10000;
 
-class BenchSet {
+class BenchSet : public BenchAccountSet {
 public:
-    explicit BenchSet(const ConnInfo &info) : m_info(info)
-    {
-        dropAccountSet(m_info);
-        createAccountSet(m_info);
-        m_connString = buildConnString(m_info);
-        fill();
-    }
-    ~BenchSet() { dropAccountSet(m_info); }
+    explicit BenchSet(const ConnInfo &info) : BenchAccountSet(info) { fill(); }
 
-    const QString &connString() const { return m_connString; }
     qint64 warehouse() const { return m_warehouse; }
 
 private:
     void fill()
     {
-        Db db(m_connString);
+        Db db(connString());
         Transaction tx(db);
         db.exec(QStringLiteral("DELETE FROM B_Deptment"));
         QSqlQuery q = db.query();
@@ -69,8 +58,6 @@ private:
             db.exec(QStringLiteral("VACUUM ANALYZE"));
     }
 
-    ConnInfo m_info;
-    QString m_connString;
     qint64 m_warehouse = 0;
 };
 
@@ -139,33 +126,5 @@ void registerRuns(const QString &backend, const BenchSet *set)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    try {
-        QTemporaryDir dir;
-        ConnInfo sqlite;
-        sqlite.backend = Backend::SQLite;
-        sqlite.dataSource = dir.path();
-        sqlite.catalog = QStringLiteral("bench");
-        const BenchSet sqliteSet(sqlite);
-        registerRuns(QStringLiteral("SQLite"), &sqliteSet);
-
-        std::unique_ptr<BenchSet> pgSet;
-        const QString pg = qEnvironmentVariable("TRADIVO_BENCH_PG");
-        if (!pg.isEmpty()) {
-            std::optional<ConnInfo> info = parseConnString(pg);
-            if (!info || info->backend != Backend::PostgreSQL) {
-                std::fprintf(stderr, "TRADIVO_BENCH_PG is not a PostgreSQL ConnString\n");
-                return 2;
-            }
-            info->catalog = QStringLiteral("tradivo_bench_%1").arg(QCoreApplication::applicationPid());
-            pgSet = std::make_unique<BenchSet>(*info);
-            registerRuns(QStringLiteral("PostgreSQL"), pgSet.get());
-        }
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return runOnBackends<BenchSet>(argc, argv, QStringLiteral("tradivo_bench"), registerRuns);
 }

@@ -9,13 +9,15 @@
 //   bench_voucher_posting [--benchmark_...]
 //   TRADIVO_BENCH_PG=<ConnString of a PostgreSQL server> adds the PostgreSQL runs.
 
+#include <QCoreApplication>
+
+#include "bench/bench_support.h"
+#include "bench/posting_bench.h"
 #include "client/settlement/voucher_posting.h"
-#include "posting_bench.h"
-#include "platform/db/connstring.h"
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
-#include "schema/accountset.h"
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -33,25 +35,18 @@ QString vendorCode(int i)
 }
 
 // One account set with the vendors and kPayments saved payments of 2026/3, numbered from 1.
-class BenchSet : public postingbench::Subject {
+class BenchSet : public BenchAccountSet, public postingbench::Subject {
 public:
-    explicit BenchSet(const ConnInfo &info) : m_info(info)
-    {
-        dropAccountSet(m_info);
-        createAccountSet(m_info);
-        m_connString = buildConnString(m_info);
-        fill();
-    }
-    ~BenchSet() override { dropAccountSet(m_info); }
+    explicit BenchSet(const ConnInfo &info) : BenchAccountSet(info) { fill(); }
 
-    QString connString() const override { return m_connString; }
+    QString postingConnString() const override { return connString(); }
     int count() const override { return kPayments; }
     std::function<bool(int)> poster(postingbench::Way way, Db &held) const override;
 
     // Unposts every payment and empties the balances, so the next round posts the same work.
     void reset() const override
     {
-        Db db(m_connString);
+        Db db(connString());
         Transaction tx(db);
         db.exec(QStringLiteral("UPDATE Pur_Fukuan_detail SET CheckFlag = ?, checkman = ?"),
                 {QStringLiteral("N"), QString(QLatin1String(""))});
@@ -64,7 +59,7 @@ public:
     // What a round must leave: every payment posted once, the balances summing to the payments.
     bool checkPosted() const override
     {
-        Db db(m_connString);
+        Db db(connString());
         const qint64 posted = intValue(db.scalar(
             QStringLiteral("SELECT count(*) FROM Pur_Fukuan_detail WHERE CheckFlag = ?"), {QStringLiteral("Y")}));
         const double balances = doubleValue(db.scalar(QStringLiteral("SELECT sum(sub) FROM pur_vencher_remsub")));
@@ -74,7 +69,7 @@ public:
 private:
     void fill()
     {
-        Db db(m_connString);
+        Db db(connString());
         Transaction tx(db);
         QSqlQuery q = db.query();
         prepareOrThrow(q, QStringLiteral("INSERT INTO B_VercherDetail (VencherID, VencherName) VALUES (?, ?)"));
@@ -99,8 +94,6 @@ private:
         tx.commit();
     }
 
-    ConnInfo m_info;
-    QString m_connString;
     double m_total = 0;
 };
 
@@ -170,7 +163,7 @@ std::function<bool(int)> BenchSet::poster(postingbench::Way way, Db &held) const
         return [floor](int i) { return floor->post(qint64(i) + 1); };
     }
     case postingbench::Way::Unit:
-        return [this, key](int i) { return postVoucher(m_connString, key(i), kPoster) == PostVoucher::Posted; };
+        return [this, key](int i) { return postVoucher(connString(), key(i), kPoster) == PostVoucher::Posted; };
     case postingbench::Way::UnitHeldPoster: {
         auto poster = std::make_shared<VoucherPoster>(held);
         return [poster, &held, key](int i) {
@@ -189,6 +182,14 @@ std::function<bool(int)> BenchSet::poster(postingbench::Way way, Db &held) const
 
 int main(int argc, char **argv)
 {
-    return postingbench::run(argc, argv, {QStringLiteral("payments"), 50, 2, 2},
-                             [](const ConnInfo &info) { return std::make_unique<BenchSet>(info); });
+    QCoreApplication app(argc, argv);
+    const postingbench::Options options{QStringLiteral("payments"), 50, 2, 2};
+    return runOnBackends<BenchSet>(
+        argc, argv, QStringLiteral("tradivo_bench"),
+        [options](const QString &backend, const BenchSet *set) { postingbench::registerRuns(backend, set, options); },
+        [options] {
+            std::printf("\n");
+            postingbench::printRatios(QStringLiteral("SQLite"), options);
+            postingbench::printRatios(QStringLiteral("PostgreSQL"), options);
+        });
 }

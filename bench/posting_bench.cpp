@@ -1,13 +1,10 @@
-#include "posting_bench.h"
+#include "bench/posting_bench.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMap>
-#include <QTemporaryDir>
 
-#include "platform/db/connstring.h"
 #include "platform/db/db.h"
 
 #include <cstdio>
@@ -53,7 +50,7 @@ void postAll(benchmark::State &state, const Subject *subject, const Options &opt
     for (auto _ : state) {
         state.PauseTiming();
         subject->reset();
-        auto held = std::make_unique<Db>(subject->connString());
+        auto held = std::make_unique<Db>(subject->postingConnString());
         std::function<bool(int)> post = subject->poster(way, *held);
         state.ResumeTiming();
 
@@ -89,7 +86,7 @@ void postPaired(benchmark::State &state, const Subject *subject, const Options &
     for (auto _ : state) {
         state.PauseTiming();
         subject->reset();
-        auto held = std::make_unique<Db>(subject->connString());
+        auto held = std::make_unique<Db>(subject->postingConnString());
         std::function<bool(int)> floor = subject->poster(Way::Floor, *held);
         std::function<bool(int)> unit = subject->poster(way, *held);
         state.ResumeTiming();
@@ -121,6 +118,8 @@ void postPaired(benchmark::State &state, const Subject *subject, const Options &
     state.counters[("unit " + options.noun + QStringLiteral("/s")).toStdString()] = r.unit;
     state.counters["ratio"] = r.unit > 0 ? r.floor / r.unit : 0;
 }
+
+} // namespace
 
 void registerRuns(const QString &backend, const Subject *subject, const Options &options)
 {
@@ -161,47 +160,6 @@ void printRatios(const QString &backend, const Options &options)
                     rates.value(runKey(backend, Way::Floor)).floor, paired.unit, paired.floor,
                     paired.floor / paired.unit);
     }
-}
-
-} // namespace
-
-int run(int argc, char **argv, const Options &options,
-        const std::function<std::unique_ptr<Subject>(const ConnInfo &)> &makeSubject)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    try {
-        QTemporaryDir dir;
-        ConnInfo sqlite;
-        sqlite.backend = Backend::SQLite;
-        sqlite.dataSource = dir.path();
-        sqlite.catalog = QStringLiteral("bench");
-        const std::unique_ptr<Subject> sqliteSubject = makeSubject(sqlite);
-        registerRuns(QStringLiteral("SQLite"), sqliteSubject.get(), options);
-
-        std::unique_ptr<Subject> pgSubject;
-        const QString pg = qEnvironmentVariable("TRADIVO_BENCH_PG");
-        if (!pg.isEmpty()) {
-            std::optional<ConnInfo> info = parseConnString(pg);
-            if (!info || info->backend != Backend::PostgreSQL) {
-                std::fprintf(stderr, "TRADIVO_BENCH_PG is not a PostgreSQL ConnString\n");
-                return 2;
-            }
-            info->catalog = QStringLiteral("tradivo_bench_%1").arg(QCoreApplication::applicationPid());
-            pgSubject = makeSubject(*info);
-            registerRuns(QStringLiteral("PostgreSQL"), pgSubject.get(), options);
-        }
-
-        benchmark::RunSpecifiedBenchmarks();
-        std::printf("\n");
-        printRatios(QStringLiteral("SQLite"), options);
-        printRatios(QStringLiteral("PostgreSQL"), options);
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
 }
 
 } // namespace postingbench

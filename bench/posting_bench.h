@@ -3,7 +3,7 @@
 // The frame of the posting benchmarks: a raw-SQL floor and two ways of the unit (through the
 // ConnString as the form posts, and on a connection held open), each run alone, then each way of the
 // unit taking turns with the floor so that both meet the same load of the machine. The ratio
-// floor/unit comes from those paired runs. SQLite always, PostgreSQL with TRADIVO_BENCH_PG.
+// floor/unit comes from those paired runs.
 
 #include <QString>
 
@@ -11,7 +11,6 @@
 #include <memory>
 
 class Db;
-struct ConnInfo;
 
 namespace postingbench {
 
@@ -21,7 +20,7 @@ enum class Way { Floor, Unit, UnitHeldPoster };
 class Subject {
 public:
     virtual ~Subject() = default;
-    virtual QString connString() const = 0;
+    virtual QString postingConnString() const = 0;
     virtual int count() const = 0;
     // Unposts everything, so the next round posts the same work.
     virtual void reset() const = 0;
@@ -38,9 +37,9 @@ struct Options {
     int pairedIterations = 2; // rounds of each paired run
 };
 
-// Builds the account sets (each made by makeSubject on a fresh account set of that ConnInfo),
-// registers and runs the benchmarks, prints the ratios. The process's exit status.
-int run(int argc, char **argv, const Options &options,
-        const std::function<std::unique_ptr<Subject>(const ConnInfo &)> &makeSubject);
+// Registers the runs of each way alone and of each way of the unit paired with the floor.
+void registerRuns(const QString &backend, const Subject *subject, const Options &options);
+// The ratios floor/unit measured by the runs of that backend.
+void printRatios(const QString &backend, const Options &options);
 
 } // namespace postingbench

@@ -49,7 +49,8 @@ constexpr StepFile kSteps[] = {
     // The stocktaking's tables and views joined the stock script after account sets had run it; the
     // script is idempotent and runs once more for them.
     {10, "sql/06-stock.sql"},
-    {11, "sql/09-settlement.sql"},
+    {11, "sql/05-sales.sql"},
+    {12, "sql/09-settlement.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)

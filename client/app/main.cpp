@@ -1,6 +1,7 @@
 #include "client/masterdata/masterdata_forms.h"
 #include "client/purchase/purchaseforms.h"
 #include "client/query/printserver/clsserver.h"
+#include "client/sales/salesforms.h"
 #include "client/settlement/settlementforms.h"
 #include "client/shell/account_forms.h"
 #include "client/shell/shell_forms.h"
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
     registerAccountForms();
     registerMasterDataForms();
     registerPurchaseForms();
+    registerSalesForms();
     registerStockForms();
     registerSettlementForms();
 

@@ -5,7 +5,9 @@
 class FlexGrid;
 class FloatingCellEditor;
 class LookupPanel;
+class ProductLookupEntry;
 class QLineEdit;
+struct ProductPick;
 
 // The line entry of the purchase contract: the product editor with its mnemonic lookup panel, the
 // price and quantity editor, the line amounts, the total in the entry row and the amount box, and the
@@ -21,19 +23,14 @@ public:
     void refreshTotals();
 
 private:
-    void Txt_Edit_Change();
-    void Txt_Edit_KeyPress(int &keyAscii);
-    void MtrlHelp_Click();
     void Tqty_Edit_KeyPress(int &keyAscii);
-    // Columns 0 to 3 of the current line from a row of the lookup grid; then the entry row again last.
-    void takeProduct(int lookupRow);
+    // Columns 0 to 3 of the current line: the picked product and its purchase price.
+    void takeProduct(const ProductPick &pick);
     void backToGrid(FloatingCellEditor *editor);
-    void emptyLookup();
 
     FlexGrid *m_grid;
-    FloatingCellEditor *m_productEditor;
     FloatingCellEditor *m_numberEditor;
-    LookupPanel *m_lookup;
+    ProductLookupEntry *m_products;
     QLineEdit *m_amountBox;
     QLineEdit *m_freightBox;
     QString m_caption;

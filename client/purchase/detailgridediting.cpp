@@ -53,6 +53,9 @@ void DetailGridEditing::deleteCurrentLine()
         m_grid->setRows(2);
     } else if (rows > 3 && m_grid->Row() != rows - 1) {
         m_grid->RemoveItem(m_grid->Row());
+    } else if (m_deleteFallsThrough) {
+        if (FloatingCellEditor *editor = m_editors.value(m_grid->Col()))
+            editor->placeOver(m_grid);
     }
 }
 

@@ -21,6 +21,9 @@ public:
 
     // The row-deletion step, run after the Delete key's confirmation.
     void deleteCurrentLine();
+    // Whether a confirmed Delete that removes no row (on the entry row of a longer grid) goes on as a
+    // typed key and opens the column's editor; off by default.
+    void setDeleteFallsThroughToEditor(bool on) { m_deleteFallsThrough = on; }
 
     void highlightCurrentCell();
 
@@ -35,4 +38,5 @@ private:
     FlexGrid *m_grid;
     QObject *m_viewport;
     QHash<int, FloatingCellEditor *> m_editors;
+    bool m_deleteFallsThrough = false;
 };

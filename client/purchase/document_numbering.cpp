@@ -9,6 +9,8 @@ QString numberedTable(NumberedDocument document)
         return QStringLiteral("Proc_OrderFile");
     case NumberedDocument::StockInReceipt:
         return QStringLiteral("Inv_InFile");
+    case NumberedDocument::SalesOrder:
+        return QStringLiteral("Sale_SaleOrderFile");
     case NumberedDocument::VendorPayment:
         return QStringLiteral("Pur_Fukuan_detail");
     case NumberedDocument::CustomerReceipt:

@@ -6,6 +6,7 @@
 enum class NumberedDocument {
     PurchaseContract,
     StockInReceipt,
+    SalesOrder,
     VendorPayment,      // Pur_Fukuan_detail
     CustomerReceipt,    // HuiKuanDetail
     PurchaseSettlement, // pur_acc_detail

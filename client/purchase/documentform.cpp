@@ -212,6 +212,33 @@ void DocumentForm::tell(const QString &text, MsgBoxIcon icon) const
     MsgBox(text, MsgBoxButtons::Ok, icon, member().caption);
 }
 
+bool DocumentForm::refusesDuplicateOrEmptyLines(const QString &title)
+{
+    const int rows = Msg_Detail->Rows();
+    for (int i = 1; i < rows; ++i) {
+        for (int j = 1; j < rows; ++j) {
+            if (j != i && Msg_Detail->TextMatrix(i, 0).trimmed() == Msg_Detail->TextMatrix(j, 0).trimmed()) {
+                MsgBox(QStringLiteral("第%1行和第%2行重复！").arg(j).arg(i), MsgBoxButtons::Ok, MsgBoxIcon::Information,
+                       title);
+                return true;
+            }
+        }
+    }
+    for (int i = 0; i < rows - 1; ++i) {
+        for (int j = 0; j < Msg_Detail->Cols(); ++j) {
+            if (Msg_Detail->TextMatrix(i, j).trimmed().isEmpty()) {
+                MsgBox(QStringLiteral("第%1行,第%2列输入不完整！").arg(i).arg(j), MsgBoxButtons::Ok,
+                       MsgBoxIcon::Information, title);
+                Msg_Detail->setFocus();
+                Msg_Detail->setCol(j);
+                Msg_Detail->setRow(i);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void DocumentForm::startNewDocument()
 {
     showVoidStamp(false);
@@ -224,7 +251,7 @@ bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
     if (watched == ID) {
         switch (event->type()) {
         case QEvent::FocusIn:
-            if (isClerkFocus(static_cast<QFocusEvent *>(event)))
+            if (focusStartsNewDocument() && isClerkFocus(static_cast<QFocusEvent *>(event)))
                 startNewDocument();
             break;
         case QEvent::MouseButtonRelease:
@@ -244,7 +271,7 @@ bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
         default:
             break;
         }
-    } else if (watched == m_codeBox && event->type() == QEvent::FocusIn &&
+    } else if (watched == m_codeBox && event->type() == QEvent::FocusIn && focusStartsNewDocument() &&
                isClerkFocus(static_cast<QFocusEvent *>(event))) {
         codeBoxGotFocus();
     }

@@ -72,6 +72,9 @@ protected:
     virtual bool numberBoxRefusesApostrophe() const { return true; }
     // A mouse click in the number box (the receipt starts a new document on it).
     virtual void numberBoxClicked() {}
+    // Whether the focus moved into the number or code box starts a new document; the sales order
+    // starts one on a click only.
+    virtual bool focusStartsNewDocument() const { return true; }
 
     QString numberBoxText() const;
     // The detail grid's headings and column count from one format text.
@@ -81,6 +84,10 @@ protected:
     void showVoidStamp(bool shown);
     // The member's message box: the form's caption as title.
     void tell(const QString &text, MsgBoxIcon icon = MsgBoxIcon::Information) const;
+    // The save's line checks, each refusal shown under the title given: a product met twice (the
+    // entry row takes part, so a line without a code is its duplicate), then the first empty cell
+    // above the entry row, which becomes the current cell.
+    bool refusesDuplicateOrEmptyLines(const QString &title);
 
     // Lays a header input out in the header frame's grid of rows and three columns, with its caption
     // label before it and, for a required input, a red "*" after it. Returns the caption label.

@@ -322,28 +322,7 @@ bool FrminvOrder::refusesIncompleteEntry()
         return true;
     }
     // The two line messages carry the program's title, not the form's.
-    for (int i = 1; i < rows; ++i) {
-        for (int j = 1; j < rows; ++j) {
-            if (j != i && Msg_Detail->TextMatrix(i, 0).trimmed() == Msg_Detail->TextMatrix(j, 0).trimmed()) {
-                MsgBox(QStringLiteral("第%1行和第%2行重复！").arg(j).arg(i), MsgBoxButtons::Ok, MsgBoxIcon::Information,
-                       {});
-                return true;
-            }
-        }
-    }
-    for (int r = 0; r < rows - 1; ++r) {
-        for (int c = 0; c < kColumns; ++c) {
-            if (Msg_Detail->TextMatrix(r, c).trimmed().isEmpty()) {
-                MsgBox(QStringLiteral("第%1行,第%2列输入不完整！").arg(r).arg(c), MsgBoxButtons::Ok,
-                       MsgBoxIcon::Information, {});
-                Msg_Detail->setFocus();
-                Msg_Detail->setRow(r);
-                Msg_Detail->setCol(c);
-                return true;
-            }
-        }
-    }
-    return false;
+    return refusesDuplicateOrEmptyLines({});
 }
 
 void FrminvOrder::Save()
@@ -482,9 +461,9 @@ void FrminvOrder::Msg_Detail_KeyDown(int &keyCode, int shift)
 
 void FrminvOrder::showContractLines()
 {
-    QList<ContractLineEntry> lines;
+    QList<ContractedLine> lines;
     try {
-        lines = contractLineEntries(PubVar.ConnString, PurCode->text());
+        lines = contractedLines(PubVar.ConnString, PurCode->text());
     } catch (const DbError &e) {
         tell(e.description());
         return;
@@ -495,7 +474,7 @@ void FrminvOrder::showContractLines()
     MtrlHelp->setFormatString(kLineHeadings);
     MtrlHelp->setRows(lines.size() + 2);
     for (int i = 0; i < lines.size(); ++i) {
-        const ContractLineEntry &l = lines.at(i);
+        const ContractedLine &l = lines.at(i);
         MtrlHelp->setTextMatrix(i + 1, 0, l.prdCode);
         MtrlHelp->setTextMatrix(i + 1, 1, l.prdName);
         MtrlHelp->setTextMatrix(i + 1, 2, l.guige);

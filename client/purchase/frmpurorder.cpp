@@ -228,26 +228,7 @@ bool FrmPurOrder::refusesIncompleteEntry()
         tell(QStringLiteral("信息不全不能保存！"));
         return true;
     }
-    for (int i = 1; i < rows; ++i) {
-        for (int j = 1; j < rows; ++j) {
-            if (j != i && Msg_Detail->TextMatrix(i, 0).trimmed() == Msg_Detail->TextMatrix(j, 0).trimmed()) {
-                tell(QStringLiteral("第%1行和第%2行重复！").arg(j).arg(i));
-                return true;
-            }
-        }
-    }
-    for (int i = 1; i < rows - 1; ++i) {
-        for (int j = 0; j < kColumns; ++j) {
-            if (Msg_Detail->TextMatrix(i, j).trimmed().isEmpty()) {
-                tell(QStringLiteral("第%1行,第%2列输入不完整！").arg(i).arg(j));
-                Msg_Detail->setFocus();
-                Msg_Detail->setCol(j);
-                Msg_Detail->setRow(i);
-                return true;
-            }
-        }
-    }
-    return false;
+    return refusesDuplicateOrEmptyLines(member().caption);
 }
 
 std::optional<ContractHeader> FrmPurOrder::readHeader() const

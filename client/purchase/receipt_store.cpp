@@ -174,7 +174,7 @@ QList<OpenContract> openContracts(const QString &connString)
     return contracts;
 }
 
-QList<ContractLineEntry> contractLineEntries(const QString &connString, const QString &purCode)
+QList<ContractedLine> contractedLines(const QString &connString, const QString &purCode)
 {
     Db db(connString);
     QSqlQuery q = db.query();
@@ -182,7 +182,7 @@ QList<ContractLineEntry> contractLineEntries(const QString &connString, const QS
                                      "ORDER BY id, PrdCode"));
     bindValues(q, {purCode.trimmed()});
     execOrThrow(q);
-    QList<ContractLineEntry> lines;
+    QList<ContractedLine> lines;
     while (q.next())
         lines.append({textValue(q.value(0)).trimmed(), textValue(q.value(1)).trimmed(), textValue(q.value(2)).trimmed(),
                       textValue(q.value(3)).trimmed(),

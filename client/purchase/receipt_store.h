@@ -82,11 +82,11 @@ struct OpenContract {
 QList<OpenContract> openContracts(const QString &connString);
 
 // Every line of the contract, completed ones included; texts trimmed.
-struct ContractLineEntry {
+struct ContractedLine {
     QString prdCode;
     QString prdName;
     QString guige;
     QString unit;
     QString num; // the contracted quantity as plain number text
 };
-QList<ContractLineEntry> contractLineEntries(const QString &connString, const QString &purCode);
+QList<ContractedLine> contractedLines(const QString &connString, const QString &purCode);

@@ -40,7 +40,7 @@ int createDemo()
             QStringLiteral("INSERT INTO B_CstmInfor (CstmName, addr, postcode, Tel, mobile, saletax, PurTax, pctime) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
             {QStringLiteral("演示贸易有限公司"), QStringLiteral("演示路1号"), QStringLiteral("100000"),
-             QStringLiteral("010-00000000"), QStringLiteral("13000000000"), 13.0, 13.0,
+             QStringLiteral("010-00000000"), QStringLiteral("13000000000"), 0.13, 0.13,
              QDate::currentDate().toString(Qt::ISODate)});
         tx.commit();
         QTextStream(stdout) << "created the demo account set in " << info.dataSource << "\n";

@@ -16,7 +16,6 @@
 #include "schema/testing/testaccountset.h"
 
 #include <QComboBox>
-#include <QDate>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -34,16 +33,6 @@ const QString kVendor = QStringLiteral("V01010001");
 const QString kWarehouse = QStringLiteral("01-总库");
 const QString kReceiptType = QStringLiteral("采购入库");
 
-int year()
-{
-    return QDate::currentDate().year();
-}
-
-int period()
-{
-    return QDate::currentDate().month();
-}
-
 // Products, a vendor filed under a province and city, and a warehouse: what a clerk finds in a
 // fresh account set after the master data is kept.
 void seedMasterData(const TestAccountSet &set)
@@ -55,23 +44,6 @@ void seedMasterData(const TestAccountSet &set)
                             "VALUES (?, '北京医药有限公司', '北京医药', '北京市', '东城区')"),
              {kVendor});
     set.exec(QStringLiteral("INSERT INTO B_Deptment (deptcode, deptname) VALUES ('01', '总库')"));
-}
-
-// Writes into the detail grid's cell through its floating editor: Enter opens it, Enter writes.
-void typeIntoCell(ClientDriver &d, FlexGrid *grid, QLineEdit *editor, int row, int column, const QString &text)
-{
-    d.clickCell(grid, row, column);
-    d.press(grid, Qt::Key_Return);
-    QVERIFY(editor->isVisible());
-    d.type(editor, text);
-    d.press(editor, Qt::Key_Return);
-}
-
-void screenshot(ClientDriver &d, const QString &name)
-{
-    const QByteArray folder = qgetenv("TRADIVO_SCREENSHOTS");
-    if (!folder.isEmpty())
-        d.screenshot(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name);
 }
 
 } // namespace
@@ -134,7 +106,7 @@ QString TstPurchaseFlow::enterContract()
         return {};
     }
     d.click(contract->ID);
-    const QString purCode = documentCode(QStringLiteral("P"), year(), period(), 1);
+    const QString purCode = documentCode(QStringLiteral("P"), d.year(), d.period(), 1);
     [&] {
         QCOMPARE(contract->ID->text(), QStringLiteral("1"));
         QCOMPARE(contract->PurCode->text(), purCode);
@@ -148,17 +120,17 @@ QString TstPurchaseFlow::enterContract()
         d.type(contract->buyseller, QStringLiteral("王采购"));
         d.type(contract->Remark, QStringLiteral("一季度框架合同"));
 
-        typeIntoCell(d, contract->Msg_Detail, contract->Txt_Edit, 1, 0, QStringLiteral("AMXL"));
-        typeIntoCell(d, contract->Msg_Detail, contract->Tqty_Edit, 1, 4, QStringLiteral("10"));
-        typeIntoCell(d, contract->Msg_Detail, contract->Txt_Edit, 2, 0, QStringLiteral("BLF"));
-        typeIntoCell(d, contract->Msg_Detail, contract->Tqty_Edit, 2, 3, QStringLiteral("6"));
-        typeIntoCell(d, contract->Msg_Detail, contract->Tqty_Edit, 2, 4, QStringLiteral("20"));
+        d.typeIntoCell(contract->Msg_Detail, contract->Txt_Edit, 1, 0, QStringLiteral("AMXL"));
+        d.typeIntoCell(contract->Msg_Detail, contract->Tqty_Edit, 1, 4, QStringLiteral("10"));
+        d.typeIntoCell(contract->Msg_Detail, contract->Txt_Edit, 2, 0, QStringLiteral("BLF"));
+        d.typeIntoCell(contract->Msg_Detail, contract->Tqty_Edit, 2, 3, QStringLiteral("6"));
+        d.typeIntoCell(contract->Msg_Detail, contract->Tqty_Edit, 2, 4, QStringLiteral("20"));
         QCOMPARE(contract->Msg_Detail->TextMatrix(1, 0), QStringLiteral("A0010001"));
         QCOMPARE(contract->Msg_Detail->TextMatrix(1, 5), QStringLiteral("120.00"));
         QCOMPARE(contract->Msg_Detail->TextMatrix(2, 5), QStringLiteral("120.00"));
         QCOMPARE(contract->Text7->text(), QStringLiteral("240.00"));
         QCOMPARE(contract->PurCode->text(), purCode);
-        screenshot(d, QStringLiteral("contract.png"));
+        d.screenshotIfAsked(QStringLiteral("contract.png"));
 
         d.answer({MsgBoxResult::Ok});
         d.clickTool(contract, QStringLiteral("存盘"));
@@ -177,7 +149,7 @@ FrminvOrder *TstPurchaseFlow::startReceipt(const QString &purCode)
     }
     [&] {
         d.click(receipt->ID);
-        QCOMPARE(receipt->INVID->text(), documentCode(QStringLiteral("D"), year(), period(), 1));
+        QCOMPARE(receipt->INVID->text(), documentCode(QStringLiteral("D"), d.year(), d.period(), 1));
         d.choose(receipt->Combo1, kWarehouse);
         d.choose(receipt->Combo2, kReceiptType);
         d.type(receipt->RKMan, QStringLiteral("李四"));
@@ -218,10 +190,10 @@ void TstPurchaseFlow::contractThenReceiptThenPosting()
     }
     QCOMPARE(receipt->Msg_Detail->Rows(), 4);
     QCOMPARE(receipt->Msg_Detail->TextMatrix(2, 4), QStringLiteral("20"));
-    typeIntoCell(d, receipt->Msg_Detail, receipt->Tqty_Edit, 1, 4, QStringLiteral("6"));
+    d.typeIntoCell(receipt->Msg_Detail, receipt->Tqty_Edit, 1, 4, QStringLiteral("6"));
     QCOMPARE(receipt->Msg_Detail->TextMatrix(1, 4), QStringLiteral("6"));
     QCOMPARE(receipt->ID->text(), QStringLiteral("1"));
-    screenshot(d, QStringLiteral("receipt.png"));
+    d.screenshotIfAsked(QStringLiteral("receipt.png"));
 
     d.answer({MsgBoxResult::Ok});
     d.clickTool(receipt, QStringLiteral("存盘"));
@@ -288,7 +260,7 @@ void TstPurchaseFlow::focusStartsANewReceiptOnlyWhenTheClerkMovesIt()
     ClientDriver &d = *m_driver;
     m_set->exec(QStringLiteral("INSERT INTO Proc_OrderFile (iyear, iperiod, numid, PurCode, VencherID, pctime, rate) "
                                "VALUES (?, ?, 1, 'P-OPEN', ?, '2026-01-02', 17)"),
-                {year(), period(), kVendor});
+                {d.year(), d.period(), kVendor});
     m_set->exec(QStringLiteral("INSERT INTO Proc_OrderDetail (Fileid, PrdCode, Price, Num, sub, runfee) "
                                "SELECT id, 'A0010001', 12, 10, 120, 0 FROM Proc_OrderFile"));
     FrminvOrder *receipt = startReceipt(QStringLiteral("P-OPEN"));
@@ -304,7 +276,7 @@ void TstPurchaseFlow::focusStartsANewReceiptOnlyWhenTheClerkMovesIt()
         d.clickCell(receipt->Msg_Detail, 1, 0);
         d.press(receipt->Msg_Detail, Qt::Key_Return);
         d.clickText(receipt->MtrlHelp, QStringLiteral("A0010001"));
-        typeIntoCell(d, receipt->Msg_Detail, receipt->Tqty_Edit, 1, 4, QStringLiteral("3"));
+        d.typeIntoCell(receipt->Msg_Detail, receipt->Tqty_Edit, 1, 4, QStringLiteral("3"));
     } else if (move == QStringLiteral("hide")) {
         // Qt hands the focus of a hidden input on to the next one in the tab order, here the code box.
         receipt->ID->setFocus(Qt::OtherFocusReason);

@@ -277,9 +277,9 @@ void TstReceiptStore::contractLinesIncludeCompletedOnes()
     addContract(*m_set, QStringLiteral("P26030002"), QStringLiteral("V01010001"),
                 {{QStringLiteral("P1"), 100, QStringLiteral("Y")}, {QStringLiteral("P2"), 2.5, QStringLiteral("Y")}});
 
-    QVERIFY(contractLineEntries(m_set->connString(), QString()).isEmpty());
-    QVERIFY(contractLineEntries(m_set->connString(), QStringLiteral("NOPE")).isEmpty());
-    const QList<ContractLineEntry> lines = contractLineEntries(m_set->connString(), QStringLiteral("P26030002"));
+    QVERIFY(contractedLines(m_set->connString(), QString()).isEmpty());
+    QVERIFY(contractedLines(m_set->connString(), QStringLiteral("NOPE")).isEmpty());
+    const QList<ContractedLine> lines = contractedLines(m_set->connString(), QStringLiteral("P26030002"));
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.at(0).prdCode, QStringLiteral("P1"));
     QCOMPARE(lines.at(0).prdName, QStringLiteral("螺丝"));

@@ -69,7 +69,7 @@ ClientDriver::ClientDriver(const TestAccountSet &set) : m_set(set)
 {
     m_oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-    const QDate today = QDate::currentDate();
+    const QDate &today = m_today;
     if (m_set
             .scalar(QStringLiteral("SELECT count(*) FROM AccDateSet WHERE iyear = ? AND iperiod = ?"),
                     {today.year(), today.month()})
@@ -114,7 +114,7 @@ void ClientDriver::login(const QString &account, const QString &password)
         input.connString = m_set.connString();
         input.account = account;
         input.password = password;
-        input.date = QDate::currentDate();
+        input.date = m_today;
         input.year = QString::number(input.date.year());
         input.period = QString::number(input.date.month());
         QVERIFY(runLoginSequence(input));
@@ -379,4 +379,20 @@ void ClientDriver::screenshot(const QString &path) const
 {
     if (FrmMain *main = mainWindow())
         QVERIFY(main->grab().save(path));
+}
+
+void ClientDriver::screenshotIfAsked(const QString &name) const
+{
+    const QByteArray folder = qgetenv("TRADIVO_SCREENSHOTS");
+    if (!folder.isEmpty())
+        screenshot(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name);
+}
+
+void ClientDriver::typeIntoCell(QAbstractItemView *grid, QLineEdit *editor, int row, int column, const QString &text)
+{
+    clickCell(grid, row, column);
+    press(grid, Qt::Key_Return);
+    QVERIFY(editor->isVisible());
+    type(editor, text);
+    press(editor, Qt::Key_Return);
 }

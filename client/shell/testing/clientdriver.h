@@ -26,6 +26,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QDate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -38,6 +39,7 @@ class FrmMain;
 class QAbstractItemView;
 class QAction;
 class QComboBox;
+class QLineEdit;
 class TestAccountSet;
 
 class ClientDriver {
@@ -53,6 +55,9 @@ public:
     // whose test cluster no server box can name, the login's own sequence runs instead of the form.
     void login(const QString &account = QStringLiteral("admin"), const QString &password = {});
     FrmMain *mainWindow() const;
+    // The login's year and period: the month of the day the driver was made.
+    int year() const { return m_today.year(); }
+    int period() const { return m_today.month(); }
 
     // Clicks the main menu's entry of that caption (in any submenu) and returns the form it brought
     // up: the active MDI child, or nullptr.
@@ -76,6 +81,8 @@ public:
     void tab();
     void clickCell(QAbstractItemView *grid, int row, int column);
     void doubleClickCell(QAbstractItemView *grid, int row, int column);
+    // Writes into a grid's cell through its floating editor: Enter opens the editor, Enter writes.
+    void typeIntoCell(QAbstractItemView *grid, QLineEdit *editor, int row, int column, const QString &text);
     // Clicks the first item (of a grid, list or tree, its open branches included) that shows the text.
     void clickText(QAbstractItemView *view, const QString &text);
     // Opens the drop-down list and clicks its entry of that text.
@@ -100,10 +107,13 @@ public:
     void verifyMdiChildren();
     // Saves a picture of the main window, for a look at the forms.
     void screenshot(const QString &path) const;
+    // The same into the folder TRADIVO_SCREENSHOTS names, when it is set.
+    void screenshotIfAsked(const QString &name) const;
 
 private:
     QAction *menuEntry(const QString &caption) const;
 
+    const QDate m_today = QDate::currentDate();
     QTemporaryDir m_config;
     QByteArray m_oldConfig;
     const TestAccountSet &m_set;

@@ -1,0 +1,44 @@
+#include "bench/bench_support.h"
+
+#include <QCoreApplication>
+
+#include "schema/accountset.h"
+
+BenchAccountSet::BenchAccountSet(const ConnInfo &info) : m_info(info)
+{
+    dropAccountSet(m_info);
+    createAccountSet(m_info);
+    m_connString = buildConnString(m_info);
+}
+
+BenchAccountSet::~BenchAccountSet()
+{
+    try {
+        dropAccountSet(m_info);
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "could not drop the benchmark's account set: %s\n", qPrintable(e.description()));
+    }
+}
+
+QString BenchAccountSet::backendName() const
+{
+    return m_info.backend == Backend::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
+}
+
+QList<BenchBackend> benchBackends(const QString &folder, const QString &catalog)
+{
+    ConnInfo sqlite;
+    sqlite.backend = Backend::SQLite;
+    sqlite.dataSource = folder;
+    sqlite.catalog = catalog;
+    QList<BenchBackend> backends{{QStringLiteral("SQLite"), sqlite}};
+    const QString pg = qEnvironmentVariable("TRADIVO_BENCH_PG");
+    if (!pg.isEmpty()) {
+        std::optional<ConnInfo> info = parseConnString(pg);
+        if (!info || info->backend != Backend::PostgreSQL)
+            throw std::invalid_argument("TRADIVO_BENCH_PG is not a PostgreSQL ConnString");
+        info->catalog = QStringLiteral("%1_%2").arg(catalog).arg(QCoreApplication::applicationPid());
+        backends.append({QStringLiteral("PostgreSQL"), *info});
+    }
+    return backends;
+}

@@ -1,0 +1,206 @@
+#include "client/sales/sales_order_store.h"
+
+#include "client/purchase/purchase_contract_store.h"
+#include "platform/db/db.h"
+
+namespace {
+
+QString entryText(const QVariant &id, const QString &name)
+{
+    // The id as the old lookups showed it: padded with blanks to five characters.
+    return storedText(id).leftJustified(5, QLatin1Char(' ')) + QStringLiteral("  |  ") + name;
+}
+
+std::optional<LoadedSalesOrder> loadOrder(Db &conn, const QString &whereSql, const QVariantList &values)
+{
+    QSqlQuery q = conn.query();
+    prepareOrThrow(q, QStringLiteral("SELECT id, D_date, S_date, Orderid, Cstmid, CstmName, SellerCode, SellerName, "
+                                     "SendClassid, SendType, TaxRate, JiaE, TranCost, ShuiE, TotleSub, flag, Checkman "
+                                     "FROM VW_Sale_SaleorderFile WHERE ") +
+                          whereSql + QStringLiteral(" ORDER BY id LIMIT 1"));
+    bindValues(q, values);
+    execOrThrow(q);
+    if (!q.next()) {
+        q.finish();
+        return std::nullopt;
+    }
+    LoadedSalesOrder o;
+    o.id = intValue(q.value(0));
+    QString *texts[] = {&o.dDate,      &o.sDate,       &o.orderId,  &o.cstmId,  &o.cstmName, &o.sellerCode,
+                        &o.sellerName, &o.sendClassId, &o.sendType, &o.taxRate, &o.jiaE,     &o.tranCost,
+                        &o.shuiE,      &o.totleSub,    &o.flag,     &o.checkman};
+    for (int i = 0; i < 16; ++i)
+        *texts[i] = storedText(q.value(i + 1));
+    q.finish();
+
+    prepareOrThrow(q, QStringLiteral("SELECT prdcode, prdname, guige, unit, notaxprice, QTY, discount, Ssub "
+                                     "FROM VW_SaleOrderDetail WHERE id = ? ORDER BY lineid"));
+    bindValues(q, {o.id});
+    execOrThrow(q);
+    while (q.next())
+        o.lines.append({storedText(q.value(0)), storedText(q.value(1)), storedText(q.value(2)), storedText(q.value(3)),
+                        storedText(q.value(4)), storedText(q.value(5)), storedText(q.value(6)),
+                        storedText(q.value(7))});
+    q.finish();
+    return o;
+}
+
+// The conditional update of a valid, unapproved order; tells a missing order from one that is void
+// or approved when nothing changed.
+OrderChange changeOrder(const QString &connString, const QString &setSql, QVariantList values, qint64 id)
+{
+    Db conn(connString);
+    QSqlQuery q = conn.query();
+    Transaction tx(conn);
+    prepareOrThrow(q, QStringLiteral("UPDATE Sale_SaleOrderFile SET ") + setSql +
+                          QStringLiteral(" WHERE id = ? AND Flag = 'Y' AND CHECKflag = 'N'"));
+    values.append(id);
+    bindValues(q, values);
+    execOrThrow(q);
+    const int changed = q.numRowsAffected();
+    q.finish();
+    if (changed == 1) {
+        tx.commit();
+        return OrderChange::Done;
+    }
+    const bool exists = !conn.scalar(QStringLiteral("SELECT 1 FROM Sale_SaleOrderFile WHERE id = ?"), {id}).isNull();
+    return exists ? OrderChange::VoidOrApproved : OrderChange::Missing;
+}
+
+QStringList entries(const QString &connString, const QString &sql)
+{
+    Db conn(connString);
+    QSqlQuery q = conn.query();
+    prepareOrThrow(q, sql);
+    execOrThrow(q);
+    QStringList list;
+    while (q.next())
+        list.append(entryText(q.value(0), storedText(q.value(1))));
+    q.finish();
+    return list;
+}
+
+} // namespace
+
+SaveSalesOrder saveSalesOrder(const QString &connString, const SalesOrderHeader &h, const QList<SalesOrderLine> &lines,
+                              const ShippingInfo &shipping, qint64 *newId)
+{
+    Db conn(connString);
+    // Made before the transaction so that it is freed after the rollback, not inside an aborted one.
+    QSqlQuery q = conn.query();
+    Transaction tx(conn);
+    const QString code = h.orderId.trimmed();
+    if (!conn.scalar(QStringLiteral("SELECT 1 FROM Sale_SaleOrderFile WHERE Orderid = ?"), {code}).isNull())
+        return SaveSalesOrder::DuplicateCode;
+    // The number shown when the order was started is not reserved: the save takes the next one.
+    const QVariant max =
+        conn.scalar(QStringLiteral("SELECT max(NUMid) FROM Sale_SaleOrderFile WHERE iyear = ? AND iperiod = ?"),
+                    {h.iyear, h.iperiod});
+    const qint64 numid = max.isNull() ? 1 : intValue(max) + 1;
+
+    prepareOrThrow(q, QStringLiteral("INSERT INTO Sale_SaleOrderFile (iyear, iperiod, NUMid, Orderid, Cstmid, "
+                                     "SellerCode, TaxRate, D_date, S_date, SendType, JiaE, ShuiE, TranCost, TotleSub) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
+    bindValues(q, {h.iyear, h.iperiod, numid, code, h.cstmId.trimmed(), h.sellerCode.trimmed(), h.taxRate, h.dDate,
+                   h.sDate, h.sendType.trimmed(), h.jiaE, h.shuiE, h.tranCost, h.totleSub});
+    qint64 id = 0;
+    try {
+        id = insertReturningId(q);
+    } catch (const DbError &e) {
+        // Another workstation saved the same code or number after the check.
+        if (e.isUniqueViolation())
+            return SaveSalesOrder::DuplicateCode;
+        throw;
+    }
+
+    prepareOrThrow(q, QStringLiteral("INSERT INTO Sale_SaleOrderDetail (ID, PrdCode, NoTaxprice, qty, discount, Ssub) "
+                                     "VALUES (?, ?, ?, ?, ?, ?)"));
+    for (const SalesOrderLine &line : lines) {
+        bindValues(q, {id, line.prdCode.trimmed(), line.noTaxPrice, line.qty, line.discount, line.ssub});
+        execOrThrow(q);
+    }
+    q.finish();
+    if (!shipping.ower.isEmpty())
+        conn.exec(
+            QStringLiteral("INSERT INTO Sale_GoodsFile (ID, ower, Addr, Priovice, City, Postcode, Tel) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {id, shipping.ower, shipping.addr, shipping.priovice, shipping.city, shipping.postCode, shipping.tel});
+    tx.commit();
+    if (newId)
+        *newId = id;
+    return SaveSalesOrder::Saved;
+}
+
+OrderChange voidSalesOrder(const QString &connString, qint64 id)
+{
+    return changeOrder(connString, QStringLiteral("Flag = 'N'"), {}, id);
+}
+
+OrderChange approveSalesOrder(const QString &connString, qint64 id, const QString &approver)
+{
+    return changeOrder(connString, QStringLiteral("CHECKflag = 'Y', CHECKMAN = ?"), {approver}, id);
+}
+
+std::optional<LoadedSalesOrder> loadSalesOrderByNumber(const QString &connString, int year, int period, qint64 numid)
+{
+    Db conn(connString);
+    return loadOrder(conn, QStringLiteral("IYEAR = ? AND iperiod = ? AND numid = ?"), {year, period, numid});
+}
+
+std::optional<LoadedSalesOrder> loadSalesOrderById(const QString &connString, qint64 id)
+{
+    Db conn(connString);
+    return loadOrder(conn, QStringLiteral("id = ?"), {id});
+}
+
+std::optional<qint64> salesOrderIdByCode(const QString &connString, const QString &orderId)
+{
+    Db conn(connString);
+    const QVariant id =
+        conn.scalar(QStringLiteral("SELECT min(id) FROM Sale_File_For_Out WHERE Orderid = ?"), {orderId.trimmed()});
+    if (id.isNull())
+        return std::nullopt;
+    return intValue(id);
+}
+
+std::optional<ShippingInfo> loadShipping(const QString &connString, qint64 orderId)
+{
+    Db conn(connString);
+    QSqlQuery q = conn.query();
+    prepareOrThrow(q,
+                   QStringLiteral("SELECT ower, Addr, Priovice, City, Postcode, Tel FROM Sale_GoodsFile WHERE ID = ?"));
+    bindValues(q, {orderId});
+    execOrThrow(q);
+    std::optional<ShippingInfo> info;
+    if (q.next())
+        info = ShippingInfo{storedText(q.value(0)), storedText(q.value(1)), storedText(q.value(2)),
+                            storedText(q.value(3)), storedText(q.value(4)), storedText(q.value(5))};
+    q.finish();
+    return info;
+}
+
+QStringList sendTypeEntries(const QString &connString)
+{
+    return entries(connString, QStringLiteral("SELECT id, COALESCE(SendType, '') FROM B_SendClass ORDER BY id"));
+}
+
+QStringList sellerEntries(const QString &connString)
+{
+    return entries(connString,
+                   QStringLiteral("SELECT id, COALESCE(SellerName, '') FROM B_SellerDetail ORDER BY SellerName, id"));
+}
+
+QStringList productEntries(const QString &connString)
+{
+    Db conn(connString);
+    QSqlQuery q = conn.query();
+    prepareOrThrow(q, QStringLiteral("SELECT PrdCode, PrdName, guige, unit FROM B_PrdFile ORDER BY PrdCode"));
+    execOrThrow(q);
+    QStringList list;
+    const QString bar = QStringLiteral("  |  ");
+    while (q.next())
+        list.append(storedText(q.value(0)) + bar + storedText(q.value(1)) + bar + storedText(q.value(2)) + bar +
+                    storedText(q.value(3)));
+    q.finish();
+    return list;
+}

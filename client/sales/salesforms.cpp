@@ -1,0 +1,13 @@
+#include "client/sales/salesforms.h"
+
+#include "client/sales/frmsaleorder.h"
+#include "client/sales/frmsginfor.h"
+#include "platform/ui/formregistry.h"
+
+void registerSalesForms()
+{
+    FormRegistry::instance().registerForm(QStringLiteral("FrmSaleOrder"), FormRegistry::Kind::MdiChild,
+                                          [] { return new FrmSaleOrder; });
+    FormRegistry::instance().registerForm(QStringLiteral("FrmSGInfor"), FormRegistry::Kind::MdiChild,
+                                          [] { return new FrmSGInfor; });
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the sales forms in FormRegistry, so the main window's entries and the other forms'
+// buttons open them by name.
+void registerSalesForms();
