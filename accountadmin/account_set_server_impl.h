@@ -43,7 +43,10 @@ public:
 
 private:
     ConnInfo info(const QString &database) const;
-    void restoreInto(const QString &file, const QString &database);
+    void restoreInto(const QString &file, const QString &database, bool resetClientLogin);
+    // The client's login: made when missing; an existing one is brought back to an ordinary login
+    // with its set password only when resetExisting says so.
+    void ensureClientRole(bool resetExisting);
     QStringList serverArguments() const;
     void runTool(const QString &tool, const QStringList &arguments) const;
 

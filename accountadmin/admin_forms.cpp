@@ -1,9 +1,15 @@
 #include "accountadmin/admin_forms.h"
 
+#include "accountadmin/frm_basic_info.h"
 #include "accountadmin/frmabout.h"
 #include "accountadmin/frmaccmgt.h"
+#include "accountadmin/frmbackup.h"
+#include "accountadmin/frmconnset.h"
+#include "accountadmin/frmdatabaseinstall.h"
 #include "accountadmin/frmfixpwd.h"
+#include "accountadmin/frminacc.h"
 #include "accountadmin/frmlogin.h"
+#include "accountadmin/frmresdb.h"
 #include "accountadmin/mdiform1.h"
 #include "platform/ui/formregistry.h"
 
@@ -40,4 +46,10 @@ void registerAdminForms(std::function<void()> quit)
     forms.registerForm(QStringLiteral("FrmAccMGT"), Kind::MdiChild, [] { return new FrmAccMGT; });
     forms.registerForm(QStringLiteral("FrmFixPWD"), Kind::Modal, [] { return new FrmFixPWD; });
     forms.registerForm(QStringLiteral("frmAbout"), Kind::Modal, [] { return new frmAbout; });
+    forms.registerForm(QStringLiteral("FrmDatabaseInstall"), Kind::Modal, [] { return new FrmDatabaseInstall; });
+    forms.registerForm(QStringLiteral("Frm_基本信息"), Kind::Modal, [] { return new Frm_基本信息; });
+    forms.registerForm(QStringLiteral("FrmConnSet"), Kind::Modal, [] { return new FrmConnSet; });
+    forms.registerForm(QStringLiteral("FrmBackup"), Kind::Modal, [] { return new FrmBackup; });
+    forms.registerForm(QStringLiteral("FrmResDB"), Kind::Modal, [] { return new FrmResDB; });
+    forms.registerForm(QStringLiteral("FrmInAcc"), Kind::Modal, [] { return new FrmInAcc; });
 }

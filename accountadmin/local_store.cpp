@@ -180,6 +180,36 @@ void removeRegistration(const QString &connString, qint64 id)
     db.exec(QStringLiteral("DELETE FROM DataBaseinfor WHERE id = ?"), {id});
 }
 
+bool isDatabaseRegistered(const QString &connString, const QString &database)
+{
+    Db db(connString);
+    return !db.scalar(QStringLiteral("SELECT 1 FROM DataBaseinfor WHERE upper(trim(databasename)) = upper(?) LIMIT 1"),
+                      {database.trimmed()})
+                .isNull();
+}
+
+bool hasTemplateFileNames(const QString &connString)
+{
+    Db db(connString);
+    return !db.scalar(QStringLiteral("SELECT 1 FROM DBFile LIMIT 1")).isNull();
+}
+
+std::optional<ServerLogin> newestServerLogin(const QString &connString)
+{
+    const QList<AccountSetRecord> records = listAccountSets(connString);
+    if (records.isEmpty())
+        return std::nullopt;
+    const AccountSetRecord &r = records.constFirst();
+    return ServerLogin{r.serverIP.trimmed(), r.userID.trimmed(), r.pwd.trimmed()};
+}
+
+void saveServerLoginForAll(const QString &connString, const ServerLogin &login)
+{
+    Db db(connString);
+    db.exec(QStringLiteral("UPDATE DataBaseinfor SET UserID = ?, PWD = ?, ServerIP = ?"),
+            {login.userID, login.pwd, login.serverIP});
+}
+
 QString storedDateTime()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

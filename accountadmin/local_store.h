@@ -40,6 +40,21 @@ std::optional<AccountSetRecord> accountSetById(const QString &connString, qint64
 // Registers a set now; returns its id.
 qint64 registerAccountSet(const QString &connString, const AccountSetRecord &record);
 void removeRegistration(const QString &connString, qint64 id);
+// Whether a registration holds that database name, letters' case and surrounding blanks ignored.
+bool isDatabaseRegistered(const QString &connString, const QString &database);
+// Whether DBFile names the template's files; create and import refuse to go on without it.
+bool hasTemplateFileNames(const QString &connString);
+
+// The server and its administering login, as the connection settings show and save them.
+struct ServerLogin {
+    QString serverIP;
+    QString userID;
+    QString pwd;
+};
+// Those of the newest registration, trimmed; nothing when no set is registered.
+std::optional<ServerLogin> newestServerLogin(const QString &connString);
+// Gives every registration these values, as typed.
+void saveServerLoginForAll(const QString &connString, const ServerLogin &login);
 
 // The text of a moment as the store keeps it.
 QString storedDateTime();

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUuid>
 
 namespace {
@@ -56,6 +57,11 @@ bool PostgresAccountSetServer::exists(const QString &database)
 
 void PostgresAccountSetServer::ensureClientLogin()
 {
+    ensureClientRole(true);
+}
+
+void PostgresAccountSetServer::ensureClientRole(bool resetExisting)
+{
     const QString role = DbLogin();
     if (role.isEmpty())
         throw DbError(QStringLiteral("没有设置客户端的数据库登录"));
@@ -64,6 +70,8 @@ void PostgresAccountSetServer::ensureClientLogin()
         throw DbError(QStringLiteral("客户端的数据库登录不能同时是管理帐套的登录"));
     Db admin(info(QStringLiteral("postgres")));
     const bool exists = !admin.scalar(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {role}).isNull();
+    if (exists && !resetExisting)
+        return;
     // Role statements cannot bind their values: the server itself quotes them into the text.
     const QString statement =
         admin
@@ -142,11 +150,11 @@ void PostgresAccountSetServer::backup(const QString &database, const QString &fi
     }
 }
 
-void PostgresAccountSetServer::restoreInto(const QString &file, const QString &database)
+void PostgresAccountSetServer::restoreInto(const QString &file, const QString &database, bool resetClientLogin)
 {
     if (!QFileInfo(file).isFile())
         throw DbError(QStringLiteral("备份文件不存在：%1").arg(file));
-    ensureClientLogin();
+    ensureClientRole(resetClientLogin);
     const QString role = DbLogin();
     AccountSetCreation how;
     how.ownerRole = role;
@@ -167,7 +175,8 @@ void PostgresAccountSetServer::importAs(const QString &file, const QString &data
     checkDatabaseName(database);
     if (exists(database))
         throw DbError(existingSetMessage());
-    restoreInto(file, database);
+    // The new set needs its owner; a client login that exists is left as it is.
+    restoreInto(file, database, false);
 }
 
 void PostgresAccountSetServer::restore(const QString &database, const QString &file)
@@ -182,12 +191,17 @@ void PostgresAccountSetServer::restore(const QString &database, const QString &f
                    .toLongLong() > 0;
     };
     const QString inUseText = QStringLiteral("帐套数据库正在使用中，不能还原：%1").arg(database);
-    if (inUse())
-        throw DbError(inUseText);
+    // A server ends the sessions of closed connections a moment after they close: this program's own
+    // that were just closed get that moment before the set counts as in use.
+    for (int tries = 0; inUse(); ++tries) {
+        if (tries == 20)
+            throw DbError(inUseText);
+        QThread::msleep(100);
+    }
 
     // The backup goes into a fresh database first; the set changes only when that is complete.
     const QString fresh = workDatabaseName("restore");
-    restoreInto(file, fresh);
+    restoreInto(file, fresh, true);
     const QString old = workDatabaseName("replaced");
     try {
         Db admin(info(QStringLiteral("postgres")));

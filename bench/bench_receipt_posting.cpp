@@ -1,28 +1,21 @@
-// Posting stock-in receipts: N receipts of 20 lines, every line closing its contract line.
-//   floor                 raw SQL: the same reads and writes per receipt in one transaction, on one
-//                         connection, with its statements prepared once
-//   unit                  postReceipt(ConnString), as the form posts: a Db and a transaction per receipt
-//   unit_held_poster      one ReceiptPoster on a connection held open, a transaction per receipt
-// Each runs alone for its receipts per second, and each way of the unit runs once more taking turns
-// with the floor, which gives the ratio floor/unit under the same load of the machine.
+// Posting stock-in receipts: N receipts of 20 lines, every line closing its contract line, in the
+// ways of posting_bench.h (unit: postReceipt(ConnString); held poster: one ReceiptPoster).
 //
 //   bench_receipt_posting [--benchmark_...]
 //   TRADIVO_BENCH_PG=<ConnString of a PostgreSQL server> adds the PostgreSQL runs.
 
-#include "bench/bench_support.h"
+#include "bench/posting_bench.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QMap>
 
 #include "client/purchase/receipt_posting.h"
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
-#include "schema/accountset.h"
 
-#include <cstdio>
 #include <memory>
 #include <vector>
+
+using postingbench::Way;
 
 namespace {
 
@@ -48,14 +41,15 @@ QString contractCode(int i)
 
 // One account set with a warehouse, vendors, products, and kReceipts saved receipts of
 // kLinesPerReceipt lines, each against a contract of its own whose lines the clerk closes.
-class BenchSet : public BenchAccountSet {
+class BenchSet : public postingbench::Target {
 public:
-    explicit BenchSet(const ConnInfo &info) : BenchAccountSet(info) { fill(); }
+    explicit BenchSet(const ConnInfo &info) : Target(info) { fill(); }
 
-    const std::vector<ReceiptPosting> &postings() const { return m_postings; }
+    std::size_t size() const override { return m_postings.size(); }
+    const ReceiptPosting &posting(std::size_t i) const { return m_postings[i]; }
+    std::unique_ptr<postingbench::Poster> poster(Way way, Db &held) const override;
 
-    // Unposts every receipt and empties the balances, so the next round posts the same work.
-    void reset() const
+    void reset() const override
     {
         Db db(connString());
         Transaction tx(db);
@@ -68,8 +62,8 @@ public:
             db.exec(QStringLiteral("VACUUM ANALYZE"));
     }
 
-    // What a round must leave: every receipt posted, every line's quantity in stock and goods.
-    bool checkPosted() const
+    // Every receipt posted, every line's quantity in stock and goods.
+    bool checkPosted() const override
     {
         Db db(connString());
         const qint64 posted = intValue(
@@ -194,44 +188,15 @@ public:
     }
 
 private:
-    QSqlQuery prepared(const QString &sql)
-    {
-        QSqlQuery q = m_db.query();
-        prepareOrThrow(q, sql);
-        return q;
-    }
-
-    static bool changed(QSqlQuery &q, const QVariantList &values)
-    {
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        execOrThrow(q);
-        const bool rows = q.numRowsAffected() > 0;
-        q.finish();
-        return rows;
-    }
+    QSqlQuery prepared(const QString &sql) { return postingbench::preparedOn(m_db, sql); }
+    static bool changed(QSqlQuery &q, const QVariantList &values) { return postingbench::changedRow(q, values); }
 
     Db &m_db;
     QSqlQuery m_stamp, m_stock, m_goods, m_contract, m_line;
 };
 
-enum class Way { Floor, Unit, UnitHeldPoster };
-
-const char *wayLabel(Way way)
-{
-    switch (way) {
-    case Way::Floor:
-        return "floor";
-    case Way::Unit:
-        return "unit";
-    case Way::UnitHeldPoster:
-        return "unit_held_poster";
-    }
-    return "";
-}
-
 // Posts receipts one way; what the way needs is set up before the first receipt.
-class Posting {
+class Posting : public postingbench::Poster {
 public:
     Posting(Way way, const BenchSet *set, Db &held) : m_way(way), m_set(set), m_held(held)
     {
@@ -241,8 +206,9 @@ public:
             m_poster = std::make_unique<ReceiptPoster>(held);
     }
 
-    bool post(const ReceiptPosting &p)
+    bool post(std::size_t i) override
     {
+        const ReceiptPosting &p = m_set->posting(i);
         switch (m_way) {
         case Way::Floor:
             return m_floor->post(p);
@@ -267,137 +233,9 @@ private:
     std::unique_ptr<ReceiptPoster> m_poster;
 };
 
-struct Rates {
-    double unit = 0;
-    double floor = 0; // measured beside the unit, in the paired runs
-};
-
-QMap<QString, Rates> &measured()
+std::unique_ptr<postingbench::Poster> BenchSet::poster(Way way, Db &held) const
 {
-    static QMap<QString, Rates> rates;
-    return rates;
-}
-
-QString runKey(const QString &backend, Way way)
-{
-    return backend + QLatin1Char('/') + QLatin1String(wayLabel(way));
-}
-
-// Every receipt one way: the receipts per second of that way alone.
-void postAll(benchmark::State &state, const BenchSet *set, Way way, const QString &key)
-{
-    qint64 nanoseconds = 0;
-    qint64 receipts = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        set->reset();
-        auto held = std::make_unique<Db>(set->connString());
-        auto posting = std::make_unique<Posting>(way, set, *held);
-        state.ResumeTiming();
-
-        QElapsedTimer timer;
-        timer.start();
-        bool ok = true;
-        for (const ReceiptPosting &p : set->postings())
-            ok = posting->post(p) && ok;
-        nanoseconds += timer.nsecsElapsed();
-        receipts += qint64(set->postings().size());
-
-        state.PauseTiming();
-        posting.reset();
-        held.reset();
-        if (!ok || !set->checkPosted())
-            state.SkipWithError("a receipt was not posted as expected");
-        state.ResumeTiming();
-    }
-    const double rate = nanoseconds > 0 ? receipts * 1e9 / double(nanoseconds) : 0;
-    state.counters["receipts/s"] = rate;
-    if (way == Way::Floor)
-        measured()[key].floor = rate;
-    else
-        measured()[key].unit = rate;
-}
-
-// The floor and a way of the unit take turns, ten receipts each, so that both meet the same load
-// of the machine; each receipt is timed on its own. The ratio comes from these runs.
-void postPaired(benchmark::State &state, const BenchSet *set, Way way, const QString &key)
-{
-    constexpr int kTurn = 10;
-    qint64 nanoseconds[2] = {0, 0};
-    qint64 receipts[2] = {0, 0};
-    int round = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        set->reset();
-        auto held = std::make_unique<Db>(set->connString());
-        auto floor = std::make_unique<Posting>(Way::Floor, set, *held);
-        auto unit = std::make_unique<Posting>(way, set, *held);
-        state.ResumeTiming();
-
-        bool ok = true;
-        const std::vector<ReceiptPosting> &postings = set->postings();
-        for (size_t i = 0; i < postings.size(); ++i) {
-            // Each round gives the other way the first turn.
-            const int side = int((i / kTurn + size_t(round)) % 2);
-            QElapsedTimer timer;
-            timer.start();
-            ok = (side == 0 ? floor : unit)->post(postings[i]) && ok;
-            nanoseconds[side] += timer.nsecsElapsed();
-            ++receipts[side];
-        }
-        ++round;
-
-        state.PauseTiming();
-        unit.reset();
-        floor.reset();
-        held.reset();
-        if (!ok || !set->checkPosted())
-            state.SkipWithError("a receipt was not posted as expected");
-        state.ResumeTiming();
-    }
-    Rates &r = measured()[key];
-    r.floor = nanoseconds[0] > 0 ? receipts[0] * 1e9 / double(nanoseconds[0]) : 0;
-    r.unit = nanoseconds[1] > 0 ? receipts[1] * 1e9 / double(nanoseconds[1]) : 0;
-    state.counters["floor receipts/s"] = r.floor;
-    state.counters["unit receipts/s"] = r.unit;
-    state.counters["ratio"] = r.unit > 0 ? r.floor / r.unit : 0;
-}
-
-void registerRuns(const QString &backend, const BenchSet *set)
-{
-    for (Way way : {Way::Floor, Way::Unit, Way::UnitHeldPoster}) {
-        const QString key = runKey(backend, way);
-        const QString name = QStringLiteral("post_%1_receipts/%2").arg(kReceipts).arg(key);
-        benchmark::RegisterBenchmark(name.toUtf8().constData(),
-                                     [set, way, key](benchmark::State &s) { postAll(s, set, way, key); })
-            ->Iterations(3)
-            ->UseRealTime()
-            ->Unit(benchmark::kSecond);
-    }
-    for (Way way : {Way::Unit, Way::UnitHeldPoster}) {
-        const QString key = QStringLiteral("paired/") + runKey(backend, way);
-        const QString name = QStringLiteral("floor_vs_unit_%1_receipts/%2").arg(kReceipts).arg(runKey(backend, way));
-        benchmark::RegisterBenchmark(name.toUtf8().constData(),
-                                     [set, way, key](benchmark::State &s) { postPaired(s, set, way, key); })
-            ->Iterations(2)
-            ->UseRealTime()
-            ->Unit(benchmark::kSecond);
-    }
-}
-
-void printRatios(const QString &backend)
-{
-    const QMap<QString, Rates> &rates = measured();
-    for (Way way : {Way::Unit, Way::UnitHeldPoster}) {
-        const Rates alone = rates.value(runKey(backend, way));
-        const Rates paired = rates.value(QStringLiteral("paired/") + runKey(backend, way));
-        if (paired.unit <= 0)
-            continue;
-        std::printf("%-10s %-22s alone %8.1f receipts/s (floor alone %8.1f)   taking turns %8.1f vs floor %8.1f: "
-                    "ratio %.2f\n",
-                    qPrintable(backend), wayLabel(way), alone.unit, rates.value(runKey(backend, Way::Floor)).floor,
-                    paired.unit, paired.floor, paired.floor / paired.unit);
-    }
+    return std::make_unique<Posting>(way, this, held);
 }
 
 } // namespace
@@ -405,9 +243,5 @@ void printRatios(const QString &backend)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return runOnBackends<BenchSet>(argc, argv, QStringLiteral("tradivo_bench"), registerRuns, [] {
-        std::printf("\n");
-        printRatios(QStringLiteral("SQLite"));
-        printRatios(QStringLiteral("PostgreSQL"));
-    });
+    return postingbench::run<BenchSet>(argc, argv, "receipts");
 }

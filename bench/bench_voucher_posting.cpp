@@ -18,8 +18,9 @@
 #include "platform/db/dialect.h"
 
 #include <cstdio>
-#include <functional>
 #include <memory>
+
+using postingbench::Way;
 
 namespace {
 
@@ -35,15 +36,13 @@ QString vendorCode(int i)
 }
 
 // One account set with the vendors and kPayments saved payments of 2026/3, numbered from 1.
-class BenchSet : public BenchAccountSet, public postingbench::Subject {
+class BenchSet : public postingbench::Target {
 public:
-    explicit BenchSet(const ConnInfo &info) : BenchAccountSet(info) { fill(); }
+    explicit BenchSet(const ConnInfo &info) : Target(info) { fill(); }
 
-    QString postingConnString() const override { return connString(); }
-    int count() const override { return kPayments; }
-    std::function<bool(int)> poster(postingbench::Way way, Db &held) const override;
+    std::size_t size() const override { return kPayments; }
+    std::unique_ptr<postingbench::Poster> poster(Way way, Db &held) const override;
 
-    // Unposts every payment and empties the balances, so the next round posts the same work.
     void reset() const override
     {
         Db db(connString());
@@ -56,7 +55,7 @@ public:
             db.exec(QStringLiteral("VACUUM ANALYZE"));
     }
 
-    // What a round must leave: every payment posted once, the balances summing to the payments.
+    // Every payment posted once, the balances summing to the payments.
     bool checkPosted() const override
     {
         Db db(connString());
@@ -134,48 +133,54 @@ public:
     }
 
 private:
-    QSqlQuery prepared(const QString &sql)
-    {
-        QSqlQuery q = m_db.query();
-        prepareOrThrow(q, sql);
-        return q;
-    }
-
-    static bool changed(QSqlQuery &q, const QVariantList &values)
-    {
-        bindValues(q, values);
-        execOrThrow(q);
-        const bool rows = q.numRowsAffected() > 0;
-        q.finish();
-        return rows;
-    }
+    QSqlQuery prepared(const QString &sql) { return postingbench::preparedOn(m_db, sql); }
+    static bool changed(QSqlQuery &q, const QVariantList &values) { return postingbench::changedRow(q, values); }
 
     Db &m_db;
     QSqlQuery m_stamp, m_row, m_balance;
 };
 
-std::function<bool(int)> BenchSet::poster(postingbench::Way way, Db &held) const
-{
-    const auto key = [](int i) { return VoucherKey{NumberedDocument::VendorPayment, kYear, kPeriod, qint64(i) + 1}; };
-    switch (way) {
-    case postingbench::Way::Floor: {
-        auto floor = std::make_shared<RawFloor>(held);
-        return [floor](int i) { return floor->post(qint64(i) + 1); };
+// Posts payments one way; what the way needs is set up before the first payment.
+class Posting : public postingbench::Poster {
+public:
+    Posting(Way way, const BenchSet *set, Db &held) : m_way(way), m_set(set), m_held(held)
+    {
+        if (way == Way::Floor)
+            m_floor = std::make_unique<RawFloor>(held);
+        if (way == Way::UnitHeldPoster)
+            m_poster = std::make_unique<VoucherPoster>(held);
     }
-    case postingbench::Way::Unit:
-        return [this, key](int i) { return postVoucher(connString(), key(i), kPoster) == PostVoucher::Posted; };
-    case postingbench::Way::UnitHeldPoster: {
-        auto poster = std::make_shared<VoucherPoster>(held);
-        return [poster, &held, key](int i) {
-            Transaction tx(held);
-            if (poster->post(key(i), kPoster) != PostVoucher::Posted)
+
+    bool post(std::size_t i) override
+    {
+        const VoucherKey key{NumberedDocument::VendorPayment, kYear, kPeriod, qint64(i) + 1};
+        switch (m_way) {
+        case Way::Floor:
+            return m_floor->post(key.numid);
+        case Way::Unit:
+            return postVoucher(m_set->connString(), key, kPoster) == PostVoucher::Posted;
+        case Way::UnitHeldPoster: {
+            Transaction tx(m_held);
+            if (m_poster->post(key, kPoster) != PostVoucher::Posted)
                 return false;
             tx.commit();
             return true;
-        };
+        }
+        }
+        return false;
     }
-    }
-    return {};
+
+private:
+    Way m_way;
+    const BenchSet *m_set;
+    Db &m_held;
+    std::unique_ptr<RawFloor> m_floor;
+    std::unique_ptr<VoucherPoster> m_poster;
+};
+
+std::unique_ptr<postingbench::Poster> BenchSet::poster(Way way, Db &held) const
+{
+    return std::make_unique<Posting>(way, this, held);
 }
 
 } // namespace
@@ -183,13 +188,5 @@ std::function<bool(int)> BenchSet::poster(postingbench::Way way, Db &held) const
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const postingbench::Options options{QStringLiteral("payments"), 50, 2, 2};
-    return runOnBackends<BenchSet>(
-        argc, argv, QStringLiteral("tradivo_bench"),
-        [options](const QString &backend, const BenchSet *set) { postingbench::registerRuns(backend, set, options); },
-        [options] {
-            std::printf("\n");
-            postingbench::printRatios(QStringLiteral("SQLite"), options);
-            postingbench::printRatios(QStringLiteral("PostgreSQL"), options);
-        });
+    return postingbench::run<BenchSet>(argc, argv, "payments");
 }

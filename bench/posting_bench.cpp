@@ -42,111 +42,117 @@ QString runKey(const QString &backend, Way way)
     return backend + QLatin1Char('/') + QLatin1String(wayLabel(way));
 }
 
-// Every item one way: the items per second of that way alone.
-void postAll(benchmark::State &state, const Subject *subject, const Options &options, Way way, const QString &key)
+QString perSecond(const char *noun)
+{
+    return QString::fromLatin1(noun) + QStringLiteral("/s");
+}
+
+// Every document one way: the documents per second of that way alone.
+void postAll(benchmark::State &state, const Target *target, Way way, const QString &key, const char *noun)
 {
     qint64 nanoseconds = 0;
-    qint64 items = 0;
+    qint64 documents = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        subject->reset();
-        auto held = std::make_unique<Db>(subject->postingConnString());
-        std::function<bool(int)> post = subject->poster(way, *held);
+        target->reset();
+        auto held = std::make_unique<Db>(target->connString());
+        std::unique_ptr<Poster> poster = target->poster(way, *held);
         state.ResumeTiming();
 
         QElapsedTimer timer;
         timer.start();
         bool ok = true;
-        for (int i = 0; i < subject->count(); ++i)
-            ok = post(i) && ok;
+        for (std::size_t i = 0; i < target->size(); ++i)
+            ok = poster->post(i) && ok;
         nanoseconds += timer.nsecsElapsed();
-        items += subject->count();
+        documents += qint64(target->size());
 
         state.PauseTiming();
-        post = nullptr;
+        poster.reset();
         held.reset();
-        if (!ok || !subject->checkPosted())
-            state.SkipWithError("an item was not posted as expected");
+        if (!ok || !target->checkPosted())
+            state.SkipWithError("a document was not posted as expected");
         state.ResumeTiming();
     }
-    const double rate = nanoseconds > 0 ? items * 1e9 / double(nanoseconds) : 0;
-    state.counters[(options.noun + QStringLiteral("/s")).toStdString()] = rate;
+    const double rate = nanoseconds > 0 ? documents * 1e9 / double(nanoseconds) : 0;
+    state.counters[perSecond(noun).toStdString()] = rate;
     if (way == Way::Floor)
         measured()[key].floor = rate;
     else
         measured()[key].unit = rate;
 }
 
-// The floor and a way of the unit take turns, each item timed on its own.
-void postPaired(benchmark::State &state, const Subject *subject, const Options &options, Way way, const QString &key)
+// The floor and a way of the unit take turns, ten documents each, so that both meet the same load
+// of the machine; each document is timed on its own. The ratio comes from these runs.
+void postPaired(benchmark::State &state, const Target *target, Way way, const QString &key)
 {
+    constexpr std::size_t kTurn = 10;
     qint64 nanoseconds[2] = {0, 0};
-    qint64 items[2] = {0, 0};
-    int round = 0;
+    qint64 documents[2] = {0, 0};
+    std::size_t round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        subject->reset();
-        auto held = std::make_unique<Db>(subject->postingConnString());
-        std::function<bool(int)> floor = subject->poster(Way::Floor, *held);
-        std::function<bool(int)> unit = subject->poster(way, *held);
+        target->reset();
+        auto held = std::make_unique<Db>(target->connString());
+        std::unique_ptr<Poster> floor = target->poster(Way::Floor, *held);
+        std::unique_ptr<Poster> unit = target->poster(way, *held);
         state.ResumeTiming();
 
         bool ok = true;
-        for (int i = 0; i < subject->count(); ++i) {
+        for (std::size_t i = 0; i < target->size(); ++i) {
             // Each round gives the other way the first turn.
-            const int side = (i / options.turn + round) % 2;
+            const int side = int((i / kTurn + round) % 2);
             QElapsedTimer timer;
             timer.start();
-            ok = (side == 0 ? floor : unit)(i) && ok;
+            ok = (side == 0 ? floor : unit)->post(i) && ok;
             nanoseconds[side] += timer.nsecsElapsed();
-            ++items[side];
+            ++documents[side];
         }
         ++round;
 
         state.PauseTiming();
-        unit = nullptr;
-        floor = nullptr;
+        unit.reset();
+        floor.reset();
         held.reset();
-        if (!ok || !subject->checkPosted())
-            state.SkipWithError("an item was not posted as expected");
+        if (!ok || !target->checkPosted())
+            state.SkipWithError("a document was not posted as expected");
         state.ResumeTiming();
     }
     Rates &r = measured()[key];
-    r.floor = nanoseconds[0] > 0 ? items[0] * 1e9 / double(nanoseconds[0]) : 0;
-    r.unit = nanoseconds[1] > 0 ? items[1] * 1e9 / double(nanoseconds[1]) : 0;
-    state.counters[("floor " + options.noun + QStringLiteral("/s")).toStdString()] = r.floor;
-    state.counters[("unit " + options.noun + QStringLiteral("/s")).toStdString()] = r.unit;
+    r.floor = nanoseconds[0] > 0 ? documents[0] * 1e9 / double(nanoseconds[0]) : 0;
+    r.unit = nanoseconds[1] > 0 ? documents[1] * 1e9 / double(nanoseconds[1]) : 0;
+    state.counters["floor/s"] = r.floor;
+    state.counters["unit/s"] = r.unit;
     state.counters["ratio"] = r.unit > 0 ? r.floor / r.unit : 0;
 }
 
 } // namespace
 
-void registerRuns(const QString &backend, const Subject *subject, const Options &options)
+void registerRuns(const QString &backend, const Target *target, const char *noun)
 {
     for (Way way : {Way::Floor, Way::Unit, Way::UnitHeldPoster}) {
         const QString key = runKey(backend, way);
-        const QString name = QStringLiteral("post_%1_%2/%3").arg(subject->count()).arg(options.noun, key);
+        const QString name = QStringLiteral("post_%1_%2/%3").arg(target->size()).arg(QLatin1String(noun), key);
         benchmark::RegisterBenchmark(
             name.toUtf8().constData(),
-            [subject, options, way, key](benchmark::State &s) { postAll(s, subject, options, way, key); })
-            ->Iterations(options.aloneIterations)
+            [target, way, key, noun](benchmark::State &s) { postAll(s, target, way, key, noun); })
+            ->Iterations(3)
             ->UseRealTime()
             ->Unit(benchmark::kSecond);
     }
     for (Way way : {Way::Unit, Way::UnitHeldPoster}) {
         const QString key = QStringLiteral("paired/") + runKey(backend, way);
         const QString name =
-            QStringLiteral("floor_vs_unit_%1_%2/%3").arg(subject->count()).arg(options.noun, runKey(backend, way));
-        benchmark::RegisterBenchmark(
-            name.toUtf8().constData(),
-            [subject, options, way, key](benchmark::State &s) { postPaired(s, subject, options, way, key); })
-            ->Iterations(options.pairedIterations)
+            QStringLiteral("floor_vs_unit_%1_%2/%3").arg(target->size()).arg(QLatin1String(noun), runKey(backend, way));
+        benchmark::RegisterBenchmark(name.toUtf8().constData(),
+                                     [target, way, key](benchmark::State &s) { postPaired(s, target, way, key); })
+            ->Iterations(2)
             ->UseRealTime()
             ->Unit(benchmark::kSecond);
     }
 }
 
-void printRatios(const QString &backend, const Options &options)
+void printRatios(const QString &backend, const char *noun)
 {
     const QMap<QString, Rates> &rates = measured();
     for (Way way : {Way::Unit, Way::UnitHeldPoster}) {
@@ -156,10 +162,27 @@ void printRatios(const QString &backend, const Options &options)
             continue;
         std::printf("%-10s %-22s alone %8.1f %s/s (floor alone %8.1f)   taking turns %8.1f vs floor %8.1f: "
                     "ratio %.2f\n",
-                    qPrintable(backend), wayLabel(way), alone.unit, qPrintable(options.noun),
+                    qPrintable(backend), wayLabel(way), alone.unit, noun,
                     rates.value(runKey(backend, Way::Floor)).floor, paired.unit, paired.floor,
                     paired.floor / paired.unit);
     }
+}
+
+QSqlQuery preparedOn(Db &db, const QString &sql)
+{
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, sql);
+    return q;
+}
+
+bool changedRow(QSqlQuery &q, const QVariantList &values)
+{
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    execOrThrow(q);
+    const bool rows = q.numRowsAffected() > 0;
+    q.finish();
+    return rows;
 }
 
 } // namespace postingbench

@@ -50,7 +50,16 @@ constexpr StepFile kSteps[] = {
     // script is idempotent and runs once more for them.
     {10, "sql/06-stock.sql"},
     {11, "sql/05-sales.sql"},
-    {12, "sql/09-settlement.sql"},
+    {12, "upgrade/0012-stock-transfer.sql"},
+    {13, "seed/06-stock.sql"},
+    {14, "sql/07-purchaseinvoice.sql"},
+    {15, "seed/07-purchaseinvoice.sql"},
+    {16, "sql/08-salesinvoice.sql"},
+    // The stock-out note's tables and views joined the sales script after account sets had run it;
+    // the script is idempotent and runs once more for them.
+    {17, "sql/05-sales.sql"},
+    {18, "seed/05-sales.sql"},
+    {19, "sql/09-settlement.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)

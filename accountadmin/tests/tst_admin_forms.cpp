@@ -286,9 +286,18 @@ void TstAdminForms::dispatch()
     main->ActiveBar2_ToolClick(QStringLiteral(" 退出系统"));
     main->ActiveBar2_ToolClick(QStringLiteral("退出系统 "));
     QCOMPARE(m_quits, 0);
-    // Entries of operations not built yet do nothing.
-    main->ActiveBar2_ToolClick(QStringLiteral("创建帐套"));
-    main->ActiveBar2_ToolClick(QStringLiteral("连接设置"));
+    // The creation and the connection settings open modally.
+    for (const char *caption : {"创建帐套", "连接设置"}) {
+        QTimer::singleShot(0, [] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->reject();
+        });
+        main->ActiveBar2_ToolClick(QString::fromUtf8(caption));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!FormRegistry::instance().existing(QStringLiteral("FrmDatabaseInstall")));
+    QVERIFY(!FormRegistry::instance().existing(QStringLiteral("FrmConnSet")));
 
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
@@ -387,11 +396,20 @@ void TstAdminForms::emptyRowDoesNothing()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     selectRow(grid, 1);
     MsgBoxScript boxes; // nothing may ask
-    for (QAction *a : {form.BackupDB, form.ResDB, form.INDB, form.DelDB, form.CreatBase, form.CreateDB})
+    for (QAction *a : {form.BackupDB, form.ResDB, form.INDB, form.DelDB, form.CreatBase})
         a->trigger();
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 0)).center());
     QVERIFY(boxes.boxes().isEmpty());
     QCOMPARE(form.currentId(), 0);
+    // Creating a set needs no row.
+    QTimer::singleShot(0, [] {
+        auto *dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->objectName(), QStringLiteral("FrmDatabaseInstall"));
+        qobject_cast<QDialog *>(dialog)->reject();
+    });
+    form.CreateDB->trigger();
+    QVERIFY(boxes.boxes().isEmpty());
 }
 
 void TstAdminForms::rightPressKeepsTheCurrentRow()

@@ -1,10 +1,12 @@
 #include "client/masterdata/masterdata_forms.h"
 #include "client/purchase/purchaseforms.h"
+#include "client/purchaseinvoice/purchaseinvoiceforms.h"
 #include "client/query/printserver/clsserver.h"
 #include "client/sales/salesforms.h"
 #include "client/settlement/settlementforms.h"
 #include "client/shell/account_forms.h"
 #include "client/shell/shell_forms.h"
+#include "client/salesinvoice/salesinvoiceforms.h"
 #include "client/stock/stockforms.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/msgbox.h"
@@ -23,6 +25,8 @@ int main(int argc, char **argv)
     registerPurchaseForms();
     registerSalesForms();
     registerStockForms();
+    registerPurchaseInvoiceForms();
+    registerSalesInvoiceForms();
     registerSettlementForms();
 
     // The program starts with the login.

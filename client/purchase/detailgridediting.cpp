@@ -38,30 +38,45 @@ void DetailGridEditing::Msg_Detail_KeyDown(int &keyCode, int shift)
     Q_UNUSED(shift);
     if (keyCode != vbKey::Delete)
         return;
+    if (m_deleteKey) {
+        m_deleteKey();
+        return;
+    }
     // The box has no title of its own: it carries the program's.
-    if (MsgBox(QStringLiteral("是否确信删除该记录？ "), MsgBoxButtons::OkCancel, MsgBoxIcon::None, {}) ==
+    if (MsgBox(QStringLiteral("是否确信删除该记录？ "), MsgBoxButtons::OkCancel, MsgBoxIcon::None, {}) !=
         MsgBoxResult::Ok)
-        deleteCurrentLine();
+        return;
+    if (m_fullStopDeletes) {
+        int request = '.';
+        emit m_grid->KeyPress(request);
+    } else if (!deleteCurrentLine() && m_deleteFallsThrough) {
+        if (FloatingCellEditor *editor = m_editors.value(m_grid->Col()))
+            editor->placeOver(m_grid);
+    }
 }
 
-void DetailGridEditing::deleteCurrentLine()
+bool DetailGridEditing::deleteCurrentLine()
 {
     highlightCurrentCell();
     const int rows = m_grid->Rows();
     if (rows == 3) {
         m_grid->setRows(1);
         m_grid->setRows(2);
-    } else if (rows > 3 && m_grid->Row() != rows - 1) {
-        m_grid->RemoveItem(m_grid->Row());
-    } else if (m_deleteFallsThrough) {
-        if (FloatingCellEditor *editor = m_editors.value(m_grid->Col()))
-            editor->placeOver(m_grid);
+        return true;
     }
+    if (rows > 3 && m_grid->Row() != rows - 1) {
+        m_grid->RemoveItem(m_grid->Row());
+        return true;
+    }
+    return false;
 }
 
 void DetailGridEditing::Msg_Detail_KeyPress(int &keyAscii)
 {
-    Q_UNUSED(keyAscii);
+    if (m_fullStopDeletes && keyAscii == '.' && deleteCurrentLine()) {
+        keyAscii = 0;
+        return;
+    }
     highlightCurrentCell();
     if (FloatingCellEditor *editor = m_editors.value(m_grid->Col()))
         editor->placeOver(m_grid);

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QObject>
 
+#include <functional>
+
 class FlexGrid;
 class FloatingCellEditor;
 
@@ -19,8 +21,17 @@ public:
     void setColumnEditor(int column, FloatingCellEditor *editor);
     FloatingCellEditor *columnEditor(int column) const { return m_editors.value(column); }
 
-    // The row-deletion step, run after the Delete key's confirmation.
-    void deleteCurrentLine();
+    // The row-deletion step, run after the Delete key's confirmation; false when it removed nothing
+    // (the entry row is current, or the grid holds no line).
+    bool deleteCurrentLine();
+
+    // A full stop typed on the grid is a delete request, without the question, and the Delete key's
+    // confirmation hands the same request to the grid's key press. A request that removes nothing goes
+    // on as the typed full stop, to the grid's later key handlers (the column's editor); one that
+    // removes a line is swallowed (KeyAscii 0).
+    void setFullStopDeletes(bool on) { m_fullStopDeletes = on; }
+    // Replaces the Delete key's question and removal (the transfer removes a line without asking).
+    void setDeleteKey(std::function<void()> step) { m_deleteKey = std::move(step); }
     // Whether a confirmed Delete that removes no row (on the entry row of a longer grid) goes on as a
     // typed key and opens the column's editor; off by default.
     void setDeleteFallsThroughToEditor(bool on) { m_deleteFallsThrough = on; }
@@ -38,5 +49,7 @@ private:
     FlexGrid *m_grid;
     QObject *m_viewport;
     QHash<int, FloatingCellEditor *> m_editors;
+    bool m_fullStopDeletes = false;
     bool m_deleteFallsThrough = false;
+    std::function<void()> m_deleteKey;
 };

@@ -11,6 +11,10 @@ QString numberedTable(NumberedDocument document)
         return QStringLiteral("Inv_InFile");
     case NumberedDocument::SalesOrder:
         return QStringLiteral("Sale_SaleOrderFile");
+    case NumberedDocument::SalesInvoice:
+        return QStringLiteral("InvoiceFile");
+    case NumberedDocument::StockOut:
+        return QStringLiteral("Inv_OutFile");
     case NumberedDocument::VendorPayment:
         return QStringLiteral("Pur_Fukuan_detail");
     case NumberedDocument::CustomerReceipt:

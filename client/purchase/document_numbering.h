@@ -7,6 +7,8 @@ enum class NumberedDocument {
     PurchaseContract,
     StockInReceipt,
     SalesOrder,
+    SalesInvoice,
+    StockOut,
     VendorPayment,      // Pur_Fukuan_detail
     CustomerReceipt,    // HuiKuanDetail
     PurchaseSettlement, // pur_acc_detail

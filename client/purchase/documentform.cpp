@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 #include <cmath>
@@ -36,43 +37,45 @@ constexpr int kBoxHeight = 300;
 
 } // namespace
 
-DocumentForm::DocumentForm(const ToolbarMember &member, QWidget *parent) : ToolbarForm(member, parent)
+DocumentForm::DocumentForm(const ToolbarMember &member, QWidget *parent, const DocumentLayout &layout)
+    : ToolbarForm(member, parent)
 {
     // Only focus the clerk moves into the number or code box starts a new document.
     watchClerkFocus();
-    createControls();
+    createControls(layout);
     resize(twips(kFormWidth), twips(kFormHeight));
 }
 
-void DocumentForm::createControls()
+void DocumentForm::createControls(const DocumentLayout &layout)
 {
     Picture1 = new QWidget(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
 
     Frame1 = new QGroupBox(Picture1);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    ID = addBox(QStringLiteral("ID"));
+    ID = addBox(layout.numberBox);
     ID->installEventFilter(this);
     DTPicker1 = new QDateEdit(Frame1);
-    DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
+    DTPicker1->setObjectName(layout.datePicker);
     DTPicker1->setCalendarPopup(true);
     DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    TUserName = addBox(QStringLiteral("TUserName"));
-
-    Label14 = new QLabel(QStringLiteral("废"), Frame1);
-    Label14->setObjectName(QStringLiteral("Label14"));
-    QFont stamp = Label14->font();
-    stamp.setPointSize(24);
-    stamp.setBold(true);
-    Label14->setFont(stamp);
-    QPalette sp = Label14->palette();
-    sp.setColor(QPalette::WindowText, Qt::red);
-    Label14->setPalette(sp);
-    Label14->setAttribute(Qt::WA_TranslucentBackground);
-    Label14->hide();
+    if (layout.makerAndStamp) {
+        TUserName = addBox(QStringLiteral("TUserName"));
+        Label14 = new QLabel(QStringLiteral("废"), Frame1);
+        Label14->setObjectName(QStringLiteral("Label14"));
+        QFont stamp = Label14->font();
+        stamp.setPointSize(24);
+        stamp.setBold(true);
+        Label14->setFont(stamp);
+        QPalette sp = Label14->palette();
+        sp.setColor(QPalette::WindowText, Qt::red);
+        Label14->setPalette(sp);
+        Label14->setAttribute(Qt::WA_TranslucentBackground);
+        Label14->hide();
+    }
 
     Frame2 = new QGroupBox(Picture1);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setObjectName(layout.detailFrame);
     Msg_Detail = new FlexGrid(Frame2);
     Msg_Detail->setObjectName(QStringLiteral("Msg_Detail"));
     Msg_Detail->setFixedCols(0);
@@ -82,7 +85,7 @@ void DocumentForm::createControls()
     Tqty_Edit->resize(Tqty_Edit->width(), twips(255));
     detailEditing = new DetailGridEditing(Msg_Detail);
 
-    P_Vendor = new LookupPanel(QStringLiteral("P_Vendor"), QStringLiteral("Label11"), QStringLiteral("[产品助选栏]"),
+    P_Vendor = new LookupPanel(QStringLiteral("P_Vendor"), layout.lookupCaption, QStringLiteral("[产品助选栏]"),
                                QStringLiteral("MtrlHelp"), Picture1);
     P_Vendor->setServedWidget(Msg_Detail);
     Label11 = P_Vendor->caption();
@@ -103,7 +106,8 @@ void DocumentForm::resizeEvent(QResizeEvent *event)
     const int detailHeight = qMax(twips(1200), Picture1->height() - detailTop - twips(kButtonRowHeight));
     Frame2->setGeometry(twips(60), detailTop, w - twips(120), detailHeight);
     Msg_Detail->setGeometry(twips(90), twips(240), Frame2->width() - twips(180), Frame2->height() - twips(330));
-    Label14->setGeometry(Frame1->width() - twips(900), twips(1500), twips(720), twips(720));
+    if (Label14)
+        Label14->setGeometry(Frame1->width() - twips(900), twips(1500), twips(720), twips(720));
     P_Vendor->setGeometry(Frame2->x() + twips(1200), Frame2->y() + twips(600), twips(5400), twips(2880));
     for (const auto &[button, left] : m_memberButtons)
         button->move(twips(left), Picture1->height() - twips(480));
@@ -204,7 +208,8 @@ void DocumentForm::emptyDetailGrid()
 
 void DocumentForm::showVoidStamp(bool shown)
 {
-    Label14->setVisible(shown);
+    if (Label14)
+        Label14->setVisible(shown);
 }
 
 void DocumentForm::tell(const QString &text, MsgBoxIcon icon) const
@@ -276,4 +281,24 @@ bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
         codeBoxGotFocus();
     }
     return ToolbarForm::eventFilter(watched, event);
+}
+
+bool DocumentForm::event(QEvent *event)
+{
+    // A window of its own (outside the main window) is told of its activation directly.
+    if (event->type() == QEvent::WindowActivate && isWindow())
+        Form_Activate();
+    return ToolbarForm::event(event);
+}
+
+void DocumentForm::showEvent(QShowEvent *event)
+{
+    ToolbarForm::showEvent(event);
+    if (m_activationWatched)
+        return;
+    m_activationWatched = true;
+    // Inside the main window the form is activated through its sub-window.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        connect(sub, &QMdiSubWindow::aboutToActivate, this, &DocumentForm::Form_Activate);
+    Form_Activate();
 }

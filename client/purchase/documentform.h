@@ -15,6 +15,15 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+// The names a member gives the frame's controls, and whether it has the maker box and the void stamp.
+struct DocumentLayout {
+    QString numberBox = QStringLiteral("ID");
+    QString datePicker = QStringLiteral("DTPicker1");
+    QString detailFrame = QStringLiteral("Frame2");
+    QString lookupCaption = QStringLiteral("Label11");
+    bool makerAndStamp = true;
+};
+
 // The frame of the business-document windows: a header of input boxes over a detail grid, on the
 // toolbar frame whose list lies over both. It lays out the body, the header frame with the number
 // box, date, maker and void stamp, the detail frame with its grid, the two floating editors and the
@@ -23,7 +32,7 @@ class QPushButton;
 class DocumentForm : public ToolbarForm {
     Q_OBJECT
 public:
-    explicit DocumentForm(const ToolbarMember &member, QWidget *parent = nullptr);
+    explicit DocumentForm(const ToolbarMember &member, QWidget *parent = nullptr, const DocumentLayout &layout = {});
 
     // Puts the next number of the period and its code into the number and code boxes.
     virtual void Getcode() = 0;
@@ -47,8 +56,8 @@ public:
     QGroupBox *Frame2 = nullptr;
     QLineEdit *ID = nullptr;
     QDateEdit *DTPicker1 = nullptr;
-    QLineEdit *TUserName = nullptr;
-    QLabel *Label14 = nullptr; // the void stamp
+    QLineEdit *TUserName = nullptr; // none without maker and stamp
+    QLabel *Label14 = nullptr;      // the void stamp; none without maker and stamp
     FlexGrid *Msg_Detail = nullptr;
     FloatingCellEditor *Txt_Edit = nullptr;
     FloatingCellEditor *Tqty_Edit = nullptr;
@@ -96,11 +105,18 @@ protected:
     // A member button under the detail frame, from the left in twips.
     QPushButton *addButton(const QString &name, const QString &caption, int left);
 
+    // Each time the form becomes the active window, the first showing included: a member refills
+    // its lookup lists here.
+    virtual void Form_Activate() {}
+
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
-    void createControls();
+    void createControls(const DocumentLayout &layout);
+    bool m_activationWatched = false;
     QLineEdit *m_codeBox = nullptr;
     QWidget *m_lastField = nullptr;
     QList<QPair<QPushButton *, int>> m_memberButtons; // with their left edge in twips

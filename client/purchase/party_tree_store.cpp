@@ -55,13 +55,13 @@ QList<PartyEntry> partiesOfCity(const QString &connString, PartyKind kind, const
     const PartySource src = sourceOf(kind);
     Db conn(connString);
     QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT ") + src.codeColumn + QStringLiteral(", SXName FROM ") +
+    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT ") + src.codeColumn + QStringLiteral(", SXName, Addr FROM ") +
                           src.table + QStringLiteral(" WHERE trim(ProviceName) = ? AND trim(CityName) = ? ORDER BY 1"));
     bindValues(q, {province.trimmed(), city.trimmed()});
     execOrThrow(q);
     QList<PartyEntry> parties;
     while (q.next())
-        parties.append({textValue(q.value(0)).trimmed(), textValue(q.value(1))});
+        parties.append({textValue(q.value(0)).trimmed(), textValue(q.value(1)), textValue(q.value(2))});
     q.finish();
     return parties;
 }

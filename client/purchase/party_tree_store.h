@@ -9,6 +9,7 @@
 struct PartyEntry {
     QString code;
     QString shortName;
+    QString address; // Addr as stored
 };
 
 // The reads behind the party tree. Each opens its own connection and closes it before returning;

@@ -155,8 +155,10 @@ void PartyTreePicker::TreeView1_NodeClick(QTreeWidgetItem *node)
                 const QString key = QStringLiteral("B") + party.code;
                 if (m_partyKeys.contains(key))
                     continue;
-                QTreeWidgetItem *child =
-                    addNode(node, party.code + QLatin1Char('|') + party.shortName.trimmed(), QLatin1String(kPartyTag));
+                QString text = party.code + QLatin1Char('|') + party.shortName.trimmed();
+                if (m_addressNodes)
+                    text += QLatin1Char('|') + party.address.trimmed();
+                QTreeWidgetItem *child = addNode(node, text, QLatin1String(kPartyTag));
                 child->setData(0, kKeyRole, key);
                 m_partyKeys.insert(key, child);
             }
@@ -171,13 +173,19 @@ void PartyTreePicker::TreeView1_NodeClick(QTreeWidgetItem *node)
     if (tag == QLatin1String(kPartyTag) && text.startsWith(partyLetter(m_kind))) {
         const QString code = SplitField(text, QStringLiteral("|"), 1);
         const QString name = SplitField(text, QStringLiteral("|"), 2);
-        m_codeBox->setText(code);
-        m_nameBox->setText(name);
+        const QString address = m_addressNodes ? SplitField(text, QStringLiteral("|"), 3) : QString();
+        if (m_codeBox)
+            m_codeBox->setText(code);
+        if (m_nameBox)
+            m_nameBox->setText(name);
         hide();
-        emit picked(code, name);
-    } else {
-        m_codeBox->clear();
-        m_nameBox->clear();
+        emit picked(code, name, address);
+    } else if (m_otherNodesClear) {
+        if (m_codeBox)
+            m_codeBox->clear();
+        if (m_nameBox)
+            m_nameBox->clear();
+        emit unpicked();
     }
 }
 

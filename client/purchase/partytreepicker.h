@@ -19,15 +19,21 @@ class QTreeWidgetItem;
 class PartyTreePicker : public QFrame {
     Q_OBJECT
 public:
-    // captionName names the caption label ("Label7" on the contract).
+    // captionName names the caption label ("Label7" on the contract). The boxes may be null when the
+    // form takes the pick from the signals.
     PartyTreePicker(PartyKind kind, const QString &captionName, QLineEdit *codeBox, QLineEdit *nameBox,
                     QWidget *parent);
 
     // Empties the tree and adds the province roots; the form's load calls it once.
     void loadvend();
+    // Party nodes read "code|short name|address" and a pick passes the address on (the sales
+    // invoice); set before the tree is filled.
+    void setAddressNodes(bool on) { m_addressNodes = on; }
     void showPanel();
 
     PartyKind kind() const { return m_kind; }
+    // Whether a click on a province or city empties the two boxes (the default) or leaves them.
+    void setOtherNodesClear(bool on) { m_otherNodesClear = on; }
 
     QLabel *caption = nullptr;
     NavorelButton *NavorelButton4 = nullptr;
@@ -41,8 +47,11 @@ public:
     static QString imageOf(const QTreeWidgetItem *node); // "closed" or "open"
 
 signals:
-    // A party node was clicked and its code and name written into the boxes.
-    void picked(const QString &code, const QString &name);
+    // A party node was clicked and its code and name written into the boxes; the address is empty
+    // unless the nodes carry it.
+    void picked(const QString &code, const QString &name, const QString &address);
+    // A node that is no party was clicked and the boxes emptied.
+    void unpicked();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -61,4 +70,6 @@ private:
     QLineEdit *m_nameBox;
     QHash<QString, QIcon> m_images; // ImageList3
     QHash<QString, QTreeWidgetItem *> m_partyKeys;
+    bool m_otherNodesClear = true;
+    bool m_addressNodes = false;
 };

@@ -88,15 +88,10 @@ SaveContract savePurchaseContract(const QString &connString, const ContractHeade
                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
     bindValues(q, {h.iyear, h.iperiod, h.numid, h.purCode.trimmed(), h.vencherId.trimmed(), h.tUserName, h.pctime,
                    h.venderseller, h.buyseller, h.runfee, h.sub, h.remark, h.rate});
-    qint64 id = 0;
-    try {
-        id = insertReturningId(q);
-    } catch (const DbError &e) {
-        // Another workstation saved the same number after the check: the unique key refuses ours.
-        if (e.isUniqueViolation())
-            return SaveContract::DuplicateNumber;
-        throw;
-    }
+    const std::optional<qint64> inserted = insertReturningIdUnlessTaken(q);
+    if (!inserted) // another desk saved the same number after the check
+        return SaveContract::DuplicateNumber;
+    const qint64 id = *inserted;
 
     prepareOrThrow(q, QStringLiteral("INSERT INTO Proc_OrderDetail (Fileid, PrdCode, Price, Num, sub, runfee) "
                                      "VALUES (?, ?, ?, ?, ?, ?)"));

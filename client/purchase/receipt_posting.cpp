@@ -1,5 +1,6 @@
 #include "client/purchase/receipt_posting.h"
 
+#include "client/purchase/goods_awaiting_invoice.h"
 #include "client/shell/getjzm.h"
 #include "client/shell/pubvar.h"
 #include "platform/db/balance.h"
@@ -72,16 +73,9 @@ PostingResult ReceiptPoster::post(const ReceiptPosting &posting)
     if (purCode.isEmpty())
         return {PostReceipt::Posted, -1};
 
-    const BalanceTable goods{QStringLiteral("Prd_For_PurInvioce_Detail"),
-                             {QStringLiteral("VencherID"), QStringLiteral("prdcode")},
-                             QStringLiteral("qty")};
     for (int i : order) {
         const PostingLine &line = posting.lines.at(i);
-        // A raised row awaits an invoice again, even when matching had closed it at 0.
-        QList<std::pair<QString, QVariant>> alsoSet;
-        if (line.qty > 0)
-            alsoSet.append({QStringLiteral("invoicetoken"), kNo});
-        if (!changeBalance(m_db, goods, {vencherId, line.prdCode.trimmed()}, line.qty, alsoSet))
+        if (!changeGoodsAwaitingInvoice(m_db, vencherId, line.prdCode, line.qty))
             return {PostReceipt::GoodsShort, i};
     }
 

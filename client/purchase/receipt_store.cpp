@@ -67,15 +67,10 @@ SaveReceipt saveReceipt(const QString &connString, const ReceiptHeader &h, const
                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
     bindValues(q, {h.iyear, h.iperiod, h.numid, h.purCode.trimmed(), h.vencherId.trimmed(), h.tUserName, h.pctime,
                    h.rkMan, h.invClass, h.invName, h.remark, h.invId.trimmed()});
-    qint64 id = 0;
-    try {
-        id = insertReturningId(q);
-    } catch (const DbError &e) {
-        // Another desk saved the same number after the test above.
-        if (e.isUniqueViolation())
-            return SaveReceipt::DuplicateNumber;
-        throw;
-    }
+    const std::optional<qint64> inserted = insertReturningIdUnlessTaken(q);
+    if (!inserted) // another desk saved the same number after the check
+        return SaveReceipt::DuplicateNumber;
+    const qint64 id = *inserted;
 
     prepareOrThrow(q, QStringLiteral("INSERT INTO Inv_InDetail (ID, PrdCode, qty) VALUES (?, ?, ?)"));
     for (const ReceiptLine &line : lines) {

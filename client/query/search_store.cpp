@@ -46,7 +46,7 @@ QStringList searchLookupEntries(const QString &connString, SearchFieldKind kind,
 }
 
 BoundSql listQuerySql(const QString &select, const SearchCondition &where, bool periodFilter, int year, int period,
-                      const SearchOrder &order)
+                      const SearchOrder &order, const QString &lastKey)
 {
     BoundSql out;
     out.text = select.trimmed();
@@ -61,6 +61,8 @@ BoundSql listQuerySql(const QString &select, const SearchCondition &where, bool 
         out.values << year << period;
     }
     out.text += order.sql();
+    if (!lastKey.isEmpty())
+        out.text += (order.isEmpty() ? QStringLiteral(" ORDER BY ") : QStringLiteral(", ")) + lastKey;
     return out;
 }
 

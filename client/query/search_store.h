@@ -12,9 +12,10 @@
 QStringList searchLookupEntries(const QString &connString, SearchFieldKind kind, const QString &typed);
 
 // A list query: the form's SELECT, the condition in brackets, the current period for the forms that
-// list one period, then the sort order.
+// list one period, then the sort order. lastKey, a column from the form's fixed list, orders the rows
+// the sort order leaves equal (all of them without one).
 BoundSql listQuerySql(const QString &select, const SearchCondition &where, bool periodFilter, int year, int period,
-                      const SearchOrder &order);
+                      const SearchOrder &order, const QString &lastKey = {});
 
 // Runs a list query; each row holds the fields in the order of the SELECT, NULL as a null QVariant.
 // Throws DbError.

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QToolBar>
 
@@ -311,7 +312,7 @@ void ToolbarForm::ShowList()
         return;
     }
     const BoundSql sql = listQuerySql(m_member.select, SearchWhere, m_member.periodFilter, PubVar.CurYear,
-                                      PubVar.CurPeriod, SearchOrderBy);
+                                      PubVar.CurPeriod, SearchOrderBy, m_member.listOrder);
     fillList(runListQuery(PubVar.ConnString, sql));
     computeColumns();
     if (!m_member.totals.isEmpty()) {
@@ -510,4 +511,15 @@ bool ToolbarForm::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ToolbarForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_opensAtTopLeft)
+        return;
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        frame->move(0, 0);
+        m_opensAtTopLeft = false;
+    }
 }

@@ -73,8 +73,13 @@ protected:
     void unloadForm();
     void emptyList();
 
+    // The form opens at the top left of the main window's client area, not where the next window
+    // would cascade to (the typed-key forms).
+    void openAtTopLeft() { m_opensAtTopLeft = true; }
+
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void createControls();
@@ -95,4 +100,5 @@ private:
 
     const ToolbarMember m_member;
     QList<QAction *> m_buttons;
+    bool m_opensAtTopLeft = false;
 };

@@ -54,9 +54,10 @@ struct ToolbarMember {
     QString closeKey = QStringLiteral("stop");
 
     QList<SearchField> searchFields;
-    QString loadHeadings;                             // the list's headings at load, when they differ from headings
-    QString headings;                                 // set at each list run
-    QString select;                                   // the list's SELECT, without WHERE
+    QString loadHeadings; // the list's headings at load, when they differ from headings
+    QString headings;     // set at each list run
+    QString select;       // the list's SELECT, without WHERE
+    QString listOrder;    // the last sort key of the list: the rows' order where the clerk's leaves it open
     QString emptyConditionText = kEmptyConditionText; // empty: the list runs without a condition
     bool hideListOnEmptyCondition = false;
     bool trimValues = false; // list cells without leading and trailing blanks

@@ -443,6 +443,7 @@ void typedKeyForms(QList<ToolbarMember> &list)
                        "|登记人 |审核人|发票ID");
     inv.select = QStringLiteral("SELECT Vouchid,PurInvoiceDate, PurInvoiceIDTrue,VencherName ,Acctoken,fptotal,prdcode,"
                                 "prdname,guige,unit,fpQty,TotalSub,EMP,ADUEMP,ID  FROM Purinvoice_Search ");
+    inv.listOrder = QStringLiteral("DetailID");
     inv.trapText = kTrapTextBang;
     inv.hideListOnEmptyCondition = true;
     inv.trimValues = true;

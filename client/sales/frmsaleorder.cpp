@@ -218,26 +218,6 @@ void FrmSaleOrder::Form_Activate()
     }
 }
 
-bool FrmSaleOrder::event(QEvent *event)
-{
-    // A window of its own (outside the main window) is told of its activation directly.
-    if (event->type() == QEvent::WindowActivate && isWindow())
-        Form_Activate();
-    return DocumentForm::event(event);
-}
-
-void FrmSaleOrder::showEvent(QShowEvent *event)
-{
-    DocumentForm::showEvent(event);
-    if (m_activationWatched)
-        return;
-    m_activationWatched = true;
-    // Inside the main window the form is activated through its sub-window.
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        connect(sub, &QMdiSubWindow::aboutToActivate, this, &FrmSaleOrder::Form_Activate);
-    Form_Activate();
-}
-
 void FrmSaleOrder::loadvend()
 {
     part5->loadvend();

@@ -64,16 +64,14 @@ protected:
     void numberBoxClicked() override { startNewDocument(); }
     bool focusStartsNewDocument() const override { return false; }
     bool eventFilter(QObject *watched, QEvent *event) override;
-    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    void Form_Activate() override;
 
 private:
     void createControls();
     void placeAmountBoxes();
     void connectSignals();
     void Form_Load();
-    void Form_Activate();
     void NavorelButton1_Click();
     void TreeView1_DblClick();
     void Command1_Click();
@@ -86,5 +84,4 @@ private:
     void loadOrder(const std::optional<LoadedSalesOrder> &order);
 
     QList<QLabel *> m_amountLabels;
-    bool m_activationWatched = false;
 };

@@ -103,15 +103,10 @@ SaveSalesOrder saveSalesOrder(const QString &connString, const SalesOrderHeader 
                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
     bindValues(q, {h.iyear, h.iperiod, numid, code, h.cstmId.trimmed(), h.sellerCode.trimmed(), h.taxRate, h.dDate,
                    h.sDate, h.sendType.trimmed(), h.jiaE, h.shuiE, h.tranCost, h.totleSub});
-    qint64 id = 0;
-    try {
-        id = insertReturningId(q);
-    } catch (const DbError &e) {
-        // Another workstation saved the same code or number after the check.
-        if (e.isUniqueViolation())
-            return SaveSalesOrder::DuplicateCode;
-        throw;
-    }
+    const std::optional<qint64> inserted = insertReturningIdUnlessTaken(q);
+    if (!inserted) // another desk saved the same number after the check
+        return SaveSalesOrder::DuplicateCode;
+    const qint64 id = *inserted;
 
     prepareOrThrow(q, QStringLiteral("INSERT INTO Sale_SaleOrderDetail (ID, PrdCode, NoTaxprice, qty, discount, Ssub) "
                                      "VALUES (?, ?, ?, ?, ?, ?)"));

@@ -100,7 +100,7 @@ QList<MainDispatchEntry> buildTable()
         form("库存物品余额表", "", "Frm_库存物品余额表"),
         form("销售帐龄分析", "", "Frm_销售帐龄分析"),
         form("本期销售利润分析", "", "Frm_本期销售利润分析"),
-        form("移库管理", "", "Frm_PrdYi"),
+        form("移库管理", "Frm_PrdYi", "Frm_PrdYi"),
         command("报警控制", MainCommand::AlarmSwitch),
         command("系统帮助", MainCommand::Help),
         form("销售区域分析", "", "Frm_销售区域分析"),

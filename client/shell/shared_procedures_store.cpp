@@ -10,9 +10,9 @@ struct DocNumberColumn {
     QLatin1StringView field;
 };
 
-// The transfer form numbers its date-based documents from PrdYifile.
+// The transfer form numbers its date-based documents after the transfers of that day.
 constexpr DocNumberColumn kDocNumberColumns[] = {
-    {QLatin1StringView("PrdYifile"), QLatin1StringView("PrdYifileid")},
+    {QLatin1StringView("Inv_YkFile"), QLatin1StringView("fileid")},
 };
 
 const DocNumberColumn *docNumberColumn(const QString &field, const QString &table)

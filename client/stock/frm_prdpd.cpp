@@ -19,7 +19,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -74,11 +73,18 @@ void paintBlue(QWidget *w)
 
 Frm_PrdPd::Frm_PrdPd(QWidget *parent) : ToolbarForm(toolbarMember(QStringLiteral("Frm_PrdPd")), parent)
 {
-    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    openAtTopLeft();
     createControls();
     connectSignals();
-    setFixedSize(twips(kFormWidth), twips(kFormHeight));
+    // FormRegistry::show fixes the size and the frame of the sub-window.
+    resize(twips(kFormWidth), twips(kFormHeight));
     Form_Load();
+}
+
+Frm_PrdPd::~Frm_PrdPd()
+{
+    if (gridEditor)
+        gridEditor->release();
 }
 
 void Frm_PrdPd::createControls()
@@ -118,6 +124,7 @@ void Frm_PrdPd::createControls()
         enableFocusColour(input);
     enableEnterMovesNext(DTP_Date);
     enableEnterMovesNext(Combo1);
+    limitLength(Txt_Remark, kRemarkLength);
 
     Pic_Detail = new QWidget(this);
     Pic_Detail->setObjectName(QStringLiteral("Pic_Detail"));
@@ -143,7 +150,6 @@ void Frm_PrdPd::createControls()
 void Frm_PrdPd::connectSignals()
 {
     connect(Combo1, &QComboBox::activated, this, &Frm_PrdPd::Combo1_Click);
-    connect(Txt_Remark, &QPlainTextEdit::textChanged, this, &Frm_PrdPd::Txt_Remark_Change);
     gridEditor->setGridKey([this](int keyAscii) { return Msg_Detail_KeyPress(keyAscii); });
     gridEditor->setCommit([this](int row, int column, const QString &text) { countCommitted(row, column, text); });
 }
@@ -160,16 +166,6 @@ void Frm_PrdPd::resizeEvent(QResizeEvent *event)
     ProgressBar1->setGeometry(0, Pic_Detail->height() - barHeight, w, barHeight);
     if (listShown())
         MsgFind->resize(qMax(0, w - twips(100)), qMax(0, height() - twips(1000)));
-}
-
-void Frm_PrdPd::showEvent(QShowEvent *event)
-{
-    ToolbarForm::showEvent(event);
-    // The form opens at the top left of the main window's client area.
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()); frame && !m_placed) {
-        frame->move(0, 0);
-        m_placed = true;
-    }
 }
 
 void Frm_PrdPd::Form_Load()
@@ -270,19 +266,6 @@ void Frm_PrdPd::countCommitted(int row, int column, const QString &text)
     Msg_Detail->setTextMatrix(row, kDifferenceColumn,
                               Format(count - cellNumber(Msg_Detail, row, kBookColumn), QStringLiteral("##,##0.00")));
     Msg_Detail->setFocus();
-}
-
-void Frm_PrdPd::Txt_Remark_Change()
-{
-    const QString text = Txt_Remark->toPlainText();
-    if (text.size() > kRemarkLength) {
-        QTextCursor cursor = Txt_Remark->textCursor();
-        const int position = qMin(cursor.position(), kRemarkLength);
-        Txt_Remark->setPlainText(text.left(kRemarkLength));
-        cursor = Txt_Remark->textCursor();
-        cursor.setPosition(position);
-        Txt_Remark->setTextCursor(cursor);
-    }
 }
 
 QString Frm_PrdPd::duplicateRows() const

@@ -20,6 +20,7 @@ class Frm_PrdPd : public ToolbarForm {
     Q_OBJECT
 public:
     explicit Frm_PrdPd(QWidget *parent = nullptr);
+    ~Frm_PrdPd() override;
 
     // Stores the document; the toolbar asks the period guard first, as F5 does.
     void SaveData();
@@ -42,7 +43,6 @@ protected:
     void Save() override { SaveData(); }
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void createControls();
@@ -53,10 +53,7 @@ private:
     // The "." that removes the current row; true when it consumed the key.
     bool Msg_Detail_KeyPress(int keyAscii);
     void countCommitted(int row, int column, const QString &text);
-    void Txt_Remark_Change();
     // "第<j>行和第<i>行重复！" for the first duplicate pair of rows, or empty.
     QString duplicateRows() const;
     void tell(const QString &text, MsgBoxIcon icon, const QString &title) const;
-
-    bool m_placed = false;
 };

@@ -11,7 +11,7 @@
 TypedKeyGridEditor::TypedKeyGridEditor(FlexGrid *grid) : QObject(grid), m_grid(grid)
 {
     connect(grid, &FlexGrid::KeyPress, this, &TypedKeyGridEditor::gridKeyPress);
-    connect(grid, &FlexGrid::LeaveCell, this, &TypedKeyGridEditor::commit);
+    connect(grid, &FlexGrid::LeaveCell, this, &TypedKeyGridEditor::leave);
     // Characters composed by an input method reach the grid as committed text, not as keys.
     grid->setAttribute(Qt::WA_InputMethodEnabled);
     grid->installEventFilter(this);
@@ -111,6 +111,11 @@ void TypedKeyGridEditor::drop()
     end(false);
 }
 
+void TypedKeyGridEditor::leave()
+{
+    end(m_leaveCommits);
+}
+
 void TypedKeyGridEditor::end(bool write)
 {
     FloatingCellEditor *editor = m_active;
@@ -121,12 +126,22 @@ void TypedKeyGridEditor::end(bool write)
     m_active = nullptr;
     m_grid->setFocus();
     editor->hide();
-    if (!write)
+    if (!write) {
+        editor->clear();
         return;
+    }
     if (m_commit)
         m_commit(m_editRow, m_editCol, text);
     else
         m_grid->setTextMatrix(m_editRow, m_editCol, text);
+}
+
+void TypedKeyGridEditor::release()
+{
+    m_commit = {};
+    m_enterStep = {};
+    m_gridKey = {};
+    m_active = nullptr;
 }
 
 bool TypedKeyGridEditor::eventFilter(QObject *watched, QEvent *event)
@@ -152,13 +167,19 @@ bool TypedKeyGridEditor::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && editor == m_active) {
         const auto *key = static_cast<QKeyEvent *>(event);
         int code = vbKeyCode(key);
-        if (code == vbKey::Return || code == vbKey::Escape || code == vbKey::Up || code == vbKey::Down) {
+        const bool navigation = code == vbKey::Escape || code == vbKey::Up || code == vbKey::Down;
+        if (!m_usesEditKeyCode) {
+            if (code == vbKey::Return && m_enterStep) {
+                m_enterStep();
+                return true;
+            }
+        } else if (code == vbKey::Return || (navigation && m_navigationKeys)) {
             EditKeyCode(editor, code, vbShiftState(key));
             return true;
         }
     } else if (event->type() == QEvent::FocusOut && editor == m_active) {
-        // Before the editor hides itself: leaving it keeps what was typed.
-        commit();
+        // Before the editor hides itself.
+        leave();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -28,9 +28,19 @@ public:
     // Enter in an editor; by default it commits and leaves the edited cell current.
     using EnterStep = std::function<void()>;
     void setEnterStep(EnterStep step) { m_enterStep = std::move(step); }
+    // Whether leaving the edited cell or the editor writes the edit (the default) or drops it.
+    void setLeaveCommits(bool on) { m_leaveCommits = on; }
+    // Whether the editors' Esc, Up and Down go through EditKeyCode (the default); without it only
+    // Enter is the editor's own, through the Enter step.
+    void setUsesEditKeyCode(bool on) { m_usesEditKeyCode = on; }
     // Sees a character typed on the grid before it may open an editor; true consumes it.
     using GridKey = std::function<bool(int keyAscii)>;
     void setGridKey(GridKey filter) { m_gridKey = std::move(filter); }
+    // Forgets the form's steps; the form's destructor calls it first: the open editor loses the focus
+    // while the form's widgets go, and its commit must not reach a form already half destroyed.
+    void release();
+    // Whether Esc and the Up and Down arrows end an edit (on by default); off, only Enter does.
+    void setNavigationKeys(bool on) { m_navigationKeys = on; }
 
     // The cell index row * cols + column.
     static qint64 Fgi(qint64 row, qint64 column, qint64 cols) { return row * cols + column; }
@@ -43,7 +53,7 @@ public:
 
     // Ends an edit under way by writing it; nothing when no editor is open.
     void commit();
-    // Ends an edit under way without writing it.
+    // Ends an edit under way without writing it; the editor is emptied.
     void drop();
 
     bool editing() const { return m_active != nullptr; }
@@ -70,6 +80,7 @@ private:
     bool startEdit(int keyAscii, const QString &typed);
     bool editorKeyDown(FloatingCellEditor *editor, int keyCode, int shift);
     void end(bool write);
+    void leave();
 
     FlexGrid *m_grid;
     QHash<int, Column> m_columns;
@@ -81,5 +92,8 @@ private:
     int m_editRow = -1;
     int m_editCol = -1;
     bool m_cellWasEmpty = false;
+    bool m_leaveCommits = true;
+    bool m_usesEditKeyCode = true;
+    bool m_navigationKeys = true;
     QString m_typed; // the text of the key the grid is handling
 };

@@ -4,7 +4,7 @@
 #include "platform/db/dialect.h"
 
 bool changeBalance(Db &db, const BalanceTable &t, const QVariantList &key, double amount,
-                   const QList<std::pair<QString, QVariant>> &alsoSet)
+                   const QList<std::pair<QString, QVariant>> &alsoSet, ZeroChange zero)
 {
     const Backend b = db.backend();
     QVariantList extraValues;
@@ -12,7 +12,7 @@ bool changeBalance(Db &db, const BalanceTable &t, const QVariantList &key, doubl
         extraValues.append(value);
     QString sql;
     QVariantList values;
-    if (amount > 0) {
+    if (amount > 0 || (amount == 0 && zero == ZeroChange::AddsRow)) {
         const QString sum = Dialect::roundedBalance(b, t.table + QLatin1Char('.') + t.balanceColumn +
                                                            QStringLiteral(" + excluded.") + t.balanceColumn);
         QStringList columns = t.keyColumns;

@@ -23,5 +23,7 @@ struct BalanceTable {
 // row that holds enough. alsoSet: further columns written with the change. True when a row changed.
 // Every posting changes its balance rows in one fixed order, by warehouse, then party, then product
 // code, so that two postings of the same products never wait for each other in a circle.
+// zero: whether an amount of 0 needs the row (as a fall does) or adds it holding 0 (as a rise does).
+enum class ZeroChange { NeedsRow, AddsRow };
 bool changeBalance(Db &db, const BalanceTable &t, const QVariantList &key, double amount,
-                   const QList<std::pair<QString, QVariant>> &alsoSet = {});
+                   const QList<std::pair<QString, QVariant>> &alsoSet = {}, ZeroChange zero = ZeroChange::NeedsRow);

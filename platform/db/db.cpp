@@ -441,6 +441,17 @@ qint64 insertReturningId(QSqlQuery &q)
     return id;
 }
 
+std::optional<qint64> insertReturningIdUnlessTaken(QSqlQuery &q)
+{
+    try {
+        return insertReturningId(q);
+    } catch (const DbError &e) {
+        if (e.isUniqueViolation())
+            return std::nullopt;
+        throw;
+    }
+}
+
 QString textValue(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString();

@@ -103,6 +103,8 @@ void execOrThrow(QSqlQuery &q);
 // Executes a prepared "INSERT ... RETURNING id" and finishes the query before returning the id:
 // an unfinished RETURNING statement keeps SQLite's implicit transaction open.
 qint64 insertReturningId(QSqlQuery &q);
+// The same, but nothing when a unique key refuses the row: another desk saved the same number first.
+std::optional<qint64> insertReturningIdUnlessTaken(QSqlQuery &q);
 
 // Typed reads; NULL reads as empty text or 0.
 QString textValue(const QVariant &v);

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 #include "platform/ui/clerkfocus.h"
@@ -66,4 +67,18 @@ void enableFocusColour(QWidget *input)
 void enableEnterMovesNext(QWidget *input)
 {
     input->installEventFilter(new EnterNextFilter(input));
+}
+
+void limitLength(QPlainTextEdit *box, int maxLength)
+{
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, maxLength] {
+        const QString text = box->toPlainText();
+        if (text.size() <= maxLength)
+            return;
+        const int position = qMin(box->textCursor().position(), maxLength);
+        box->setPlainText(text.left(maxLength));
+        QTextCursor cursor = box->textCursor();
+        cursor.setPosition(position);
+        box->setTextCursor(cursor);
+    });
 }

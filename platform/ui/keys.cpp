@@ -41,6 +41,8 @@ int vbKeyCode(const QKeyEvent *event)
         return vbKey::Insert;
     case Qt::Key_Delete:
         return vbKey::Delete;
+    case Qt::Key_Menu:
+        return vbKey::Apps;
     default:
         return 0;
     }

@@ -19,6 +19,7 @@ constexpr int Right = 39;
 constexpr int Down = 40;
 constexpr int Insert = 45;
 constexpr int Delete = 46;
+constexpr int Apps = 93; // the Applications (context menu) key
 constexpr int F1 = 112;
 } // namespace vbKey
 

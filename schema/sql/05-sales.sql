@@ -95,3 +95,74 @@ SELECT f.id, f.Orderid, f.D_date, f.Cstmid, COALESCE(c.CstmName, '') AS CstmName
 FROM Sale_SaleOrderDetail d
 JOIN Sale_SaleOrderFile f ON f.id = d.ID
 LEFT JOIN B_CstmDetail c ON c.CstmID = f.Cstmid;
+
+-- Stock-out notes: goods issued from one warehouse against one approved order. The number within
+-- the period is used once, void notes included; void (flag) and posting (CheckFlag, CheckMan) are
+-- the only changes after saving. The warehouse is kept as its list text.
+CREATE TABLE IF NOT EXISTS Inv_OutFile (
+    id {{IDENTITY}},
+    iyear INTEGER NOT NULL,
+    iperiod INTEGER NOT NULL,
+    numid BIGINT NOT NULL,
+    INVID TEXT,
+    Salecode TEXT,
+    CstmID TEXT,
+    TUserName TEXT,
+    pctime TEXT,
+    RKMan TEXT,
+    OutClass TEXT,
+    InvName TEXT,
+    remark TEXT,
+    flag TEXT NOT NULL DEFAULT 'Y',
+    CheckFlag TEXT NOT NULL DEFAULT 'N',
+    CheckMan TEXT NOT NULL DEFAULT '',
+    UNIQUE (iyear, iperiod, numid)
+);
+-- The customer master's delete guard looks a customer's notes up.
+CREATE INDEX IF NOT EXISTS Inv_OutFile_CstmID ON Inv_OutFile (CstmID);
+
+-- Note lines; a product occurs at most once in a note, and lineid keeps the lines in the order
+-- they were entered, which is the order the posting asks its questions in.
+CREATE TABLE IF NOT EXISTS Inv_OutDetail (
+    lineid {{IDENTITY}},
+    ID BIGINT NOT NULL REFERENCES Inv_OutFile (id),
+    PrdCode TEXT NOT NULL,
+    qty DOUBLE PRECISION NOT NULL,
+    UNIQUE (ID, PrdCode)
+);
+
+-- The stock-out types offered by the note form; the template supplies them.
+CREATE TABLE IF NOT EXISTS B_OutInvClass (
+    id {{IDENTITY}},
+    ClassType TEXT NOT NULL UNIQUE
+);
+
+-- Goods a customer has received and not yet been invoiced for, one row per customer and product.
+-- No sign check: the sales invoice's posting may take it below zero.
+CREATE TABLE IF NOT EXISTS cstm_prd_qty_status (
+    cstmid TEXT NOT NULL,
+    prdcode TEXT NOT NULL,
+    qty DOUBLE PRECISION,
+    UNIQUE (cstmid, prdcode)
+);
+
+-- One row per note line with its header, the customer's name and the product: the note list.
+-- Void notes are listed too; loading one shows its stamp.
+DROP VIEW IF EXISTS VW_Prd_OutInv{{CASCADE}};
+CREATE VIEW VW_Prd_OutInv AS
+SELECT f.id, f.iyear, f.iperiod, f.numid, f.INVID, f.OutClass, f.CstmID, COALESCE(c.CstmName, '') AS CstmName,
+       f.Salecode AS SaleCode, f.TUserName, f.InvName, f.pctime AS PCTIME, f.flag, f.CheckFlag, d.lineid,
+       d.PrdCode, COALESCE(p.PrdName, '') AS PrdName, COALESCE(p.guige, '') AS guige, COALESCE(p.unit, '') AS unit,
+       d.qty AS QTY
+FROM Inv_OutDetail d
+JOIN Inv_OutFile f ON f.id = d.ID
+LEFT JOIN B_CstmDetail c ON c.CstmID = f.CstmID
+LEFT JOIN B_PrdFile p ON p.PrdCode = d.PrdCode;
+
+-- The lines of a note with their products, by the header's id, in the order entered (lineid).
+DROP VIEW IF EXISTS vw_prd_outdetail{{CASCADE}};
+CREATE VIEW vw_prd_outdetail AS
+SELECT d.ID AS id, d.lineid, d.PrdCode AS prdcode, COALESCE(p.PrdName, '') AS prdname,
+       COALESCE(p.guige, '') AS guige, COALESCE(p.unit, '') AS unit, d.qty
+FROM Inv_OutDetail d
+LEFT JOIN B_PrdFile p ON p.PrdCode = d.PrdCode;

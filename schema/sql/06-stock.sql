@@ -1,10 +1,5 @@
 -- Stocktaking and transfers.
 
--- Read by the transfer form's date-based numbering; the system itself never writes it.
-CREATE TABLE IF NOT EXISTS PrdYifile (
-    PrdYifileid TEXT NOT NULL PRIMARY KEY
-);
-
 -- The stock of each product in each warehouse with the product's name and unit: one row per row of
 -- Inv_Status_QTY, kept when the product row has gone, so every reader sees the stock the postings
 -- change.

@@ -123,3 +123,43 @@ SELECT r.cstmid AS CSTMID, COALESCE(c.CstmName, '') AS CSTMNAME, sum(r.sub) AS S
 FROM cstm_huik_remsub r
 LEFT JOIN B_CstmDetail c ON c.CstmID = r.cstmid
 GROUP BY r.cstmid, c.CstmName;
+
+-- The vendors' posted purchase invoices still open for settlement, one row per invoice.
+DROP VIEW IF EXISTS Acc_InvoiceSearch{{CASCADE}};
+CREATE VIEW Acc_InvoiceSearch AS
+SELECT o.VendorID, o.PurInvoiceID, f.PurInvoiceIDTrue, COALESCE(f.PurInvoiceDate, '') AS PurInvoiceDate,
+       o.RemSUB
+FROM PurInvoiceID_For_Fukuan o
+JOIN PurInvoiceFile f ON f.ID = o.PurInvoiceID
+WHERE o.finishtoken = 'N';
+
+-- The customers' posted sales invoices still open for settlement, one row per invoice.
+DROP VIEW IF EXISTS VW_InvoiceRemSUB{{CASCADE}};
+CREATE VIEW VW_InvoiceRemSUB AS
+SELECT COALESCE(f.pctime, '') AS pctime, COALESCE(f.InvoiceCode, '') AS InvoiceCode, o.RemSUB,
+       o.Invoiceid, o.cstmid
+FROM InvoiceID_For_Fukuan o
+JOIN InvoiceFile f ON f.id = o.Invoiceid
+WHERE o.finishtoken = 'N';
+
+-- Purchase settlements, void ones included, with the vendor's name and the invoice's number.
+DROP VIEW IF EXISTS vw_pur_acc_detail{{CASCADE}};
+CREATE VIEW vw_pur_acc_detail AS
+SELECT a.iyear AS IYEAR, a.iperiod, a.numid, COALESCE(a.PayCode, '') AS PayCode,
+       COALESCE(a.VencherID, '') AS VencherID, COALESCE(v.VencherName, '') AS VencherName, a.PurInvoiceID,
+       COALESCE(i.PurInvoiceIDTrue, '') AS PurInvoiceIDTrue, a.SUB AS Sub, COALESCE(a.pctime, '') AS pctime,
+       a.flag AS Flag, a.CheckFlag AS checkFlag, a.checkman, COALESCE(a.lrman, '') AS lrman
+FROM pur_acc_detail a
+LEFT JOIN B_VercherDetail v ON v.VencherID = a.VencherID
+LEFT JOIN PurInvoiceFile i ON i.ID = a.PurInvoiceID;
+
+-- Sales settlements, void ones included, with the customer's name and the invoice's number.
+DROP VIEW IF EXISTS vw_sale_acc_detail{{CASCADE}};
+CREATE VIEW vw_sale_acc_detail AS
+SELECT a.iyear AS IYEAR, a.iperiod, a.numid, COALESCE(a.AccCode, '') AS AccCode, COALESCE(a.cstmid, '') AS cstmid,
+       COALESCE(c.CstmName, '') AS CstmName, COALESCE(i.InvoiceCode, '') AS InvoiceCode, a.InvoiceID,
+       a.Sub, COALESCE(a.pctime, '') AS pctime, a.flag AS Flag, a.CheckFlag AS checkFlag, a.checkman,
+       COALESCE(a.LRMan, '') AS LRMan
+FROM Sale_Accdetail a
+LEFT JOIN B_CstmDetail c ON c.CstmID = a.cstmid
+LEFT JOIN InvoiceFile i ON i.id = a.InvoiceID;

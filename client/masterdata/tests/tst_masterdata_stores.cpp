@@ -8,8 +8,8 @@
 
 namespace {
 
-// The documents that guard a delete belong to later subsystems; a test that needs one creates the
-// table when this build does not have it yet.
+// A row that guards a delete: a receipt naming a vendor, a stock-out note naming a customer, a
+// stock row of a product.
 void addGuardRow(const TestAccountSet &set, const QString &table, const QString &column, const QString &code)
 {
     static const QStringList known{QStringLiteral("Inv_InFile"), QStringLiteral("Inv_OutFile"),
@@ -19,16 +19,9 @@ void addGuardRow(const TestAccountSet &set, const QString &table, const QString 
         set.exec(QStringLiteral("INSERT INTO Inv_Status_QTY (Invid, PrdCode, Qty) VALUES (1, ?, 0)"), {code});
         return;
     }
-    set.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table + QStringLiteral(" (") + column +
-             QStringLiteral(" TEXT)"));
-    if (table == QLatin1String("Inv_InFile")) {
-        // A receipt header needs its period and a number of its own.
-        set.exec(QStringLiteral("INSERT INTO Inv_InFile (iyear, iperiod, numid, VencherID) "
-                                "SELECT 2024, 1, COALESCE(max(numid), 0) + 1, ? FROM Inv_InFile"),
-                 {code});
-        return;
-    }
-    set.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + column + QStringLiteral(") VALUES (?)"),
+    // A document header needs its period and a number of its own.
+    set.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (iyear, iperiod, numid, ") + column +
+                 QStringLiteral(") SELECT 2024, 1, COALESCE(max(numid), 0) + 1, ? FROM ") + table,
              {code});
 }
 

@@ -727,19 +727,12 @@ void TstMasterFileForms::partyDeleteGuard()
     const PartyKind k = PartyKind(kind);
     const QString code = k == PartyKind::Customer ? QStringLiteral("C01010001") : QStringLiteral("V01010001");
     addParty(k, code, QStringLiteral("甲"));
-    // The documents belong to later subsystems; made here when this build does not have them yet.
+    // A stock-out note names the customer, a receipt the vendor; a header needs its period and number.
     const QString table = k == PartyKind::Customer ? QStringLiteral("Inv_OutFile") : QStringLiteral("Inv_InFile");
-    m_set->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table + QStringLiteral(" (") + partyKey(k) +
-                QStringLiteral(" TEXT)"));
-    if (document && table == QLatin1String("Inv_InFile")) {
-        // A receipt header needs its period and number.
-        m_set->exec(QStringLiteral("INSERT INTO Inv_InFile (iyear, iperiod, numid, VencherID) VALUES (2024, 1, 1, ?)"),
+    if (document)
+        m_set->exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (iyear, iperiod, numid, ") + partyKey(k) +
+                        QStringLiteral(") VALUES (2024, 1, 1, ?)"),
                     {code});
-    } else if (document) {
-        m_set->exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + partyKey(k) +
-                        QStringLiteral(") VALUES (?)"),
-                    {code});
-    }
     MsgBoxScript script;
     PartyFileForm *f = partyForm(k);
     auto *key =

@@ -679,7 +679,9 @@ void TstReceiptPosting::postedOrVoidMeanwhileIsReported()
 void TstReceiptPosting::databaseFailureShowsItsDescription()
 {
     const qint64 id = saveReceipt(1, {{QStringLiteral("P1"), 4}});
-    // A statement the database rejects inside the transaction: the goods table is gone.
+    // A statement the database rejects inside the transaction: the goods table is gone (with the
+    // report's view over it, which PostgreSQL would not leave without its table).
+    m_set->exec(QStringLiteral("DROP VIEW vw_prd_leave_detail"));
     m_set->exec(QStringLiteral("DROP TABLE Prd_For_PurInvioce_Detail"));
     m_boxes->answer(MsgBoxResult::Ok);
     m_boxes->answer(MsgBoxResult::Ok);

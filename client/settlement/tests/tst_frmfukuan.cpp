@@ -91,7 +91,6 @@ void TstFrmFuKuan::init()
 {
     m_set = std::make_unique<TestAccountSet>();
     logIn(*m_set);
-    ensureOpenInvoiceViews(*m_set);
     m_set->exec(QStringLiteral("DELETE FROM B_FukuanClass"));
     addPaymentType(*m_set, QStringLiteral("01"), QStringLiteral("现金"));
     addPaymentType(*m_set, QStringLiteral("02"), QStringLiteral("支票"));

@@ -83,7 +83,6 @@ void TstFrmhuikuan::init()
 {
     m_set = std::make_unique<TestAccountSet>();
     logIn(*m_set);
-    ensureOpenInvoiceViews(*m_set);
     addCustomer(*m_set, kCustomer, QStringLiteral("南京百货"));
     m_boxes = std::make_unique<MsgBoxScript>();
     m_form = new Frmhuikuan;

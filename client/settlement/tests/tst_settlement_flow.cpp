@@ -51,7 +51,6 @@ void seedMasterData(const TestAccountSet &set)
     set.exec(QStringLiteral("DELETE FROM B_Payclass"));
     voucherfixture::addPaymentType(set, QStringLiteral("01"), QStringLiteral("电汇"));
     voucherfixture::addReceiptType(set, QStringLiteral("01"), QStringLiteral("现金"));
-    voucherfixture::ensureOpenInvoiceViews(set);
 }
 
 void screenshot(ClientDriver &d, const QString &name)

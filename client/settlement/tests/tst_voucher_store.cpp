@@ -79,6 +79,7 @@ private slots:
     void postingHappensOnce();
     void balancesAreSummedPerParty();
     void typeEntriesShowIdCodeAndName();
+    void openInvoiceTotalsSumTheUnfinishedItems();
 
 private:
     std::unique_ptr<TestAccountSet> m_set;
@@ -329,6 +330,32 @@ void TstVoucherStore::typeEntriesShowIdCodeAndName()
     QCOMPARE(entries[0].text, QString::number(id).leftJustified(5) + QStringLiteral("  |  01  |  电汇"));
     QCOMPARE(typeEntryText(3, QStringLiteral("02"), QStringLiteral("现金")), QStringLiteral("3      |  02  |  现金"));
     QCOMPARE(typeEntryText(123456, QStringLiteral("X"), QStringLiteral("Y")), QStringLiteral("123456  |  X  |  Y"));
+}
+
+void TstVoucherStore::openInvoiceTotalsSumTheUnfinishedItems()
+{
+    const QString conn = m_set->connString();
+    QVERIFY(!vendorOpenInvoices(conn, kVendor));
+    QVERIFY(!customerOpenInvoices(conn, kCustomer));
+
+    addOpenPurchaseInvoice(*m_set, 1, kVendor, QStringLiteral("FP001"), 1000.25);
+    addOpenPurchaseInvoice(*m_set, 2, kVendor, QStringLiteral("FP002"), 200.5);
+    addOpenPurchaseInvoice(*m_set, 3, kVendor, QStringLiteral("FP003"), 999, QStringLiteral("Y"));
+    addOpenPurchaseInvoice(*m_set, 4, QStringLiteral("V9"), QStringLiteral("FP001"), 7);
+    QCOMPARE(*vendorOpenInvoices(conn, kVendor), 1200.75);
+    QCOMPARE(m_set
+                 ->scalar(QStringLiteral("SELECT PurInvoiceIDTrue FROM Acc_InvoiceSearch WHERE VendorID = ? "
+                                         "ORDER BY PurInvoiceID"),
+                          {kVendor})
+                 .toString(),
+             QStringLiteral("FP001"));
+
+    addOpenSalesInvoice(*m_set, 1, kCustomer, QStringLiteral("X1"), 80);
+    addOpenSalesInvoice(*m_set, 2, kCustomer, QStringLiteral("X2"), 20, QStringLiteral("Y"));
+    QCOMPARE(*customerOpenInvoices(conn, kCustomer), 80.0);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT InvoiceCode FROM VW_InvoiceRemSUB WHERE cstmid = ?"), {kCustomer})
+                 .toString(),
+             QStringLiteral("X1"));
 }
 
 QTEST_GUILESS_MAIN(TstVoucherStore)

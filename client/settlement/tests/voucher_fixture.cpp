@@ -18,16 +18,6 @@ qint64 addType(const TestAccountSet &set, const QString &table, const QString &c
     return insertReturningId(q);
 }
 
-bool hasRelation(const TestAccountSet &set, const QString &name)
-{
-    try {
-        set.scalar(QStringLiteral("SELECT count(*) FROM ") + name);
-        return true;
-    } catch (const DbError &) {
-        return false;
-    }
-}
-
 } // namespace
 
 void logIn(const TestAccountSet &set)
@@ -101,6 +91,30 @@ void setPrereceived(const TestAccountSet &set, const QString &cstmid, const QVar
     set.exec(QStringLiteral("INSERT INTO cstm_huik_remsub (cstmid, sub) VALUES (?, ?)"), {cstmid, sub});
 }
 
+void addOpenPurchaseInvoice(const TestAccountSet &set, qint64 numid, const QString &vencherId, const QString &number,
+                            double remSub, const QString &finishToken)
+{
+    const QVariant id = set.scalar(
+        QStringLiteral("INSERT INTO PurInvoiceFile (iyear, iperiod, numid, PurInvoiceIDTrue, PurInvoiceDate, VendorID, "
+                       "Acctoken) VALUES (?, ?, ?, ?, '2024-03-10', ?, 'Y') RETURNING ID"),
+        {kYear, kPeriod, numid, number, vencherId});
+    set.exec(QStringLiteral("INSERT INTO PurInvoiceID_For_Fukuan (VendorID, PurInvoiceID, FpSUB, RemSUB, finishtoken) "
+                            "VALUES (?, ?, ?, ?, ?)"),
+             {vencherId, id, remSub, remSub, finishToken});
+}
+
+void addOpenSalesInvoice(const TestAccountSet &set, qint64 numid, const QString &cstmid, const QString &number,
+                         double remSub, const QString &finishToken)
+{
+    const QVariant id = set.scalar(
+        QStringLiteral("INSERT INTO InvoiceFile (iyear, iperiod, numid, InvoiceCode, cstmid, pctime, CHECKflag) "
+                       "VALUES (?, ?, ?, ?, ?, '2024-03-12', 'Y') RETURNING id"),
+        {kYear, kPeriod, numid, number, cstmid});
+    set.exec(QStringLiteral("INSERT INTO InvoiceID_For_Fukuan (cstmid, Invoiceid, FpSUB, RemSUB, finishtoken) "
+                            "VALUES (?, ?, ?, ?, ?)"),
+             {cstmid, id, remSub, remSub, finishToken});
+}
+
 QString paymentColumn(const TestAccountSet &set, qint64 numid, const QString &column)
 {
     return textValue(
@@ -134,16 +148,6 @@ void closeSales(const TestAccountSet &set)
     set.exec(QStringLiteral("INSERT INTO Acc_Sale_prd (iyear, iperiod, cstmid, prdcode, qty) "
                             "VALUES (?, ?, 'C', 'P', 0)"),
              {kYear, kPeriod});
-}
-
-void ensureOpenInvoiceViews(const TestAccountSet &set)
-{
-    if (!hasRelation(set, QStringLiteral("Acc_InvoiceSearch")))
-        set.exec(QStringLiteral("CREATE VIEW Acc_InvoiceSearch AS SELECT CAST('' AS TEXT) AS VendorID, "
-                                "CAST(0 AS DOUBLE PRECISION) AS RemSUB WHERE 1 = 0"));
-    if (!hasRelation(set, QStringLiteral("VW_InvoiceRemSUB")))
-        set.exec(QStringLiteral("CREATE VIEW VW_InvoiceRemSUB AS SELECT CAST('' AS TEXT) AS cstmid, "
-                                "CAST(0 AS DOUBLE PRECISION) AS Remsub WHERE 1 = 0"));
 }
 
 } // namespace voucherfixture

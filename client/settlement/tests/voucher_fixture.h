@@ -35,6 +35,12 @@ QVariant prepaid(const TestAccountSet &set, const QString &vencherId);
 QVariant prereceived(const TestAccountSet &set, const QString &cstmid);
 void setPrereceived(const TestAccountSet &set, const QString &cstmid, const QVariant &sub);
 
+// A posted invoice of 2024/3 numbered numid, with its open item: RemSUB left, finished or not.
+void addOpenPurchaseInvoice(const TestAccountSet &set, qint64 numid, const QString &vencherId, const QString &number,
+                            double remSub, const QString &finishToken = QStringLiteral("N"));
+void addOpenSalesInvoice(const TestAccountSet &set, qint64 numid, const QString &cstmid, const QString &number,
+                         double remSub, const QString &finishToken = QStringLiteral("N"));
+
 // A flag of a voucher of 2024/3: "flag", "CheckFlag" or "checkman".
 QString paymentColumn(const TestAccountSet &set, qint64 numid, const QString &column);
 QString receiptColumn(const TestAccountSet &set, qint64 numid, const QString &column);
@@ -43,10 +49,5 @@ QString receiptColumn(const TestAccountSet &set, qint64 numid, const QString &co
 void closePurchase(const TestAccountSet &set);
 void closeStock(const TestAccountSet &set);
 void closeSales(const TestAccountSet &set);
-
-// The open-invoice views read the invoice tables of the invoice subsystems. Until those are in the
-// schema, an empty stand-in lets the forms read a vendor's or customer's open total; an account set
-// that has the real views keeps them.
-void ensureOpenInvoiceViews(const TestAccountSet &set);
 
 } // namespace voucherfixture

@@ -99,6 +99,8 @@ void TstAccountForms::initTestCase()
 void TstAccountForms::init()
 {
     m_set = std::make_unique<TestAccountSet>();
+    // The catalogue starts empty here, without the rights the seeds bring.
+    m_set->exec(QStringLiteral("DELETE FROM SysClassDetail"));
     PubVar = PubVarState{};
     PubVar.ConnString = m_set->connString();
     PubVar.SystemName = kSystem;

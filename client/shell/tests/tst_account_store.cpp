@@ -79,6 +79,8 @@ void TstAccountStore::initTestCase()
 void TstAccountStore::init()
 {
     m_set = std::make_unique<TestAccountSet>();
+    // The catalogue starts empty here, without the rights the seeds bring.
+    m_set->exec(QStringLiteral("DELETE FROM SysClassDetail"));
 }
 
 void TstAccountStore::cleanup()

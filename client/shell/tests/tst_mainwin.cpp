@@ -315,7 +315,7 @@ void TstMainWin::captionOpensItsForm_data()
     row("库存物品余额表", "", "Frm_库存物品余额表");
     row("销售帐龄分析", "", "Frm_销售帐龄分析");
     row("本期销售利润分析", "", "Frm_本期销售利润分析");
-    row("移库管理", "", "Frm_PrdYi");
+    row("移库管理", "Frm_PrdYi", "Frm_PrdYi");
     row("销售区域分析", "", "Frm_销售区域分析");
 }
 

@@ -325,10 +325,10 @@ void TstSharedProcedures::nextDocNumber()
     QFETCH(QString, prefix);
     QFETCH(QString, expected);
     for (const QString &number : stored)
-        m_set->exec(QStringLiteral("INSERT INTO PrdYifile (PrdYifileid) VALUES (?)"), {number});
+        m_set->exec(QStringLiteral("INSERT INTO Inv_YkFile (fileid) VALUES (?)"), {number});
 
-    QCOMPARE(nextDocNumberForDate(m_set->connString(), QStringLiteral("PrdYifileid"), QStringLiteral("PrdYifile"),
-                                  prefix, QStringLiteral("240315")),
+    QCOMPARE(nextDocNumberForDate(m_set->connString(), QStringLiteral("fileid"), QStringLiteral("Inv_YkFile"), prefix,
+                                  QStringLiteral("240315")),
              expected);
 }
 
@@ -338,14 +338,14 @@ void TstSharedProcedures::nextDocNumberUsesServerDateAndUpperCasePrefix_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("prefix");
 
-    QTest::newRow("as the transfer form asks") << "PrdYifileid"
-                                               << "PrdYifile"
+    QTest::newRow("as the transfer form asks") << "fileid"
+                                               << "Inv_YkFile"
                                                << "YK";
-    QTest::newRow("lower-case prefix") << "PrdYifileid"
-                                       << "PrdYifile"
+    QTest::newRow("lower-case prefix") << "fileid"
+                                       << "Inv_YkFile"
                                        << "yk";
-    QTest::newRow("names in other letter case") << "PRDYIFILEID"
-                                                << "prdyifile"
+    QTest::newRow("names in other letter case") << "FILEID"
+                                                << "inv_ykfile"
                                                 << "Yk";
 }
 
@@ -357,7 +357,7 @@ void TstSharedProcedures::nextDocNumberUsesServerDateAndUpperCasePrefix()
     const QString digits =
         Format(parseDate(m_set->scalar(QStringLiteral("SELECT * FROM 服务器时间")).toString().left(10)),
                QStringLiteral("yymmdd"));
-    m_set->exec(QStringLiteral("INSERT INTO PrdYifile (PrdYifileid) VALUES (?)"),
+    m_set->exec(QStringLiteral("INSERT INTO Inv_YkFile (fileid) VALUES (?)"),
                 {QStringLiteral("YK") + digits + QStringLiteral("041")});
 
     QCOMPARE(NextDocNumber(field, table, prefix), QStringLiteral("YK") + digits + QStringLiteral("042"));
@@ -371,7 +371,7 @@ void TstSharedProcedures::nextDocNumberFailures_data()
     QTest::addColumn<QString>("table");
 
     QTest::newRow("table not a number column") << true << "B_PrdFile";
-    QTest::newRow("account set unreachable") << false << "PrdYifile";
+    QTest::newRow("account set unreachable") << false << "Inv_YkFile";
 }
 
 void TstSharedProcedures::nextDocNumberFailures()
@@ -384,7 +384,7 @@ void TstSharedProcedures::nextDocNumberFailures()
     m_boxes->answer(MsgBoxResult::Ok);
 
     QString prefix = QStringLiteral("yk");
-    QCOMPARE(NextDocNumber(QStringLiteral("PrdYifileid"), table, prefix), QString());
+    QCOMPARE(NextDocNumber(QStringLiteral("fileid"), table, prefix), QString());
     QCOMPARE(prefix, QStringLiteral("YK"));
     QCOMPARE(m_boxes->boxes().size(), 1);
     QVERIFY(!m_boxes->boxes().at(0).text.isEmpty());

@@ -18,6 +18,7 @@
 #include "client/shell/pubvar.h"
 #include "client/stock/frm_prdpd.h"
 #include "client/stock/stocktaking_store.h"
+#include "client/stock/tests/stock_fixture.h"
 #include "client/stock/typedkeygrideditor.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/testing/msgboxscript.h"
@@ -86,11 +87,7 @@ void TstFrmPrdPd::init()
 {
     m_set = std::make_unique<TestAccountSet>();
     m_boxes = std::make_unique<MsgBoxScript>();
-    PubVar.ConnString = m_set->connString();
-    PubVar.CurYear = 2026;
-    PubVar.CurPeriod = 3;
-    PubVar.BusinessDate = QStringLiteral("2026-03-15");
-    PubVar.OperatorName = QStringLiteral("张三");
+    stockfixture::logIn(*m_set);
     m_set->exec(QStringLiteral("DELETE FROM B_Deptment"));
     m_main = addWarehouse(*m_set, QStringLiteral("01"), QStringLiteral("总库"));
     m_branch = addWarehouse(*m_set, QStringLiteral("02"), QStringLiteral("分库"));

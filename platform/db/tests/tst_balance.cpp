@@ -25,6 +25,7 @@ private slots:
     void changes_data();
     void changes();
     void alsoSetIsWrittenWithTheChange();
+    void zeroAddsRowWhenAsked();
 
 private:
     QVariant balance(const QString &k2 = QStringLiteral("P1")) const;
@@ -144,6 +145,20 @@ void TstBalance::alsoSetIsWrittenWithTheChange()
     // Another key is another row.
     QVERIFY(changeBalance(db, kProbe, {1, QStringLiteral("P2")}, 1.0));
     QCOMPARE(balance(QStringLiteral("P2")).toDouble(), 1.0);
+}
+
+void TstBalance::zeroAddsRowWhenAsked()
+{
+    Db db(m_set->connString());
+    QVERIFY(!changeBalance(db, kProbe, {1, QStringLiteral("P1")}, 0.0));
+    QVERIFY(balance().isNull());
+    QVERIFY(changeBalance(db, kProbe, {1, QStringLiteral("P1")}, 0.0, {}, ZeroChange::AddsRow));
+    QCOMPARE(balance().toDouble(), 0.0);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM probe_balance")).toInt(), 1);
+    // A row below zero stays refused, as for any rise that leaves it below.
+    m_set->exec(QStringLiteral("UPDATE probe_balance SET amount = -1"));
+    QVERIFY(!changeBalance(db, kProbe, {1, QStringLiteral("P1")}, 0.0, {}, ZeroChange::AddsRow));
+    QCOMPARE(balance().toDouble(), -1.0);
 }
 
 QTEST_GUILESS_MAIN(TstBalance)

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "accountadmin/account_set_form.h"
+#include "accountadmin/backup_store.h"
+
+#include <QDialog>
+
+class FlexGrid;
+class QGroupBox;
+class QProgressBar;
+class QPushButton;
+
+// "还原帐套": the logged backups of one account-set name, and the restore of one of them.
+class FrmResDB : public QDialog, public AccountSetForm {
+    Q_OBJECT
+public:
+    explicit FrmResDB(QWidget *parent = nullptr);
+
+    void openFor(const AccountSetRow &row) override;
+    // Lists the backups of the sets of that name, one row each, and a trailing empty row.
+    void Loaddbinfor(const QString &ACCDATA);
+
+    QGroupBox *Frame1 = nullptr;
+    FlexGrid *Msg_Detail = nullptr;
+    QPushButton *Command2 = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+
+private:
+    void createControls();
+    void connectSignals();
+    void Form_Load();
+    void Command2_Click();
+
+    QList<LoggedBackup> m_rows; // data row r is m_rows[r - 1], its password included
+};

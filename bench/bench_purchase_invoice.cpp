@@ -1,0 +1,387 @@
+// Purchase invoices: posting N invoices of 20 lines, and listing 50,000 invoice lines.
+//   post floor      raw SQL: the same reads and writes per invoice in one transaction, on one connection,
+//                   with its statements prepared once
+//   post unit       postPurchaseInvoice(ConnString), as the form posts: a Db and a transaction each
+//   list plain      the list's query alone, every field read
+//   list form       the invoice form's list into MsgFind, as "查询" runs it
+// The floor and the unit take turns, ten invoices each, so both meet the same load of the machine; the
+// list runs the two ways one after the other, several times. Each prints its ratio to the floor.
+//
+//   bench_purchase_invoice [--benchmark_...]
+//   TRADIVO_BENCH_PG=<ConnString of a PostgreSQL server> adds the PostgreSQL runs.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include "bench/bench_support.h"
+#include "client/purchaseinvoice/frmpurinvoice.h"
+#include "client/purchaseinvoice/purchase_invoice_posting.h"
+#include "client/query/searchexchange.h"
+#include "client/shell/pubvar.h"
+#include "platform/db/connstring.h"
+#include "platform/db/db.h"
+#include "platform/db/dialect.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/msgbox.h"
+#include "schema/accountset.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kPostedInvoices = 1000;
+constexpr int kListedInvoices = 2500; // of 20 lines: 50,000 list rows
+constexpr int kLinesPerInvoice = 20;
+constexpr int kProducts = 200;
+constexpr int kVendors = 10;
+constexpr double kGoodsAtStart = 100000;
+constexpr int kYear = 2026;
+constexpr int kPeriod = 3;
+
+// An account set with vendors, products, every vendor's goods awaiting invoice and saved invoices.
+class BenchSet {
+public:
+    BenchSet(const ConnInfo &info, int invoices) : m_info(info)
+    {
+        dropAccountSet(m_info);
+        createAccountSet(m_info);
+        m_connString = buildConnString(m_info);
+        fill(invoices);
+    }
+    ~BenchSet() { dropAccountSet(m_info); }
+
+    const QString &connString() const { return m_connString; }
+    const std::vector<qint64> &ids() const { return m_ids; }
+
+    // Unposts every invoice and fills the goods again, so the next round posts the same work.
+    void reset() const
+    {
+        Db db(m_connString);
+        Transaction tx(db);
+        db.exec(QStringLiteral("DELETE FROM PurInvoiceID_For_Fukuan"));
+        db.exec(QStringLiteral("UPDATE PurInvoiceFile SET Acctoken = 'N', ADUEMP = NULL"));
+        db.exec(QStringLiteral("UPDATE Prd_For_PurInvioce_Detail SET qty = ?"), {kGoodsAtStart});
+        tx.commit();
+        if (db.backend() == Backend::PostgreSQL)
+            db.exec(QStringLiteral("VACUUM ANALYZE"));
+    }
+
+    // What a round must leave: every invoice posted with its open item, its quantities off the goods.
+    bool checkPosted() const
+    {
+        Db db(m_connString);
+        const qint64 posted = intValue(db.scalar(QStringLiteral("SELECT count(*) FROM PurInvoiceFile WHERE "
+                                                                "Acctoken = 'Y'")));
+        const qint64 items = intValue(db.scalar(QStringLiteral("SELECT count(*) FROM PurInvoiceID_For_Fukuan")));
+        const qint64 rows = intValue(db.scalar(QStringLiteral("SELECT count(*) FROM Prd_For_PurInvioce_Detail")));
+        const double goods = doubleValue(db.scalar(QStringLiteral("SELECT sum(qty) FROM Prd_For_PurInvioce_Detail")));
+        return posted == qint64(m_ids.size()) && items == posted && goods == rows * kGoodsAtStart - m_totalQty;
+    }
+
+private:
+    void fill(int invoices)
+    {
+        Db db(m_connString);
+        Transaction tx(db);
+        QSqlQuery q = db.query();
+        prepareOrThrow(q, QStringLiteral("INSERT INTO B_VercherDetail (VencherID, VencherName) VALUES (?, ?)"));
+        for (int v = 0; v < kVendors; ++v) {
+            bindValues(q, {vendorCode(v), QStringLiteral("供应商%1").arg(v)});
+            execOrThrow(q);
+            q.finish();
+        }
+        prepareOrThrow(q, QStringLiteral("INSERT INTO B_PrdFile (PrdCode, PrdName, guige, unit) VALUES (?, ?, ?, ?)"));
+        for (int p = 0; p < kProducts; ++p) {
+            bindValues(q,
+                       {productCode(p), QStringLiteral("产品%1").arg(p), QStringLiteral("规格"), QStringLiteral("件")});
+            execOrThrow(q);
+            q.finish();
+        }
+        prepareOrThrow(q, QStringLiteral("INSERT INTO Prd_For_PurInvioce_Detail (VencherID, prdcode, qty) "
+                                         "VALUES (?, ?, ?)"));
+        for (int v = 0; v < kVendors; ++v) {
+            for (int p = 0; p < kProducts; ++p) {
+                bindValues(q, {vendorCode(v), productCode(p), kGoodsAtStart});
+                execOrThrow(q);
+                q.finish();
+            }
+        }
+
+        QSqlQuery header = db.query();
+        prepareOrThrow(header, QStringLiteral("INSERT INTO PurInvoiceFile (iyear, iperiod, numid, PurInvoiceIDTrue, "
+                                              "PurInvoiceDate, VendorID, FPType, FPClass, Taxratio, fptotal, "
+                                              "Yunzafee, EMP, Vouchid) VALUES (?, ?, ?, ?, '2026-03-15', ?, '01', 2, "
+                                              "17, ?, 10, '开票员', ?) RETURNING ID"));
+        QSqlQuery line = db.query();
+        prepareOrThrow(line, QStringLiteral("INSERT INTO PurInvoiceDetail (PurInvoiceID, M_code, fpQty, NoTaxPrice, "
+                                            "TaxRatio, Costsub, Taxsub, TotalSub, yzfee, PurRemQty, discount) "
+                                            "VALUES (?, ?, ?, 10, 17, ?, ?, ?, 0, ?, 0)"));
+        for (int i = 0; i < invoices; ++i) {
+            double total = 0;
+            QList<std::pair<QString, double>> lines;
+            for (int l = 0; l < kLinesPerInvoice; ++l) {
+                // Twenty different products per invoice, spread over the catalogue.
+                const double qty = 1 + (i + l) % 5;
+                lines.append({productCode((i * 7 + l * 10) % kProducts), qty});
+                total += qty * 11.7;
+                m_totalQty += qty;
+            }
+            bindValues(header, {kYear, kPeriod, i + 1, QStringLiteral("F%1").arg(i + 1), vendorCode(i % kVendors),
+                                total, i + 1});
+            const qint64 id = insertReturningId(header);
+            for (const auto &[code, qty] : lines) {
+                bindValues(line, {id, code, qty, qty * 10, qty * 1.7, qty * 11.7, qty});
+                execOrThrow(line);
+                line.finish();
+            }
+            m_ids.push_back(id);
+        }
+        tx.commit();
+    }
+
+    ConnInfo m_info;
+    QString m_connString;
+    std::vector<qint64> m_ids;
+    double m_totalQty = 0;
+};
+
+// The floor: the statements a posting needs, prepared once on one connection.
+class RawFloor {
+public:
+    explicit RawFloor(Db &db) : m_db(db)
+    {
+        m_stamp = preparedStatement(db, QStringLiteral("UPDATE PurInvoiceFile SET Acctoken = 'Y', ADUEMP = ? WHERE "
+                                                       "ID = ? AND Acctoken = 'N'"));
+        m_header = preparedStatement(
+            db, QStringLiteral("SELECT VendorID, fptotal + Yunzafee FROM PurInvoiceFile WHERE ID = ?"));
+        m_item = preparedStatement(db, QStringLiteral("INSERT INTO PurInvoiceID_For_Fukuan (VendorID, PurInvoiceID, "
+                                                      "FpSUB, RemSUB, finishtoken) VALUES (?, ?, ?, ?, 'N')"));
+        m_lines = preparedStatement(db, QStringLiteral("SELECT M_code, fpQty FROM PurInvoiceDetail WHERE "
+                                                       "PurInvoiceID = ? ORDER BY M_code"));
+        // Balances are written rounded and tested on the rounded value, as every posting must.
+        const QString sum = Dialect::roundedBalance(db.backend(), QStringLiteral("qty + ?"));
+        m_goods = preparedStatement(db, QStringLiteral("UPDATE Prd_For_PurInvioce_Detail SET qty = %1 WHERE "
+                                                       "VencherID = ? AND prdcode = ? AND %1 >= 0")
+                                            .arg(sum));
+    }
+
+    bool post(qint64 id)
+    {
+        Transaction tx(m_db);
+        if (!changedRows(m_stamp, {QStringLiteral("记账员"), id}))
+            return false;
+        m_header.addBindValue(id);
+        execOrThrow(m_header);
+        m_header.next();
+        const QString vendor = m_header.value(0).toString();
+        const double amount = m_header.value(1).toDouble();
+        m_header.finish();
+        changedRows(m_item, {vendor, id, amount, amount});
+        m_lines.addBindValue(id);
+        execOrThrow(m_lines);
+        QList<std::pair<QString, double>> lines;
+        while (m_lines.next())
+            lines.append({m_lines.value(0).toString(), m_lines.value(1).toDouble()});
+        m_lines.finish();
+        for (const auto &[code, qty] : lines)
+            if (!changedRows(m_goods, {-qty, vendor, code, -qty}))
+                return false;
+        tx.commit();
+        return true;
+    }
+
+private:
+    Db &m_db;
+    QSqlQuery m_stamp, m_header, m_item, m_lines, m_goods;
+};
+
+struct Ratio {
+    double floor = 0;
+    double unit = 0;
+};
+
+QMap<QString, Ratio> &measured()
+{
+    static QMap<QString, Ratio> ratios;
+    return ratios;
+}
+
+double perSecond(qint64 count, qint64 nanoseconds)
+{
+    return nanoseconds > 0 ? count * 1e9 / double(nanoseconds) : 0;
+}
+
+// The floor and the unit take turns, ten invoices each.
+void postPaired(benchmark::State &state, const BenchSet *set, const QString &key)
+{
+    TakingTurns turns;
+    for (auto _ : state) {
+        state.PauseTiming();
+        set->reset();
+        auto held = std::make_unique<Db>(set->connString());
+        auto floor = std::make_unique<RawFloor>(*held);
+        state.ResumeTiming();
+
+        const std::vector<qint64> &ids = set->ids();
+        const bool ok = turns.run(ids.size(), 10, [&](int side, size_t i) {
+            if (side == 0)
+                return floor->post(ids[i]);
+            return postPurchaseInvoice(set->connString(), ids[i], QStringLiteral("记账员")).outcome ==
+                   PostInvoice::Posted;
+        });
+
+        state.PauseTiming();
+        floor.reset();
+        held.reset();
+        if (!ok || !set->checkPosted())
+            state.SkipWithError("an invoice was not posted as expected");
+        state.ResumeTiming();
+    }
+    Ratio &r = measured()[key];
+    r.floor = turns.perSecond(0);
+    r.unit = turns.perSecond(1);
+    state.counters["floor invoices/s"] = r.floor;
+    state.counters["unit invoices/s"] = r.unit;
+    state.counters["ratio"] = r.unit > 0 ? r.floor / r.unit : 0;
+}
+
+// The invoice form with its list query in reach, as "查询" runs it once the dialog is answered.
+class ListingForm : public FrmPurInvoice {
+public:
+    using FrmPurInvoice::ShowList;
+};
+
+qint64 plainQuery(const QString &connString)
+{
+    Db db(connString);
+    QSqlQuery q = db.query();
+    q.setForwardOnly(true);
+    prepareOrThrow(q, QStringLiteral("SELECT Vouchid,PurInvoiceDate, PurInvoiceIDTrue,VencherName ,Acctoken,fptotal,"
+                                     "prdcode,prdname,guige,unit,fpQty,TotalSub,EMP,ADUEMP,ID FROM Purinvoice_Search "
+                                     "WHERE iyear = ? AND iperiod = ? ORDER BY DetailID"));
+    bindValues(q, {kYear, kPeriod});
+    execOrThrow(q);
+    qint64 rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < 15; ++c)
+            (void)q.value(c);
+        ++rows;
+    }
+    q.finish();
+    return rows;
+}
+
+// The plain query and the form's list, one after the other in each round: rows per second of each.
+void listBoth(benchmark::State &state, const BenchSet *set, const QString &key)
+{
+    PubVar.ConnString = set->connString();
+    PubVar.CurYear = kYear;
+    PubVar.CurPeriod = kPeriod;
+    ListingForm form;
+    // After the form's load, which empties the condition.
+    SearchWhere = SearchCondition::all();
+    qint64 nanoseconds[2] = {0, 0};
+    qint64 rows[2] = {0, 0};
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        rows[0] += plainQuery(set->connString());
+        nanoseconds[0] += timer.nsecsElapsed();
+        timer.restart();
+        form.ShowList();
+        nanoseconds[1] += timer.nsecsElapsed();
+        rows[1] += form.MsgFind->Rows() - 2;
+        if (form.MsgFind->Rows() - 2 != qint64(set->ids().size()) * kLinesPerInvoice)
+            state.SkipWithError("the list does not hold every line");
+    }
+    Ratio &r = measured()[key];
+    r.floor = perSecond(rows[0], nanoseconds[0]);
+    r.unit = perSecond(rows[1], nanoseconds[1]);
+    state.counters["plain rows/s"] = r.floor;
+    state.counters["list rows/s"] = r.unit;
+    state.counters["ratio"] = r.unit > 0 ? r.floor / r.unit : 0;
+}
+
+void registerRuns(const QString &backend, const BenchSet *posting, const BenchSet *listing)
+{
+    const QString postKey = QStringLiteral("%1 post %2 invoices").arg(backend).arg(kPostedInvoices);
+    benchmark::RegisterBenchmark(postKey.toUtf8().constData(),
+                                 [posting, postKey](benchmark::State &s) { postPaired(s, posting, postKey); })
+        ->Iterations(2)
+        ->UseRealTime()
+        ->Unit(benchmark::kSecond);
+    const QString listKey = QStringLiteral("%1 list %2 lines").arg(backend).arg(kListedInvoices * kLinesPerInvoice);
+    benchmark::RegisterBenchmark(listKey.toUtf8().constData(),
+                                 [listing, listKey](benchmark::State &s) { listBoth(s, listing, listKey); })
+        ->Iterations(3)
+        ->UseRealTime()
+        ->Unit(benchmark::kSecond);
+}
+
+void printRatios()
+{
+    for (auto it = measured().cbegin(); it != measured().cend(); ++it)
+        std::printf("%-32s floor %10.1f/s   unit %10.1f/s   ratio %.2f\n", qPrintable(it.key()), it->floor, it->unit,
+                    it->unit > 0 ? it->floor / it->unit : 0);
+}
+
+std::unique_ptr<BenchSet> benchSet(ConnInfo info, const QString &name, int invoices)
+{
+    info.catalog = name;
+    return std::make_unique<BenchSet>(info, invoices);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    // No one answers a box here: a box the form shows is a fault of the run.
+    installMsgBoxHook([](const MsgBoxRecord &box) -> MsgBoxResult {
+        std::fprintf(stderr, "unexpected box: %s\n", qPrintable(box.text));
+        std::exit(3);
+    });
+    try {
+        QTemporaryDir dir;
+        ConnInfo sqlite;
+        sqlite.backend = Backend::SQLite;
+        sqlite.dataSource = dir.path();
+        const auto sqlitePosting = benchSet(sqlite, QStringLiteral("bench_post"), kPostedInvoices);
+        const auto sqliteListing = benchSet(sqlite, QStringLiteral("bench_list"), kListedInvoices);
+        registerRuns(QStringLiteral("SQLite"), sqlitePosting.get(), sqliteListing.get());
+
+        std::unique_ptr<BenchSet> pgPosting;
+        std::unique_ptr<BenchSet> pgListing;
+        const QString pg = qEnvironmentVariable("TRADIVO_BENCH_PG");
+        if (!pg.isEmpty()) {
+            std::optional<ConnInfo> info = parseConnString(pg);
+            if (!info || info->backend != Backend::PostgreSQL) {
+                std::fprintf(stderr, "TRADIVO_BENCH_PG is not a PostgreSQL ConnString\n");
+                return 2;
+            }
+            const qint64 pid = QCoreApplication::applicationPid();
+            pgPosting = benchSet(*info, QStringLiteral("tradivo_bench_post_%1").arg(pid), kPostedInvoices);
+            pgListing = benchSet(*info, QStringLiteral("tradivo_bench_list_%1").arg(pid), kListedInvoices);
+            registerRuns(QStringLiteral("PostgreSQL"), pgPosting.get(), pgListing.get());
+        }
+
+        benchmark::RunSpecifiedBenchmarks();
+        std::printf("\n");
+        printRatios();
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+        return 1;
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,263 @@
+// Posting sales invoices: N invoices of 20 lines, each taking its lines out of the customer's goods
+// awaiting invoice and opening its open item.
+//   floor   raw SQL: the same minimal statements per invoice in one transaction, on one connection,
+//           with its statements prepared once
+//   unit    postSalesInvoice(ConnString), as the form posts: a Db and a transaction per invoice
+// The floor and the unit take turns, ten invoices each, so both meet the same load of the machine;
+// the ratio floor/unit comes from those runs (goal: at most 1.5).
+//
+//   bench_sales_invoice_posting [--benchmark_...]
+//   TRADIVO_BENCH_PG=<ConnString of a PostgreSQL server> adds the PostgreSQL runs.
+
+#include "bench/bench_support.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMap>
+
+#include "client/salesinvoice/sales_invoice_posting.h"
+#include "platform/db/db.h"
+#include "platform/db/dialect.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kInvoices = 1000;
+constexpr int kLinesPerInvoice = 20;
+constexpr int kProducts = 200;
+constexpr int kCustomers = 10;
+
+QString productCode(int i)
+{
+    return QStringLiteral("B%1").arg(i, 5, 10, QLatin1Char('0'));
+}
+
+QString customerCode(int i)
+{
+    return QStringLiteral("C0101%1").arg(i, 4, 10, QLatin1Char('0'));
+}
+
+struct BenchInvoice {
+    qint64 id = 0;
+    QString customer;
+    double amount = 0;
+    QList<QPair<QString, double>> lines; // in product order
+};
+
+// One account set with kInvoices saved invoices of kLinesPerInvoice lines and exactly the goods
+// they consume.
+class BenchSet : public BenchAccountSet {
+public:
+    explicit BenchSet(const ConnInfo &info) : BenchAccountSet(info) { fill(); }
+
+    const std::vector<BenchInvoice> &invoices() const { return m_invoices; }
+
+    // Unposts every invoice and puts the goods back, so the next round posts the same work.
+    void reset() const
+    {
+        Db db(connString());
+        Transaction tx(db);
+        db.exec(QStringLiteral("UPDATE InvoiceFile SET CHECKflag = 'N', CheckMan = ''"));
+        db.exec(QStringLiteral("DELETE FROM InvoiceID_For_Fukuan"));
+        db.exec(QStringLiteral("DELETE FROM cstm_prd_qty_status"));
+        QSqlQuery q = db.query();
+        prepareOrThrow(q, QStringLiteral("INSERT INTO cstm_prd_qty_status (cstmid, prdcode, qty) VALUES (?, ?, ?)"));
+        for (auto it = m_goods.cbegin(); it != m_goods.cend(); ++it) {
+            bindValues(q, {it.key().first, it.key().second, it.value()});
+            execOrThrow(q);
+            q.finish();
+        }
+        tx.commit();
+        if (db.backend() == Backend::PostgreSQL)
+            db.exec(QStringLiteral("VACUUM ANALYZE"));
+    }
+
+    // What a round must leave: every invoice posted with its open item, no goods left.
+    bool checkPosted() const
+    {
+        Db db(connString());
+        const qint64 posted =
+            intValue(db.scalar(QStringLiteral("SELECT count(*) FROM InvoiceFile WHERE CHECKflag = 'Y'")));
+        const qint64 items = intValue(db.scalar(QStringLiteral("SELECT count(*) FROM InvoiceID_For_Fukuan")));
+        const double left = doubleValue(db.scalar(QStringLiteral("SELECT sum(qty) FROM cstm_prd_qty_status")));
+        return posted == kInvoices && items == kInvoices && left == 0;
+    }
+
+private:
+    void fill()
+    {
+        Db db(connString());
+        Transaction tx(db);
+        QSqlQuery header = db.query();
+        prepareOrThrow(header, QStringLiteral("INSERT INTO InvoiceFile (iyear, iperiod, numid, InvoiceCode, cstmid, "
+                                              "TotalSub, fee) VALUES (2026, 3, ?, ?, ?, ?, ?) RETURNING id"));
+        QSqlQuery line = db.query();
+        prepareOrThrow(line, QStringLiteral("INSERT INTO invoicedetail (id, PrdCode, qty, price, sub) "
+                                            "VALUES (?, ?, ?, 10, ?)"));
+        for (int n = 0; n < kInvoices; ++n) {
+            BenchInvoice invoice;
+            invoice.customer = customerCode(n % kCustomers);
+            for (int l = 0; l < kLinesPerInvoice; ++l) {
+                const QString product = productCode((n * 7 + l * 10) % kProducts);
+                const double qty = 1 + (n + l) % 5;
+                invoice.lines.append({product, qty});
+                invoice.amount += qty * 10;
+                m_goods[{invoice.customer, product}] += qty;
+            }
+            std::sort(invoice.lines.begin(), invoice.lines.end());
+            bindValues(header, {n + 1, QStringLiteral("%1").arg(n + 1, 8, 10, QLatin1Char('0')), invoice.customer,
+                                invoice.amount, 0.0});
+            invoice.id = insertReturningId(header);
+            for (const auto &[product, qty] : invoice.lines) {
+                bindValues(line, {invoice.id, product, qty, qty * 10});
+                execOrThrow(line);
+                line.finish();
+            }
+            m_invoices.push_back(invoice);
+        }
+        tx.commit();
+    }
+
+    std::vector<BenchInvoice> m_invoices;
+    QMap<QPair<QString, QString>, double> m_goods;
+};
+
+// The floor: the stamp, the open item and one bounded decrement per line, prepared once.
+class RawFloor {
+public:
+    explicit RawFloor(Db &db) : m_db(db)
+    {
+        m_stamp = prepared(QStringLiteral("UPDATE InvoiceFile SET CHECKflag = 'Y', CheckMan = ? "
+                                          "WHERE id = ? AND Flag = 'Y' AND CHECKflag = 'N'"));
+        m_item = prepared(QStringLiteral("INSERT INTO InvoiceID_For_Fukuan (cstmid, Invoiceid, FpSUB, RemSUB, "
+                                         "finishtoken) VALUES (?, ?, ?, ?, 'N')"));
+        const QString left = Dialect::roundedBalance(db.backend(), QStringLiteral("qty + ?"));
+        m_goods = prepared(QStringLiteral("UPDATE cstm_prd_qty_status SET qty = %1 WHERE cstmid = ? AND prdcode = ? "
+                                          "AND %1 >= 0")
+                               .arg(left));
+    }
+
+    bool post(const BenchInvoice &v)
+    {
+        Transaction tx(m_db);
+        if (!changed(m_stamp, {QStringLiteral("记账员"), v.id}))
+            return false;
+        changed(m_item, {v.customer, v.id, v.amount, v.amount});
+        for (const auto &[product, qty] : v.lines)
+            if (!changed(m_goods, {-qty, v.customer, product, -qty}))
+                return false;
+        tx.commit();
+        return true;
+    }
+
+private:
+    QSqlQuery prepared(const QString &sql)
+    {
+        QSqlQuery q = m_db.query();
+        prepareOrThrow(q, sql);
+        return q;
+    }
+
+    static bool changed(QSqlQuery &q, const QVariantList &values)
+    {
+        bindValues(q, values);
+        execOrThrow(q);
+        const bool rows = q.numRowsAffected() > 0;
+        q.finish();
+        return rows;
+    }
+
+    Db &m_db;
+    QSqlQuery m_stamp, m_item, m_goods;
+};
+
+struct Rates {
+    double floor = 0;
+    double unit = 0;
+};
+
+QMap<QString, Rates> &measured()
+{
+    static QMap<QString, Rates> rates;
+    return rates;
+}
+
+void postPaired(benchmark::State &state, const BenchSet *set, const QString &backend)
+{
+    constexpr int kTurn = 10;
+    qint64 nanoseconds[2] = {0, 0};
+    qint64 invoices[2] = {0, 0};
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        set->reset();
+        auto held = std::make_unique<Db>(set->connString());
+        auto floor = std::make_unique<RawFloor>(*held);
+        state.ResumeTiming();
+
+        bool ok = true;
+        const std::vector<BenchInvoice> &all = set->invoices();
+        for (size_t i = 0; i < all.size(); ++i) {
+            const int side = int((i / kTurn + size_t(round)) % 2);
+            QElapsedTimer timer;
+            timer.start();
+            if (side == 0)
+                ok = floor->post(all[i]) && ok;
+            else
+                ok = postSalesInvoice(set->connString(), all[i].id, QStringLiteral("记账员"), false).outcome ==
+                         PostInvoice::Posted &&
+                     ok;
+            nanoseconds[side] += timer.nsecsElapsed();
+            ++invoices[side];
+        }
+        ++round;
+
+        state.PauseTiming();
+        floor.reset();
+        held.reset();
+        if (!ok || !set->checkPosted())
+            state.SkipWithError("an invoice was not posted as expected");
+        state.ResumeTiming();
+    }
+    Rates &r = measured()[backend];
+    r.floor = nanoseconds[0] > 0 ? invoices[0] * 1e9 / double(nanoseconds[0]) : 0;
+    r.unit = nanoseconds[1] > 0 ? invoices[1] * 1e9 / double(nanoseconds[1]) : 0;
+    state.counters["floor invoices/s"] = r.floor;
+    state.counters["unit invoices/s"] = r.unit;
+    state.counters["ratio"] = r.unit > 0 ? r.floor / r.unit : 0;
+}
+
+void registerRuns(const QString &backend, const BenchSet *set)
+{
+    const QString name = QStringLiteral("floor_vs_unit_%1_invoices/%2").arg(kInvoices).arg(backend);
+    benchmark::RegisterBenchmark(name.toUtf8().constData(),
+                                 [set, backend](benchmark::State &s) { postPaired(s, set, backend); })
+        ->Iterations(2)
+        ->UseRealTime()
+        ->Unit(benchmark::kSecond);
+}
+
+void printRatio(const QString &backend)
+{
+    const Rates r = measured().value(backend);
+    if (r.unit <= 0)
+        return;
+    std::printf("%-10s unit %8.1f invoices/s, floor %8.1f invoices/s: ratio %.2f\n", qPrintable(backend), r.unit,
+                r.floor, r.floor / r.unit);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return runOnBackends<BenchSet>(argc, argv, QStringLiteral("tradivo_bench_si"), registerRuns, [] {
+        std::printf("\n");
+        printRatio(QStringLiteral("SQLite"));
+        printRatio(QStringLiteral("PostgreSQL"));
+    });
+}

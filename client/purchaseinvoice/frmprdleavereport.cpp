@@ -1,0 +1,33 @@
+#include "client/purchaseinvoice/frmprdleavereport.h"
+
+#include "client/query/searchexchange.h"
+#include "platform/db/db.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/twips.h"
+
+namespace {
+
+constexpr int kFormWidth = 10200;
+constexpr int kFormHeight = 6600;
+
+} // namespace
+
+FrmPrdLeaveReport::FrmPrdLeaveReport(QWidget *parent)
+    : ToolbarForm(toolbarMember(QStringLiteral("FrmPrdLeaveReport")), parent)
+{
+    resize(twips(kFormWidth), twips(kFormHeight));
+}
+
+void FrmPrdLeaveReport::GetVendLeaveGoods(const QString &vendorCode)
+{
+    SearchClause clause;
+    clause.expression = QStringLiteral("VencherID");
+    clause.value = vendorCode;
+    SearchWhere.clear();
+    SearchWhere.append(clause);
+    try {
+        ShowList();
+    } catch (const DbError &e) {
+        MsgBox(e.description(), MsgBoxButtons::Ok, MsgBoxIcon::Information, member().caption);
+    }
+}

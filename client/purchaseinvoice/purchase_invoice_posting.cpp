@@ -1,0 +1,72 @@
+#include "client/purchaseinvoice/purchase_invoice_posting.h"
+
+#include "client/purchase/goods_awaiting_invoice.h"
+#include "platform/db/db.h"
+
+#include <QList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct GoodsLine {
+    QString prdCode;
+    double qty = 0;
+};
+
+double roundedAmount(double value)
+{
+    return std::round(value * 1e6) / 1e6;
+}
+
+} // namespace
+
+InvoicePostingResult postPurchaseInvoice(const QString &connString, qint64 id, const QString &checkMan)
+{
+    Db db(connString);
+    Transaction tx(db);
+    QSqlQuery &stamp = db.prepared(
+        QStringLiteral("UPDATE PurInvoiceFile SET Acctoken = 'Y', ADUEMP = ? WHERE ID = ? AND Acctoken = 'N'"));
+    bindValues(stamp, {checkMan, id});
+    execOrThrow(stamp);
+    const bool stamped = stamp.numRowsAffected() > 0;
+    stamp.finish();
+    if (!stamped)
+        return {PostInvoice::VoidOrPosted, {}};
+
+    QSqlQuery &header = db.prepared(QStringLiteral(
+        "SELECT VendorID, COALESCE(fptotal, 0) + COALESCE(Yunzafee, 0) FROM PurInvoiceFile WHERE ID = ?"));
+    bindValues(header, {id});
+    execOrThrow(header);
+    header.next();
+    const QString vendor = header.value(0).toString().trimmed();
+    const double amount = roundedAmount(doubleValue(header.value(1)));
+    header.finish();
+
+    QSqlQuery &item = db.prepared(QStringLiteral("INSERT INTO PurInvoiceID_For_Fukuan "
+                                                 "(VendorID, PurInvoiceID, FpSUB, RemSUB, finishtoken) "
+                                                 "VALUES (?, ?, ?, ?, 'N')"));
+    bindValues(item, {vendor, id, amount, amount});
+    execOrThrow(item);
+    item.finish();
+
+    QSqlQuery &lines =
+        db.prepared(QStringLiteral("SELECT M_code, COALESCE(fpQty, 0) FROM PurInvoiceDetail WHERE PurInvoiceID = ?"));
+    bindValues(lines, {id});
+    execOrThrow(lines);
+    QList<GoodsLine> goods;
+    while (lines.next())
+        goods.append({lines.value(0).toString().trimmed(), doubleValue(lines.value(1))});
+    lines.finish();
+    // In product order, as every posting changes the goods rows.
+    std::stable_sort(goods.begin(), goods.end(),
+                     [](const GoodsLine &a, const GoodsLine &b) { return a.prdCode < b.prdCode; });
+    // Only the invoiced quantity leaves the goods awaiting invoice; the discount stays to be matched.
+    // A line of 0 takes nothing, even where no goods await.
+    for (const GoodsLine &line : goods)
+        if (line.qty != 0 && !changeGoodsAwaitingInvoice(db, vendor, line.prdCode, -line.qty))
+            return {PostInvoice::GoodsShort, line.prdCode};
+    tx.commit();
+    return {PostInvoice::Posted, {}};
+}

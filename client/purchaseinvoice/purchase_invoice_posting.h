@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// Posting a purchase invoice: the stamp on the header, the vendor's payable as an open item, and the
+// invoiced quantities taken off the vendor's goods awaiting invoice.
+
+enum class PostInvoice {
+    Posted,
+    VoidOrPosted, // gone, or posted already (by another desk too)
+    GoodsShort,   // a line the vendor's goods awaiting invoice do not cover
+};
+
+struct InvoicePostingResult {
+    PostInvoice outcome = PostInvoice::Posted;
+    QString prdCode; // the refused line's product
+};
+
+// Posts the stored invoice of that id, in one transaction: all of it, or nothing after a refusal or a
+// failure. Vendor, amount and quantities come from the stored rows, never from a form. The stamp runs
+// first, so a second desk posting the same invoice finds it posted; the goods rows change in product
+// order, so two postings of the same products never deadlock. Throws DbError.
+InvoicePostingResult postPurchaseInvoice(const QString &connString, qint64 id, const QString &checkMan);

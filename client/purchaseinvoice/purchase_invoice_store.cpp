@@ -1,0 +1,253 @@
+#include "client/purchaseinvoice/purchase_invoice_store.h"
+
+#include "platform/db/db.h"
+
+namespace {
+
+qint64 nextNumber(Db &db, int year, int period)
+{
+    return intValue(db.scalar(QStringLiteral("SELECT max(numid) FROM PurInvoiceFile WHERE iyear = ? AND iperiod = ?"),
+                              {year, period})) +
+           1;
+}
+
+// Lines first: they refer to their header.
+int removeOpenInvoice(Db &db, qint64 id)
+{
+    db.exec(QStringLiteral("DELETE FROM PurInvoiceDetail WHERE PurInvoiceID IN "
+                           "(SELECT ID FROM PurInvoiceFile WHERE ID = ? AND Acctoken = 'N')"),
+            {id});
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("DELETE FROM PurInvoiceFile WHERE ID = ? AND Acctoken = 'N'"));
+    bindValues(q, {id});
+    execOrThrow(q);
+    const int removed = q.numRowsAffected();
+    q.finish();
+    return removed;
+}
+
+} // namespace
+
+std::optional<StoredInvoice> findInvoice(const QString &connString, const QString &vendorId,
+                                         const QString &purInvoiceIdTrue)
+{
+    Db db(connString);
+    QSqlQuery q = db.query();
+    prepareOrThrow(
+        q, QStringLiteral("SELECT ID, Acctoken FROM PurInvoiceFile WHERE VendorID = ? AND PurInvoiceIDTrue = ?"));
+    bindValues(q, {vendorId.trimmed(), purInvoiceIdTrue.trimmed()});
+    execOrThrow(q);
+    std::optional<StoredInvoice> found;
+    if (q.next())
+        found = StoredInvoice{intValue(q.value(0)), textValue(q.value(1)) != QLatin1String("N")};
+    q.finish();
+    return found;
+}
+
+SaveInvoice saveInvoice(const QString &connString, const InvoiceHeader &h, const QList<InvoiceLine> &lines,
+                        std::optional<qint64> replaceId, qint64 *newId, qint64 *newNumid)
+{
+    Db db(connString);
+    Transaction tx(db);
+    if (replaceId && removeOpenInvoice(db, *replaceId) != 1)
+        return SaveInvoice::ChangedMeanwhile;
+    const qint64 numid = nextNumber(db, h.iyear, h.iperiod);
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("INSERT INTO PurInvoiceFile (iyear, iperiod, numid, PurInvoiceIDTrue, "
+                                     "PurInvoiceDate, VendorID, FPType, remark, FPClass, Taxratio, fptotal, "
+                                     "Yunzafee, EMP, Vouchid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                                     "RETURNING ID"));
+    bindValues(q, {h.iyear, h.iperiod, numid, h.purInvoiceIdTrue.trimmed(), h.purInvoiceDate, h.vendorId.trimmed(),
+                   h.fpType, h.remark, h.fpClass, h.taxRatio, h.fptotal, h.yunzafee, h.emp, h.vouchid});
+    qint64 id = 0;
+    try {
+        id = insertReturningId(q);
+    } catch (const DbError &e) {
+        // Another desk took the number, or stored the vendor's invoice, since this one looked.
+        if (e.isUniqueViolation())
+            return SaveInvoice::ChangedMeanwhile;
+        throw;
+    }
+    prepareOrThrow(q, QStringLiteral("INSERT INTO PurInvoiceDetail (PurInvoiceID, M_code, fpQty, NoTaxPrice, "
+                                     "TaxRatio, Costsub, Taxsub, TotalSub, yzfee, PurRemQty, discount) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const InvoiceLine &l : lines) {
+        bindValues(q, {id, l.mCode.trimmed(), l.fpQty, l.noTaxPrice, l.taxRatio, l.costSub, l.taxSub, l.totalSub,
+                       l.yzfee, l.fpQty + l.discount, l.discount});
+        execOrThrow(q);
+        q.finish();
+    }
+    tx.commit();
+    if (newId)
+        *newId = id;
+    if (newNumid)
+        *newNumid = numid;
+    return SaveInvoice::Saved;
+}
+
+bool deleteInvoice(const QString &connString, qint64 id)
+{
+    Db db(connString);
+    Transaction tx(db);
+    const bool removed = removeOpenInvoice(db, id) == 1;
+    tx.commit();
+    return removed;
+}
+
+qint64 nextInvoiceNumber(const QString &connString, int year, int period)
+{
+    Db db(connString);
+    return nextNumber(db, year, period);
+}
+
+QList<InvoiceType> invoiceTypes(const QString &connString)
+{
+    Db db(connString);
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT PURCODE, PURNAME FROM PurRate ORDER BY PURCODE, PURNAME"));
+    execOrThrow(q);
+    QList<InvoiceType> types;
+    while (q.next())
+        types.append({textValue(q.value(0)).trimmed(), textValue(q.value(1)).trimmed()});
+    q.finish();
+    return types;
+}
+
+QList<double> invoiceRates(const QString &connString, const QString &typeCode)
+{
+    Db db(connString);
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("SELECT rate FROM PurRate WHERE PURCODE = ? ORDER BY rate DESC"));
+    bindValues(q, {typeCode.trimmed()});
+    execOrThrow(q);
+    QList<double> rates;
+    while (q.next())
+        rates.append(doubleValue(q.value(0)));
+    q.finish();
+    return rates;
+}
+
+std::optional<VendorFound> findVendorByTyped(const QString &connString, const QString &text)
+{
+    const QString t = text.trimmed();
+    Db db(connString);
+    static const char *const kWheres[] = {"upper(Vendorpy) = upper(?)", "VendorCode = ?", "VendorName = ?"};
+    for (const char *where : kWheres) {
+        const bool byMnemonic = where == kWheres[0];
+        QSqlQuery q = db.query();
+        prepareOrThrow(q, QStringLiteral("SELECT VendorCode, VendorName FROM VendorDef WHERE ") + QLatin1String(where) +
+                              QStringLiteral(" ORDER BY VendorCode LIMIT 1"));
+        bindValues(q, {t});
+        execOrThrow(q);
+        std::optional<VendorFound> found;
+        if (q.next())
+            found = VendorFound{textValue(q.value(0)), textValue(q.value(1)), byMnemonic};
+        q.finish();
+        if (found)
+            return found;
+    }
+    return std::nullopt;
+}
+
+QStringList buyerGroups(const QString &connString)
+{
+    Db db(connString);
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT properties FROM Buyerfile ORDER BY properties"));
+    execOrThrow(q);
+    QStringList groups;
+    while (q.next())
+        groups.append(textValue(q.value(0)));
+    q.finish();
+    return groups;
+}
+
+QList<Buyer> buyersOfGroup(const QString &connString, const QString &group)
+{
+    Db db(connString);
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("SELECT BuyerID, BuyerCode, Buyername FROM Buyerfile WHERE properties = ? "
+                                     "ORDER BY BuyerID"));
+    bindValues(q, {group});
+    execOrThrow(q);
+    QList<Buyer> buyers;
+    while (q.next())
+        buyers.append({intValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2))});
+    q.finish();
+    return buyers;
+}
+
+bool buyerExists(const QString &connString, qint64 id)
+{
+    Db db(connString);
+    return !db.scalar(QStringLiteral("SELECT 1 FROM Buyerfile WHERE BuyerID = ?"), {id}).isNull();
+}
+
+std::optional<LoadedInvoice> loadInvoice(const QString &connString, qint64 id)
+{
+    Db db(connString);
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("SELECT f.numid, f.PurInvoiceIDTrue, f.PurInvoiceDate, f.VendorID, v.VencherName, "
+                                     "f.FPType, f.remark, f.FPClass, f.Taxratio, f.fptotal, f.Yunzafee, f.Vouchid, "
+                                     "f.EMP, f.ADUEMP, f.Acctoken FROM PurInvoiceFile f "
+                                     "LEFT JOIN B_VercherDetail v ON v.VencherID = f.VendorID WHERE f.ID = ?"));
+    bindValues(q, {id});
+    execOrThrow(q);
+    if (!q.next()) {
+        q.finish();
+        return std::nullopt;
+    }
+    LoadedInvoice inv;
+    inv.id = id;
+    inv.numid = q.value(0);
+    inv.purInvoiceIdTrue = textValue(q.value(1));
+    inv.purInvoiceDate = textValue(q.value(2));
+    inv.vendorId = textValue(q.value(3));
+    inv.vendorName = textValue(q.value(4));
+    inv.fpType = textValue(q.value(5));
+    inv.remark = textValue(q.value(6));
+    inv.fpClass = q.value(7).isNull() ? 2 : int(intValue(q.value(7)));
+    inv.taxRatio = q.value(8);
+    inv.fptotal = q.value(9);
+    inv.yunzafee = q.value(10);
+    inv.vouchid = q.value(11);
+    inv.emp = textValue(q.value(12));
+    inv.aduemp = textValue(q.value(13));
+    inv.posted = textValue(q.value(14)) != QLatin1String("N");
+    q.finish();
+
+    prepareOrThrow(q, QStringLiteral("SELECT prdcode, prdname, guige, unit, fpQty, NoTaxPrice, TaxRatio, Costsub, "
+                                     "Taxsub, TotalSub, yzfee, discount FROM Purinvoice_Search WHERE ID = ? "
+                                     "ORDER BY DetailID"));
+    bindValues(q, {id});
+    execOrThrow(q);
+    while (q.next()) {
+        LoadedInvoiceLine l;
+        l.prdCode = textValue(q.value(0));
+        l.prdName = textValue(q.value(1));
+        l.guige = textValue(q.value(2));
+        l.unit = textValue(q.value(3));
+        l.fpQty = q.value(4);
+        l.noTaxPrice = q.value(5);
+        l.taxRatio = q.value(6);
+        l.costSub = q.value(7);
+        l.taxSub = q.value(8);
+        l.totalSub = q.value(9);
+        l.yzfee = q.value(10);
+        l.discount = q.value(11);
+        inv.lines.append(l);
+    }
+    q.finish();
+    return inv;
+}
+
+std::optional<qint64> invoiceIdOfNumber(const QString &connString, int year, int period, qint64 numid)
+{
+    Db db(connString);
+    const QVariant id =
+        db.scalar(QStringLiteral("SELECT ID FROM PurInvoiceFile WHERE numid = ? AND iyear = ? AND iperiod = ?"),
+                  {numid, year, period});
+    if (id.isNull())
+        return std::nullopt;
+    return intValue(id);
+}

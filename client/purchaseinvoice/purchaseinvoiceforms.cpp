@@ -1,0 +1,13 @@
+#include "client/purchaseinvoice/purchaseinvoiceforms.h"
+
+#include "client/purchaseinvoice/frmprdleavereport.h"
+#include "client/purchaseinvoice/frmpurinvoice.h"
+#include "platform/ui/formregistry.h"
+
+void registerPurchaseInvoiceForms()
+{
+    FormRegistry::instance().registerForm(QStringLiteral("FrmPurInvoice"), FormRegistry::Kind::MdiChild,
+                                          [] { return new FrmPurInvoice; });
+    FormRegistry::instance().registerForm(QStringLiteral("FrmPrdLeaveReport"), FormRegistry::Kind::MdiChild,
+                                          [] { return new FrmPrdLeaveReport; });
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the purchase invoice forms in FormRegistry, so the main window's entries open them by name.
+void registerPurchaseInvoiceForms();

@@ -1,0 +1,289 @@
+#include "client/sales/stock_out_posting.h"
+
+#include "client/shell/getjzm.h"
+#include "client/shell/pubvar.h"
+#include "platform/db/balance.h"
+#include "platform/db/db.h"
+#include "platform/ui/msgbox.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kYes = QStringLiteral("Y");
+const QString kNo = QStringLiteral("N");
+
+const BalanceTable kStock{
+    QStringLiteral("Inv_Status_QTY"), {QStringLiteral("Invid"), QStringLiteral("PrdCode")}, QStringLiteral("Qty")};
+const BalanceTable kGoods{QStringLiteral("cstm_prd_qty_status"),
+                          {QStringLiteral("cstmid"), QStringLiteral("prdcode")},
+                          QStringLiteral("qty")};
+
+struct NoteState {
+    bool open = false; // valid and unposted
+    QString saleCode;
+    QString cstmId;
+};
+
+const QString kNoteStateSql = QStringLiteral("SELECT flag, CheckFlag, Salecode, CstmID FROM Inv_OutFile WHERE id = ?");
+
+// Reads the note's state with the statement of kNoteStateSql.
+NoteState noteState(QSqlQuery &q, qint64 noteId)
+{
+    bindValues(q, {noteId});
+    execOrThrow(q);
+    NoteState s;
+    if (q.next()) {
+        s.open = textValue(q.value(0)) == kYes && textValue(q.value(1)) == kNo;
+        s.saleCode = textValue(q.value(2)).trimmed();
+        s.cstmId = textValue(q.value(3)).trimmed();
+    }
+    q.finish();
+    return s;
+}
+
+// The note's lines in the order entered.
+QList<StockOutNoteLine> noteLines(Db &db, qint64 noteId)
+{
+    QSqlQuery &q =
+        db.prepared(QStringLiteral("SELECT PrdCode, '', qty FROM Inv_OutDetail WHERE ID = ? ORDER BY lineid"));
+    bindValues(q, {noteId});
+    execOrThrow(q);
+    QList<StockOutNoteLine> lines;
+    while (q.next())
+        lines.append({textValue(q.value(0)).trimmed(), textValue(q.value(1)), doubleValue(q.value(2))});
+    q.finish();
+    return lines;
+}
+
+// A balance row: none, or its quantity (NULL when the row holds none).
+std::optional<QVariant> balanceRow(Db &db, const BalanceTable &t, const QVariantList &key)
+{
+    QSqlQuery &q = db.prepared(QStringLiteral("SELECT ") + t.balanceColumn + QStringLiteral(" FROM ") + t.table +
+                               QStringLiteral(" WHERE ") + t.keyColumns.join(QStringLiteral(" = ? AND ")) +
+                               QStringLiteral(" = ?"));
+    bindValues(q, key);
+    execOrThrow(q);
+    std::optional<QVariant> row;
+    if (q.next())
+        row = q.value(0);
+    q.finish();
+    return row;
+}
+
+// Whether the row takes the change as changeBalance writes it: rounded to six decimals, not below 0.
+bool takes(const QVariant &balance, double amount)
+{
+    return !balance.isNull() && std::round((doubleValue(balance) + amount) * 1e6) / 1e6 >= 0;
+}
+
+// The refusal posting the line would meet with the balances as they stand: a row's quantity (NULL
+// when it holds none), or no row.
+std::optional<PostStockOut> lineRefusal(const std::optional<QVariant> &stock, const std::optional<QVariant> &goods,
+                                        bool hasOrder, double qty)
+{
+    if (stock ? !takes(*stock, -qty) : qty > 0)
+        return PostStockOut::StockShort;
+    if (!hasOrder)
+        return std::nullopt;
+    if (!goods)
+        return qty > 0 ? std::nullopt : std::optional(PostStockOut::NoGoods);
+    if (!takes(*goods, qty))
+        return PostStockOut::GoodsShort;
+    return std::nullopt;
+}
+
+} // namespace
+
+StockOutPoster::StockOutPoster(Db &db) : m_db(db) {}
+
+bool StockOutPoster::changedRow(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery &q = m_db.prepared(sql);
+    bindValues(q, values);
+    execOrThrow(q);
+    const bool changed = q.numRowsAffected() > 0;
+    q.finish();
+    return changed;
+}
+
+StockOutPostingResult StockOutPoster::post(const StockOutPosting &posting)
+{
+    // The stamp comes first: it finds the note still valid and unposted, or the posting ends. On
+    // PostgreSQL it also makes a second desk posting the same note wait for this one.
+    if (!changedRow(QStringLiteral("UPDATE Inv_OutFile SET CheckFlag = ?, CheckMan = ? "
+                                   "WHERE id = ? AND flag = ? AND CheckFlag = ?"),
+                    {kYes, posting.checkMan, posting.noteId, kYes, kNo}))
+        return {PostStockOut::VoidOrPosted, -1};
+
+    const NoteState note = noteState(m_db.prepared(kNoteStateSql), posting.noteId);
+    const QList<StockOutNoteLine> lines = noteLines(m_db, posting.noteId);
+    // The lines by product code: the warehouse's stock rows first, then the customer's goods rows,
+    // then the order lines, each in product order.
+    QList<int> order;
+    for (int i = 0; i < lines.size(); ++i)
+        order.append(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&lines](int a, int b) { return lines.at(a).prdCode < lines.at(b).prdCode; });
+
+    // A return (or a line of 0) puts a product into a warehouse that never held it.
+    for (int i : order) {
+        const StockOutNoteLine &line = lines.at(i);
+        if (!changeBalance(m_db, kStock, {posting.warehouseId, line.prdCode}, -line.qty, {}, ZeroChange::AddsRow))
+            return {PostStockOut::StockShort, i};
+    }
+    if (note.saleCode.isEmpty())
+        return {PostStockOut::Posted, -1};
+
+    for (int i : order) {
+        const StockOutNoteLine &line = lines.at(i);
+        if (!changeBalance(m_db, kGoods, {note.cstmId, line.prdCode}, line.qty))
+            return {balanceRow(m_db, kGoods, {note.cstmId, line.prdCode}) ? PostStockOut::GoodsShort
+                                                                          : PostStockOut::NoGoods,
+                    i};
+    }
+
+    std::optional<qint64> orderId;
+    bool orderLooked = false; // the order is looked up at the first line closed
+    for (int i : order) {
+        const StockOutNoteLine &line = lines.at(i);
+        if (!posting.closeOrderLines.contains(line.prdCode))
+            continue;
+        if (!orderLooked) {
+            const QVariant id =
+                m_db.scalar(QStringLiteral("SELECT id FROM Sale_SaleOrderFile WHERE Orderid = ? ORDER BY id LIMIT 1"),
+                            {note.saleCode});
+            if (!id.isNull())
+                orderId = intValue(id);
+            orderLooked = true;
+        }
+        if (!orderId)
+            break;
+        changedRow(QStringLiteral("UPDATE Sale_SaleOrderDetail SET invFlag = ? WHERE ID = ? AND PrdCode = ?"),
+                   {kYes, *orderId, line.prdCode});
+    }
+    return {PostStockOut::Posted, -1};
+}
+
+StockOutPostingResult postStockOut(const QString &connString, const StockOutPosting &posting)
+{
+    Db db(connString);
+    StockOutPoster poster(db);
+    Transaction tx(db);
+    const StockOutPostingResult result = poster.post(posting);
+    if (result.outcome == PostStockOut::Posted)
+        tx.commit();
+    return result;
+}
+
+StockOutReview reviewStockOut(const QString &connString, qint64 noteId, qint64 warehouseId)
+{
+    Db db(connString);
+    StockOutReview review;
+    // The review runs outside any transaction: its statements are not kept on the connection, where
+    // a PostgreSQL connection would be left unfit to keep and every review would open a new one.
+    QSqlQuery state = db.query();
+    prepareOrThrow(state, kNoteStateSql);
+    const NoteState note = noteState(state, noteId);
+    if (!note.open) {
+        review.result = {PostStockOut::VoidOrPosted, -1};
+        return review;
+    }
+    review.saleCode = note.saleCode;
+    // Every line with its stock and goods rows in one statement.
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("SELECT d.PrdCode, COALESCE(p.PrdName, ''), d.qty, s.Invid, s.Qty, g.cstmid, "
+                                     "g.qty FROM Inv_OutDetail d "
+                                     "LEFT JOIN B_PrdFile p ON p.PrdCode = d.PrdCode "
+                                     "LEFT JOIN Inv_Status_QTY s ON s.Invid = ? AND s.PrdCode = d.PrdCode "
+                                     "LEFT JOIN cstm_prd_qty_status g ON g.cstmid = ? AND g.prdcode = d.PrdCode "
+                                     "WHERE d.ID = ? ORDER BY d.lineid"));
+    bindValues(q, {warehouseId, note.cstmId, noteId});
+    execOrThrow(q);
+    while (q.next()) {
+        const StockOutNoteLine line{textValue(q.value(0)).trimmed(), textValue(q.value(1)), doubleValue(q.value(2))};
+        const std::optional<QVariant> stock = q.value(3).isNull() ? std::nullopt : std::optional(q.value(4));
+        const std::optional<QVariant> goods = q.value(5).isNull() ? std::nullopt : std::optional(q.value(6));
+        if (review.result.outcome == PostStockOut::Posted) {
+            if (const std::optional<PostStockOut> refusal =
+                    lineRefusal(stock, goods, !note.saleCode.isEmpty(), line.qty))
+                review.result = {*refusal, int(review.lines.size())};
+        }
+        review.lines.append(line);
+    }
+    q.finish();
+    return review;
+}
+
+namespace {
+
+// The refusal's box; nothing for Posted.
+void tellRefusal(PostStockOut outcome, const QString &caption)
+{
+    switch (outcome) {
+    case PostStockOut::Posted:
+        break;
+    case PostStockOut::VoidOrPosted:
+        MsgBox(QStringLiteral("该单据已经做过作废或者记账操作！"), MsgBoxButtons::Ok, MsgBoxIcon::Critical, caption);
+        break;
+    case PostStockOut::StockShort:
+        MsgBox(QStringLiteral("库存不足不能记帐!"), MsgBoxButtons::Ok, MsgBoxIcon::Critical,
+               QStringLiteral("库存信息"));
+        break;
+    case PostStockOut::GoodsShort:
+        MsgBox(QStringLiteral("客户应付货物不足数量不能退库！"), MsgBoxButtons::Ok, MsgBoxIcon::Information, caption);
+        break;
+    case PostStockOut::NoGoods:
+        MsgBox(QStringLiteral("客户不存在应付货物不能退库！"), MsgBoxButtons::Ok, MsgBoxIcon::Information, caption);
+        break;
+    }
+}
+
+} // namespace
+
+bool askAndPostStockOut(const StockOutOnForm &shown, const QString &caption)
+{
+    try {
+        if (IsStockClosed())
+            return false;
+        // Never post out of whatever warehouse happens to be selected: a loaded note whose warehouse
+        // is no longer listed selects none.
+        if (!shown.warehouseId) {
+            MsgBox(QStringLiteral("信息不全不能保存！"), MsgBoxButtons::Ok, MsgBoxIcon::Information, caption);
+            return false;
+        }
+        if (MsgBox(QStringLiteral("记账后的单据无法修改，您是否确认对该单据记账！"), MsgBoxButtons::OkCancel,
+                   MsgBoxIcon::None, QStringLiteral("系统记账")) != MsgBoxResult::Ok)
+            return false;
+
+        // A refusal known now is told before the clerk answers a question for nothing.
+        const StockOutReview review = reviewStockOut(PubVar.ConnString, shown.noteId, *shown.warehouseId);
+        if (review.result.outcome != PostStockOut::Posted) {
+            tellRefusal(review.result.outcome, caption);
+            return false;
+        }
+        StockOutPosting posting;
+        posting.noteId = shown.noteId;
+        posting.warehouseId = *shown.warehouseId;
+        posting.checkMan = PubVar.OperatorName;
+        if (!review.saleCode.isEmpty()) {
+            for (const StockOutNoteLine &line : review.lines)
+                if (MsgBox(QStringLiteral("是否确认订单编码[") + review.saleCode + QStringLiteral("]分录产品名称[") +
+                               line.prdName.trimmed() + QStringLiteral("]合同执行完成！"),
+                           MsgBoxButtons::OkCancel, MsgBoxIcon::None, caption) == MsgBoxResult::Ok)
+                    posting.closeOrderLines.append(line.prdCode);
+        }
+
+        const StockOutPostingResult result = postStockOut(PubVar.ConnString, posting);
+        if (result.outcome == PostStockOut::Posted) {
+            MsgBox(QStringLiteral("系统成功记账！"), MsgBoxButtons::Ok, MsgBoxIcon::Information,
+                   QStringLiteral("系统记账"));
+            return true;
+        }
+        tellRefusal(result.outcome, caption);
+    } catch (const DbError &e) {
+        MsgBox(e.description(), MsgBoxButtons::Ok, MsgBoxIcon::Information, caption);
+    }
+    return false;
+}

@@ -1,0 +1,207 @@
+#include "client/sales/stock_out_store.h"
+
+#include "platform/db/db.h"
+#include "platform/ui/format.h"
+
+#include <cmath>
+
+namespace {
+
+const QString kValid = QStringLiteral("Y");
+const QString kVoid = QStringLiteral("N");
+const QString kUnposted = QStringLiteral("N");
+
+// The stock left after the line, on the six decimals the balances are written with.
+bool coversLine(double stock, double qty)
+{
+    return std::round((stock - qty) * 1e6) / 1e6 >= 0;
+}
+
+StockOutSaveResult outcome(SaveStockOut o, int line = -1, const QString &prdCode = {}, const QString &prdName = {})
+{
+    return {o, line, prdCode, prdName};
+}
+
+} // namespace
+
+StockOutSaveResult saveStockOut(const QString &connString, const StockOutHeader &h, qint64 warehouseId,
+                                const QList<StockOutLine> &lines, qint64 *newId)
+{
+    Db db(connString);
+    Transaction tx(db);
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM Inv_OutFile WHERE iyear = ? AND iperiod = ? AND numid = ?"),
+                   {h.iyear, h.iperiod, h.numid})
+             .isNull())
+        return outcome(SaveStockOut::DuplicateNumber);
+
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("INSERT INTO Inv_OutFile (iyear, iperiod, numid, Salecode, CstmID, TUserName, "
+                                     "pctime, RKMan, OutClass, InvName, remark, INVID) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
+    bindValues(q, {h.iyear, h.iperiod, h.numid, h.saleCode.trimmed(), h.cstmId.trimmed(), h.tUserName, h.pctime,
+                   h.rkMan, h.outClass, h.invName, h.remark, h.invId.trimmed()});
+    qint64 id = 0;
+    try {
+        id = insertReturningId(q);
+    } catch (const DbError &e) {
+        // Another desk saved the same number after the test above.
+        if (e.isUniqueViolation())
+            return outcome(SaveStockOut::DuplicateNumber);
+        throw;
+    }
+
+    QSqlQuery &stock = db.prepared(QStringLiteral("SELECT qty, prdcode, prdname FROM vw_Inv_Status_QTY "
+                                                  "WHERE prdcode = ? AND invid = ?"));
+    QSqlQuery &insert = db.prepared(QStringLiteral("INSERT INTO Inv_OutDetail (ID, PrdCode, qty) VALUES (?, ?, ?)"));
+    for (int i = 0; i < lines.size(); ++i) {
+        const StockOutLine &line = lines.at(i);
+        const QString code = line.prdCode.trimmed();
+        bindValues(stock, {code, warehouseId});
+        execOrThrow(stock);
+        const bool hasRow = stock.next();
+        StockOutSaveResult refusal;
+        if (!hasRow && line.qty > 0)
+            refusal = outcome(SaveStockOut::NoStock, i);
+        else if (hasRow && !coversLine(doubleValue(stock.value(0)), line.qty))
+            refusal = outcome(SaveStockOut::StockShort, i, textValue(stock.value(1)), textValue(stock.value(2)));
+        stock.finish();
+        // The transaction rolls back as it goes: nothing of the note stays.
+        if (refusal.outcome != SaveStockOut::Saved)
+            return refusal;
+        bindValues(insert, {id, code, line.qty});
+        execOrThrow(insert);
+        insert.finish();
+    }
+    tx.commit();
+    if (newId)
+        *newId = id;
+    return outcome(SaveStockOut::Saved);
+}
+
+VoidStockOut voidStockOut(const QString &connString, int year, int period, qint64 numid)
+{
+    Db db(connString);
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("UPDATE Inv_OutFile SET flag = ? WHERE iyear = ? AND iperiod = ? AND numid = ? "
+                                     "AND flag = ? AND CheckFlag = ?"));
+    bindValues(q, {kVoid, year, period, numid, kValid, kUnposted});
+    execOrThrow(q);
+    const int changed = q.numRowsAffected();
+    q.finish();
+    if (changed > 0)
+        return VoidStockOut::Voided;
+    const bool exists =
+        !db.scalar(QStringLiteral("SELECT 1 FROM Inv_OutFile WHERE iyear = ? AND iperiod = ? AND numid = ?"),
+                   {year, period, numid})
+             .isNull();
+    return exists ? VoidStockOut::VoidOrPosted : VoidStockOut::NotFound;
+}
+
+std::optional<StoredStockOut> loadStockOut(const QString &connString, int year, int period, qint64 numid)
+{
+    Db db(connString);
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("SELECT id, INVID, Salecode, CstmID, TUserName, pctime, RKMan, OutClass, "
+                                     "InvName, remark, flag, CheckFlag, CheckMan FROM Inv_OutFile "
+                                     "WHERE iyear = ? AND iperiod = ? AND numid = ?"));
+    bindValues(q, {year, period, numid});
+    execOrThrow(q);
+    std::optional<StoredStockOut> note;
+    if (q.next()) {
+        StoredStockOut n;
+        n.id = intValue(q.value(0));
+        n.header.iyear = year;
+        n.header.iperiod = period;
+        n.header.numid = numid;
+        n.header.invId = textValue(q.value(1));
+        n.header.saleCode = textValue(q.value(2));
+        n.header.cstmId = textValue(q.value(3));
+        n.header.tUserName = textValue(q.value(4));
+        n.header.pctime = textValue(q.value(5));
+        n.header.rkMan = textValue(q.value(6));
+        n.header.outClass = textValue(q.value(7));
+        n.header.invName = textValue(q.value(8));
+        n.header.remark = textValue(q.value(9));
+        n.flag = textValue(q.value(10));
+        n.checkFlag = textValue(q.value(11));
+        n.checkMan = textValue(q.value(12));
+        note = n;
+    }
+    q.finish();
+    return note;
+}
+
+QList<StoredStockOutLine> stockOutLines(const QString &connString, qint64 headerId)
+{
+    Db db(connString);
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("SELECT prdcode, prdname, guige, unit, qty FROM vw_prd_outdetail WHERE id = ? "
+                                     "ORDER BY lineid"));
+    bindValues(q, {headerId});
+    execOrThrow(q);
+    QList<StoredStockOutLine> lines;
+    while (q.next())
+        lines.append({textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)), textValue(q.value(3)),
+                      doubleValue(q.value(4))});
+    q.finish();
+    return lines;
+}
+
+QStringList stockOutTypes(const QString &connString)
+{
+    Db db(connString);
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT id, ClassType FROM B_OutInvClass ORDER BY id"));
+    execOrThrow(q);
+    QStringList types;
+    while (q.next())
+        types.append(textValue(q.value(1)));
+    q.finish();
+    return types;
+}
+
+QList<OpenSalesOrder> openSalesOrders(const QString &connString)
+{
+    Db db(connString);
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT D_date, Orderid, Cstmid, CstmName FROM Sale_File_For_Out "
+                                     "WHERE CheckFlag = ? AND invFlag = ? ORDER BY Orderid"));
+    bindValues(q, {QStringLiteral("Y"), QStringLiteral("N")});
+    execOrThrow(q);
+    QList<OpenSalesOrder> orders;
+    while (q.next())
+        orders.append({textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)), textValue(q.value(3))});
+    q.finish();
+    return orders;
+}
+
+QList<OpenOrderLine> openOrderLines(const QString &connString, const QString &orderId)
+{
+    Db db(connString);
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("SELECT PrdCode, PrdName, guige, unit, qty FROM VW_Sale_OrderDetail "
+                                     "WHERE Orderid = ? AND invflag = ? ORDER BY lineid"));
+    bindValues(q, {orderId.trimmed(), QStringLiteral("N")});
+    execOrThrow(q);
+    QList<OpenOrderLine> lines;
+    while (q.next())
+        lines.append({textValue(q.value(0)).trimmed(), textValue(q.value(1)).trimmed(), textValue(q.value(2)).trimmed(),
+                      textValue(q.value(3)).trimmed(),
+                      q.value(4).isNull() ? QString() : plainNumber(doubleValue(q.value(4)))});
+    q.finish();
+    return lines;
+}
+
+std::optional<StockFigure> stockFigure(const QString &connString, qint64 warehouseId, const QString &prdCode)
+{
+    Db db(connString);
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("SELECT qty, unit FROM vw_Inv_Status_QTY WHERE prdcode = ? AND invid = ?"));
+    bindValues(q, {prdCode.trimmed(), warehouseId});
+    execOrThrow(q);
+    std::optional<StockFigure> figure;
+    if (q.next())
+        figure = StockFigure{doubleValue(q.value(0)), textValue(q.value(1))};
+    q.finish();
+    return figure;
+}

@@ -1,0 +1,110 @@
+#include "client/salesinvoice/sales_invoice_posting.h"
+
+#include "platform/db/balance.h"
+#include "platform/db/db.h"
+#include "platform/db/dialect.h"
+#include "platform/ui/format.h"
+
+#include <algorithm>
+
+namespace {
+
+const BalanceTable kGoods{QStringLiteral("cstm_prd_qty_status"),
+                          {QStringLiteral("cstmid"), QStringLiteral("prdcode")},
+                          QStringLiteral("qty")};
+
+struct PostedLine {
+    QString prdCode;
+    double qty = 0;
+};
+
+} // namespace
+
+SalesInvoicePoster::SalesInvoicePoster(Db &db) : m_db(db) {}
+
+InvoicePostingResult SalesInvoicePoster::post(qint64 invoiceId, const QString &checkMan, bool red)
+{
+    // Posted once: a desk that voided or posted it meanwhile leaves no row to stamp.
+    QSqlQuery &stamp = m_db.prepared(QStringLiteral("UPDATE InvoiceFile SET CHECKflag = 'Y', CheckMan = ? "
+                                                    "WHERE id = ? AND Flag = 'Y' AND CHECKflag = 'N'"));
+    bindValues(stamp, {checkMan, invoiceId});
+    execOrThrow(stamp);
+    const bool stamped = stamp.numRowsAffected() > 0;
+    stamp.finish();
+    if (!stamped) {
+        const QVariant found = m_db.scalar(QStringLiteral("SELECT 1 FROM InvoiceFile WHERE id = ?"), {invoiceId});
+        return {found.isNull() ? PostInvoice::Missing : PostInvoice::VoidOrPosted, {}};
+    }
+
+    QSqlQuery &header =
+        m_db.prepared(QStringLiteral("SELECT cstmid, COALESCE(TotalSub, 0) + COALESCE(fee, 0) FROM InvoiceFile "
+                                     "WHERE id = ?"));
+    bindValues(header, {invoiceId});
+    execOrThrow(header);
+    header.next();
+    const QString customer = textValue(header.value(0)).trimmed();
+    const double amount = roundHalfAway(doubleValue(header.value(1)), 6);
+    header.finish();
+
+    QSqlQuery &openItem = m_db.prepared(QStringLiteral("INSERT INTO InvoiceID_For_Fukuan (cstmid, Invoiceid, FpSUB, "
+                                                       "RemSUB, finishtoken) VALUES (?, ?, ?, ?, 'N')"));
+    bindValues(openItem, {customer, invoiceId, amount, amount});
+    execOrThrow(openItem);
+    openItem.finish();
+
+    QSqlQuery &lineQuery = m_db.prepared(QStringLiteral("SELECT PrdCode, qty FROM invoicedetail WHERE id = ?"));
+    bindValues(lineQuery, {invoiceId});
+    execOrThrow(lineQuery);
+    QList<PostedLine> lines;
+    while (lineQuery.next())
+        lines.append({textValue(lineQuery.value(0)).trimmed(), doubleValue(lineQuery.value(1))});
+    lineQuery.finish();
+    // In product order, so that two postings of the same goods never wait for each other in a circle.
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const PostedLine &a, const PostedLine &b) { return a.prdCode < b.prdCode; });
+
+    const QString sum =
+        Dialect::roundedBalance(m_db.backend(), QStringLiteral("cstm_prd_qty_status.qty + excluded.qty"));
+    for (const PostedLine &line : lines) {
+        if (!red) {
+            if (!changeBalance(m_db, kGoods, {customer, line.prdCode}, -line.qty))
+                return {PostInvoice::GoodsShort, line.prdCode};
+            continue;
+        }
+        QSqlQuery &add =
+            m_db.prepared(QStringLiteral("INSERT INTO cstm_prd_qty_status (cstmid, prdcode, qty) VALUES (?, ?, ") +
+                          Dialect::roundedBalance(m_db.backend(), QStringLiteral("?")) +
+                          QStringLiteral(") ON CONFLICT (cstmid, prdcode) DO UPDATE SET qty = ") + sum);
+        bindValues(add, {customer, line.prdCode, -line.qty});
+        execOrThrow(add);
+        add.finish();
+    }
+    return {PostInvoice::Posted, {}};
+}
+
+InvoicePostingResult postSalesInvoice(const QString &connString, qint64 invoiceId, const QString &checkMan, bool red)
+{
+    Db conn(connString);
+    Transaction tx(conn);
+    SalesInvoicePoster poster(conn);
+    const InvoicePostingResult result = poster.post(invoiceId, checkMan, red);
+    if (result.outcome == PostInvoice::Posted)
+        tx.commit();
+    return result;
+}
+
+bool goodsCoverLines(const QString &connString, const QString &customerCode, const QList<GoodsLine> &lines)
+{
+    Db conn(connString);
+    QSqlQuery q = conn.query();
+    prepareOrThrow(q, QStringLiteral("SELECT qty FROM vw_sale_leave_qty WHERE prdcode = ? AND cstmid = ?"));
+    for (const GoodsLine &line : lines) {
+        bindValues(q, {line.prdCode.trimmed(), customerCode.trimmed()});
+        execOrThrow(q);
+        const bool covered = q.next() && doubleValue(q.value(0)) >= line.qty;
+        q.finish();
+        if (!covered)
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+// The clerk's hand for tests that drive real forms: clicks, typing and keys as a person gives them,
+// modal dialogs worked from inside their event loop, and message boxes answered from a script.
+// ClientDriver (client/shell/testing) builds the client's log-in and menus on it; the
+// administration program's tests use it directly.
+
+#include "platform/ui/msgbox.h"
+#include "platform/ui/testing/msgboxscript.h"
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+
+#include <functional>
+#include <initializer_list>
+
+class QAbstractItemView;
+class QComboBox;
+class QLineEdit;
+
+class FormDriver {
+public:
+    FormDriver() = default;
+    virtual ~FormDriver() = default;
+    FormDriver(const FormDriver &) = delete;
+    FormDriver &operator=(const FormDriver &) = delete;
+
+    // A control of the form by its objectName; fails the test when there is none.
+    template <class T> T *control(QWidget *form, const QString &name) const
+    {
+        T *found = form ? form->findChild<T *>(name) : nullptr;
+        if (!found)
+            QTest::qFail(qPrintable(QStringLiteral("no control ") + name), __FILE__, __LINE__);
+        return found;
+    }
+
+    // Each event goes to the widget as a click or key would, focus moves included.
+    void click(QWidget *widget, QPoint at = {});
+    void doubleClick(QWidget *widget, QPoint at = {});
+    // Clicks into the input, selects what it holds and types the text over it.
+    void type(QWidget *input, const QString &text);
+    void press(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Presses Tab in the focused widget.
+    void tab();
+    void clickCell(QAbstractItemView *grid, int row, int column);
+    void doubleClickCell(QAbstractItemView *grid, int row, int column);
+    // Writes into a grid's cell through its floating editor: Enter opens the editor, Enter writes.
+    void typeIntoCell(QAbstractItemView *grid, QLineEdit *editor, int row, int column, const QString &text);
+    // Clicks the first item (of a grid, list or tree, its open branches included) that shows the text.
+    void clickText(QAbstractItemView *view, const QString &text);
+    // Opens the drop-down list and clicks its entry of that text.
+    void choose(QComboBox *list, const QString &text);
+    // Clicks the button of the form's toolbar (a QToolBar) that carries the caption.
+    void clickTool(QWidget *form, const QString &caption);
+    QWidget *focusWidget() const;
+
+    // Runs the step on the next modal dialog once it shows (the query dialog of "查询"); the step
+    // works the dialog as the clerk does and closes it.
+    void whenModal(std::function<void(QWidget *dialog)> step);
+
+    // The boxes to come are answered in this order; one that finds no answer fails the test.
+    void answer(std::initializer_list<MsgBoxResult> results);
+    // The texts of the boxes shown since the last call.
+    QStringList takeBoxes();
+    const MsgBoxScript &boxes() const { return m_boxes; }
+
+    // Lets posted events and deferred deletions run.
+    static void settle();
+
+private:
+    MsgBoxScript m_boxes;
+    int m_boxesTaken = 0;
+};
