@@ -107,6 +107,31 @@ QList<MatchOpenReceipt> openReceipts(const QString &connString, const std::optio
 
 namespace {
 
+// The save's statements stay prepared on the connection: a clerk saves line after line.
+QSqlQuery &run(Db &conn, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery &q = conn.prepared(sql);
+    bindValues(q, values);
+    execOrThrow(q);
+    return q;
+}
+
+int changedRows(Db &conn, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery &q = run(conn, sql, values);
+    const int rows = q.numRowsAffected();
+    q.finish();
+    return rows;
+}
+
+bool found(Db &conn, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery &q = run(conn, sql, values);
+    const bool any = q.next();
+    q.finish();
+    return any;
+}
+
 // Takes the write lock of the goods rows the receipts belong to, in id order, before any line: two
 // desks matching the same receipt wait for each other, and never in a circle.
 bool lockGoodsRows(Db &conn, const QList<MatchingRow> &rows)
@@ -116,24 +141,20 @@ bool lockGoodsRows(Db &conn, const QList<MatchingRow> &rows)
         ids.append(r.goodsId);
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("UPDATE Prd_For_PurInvioce_Detail SET invoicetoken = invoicetoken WHERE ID = ?"));
-    for (qint64 id : ids) {
-        bindValues(q, {id});
-        execOrThrow(q);
-        if (q.numRowsAffected() != 1)
+    for (qint64 id : ids)
+        if (changedRows(conn,
+                        QStringLiteral("UPDATE Prd_For_PurInvioce_Detail SET invoicetoken = invoicetoken WHERE ID = ?"),
+                        {id}) != 1)
             return false;
-    }
     return true;
 }
 
 // Whether the receipt, as the matching form lists it, still holds the quantity for its goods row.
 bool receiptHolds(Db &conn, const MatchingRow &row)
 {
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT qty FROM GJ_CheckIn_Search WHERE InVID = ? AND Prdcode = ? AND ID = ?"));
-    bindValues(q, {row.checkInId.trimmed(), row.prdCode.trimmed(), row.goodsId});
-    execOrThrow(q);
+    QSqlQuery &q =
+        run(conn, QStringLiteral("SELECT qty FROM GJ_CheckIn_Search WHERE InVID = ? AND Prdcode = ? AND ID = ?"),
+            {row.checkInId.trimmed(), row.prdCode.trimmed(), row.goodsId});
     const bool holds = q.next() && (row.qty <= 0 || doubleValue(q.value(0)) >= roundHalfAway(row.qty, 6));
     q.finish();
     return holds;
@@ -149,16 +170,15 @@ SaveMatching saveMatching(const QString &connString, qint64 invoiceId, const QLi
         return SaveMatching::Saved;
     Db conn(connString);
     Transaction tx(conn);
-    if (!conn.scalar(QStringLiteral("SELECT 1 FROM PurInvoiceFile WHERE ID = ? AND Acctoken = 'Y'"), {invoiceId})
-             .isValid())
+    if (!found(conn, QStringLiteral("SELECT 1 FROM PurInvoiceFile WHERE ID = ? AND Acctoken = 'Y'"), {invoiceId}))
         return SaveMatching::InvoiceChanged;
     if (!lockGoodsRows(conn, rows))
         return SaveMatching::GoodsShort;
 
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("INSERT INTO GJ_FILE (Gj_date, PurInvoiceID) VALUES (?, ?) RETURNING id"));
-    bindValues(q, {businessDate, invoiceId});
-    const qint64 id = insertReturningId(q);
+    QSqlQuery &header =
+        conn.prepared(QStringLiteral("INSERT INTO GJ_FILE (Gj_date, PurInvoiceID) VALUES (?, ?) RETURNING id"));
+    bindValues(header, {businessDate, invoiceId});
+    const qint64 id = insertReturningId(header);
 
     // A line's open quantity moves towards 0 and never past it: a red line never rises above 0.
     const QString rem = Dialect::roundedBalance(conn.backend(), QStringLiteral("PurRemQty - ?"));
@@ -176,51 +196,51 @@ SaveMatching saveMatching(const QString &connString, qint64 invoiceId, const QLi
         if (!receiptHolds(conn, row))
             return SaveMatching::GoodsShort;
         // Goods rows that invoices brought to 0 close; the matching itself leaves the goods alone.
-        conn.exec(QStringLiteral("UPDATE Prd_For_PurInvioce_Detail SET invoicetoken = 'Y' "
-                                 "WHERE invoicetoken = 'N' AND qty = 0"));
+        changedRows(conn,
+                    QStringLiteral("UPDATE Prd_For_PurInvioce_Detail SET invoicetoken = 'Y' "
+                                   "WHERE invoicetoken = 'N' AND qty = 0"),
+                    {});
 
-        prepareOrThrow(q, lowerLine);
-        bindValues(q, {row.qty, invoiceId, prdCode, row.qty, row.qty});
-        execOrThrow(q);
-        if (q.numRowsAffected() != 1)
+        if (changedRows(conn, lowerLine, {row.qty, invoiceId, prdCode, row.qty, row.qty}) != 1)
             return SaveMatching::InvoiceChanged;
-        q.finish();
-        conn.exec(QStringLiteral("UPDATE PurInvoiceDetail SET Fin_Gj_Token = 'Y' "
-                                 "WHERE Fin_Gj_Token = 'N' AND PurRemQty = 0"));
-        if (!conn.scalar(QStringLiteral("SELECT 1 FROM PurInvoiceDetail WHERE PurInvoiceID = ? "
-                                        "AND Fin_Gj_Token = 'N' LIMIT 1"),
-                         {invoiceId})
-                 .isValid())
-            conn.exec(QStringLiteral("UPDATE PurInvoiceFile SET GJ_TOKEN = 'Y' WHERE ID = ? AND GJ_TOKEN = 'N'"),
-                      {invoiceId});
+        changedRows(conn,
+                    QStringLiteral("UPDATE PurInvoiceDetail SET Fin_Gj_Token = 'Y' "
+                                   "WHERE Fin_Gj_Token = 'N' AND PurRemQty = 0"),
+                    {});
+        if (!found(conn,
+                   QStringLiteral("SELECT 1 FROM PurInvoiceDetail WHERE PurInvoiceID = ? AND Fin_Gj_Token = 'N' "
+                                  "LIMIT 1"),
+                   {invoiceId}))
+            changedRows(conn,
+                        QStringLiteral("UPDATE PurInvoiceFile SET GJ_TOKEN = 'Y' WHERE ID = ? AND GJ_TOKEN = 'N'"),
+                        {invoiceId});
 
-        prepareOrThrow(q, QStringLiteral("SELECT fpQty, NoTaxPrice, Costsub, Taxsub, TotalSub, yzfee "
-                                         "FROM PurInvoiceDetail WHERE PurInvoiceID = ? AND M_code = ?"));
-        bindValues(q, {invoiceId, prdCode});
-        execOrThrow(q);
-        if (!q.next() || doubleValue(q.value(0)) == 0)
+        QSqlQuery &line = run(conn,
+                              QStringLiteral("SELECT fpQty, NoTaxPrice, Costsub, Taxsub, TotalSub, yzfee "
+                                             "FROM PurInvoiceDetail WHERE PurInvoiceID = ? AND M_code = ?"),
+                              {invoiceId, prdCode});
+        if (!line.next() || doubleValue(line.value(0)) == 0) {
+            line.finish();
             return SaveMatching::InvoiceChanged;
-        const double share = row.qty / doubleValue(q.value(0));
-        const QVariant noTaxPrice = q.value(1);
-        const double costsub = doubleValue(q.value(2)) * share;
-        const double taxsub = doubleValue(q.value(3)) * share;
-        const double totalsub = doubleValue(q.value(4)) * share;
-        const double yzfee = doubleValue(q.value(5)) * share;
-        q.finish();
+        }
+        const double share = row.qty / doubleValue(line.value(0));
+        const QVariant noTaxPrice = line.value(1);
+        const double costsub = doubleValue(line.value(2)) * share;
+        const double taxsub = doubleValue(line.value(3)) * share;
+        const double totalsub = doubleValue(line.value(4)) * share;
+        const double yzfee = doubleValue(line.value(5)) * share;
+        line.finish();
 
         // The date part of the receipt's time, so a receipt of the period's first day is in it.
-        const bool inPeriod =
-            conn.scalar(QStringLiteral("SELECT 1 FROM Inv_InFile WHERE INVID = ? AND substr(pctime, 1, 10) >= ? "
-                                       "AND substr(pctime, 1, 10) <= ?"),
-                        {receipt, periodFrom, periodTo})
-                .isValid();
-        prepareOrThrow(q, QStringLiteral("INSERT INTO GJ_Detail (ID, CheckInID, M_code, GjQty, NoTaxPrice, Costsub, "
-                                         "Taxsub, Totalsub, Yzfee, Chgj_token, zg_qty) "
-                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        bindValues(q, {id, receipt, prdCode, row.qty, noTaxPrice, costsub, taxsub, totalsub, yzfee, inPeriod ? 0 : 1,
-                       inPeriod ? QVariant(QMetaType(QMetaType::Double)) : QVariant(row.qty)});
-        execOrThrow(q);
-        q.finish();
+        const bool inPeriod = found(conn,
+                                    QStringLiteral("SELECT 1 FROM Inv_InFile WHERE INVID = ? "
+                                                   "AND substr(pctime, 1, 10) >= ? AND substr(pctime, 1, 10) <= ?"),
+                                    {receipt, periodFrom, periodTo});
+        changedRows(conn,
+                    QStringLiteral("INSERT INTO GJ_Detail (ID, CheckInID, M_code, GjQty, NoTaxPrice, Costsub, Taxsub, "
+                                   "Totalsub, Yzfee, Chgj_token, zg_qty) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {id, receipt, prdCode, row.qty, noTaxPrice, costsub, taxsub, totalsub, yzfee, inPeriod ? 0 : 1,
+                     inPeriod ? QVariant(QMetaType(QMetaType::Double)) : QVariant(row.qty)});
     }
     tx.commit();
     if (newId)
