@@ -375,14 +375,6 @@ void Frmgj::showAllocation()
     SubCount();
 }
 
-double Frmgj::SubCol(const FlexGrid *grid, int column)
-{
-    double sum = 0;
-    for (int r = 1; r < grid->Rows() - 1; ++r)
-        sum += cellValue(grid->TextMatrix(r, column));
-    return sum;
-}
-
 void Frmgj::SubCount()
 {
     const int last = Msg_Detail->Rows() - 1;

@@ -22,9 +22,7 @@ public:
     void query_by_con();
     // The list runs whatever the dialog returned: after Cancel with the condition from before.
     void FindData() override;
-    // The sum of a grid column over its rows 1 to Rows-2.
-    static double SubCol(const FlexGrid *grid, int column);
-    // Rewrites the remaining row of Msg_Detail.
+    // Rewrites the remaining row of Msg_Detail from the allocation, which sums the matched rows.
     void SubCount();
 
     QDateEdit *D_Date = nullptr;
