@@ -59,10 +59,11 @@ constexpr StepFile kSteps[] = {
     // the script is idempotent and runs once more for them.
     {17, "sql/05-sales.sql"},
     {18, "seed/05-sales.sql"},
+    {19, "sql/09-settlement.sql"},
     // The receipt matching's tables and views joined the purchase invoice script after account sets
     // had run it; the script is idempotent and runs once more for them.
-    {19, "sql/07-purchaseinvoice.sql"},
-    {20, "upgrade/0020-matching-right.sql"},
+    {20, "sql/07-purchaseinvoice.sql"},
+    {21, "upgrade/0021-matching-right.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)
