@@ -63,6 +63,10 @@ constexpr StepFile kSteps[] = {
     // The printing's product and customer views joined the sales invoice script after account sets
     // had run it; the script is idempotent and runs once more for them.
     {20, "sql/08-salesinvoice.sql"},
+    // The receipt matching's tables and views joined the purchase invoice script after account sets
+    // had run it; the script is idempotent and runs once more for them.
+    {21, "sql/07-purchaseinvoice.sql"},
+    {22, "upgrade/0022-matching-right.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)

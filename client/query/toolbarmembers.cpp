@@ -519,7 +519,7 @@ void specialForms(QList<ToolbarMember> &list)
         button("存盘", "add"), button("查询", "find"), button("打印", "print"), button("导出", "Export", "graph"),
         button("设置", ""),    button("合并", ""),     button("生成", ""),      button("取值", ""),
         button("退出", "stop")};
-    gj.searchFields = {F{QStringLiteral("Gj_Fin_Search.Gj_Id"), QStringLiteral("钩稽单号")},
+    gj.searchFields = {F{QStringLiteral("Gj_Fin_Search.Gj_Id"), QStringLiteral("钩稽单号"), kNumber},
                        F{QStringLiteral("Gj_Fin_Search.Gj_date"), QStringLiteral("单据日期")},
                        F{QStringLiteral("Gj_Fin_Search.PurInvoiceID"), QStringLiteral("发票单据"), kNumber},
                        F{QStringLiteral("Gj_Fin_Search.CheckInID"), QStringLiteral("出库单据")},

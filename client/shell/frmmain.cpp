@@ -56,8 +56,8 @@ std::vector<MenuNode> mainMenu()
     const MenuNode sep{kSeparator, {}};
     return {
         menu("系统操作(&F)", {entry("修改密码"), entry("注销系统"), entry("退出系统")}),
-        menu("采购管理(&P)", {entry("供货商管理"), entry("采购合同"), sep, entry("发票录入"), entry("采购付款"),
-                              entry("采购结算"), sep, entry("暂估入账")}),
+        menu("采购管理(&P)", {entry("供货商管理"), entry("采购合同"), sep, entry("发票录入"), entry("发票配货"),
+                              entry("采购付款"), entry("采购结算"), sep, entry("暂估入账")}),
         menu("库存管理(&C)", {entry("入库单"), entry("出库单"), sep, entry("库房盘点"), sep, entry("移库管理")}),
         menu("销售管理(&S)", {entry("客户信息"), entry("销售订单"), sep, entry("销售开票"), entry("销售回款"),
                               entry("销售结算"), sep, entry("发票登记")}),

@@ -101,3 +101,80 @@ LEFT JOIN Inv_InFile r ON r.id = (SELECT max(f.id) FROM Inv_InFile f JOIN Inv_In
                                   WHERE f.VencherID = g.VencherID AND d.PrdCode = g.prdcode
                                     AND f.CheckFlag = 'Y')
 WHERE g.qty <> 0;
+
+-- Matching documents: one per save, for the receipts one invoice line pays for.
+CREATE TABLE IF NOT EXISTS GJ_FILE (
+    id {{IDENTITY}},
+    Gj_date TEXT,
+    PurInvoiceID BIGINT NOT NULL REFERENCES PurInvoiceFile (ID)
+);
+
+-- The matching lines, one per receipt: the line's amounts split by the matched share. Chgj_token 1
+-- marks a receipt outside the period of the matching, with its quantity in zg_qty for month-end.
+CREATE TABLE IF NOT EXISTS GJ_Detail (
+    LineID {{IDENTITY}},
+    ID BIGINT NOT NULL REFERENCES GJ_FILE (id),
+    CheckInID TEXT NOT NULL,
+    M_code TEXT NOT NULL,
+    GjQty DOUBLE PRECISION,
+    NoTaxPrice DOUBLE PRECISION,
+    Costsub DOUBLE PRECISION,
+    Taxsub DOUBLE PRECISION,
+    Totalsub DOUBLE PRECISION,
+    Yzfee DOUBLE PRECISION,
+    Chgj_token INTEGER NOT NULL DEFAULT 0,
+    zg_qty DOUBLE PRECISION
+);
+CREATE INDEX IF NOT EXISTS GJ_Detail_ID ON GJ_Detail (ID);
+-- What a receipt's product has matched so far is summed for every receipt the form lists.
+CREATE INDEX IF NOT EXISTS GJ_Detail_CheckIn ON GJ_Detail (CheckInID, M_code);
+-- The matching finds receipts by their number.
+CREATE INDEX IF NOT EXISTS Inv_InFile_INVID ON Inv_InFile (INVID);
+-- The matching's token updates look only at rows still open.
+CREATE INDEX IF NOT EXISTS PurInvoiceDetail_open ON PurInvoiceDetail (Fin_Gj_Token, PurRemQty);
+CREATE INDEX IF NOT EXISTS Prd_For_PurInvioce_Detail_open ON Prd_For_PurInvioce_Detail (invoicetoken, qty);
+
+-- The lines of posted invoices with their header: the invoices and lines still to match.
+DROP VIEW IF EXISTS Gj_Fp_Search{{CASCADE}};
+CREATE VIEW Gj_Fp_Search AS
+SELECT f.ID, f.PurInvoiceIDTrue, v.VencherName, f.PurInvoiceDate, f.VendorID, f.GJ_TOKEN AS Gj_Token,
+       d.ID AS DetailID, d.Fin_Gj_Token, d.M_code AS Prdcode, p.PrdName AS Prdname, p.guige, p.unit,
+       d.PurRemQty AS purremqty
+FROM PurInvoiceFile f
+JOIN PurInvoiceDetail d ON d.PurInvoiceID = f.ID
+LEFT JOIN B_VercherDetail v ON v.VencherID = f.VendorID
+LEFT JOIN B_PrdFile p ON p.PrdCode = d.M_code
+WHERE f.Acctoken = 'Y';
+
+-- One row per line of a posted, valid receipt, with the vendor's goods row of the product. qty is what
+-- the line received less what matchings took of that receipt and product, so a receipt is listed
+-- while it has something to match; the goods row's own token closes as soon as invoices cover the
+-- goods, which would hide receipts still open for matching.
+DROP VIEW IF EXISTS GJ_CheckIn_Search{{CASCADE}};
+CREATE VIEW GJ_CheckIn_Search AS
+SELECT g.ID, f.VencherID, v.VencherName, d.PrdCode AS Prdcode, f.INVID AS InVID, f.pctime AS PCTIME,
+       CAST(round(CAST(d.qty - COALESCE((SELECT sum(x.GjQty) FROM GJ_Detail x
+                                        WHERE x.CheckInID = f.INVID AND x.M_code = d.PrdCode), 0)
+                       AS NUMERIC), 6) AS DOUBLE PRECISION) AS qty,
+       CASE WHEN round(CAST(d.qty - COALESCE((SELECT sum(x.GjQty) FROM GJ_Detail x
+                                              WHERE x.CheckInID = f.INVID AND x.M_code = d.PrdCode), 0)
+                             AS NUMERIC), 6) > 0
+            THEN 'N' ELSE 'Y' END AS invoicetoken
+FROM Inv_InDetail d
+JOIN Inv_InFile f ON f.id = d.ID
+JOIN Prd_For_PurInvioce_Detail g ON g.VencherID = f.VencherID AND g.prdcode = d.PrdCode
+LEFT JOIN B_VercherDetail v ON v.VencherID = f.VencherID
+WHERE f.flag = 'Y' AND f.CheckFlag = 'Y';
+
+-- The matched records: one row per matching line with its document, invoice, vendor and product.
+DROP VIEW IF EXISTS Gj_Fin_Search{{CASCADE}};
+CREATE VIEW Gj_Fin_Search AS
+SELECT h.id AS ID, h.id AS Gj_Id, h.Gj_date, h.PurInvoiceID, f.PurInvoiceIDTrue, g.CheckInID,
+       f.VendorID AS VencherID, f.VendorID, v.VencherName, g.M_code, p.PrdName AS Prdname, p.guige, p.unit,
+       g.GjQty, g.NoTaxPrice, g.Costsub, g.Taxsub, g.Totalsub, g.Yzfee, g.Chgj_token, g.zg_qty, g.LineID,
+       CAST(NULL AS TEXT) AS PureToken, CAST(NULL AS TEXT) AS BuyerID, CAST(NULL AS TEXT) AS Buyername
+FROM GJ_Detail g
+JOIN GJ_FILE h ON h.id = g.ID
+JOIN PurInvoiceFile f ON f.ID = h.PurInvoiceID
+LEFT JOIN B_VercherDetail v ON v.VencherID = f.VendorID
+LEFT JOIN B_PrdFile p ON p.PrdCode = g.M_code;

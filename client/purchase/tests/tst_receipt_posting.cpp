@@ -680,8 +680,9 @@ void TstReceiptPosting::databaseFailureShowsItsDescription()
 {
     const qint64 id = saveReceipt(1, {{QStringLiteral("P1"), 4}});
     // A statement the database rejects inside the transaction: the goods table is gone (with the
-    // report's view over it, which PostgreSQL would not leave without its table).
+    // report's and the matching's views over it, which PostgreSQL would not leave without their table).
     m_set->exec(QStringLiteral("DROP VIEW vw_prd_leave_detail"));
+    m_set->exec(QStringLiteral("DROP VIEW GJ_CheckIn_Search"));
     m_set->exec(QStringLiteral("DROP TABLE Prd_For_PurInvioce_Detail"));
     m_boxes->answer(MsgBoxResult::Ok);
     m_boxes->answer(MsgBoxResult::Ok);

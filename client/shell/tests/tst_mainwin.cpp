@@ -247,7 +247,8 @@ void TstMainWin::everyEntryOfMenuAndBarIsInTheTable()
         inTable.insert(e.caption);
     QCOMPARE(mainDispatchTable().size(), 68);
     QCOMPARE(inTable.size(), 68);
-    QCOMPARE(inTable - onEntries, (QSet<QString>{"采购类别", "发运类型", "库房月结", "库房保管帐", "发票配货"}));
+    // "发票配货" has its entry under 采购管理, after "发票录入": without it the matching could not be reached.
+    QCOMPARE(inTable - onEntries, (QSet<QString>{"采购类别", "发运类型", "库房月结", "库房保管帐"}));
     QVERIFY(onEntries.contains(QStringLiteral("注销系统")));
     QVERIFY(findAction(w, QStringLiteral(" 注销系统")));
 }

@@ -1,0 +1,220 @@
+// Receipt matching: matching saves against 100,000 invoice lines and 20,000 goods rows.
+//   floor  raw SQL: the document, the line lowered, its amounts read and the matching line written, in one
+//          transaction on one connection, with its statements prepared once
+//   unit   saveMatching(ConnString), as the matching form saves: a Db and a transaction each
+// The floor and the unit take turns, twenty saves each, over invoices spread across the tables, so a
+// save that scanned a table would fall behind the floor as the tables grow.
+//
+//   bench_matching [--benchmark_...]
+//   TRADIVO_BENCH_PG=<ConnString of a PostgreSQL server> adds the PostgreSQL runs.
+
+#include "bench/bench_support.h"
+
+#include <QCoreApplication>
+#include <QHash>
+
+#include "client/purchaseinvoice/matching_store.h"
+#include "platform/db/db.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kProducts = 100;
+constexpr int kVendors = 200; // 20,000 goods rows
+constexpr int kInvoicesPerVendor = 100;
+constexpr int kLinesPerInvoice = 5; // 100,000 invoice lines
+constexpr int kInvoices = kVendors * kInvoicesPerVendor;
+constexpr double kPlenty = 1e9;
+constexpr size_t kSaves = 2000;
+
+QString receiptCode(int vendor)
+{
+    return QStringLiteral("D2603%1").arg(vendor, 4, 10, QLatin1Char('0'));
+}
+
+struct Save {
+    qint64 invoiceId = 0;
+    MatchingRow row;
+};
+
+class BenchSet : public BenchAccountSet {
+public:
+    explicit BenchSet(const ConnInfo &info) : BenchAccountSet(info) { fill(); }
+
+    const std::vector<Save> &saves() const { return m_saves; }
+
+private:
+    void fill()
+    {
+        Db db(connString());
+        Transaction tx(db);
+        QSqlQuery q = db.query();
+        prepareOrThrow(q, QStringLiteral("INSERT INTO B_PrdFile (PrdCode, PrdName, guige, unit) VALUES (?, ?, ?, ?)"));
+        for (int p = 0; p < kProducts; ++p) {
+            bindValues(q,
+                       {productCode(p), QStringLiteral("产品%1").arg(p), QStringLiteral("规格"), QStringLiteral("件")});
+            execOrThrow(q);
+        }
+        for (int v = 0; v < kVendors; ++v) {
+            prepareOrThrow(q, QStringLiteral("INSERT INTO B_VercherDetail (VencherID, VencherName) VALUES (?, ?)"));
+            bindValues(q, {vendorCode(v), QStringLiteral("供应商%1").arg(v)});
+            execOrThrow(q);
+            // One posted receipt per vendor with every product, and the vendor's goods awaiting invoice.
+            prepareOrThrow(q, QStringLiteral("INSERT INTO Inv_InFile (iyear, iperiod, numid, INVID, VencherID, pctime, "
+                                             "flag, CheckFlag) VALUES (2026, 3, ?, ?, ?, '2026-03-05', 'Y', 'Y') "
+                                             "RETURNING id"));
+            bindValues(q, {v + 1, receiptCode(v), vendorCode(v)});
+            const qint64 receipt = insertReturningId(q);
+            for (int p = 0; p < kProducts; ++p) {
+                prepareOrThrow(q, QStringLiteral("INSERT INTO Inv_InDetail (ID, PrdCode, qty) VALUES (?, ?, ?)"));
+                bindValues(q, {receipt, productCode(p), kPlenty});
+                execOrThrow(q);
+                prepareOrThrow(q, QStringLiteral("INSERT INTO Prd_For_PurInvioce_Detail (VencherID, prdcode, qty) "
+                                                 "VALUES (?, ?, ?) RETURNING ID"));
+                bindValues(q, {vendorCode(v), productCode(p), kPlenty});
+                m_goods.insert(vendorCode(v) + productCode(p), insertReturningId(q));
+            }
+        }
+        QSqlQuery head = db.query();
+        prepareOrThrow(head, QStringLiteral("INSERT INTO PurInvoiceFile (iyear, iperiod, numid, PurInvoiceIDTrue, "
+                                            "PurInvoiceDate, VendorID, Acctoken) VALUES (2026, 3, ?, ?, '2026-03-20', "
+                                            "?, 'Y') RETURNING ID"));
+        QSqlQuery line = db.query();
+        prepareOrThrow(line, QStringLiteral("INSERT INTO PurInvoiceDetail (PurInvoiceID, M_code, fpQty, NoTaxPrice, "
+                                            "Costsub, Taxsub, TotalSub, yzfee, PurRemQty) "
+                                            "VALUES (?, ?, ?, 10, ?, ?, ?, 0, ?)"));
+        std::vector<Save> all;
+        for (int i = 0; i < kInvoices; ++i) {
+            const int vendor = i % kVendors;
+            bindValues(head, {i + 1, QStringLiteral("F%1").arg(i), vendorCode(vendor)});
+            const qint64 id = insertReturningId(head);
+            for (int l = 0; l < kLinesPerInvoice; ++l) {
+                const QString product = productCode((i * kLinesPerInvoice + l) % kProducts);
+                bindValues(line, {id, product, kPlenty, kPlenty * 10, kPlenty * 1.7, kPlenty * 11.7, kPlenty});
+                execOrThrow(line);
+                if (l == 0)
+                    all.push_back({id, {product, receiptCode(vendor), 1, m_goods.value(vendorCode(vendor) + product)}});
+            }
+        }
+        q.finish();
+        tx.commit();
+        if (db.backend() == Backend::PostgreSQL)
+            db.exec(QStringLiteral("VACUUM ANALYZE"));
+        // Spread over the whole table: every 10th invoice.
+        for (size_t i = 0; i < kSaves; ++i)
+            m_saves.push_back(all[(i * 10) % all.size()]);
+    }
+
+    QHash<QString, qint64> m_goods;
+    std::vector<Save> m_saves;
+};
+
+// The same writes as the save, on one held connection with statements prepared once.
+class RawFloor {
+public:
+    explicit RawFloor(Db &db)
+        : m_db(db),
+          m_file(preparedStatement(db, QStringLiteral("INSERT INTO GJ_FILE (Gj_date, PurInvoiceID) VALUES (?, ?) "
+                                                      "RETURNING id"))),
+          m_lower(preparedStatement(db, QStringLiteral("UPDATE PurInvoiceDetail SET PurRemQty = PurRemQty - ? "
+                                                       "WHERE PurInvoiceID = ? AND M_code = ?"))),
+          m_amounts(
+              preparedStatement(db, QStringLiteral("SELECT fpQty, NoTaxPrice, Costsub, Taxsub, TotalSub, yzfee "
+                                                   "FROM PurInvoiceDetail WHERE PurInvoiceID = ? AND M_code = ?"))),
+          m_line(
+              preparedStatement(db, QStringLiteral("INSERT INTO GJ_Detail (ID, CheckInID, M_code, GjQty, NoTaxPrice, "
+                                                   "Costsub, Taxsub, Totalsub, Yzfee, Chgj_token) "
+                                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)")))
+    {
+    }
+
+    bool save(const Save &s)
+    {
+        Transaction tx(m_db);
+        bindValues(m_file, {QStringLiteral("2026-03-25"), s.invoiceId});
+        const qint64 id = insertReturningId(m_file);
+        if (!changedRows(m_lower, {s.row.qty, s.invoiceId, s.row.prdCode}))
+            return false;
+        bindValues(m_amounts, {s.invoiceId, s.row.prdCode});
+        execOrThrow(m_amounts);
+        if (!m_amounts.next())
+            return false;
+        const double share = s.row.qty / doubleValue(m_amounts.value(0));
+        const QVariantList amounts = {m_amounts.value(1), doubleValue(m_amounts.value(2)) * share,
+                                      doubleValue(m_amounts.value(3)) * share, doubleValue(m_amounts.value(4)) * share,
+                                      doubleValue(m_amounts.value(5)) * share};
+        m_amounts.finish();
+        changedRows(m_line, QVariantList{id, s.row.checkInId, s.row.prdCode, s.row.qty} + amounts);
+        tx.commit();
+        return true;
+    }
+
+private:
+    Db &m_db;
+    QSqlQuery m_file;
+    QSqlQuery m_lower;
+    QSqlQuery m_amounts;
+    QSqlQuery m_line;
+};
+
+struct Ratio {
+    QString key;
+    double floor = 0;
+    double unit = 0;
+};
+
+std::vector<Ratio> &measured()
+{
+    static std::vector<Ratio> ratios;
+    return ratios;
+}
+
+void savePaired(benchmark::State &state, const BenchSet *set, const QString &key)
+{
+    TakingTurns turns;
+    for (auto _ : state) {
+        auto held = std::make_unique<Db>(set->connString());
+        auto floor = std::make_unique<RawFloor>(*held);
+        const std::vector<Save> &saves = set->saves();
+        const bool ok = turns.run(saves.size(), 20, [&](int side, size_t i) {
+            if (side == 0)
+                return floor->save(saves[i]);
+            return saveMatching(set->connString(), saves[i].invoiceId, {saves[i].row}, QStringLiteral("2026-03-25"),
+                                QStringLiteral("2026-03-01"), QStringLiteral("2026-03-31")) == SaveMatching::Saved;
+        });
+        floor.reset();
+        held.reset();
+        if (!ok)
+            state.SkipWithError("a matching was not saved");
+    }
+    measured().push_back({key, turns.perSecond(0), turns.perSecond(1)});
+    state.counters["floor saves/s"] = turns.perSecond(0);
+    state.counters["unit saves/s"] = turns.perSecond(1);
+    state.counters["ratio"] = turns.perSecond(1) > 0 ? turns.perSecond(0) / turns.perSecond(1) : 0;
+}
+
+void registerRuns(const QString &backend, const BenchSet *set)
+{
+    const QString key = QStringLiteral("%1 save against %2 lines").arg(backend).arg(kInvoices * kLinesPerInvoice);
+    benchmark::RegisterBenchmark(key.toUtf8().constData(), [set, key](benchmark::State &s) { savePaired(s, set, key); })
+        ->Iterations(2)
+        ->UseRealTime()
+        ->Unit(benchmark::kSecond);
+}
+
+void printRatios()
+{
+    for (const Ratio &r : measured())
+        std::printf("%-40s floor %9.1f/s   unit %9.1f/s   ratio %.2f\n", qPrintable(r.key), r.floor, r.unit,
+                    r.unit > 0 ? r.floor / r.unit : 0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return runOnBackends<BenchSet>(argc, argv, QStringLiteral("tradivo_bench_matching"), registerRuns, printRatios);
+}

@@ -1,0 +1,249 @@
+#include "client/purchaseinvoice/matching_store.h"
+
+#include "platform/db/db.h"
+#include "platform/db/dialect.h"
+#include "platform/ui/format.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace {
+
+QString text(const QSqlQuery &q, int i)
+{
+    return textValue(q.value(i)).trimmed();
+}
+
+MatchInvoice readInvoice(const QSqlQuery &q)
+{
+    MatchInvoice inv;
+    inv.number = text(q, 0);
+    inv.vendorName = text(q, 1);
+    inv.date = text(q, 2);
+    inv.id = intValue(q.value(3));
+    inv.vendorId = text(q, 4);
+    return inv;
+}
+
+} // namespace
+
+QList<MatchInvoice> openInvoices(const QString &connString)
+{
+    Db conn(connString);
+    QSqlQuery q = conn.query();
+    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT PurInvoiceIDTrue, VencherName, PurInvoiceDate, ID, VendorID "
+                                     "FROM Gj_Fp_Search WHERE Gj_Token = 'N' ORDER BY PurInvoiceDate, ID"));
+    execOrThrow(q);
+    QList<MatchInvoice> list;
+    while (q.next())
+        list.append(readInvoice(q));
+    return list;
+}
+
+std::optional<MatchInvoice> openInvoiceOfNumber(const QString &connString, const QString &number)
+{
+    Db conn(connString);
+    QSqlQuery q = conn.query();
+    prepareOrThrow(q, QStringLiteral("SELECT PurInvoiceIDTrue, VencherName, PurInvoiceDate, ID, VendorID "
+                                     "FROM Gj_Fp_Search WHERE PurInvoiceIDTrue = ? AND Gj_Token = 'N' "
+                                     "ORDER BY ID LIMIT 1"));
+    bindValues(q, {number.trimmed()});
+    execOrThrow(q);
+    if (!q.next())
+        return std::nullopt;
+    return readInvoice(q);
+}
+
+QList<MatchInvoiceLine> openLines(const QString &connString, qint64 invoiceId)
+{
+    Db conn(connString);
+    QSqlQuery q = conn.query();
+    prepareOrThrow(q, QStringLiteral("SELECT Prdcode, Prdname, guige, unit, purremqty FROM Gj_Fp_Search "
+                                     "WHERE ID = ? AND Fin_Gj_Token = 'N' ORDER BY DetailID"));
+    bindValues(q, {invoiceId});
+    execOrThrow(q);
+    QList<MatchInvoiceLine> lines;
+    while (q.next()) {
+        MatchInvoiceLine l;
+        l.prdCode = textValue(q.value(0));
+        l.prdName = textValue(q.value(1));
+        l.guige = textValue(q.value(2));
+        l.unit = textValue(q.value(3));
+        l.remQty = q.value(4).isNull() ? QString() : plainNumber(doubleValue(q.value(4)));
+        lines.append(l);
+    }
+    return lines;
+}
+
+QList<MatchOpenReceipt> openReceipts(const QString &connString, const std::optional<QString> &vendorId,
+                                     const QString &prdCode)
+{
+    Db conn(connString);
+    QSqlQuery q = conn.query();
+    QString sql = QStringLiteral("SELECT InVID, PCTIME, qty, ID, VencherName FROM GJ_CheckIn_Search WHERE ");
+    QVariantList values;
+    if (vendorId) {
+        sql += QStringLiteral("VencherID = ? AND ");
+        values << vendorId->trimmed();
+    }
+    sql += QStringLiteral("Prdcode = ? AND invoicetoken = 'N' ORDER BY PCTIME, InVID");
+    values << prdCode.trimmed();
+    prepareOrThrow(q, sql);
+    bindValues(q, values);
+    execOrThrow(q);
+    QList<MatchOpenReceipt> list;
+    while (q.next()) {
+        MatchOpenReceipt r;
+        r.invId = text(q, 0);
+        r.date = text(q, 1);
+        r.qty = plainNumber(doubleValue(q.value(2)));
+        r.goodsId = intValue(q.value(3));
+        r.vendorName = text(q, 4);
+        list.append(r);
+    }
+    return list;
+}
+
+namespace {
+
+// The save's statements stay prepared on the connection: a clerk saves line after line.
+QSqlQuery &run(Db &conn, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery &q = conn.prepared(sql);
+    bindValues(q, values);
+    execOrThrow(q);
+    return q;
+}
+
+int changedRows(Db &conn, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery &q = run(conn, sql, values);
+    const int rows = q.numRowsAffected();
+    q.finish();
+    return rows;
+}
+
+bool found(Db &conn, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery &q = run(conn, sql, values);
+    const bool any = q.next();
+    q.finish();
+    return any;
+}
+
+// Takes the write lock of the goods rows the receipts belong to, in id order, before any line: two
+// desks matching the same receipt wait for each other, and never in a circle.
+bool lockGoodsRows(Db &conn, const QList<MatchingRow> &rows)
+{
+    QList<qint64> ids;
+    for (const MatchingRow &r : rows)
+        ids.append(r.goodsId);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    for (qint64 id : ids)
+        if (changedRows(conn,
+                        QStringLiteral("UPDATE Prd_For_PurInvioce_Detail SET invoicetoken = invoicetoken WHERE ID = ?"),
+                        {id}) != 1)
+            return false;
+    return true;
+}
+
+// Whether the receipt, as the matching form lists it, still holds the quantity for its goods row.
+bool receiptHolds(Db &conn, const MatchingRow &row)
+{
+    QSqlQuery &q =
+        run(conn, QStringLiteral("SELECT qty FROM GJ_CheckIn_Search WHERE InVID = ? AND Prdcode = ? AND ID = ?"),
+            {row.checkInId.trimmed(), row.prdCode.trimmed(), row.goodsId});
+    const bool holds = q.next() && (row.qty <= 0 || doubleValue(q.value(0)) >= roundHalfAway(row.qty, 6));
+    q.finish();
+    return holds;
+}
+
+} // namespace
+
+SaveMatching saveMatching(const QString &connString, qint64 invoiceId, const QList<MatchingRow> &rows,
+                          const QString &businessDate, const QString &periodFrom, const QString &periodTo,
+                          qint64 *newId)
+{
+    if (rows.isEmpty())
+        return SaveMatching::Saved;
+    Db conn(connString);
+    Transaction tx(conn);
+    if (!found(conn, QStringLiteral("SELECT 1 FROM PurInvoiceFile WHERE ID = ? AND Acctoken = 'Y'"), {invoiceId}))
+        return SaveMatching::InvoiceChanged;
+    if (!lockGoodsRows(conn, rows))
+        return SaveMatching::GoodsShort;
+
+    QSqlQuery &header =
+        conn.prepared(QStringLiteral("INSERT INTO GJ_FILE (Gj_date, PurInvoiceID) VALUES (?, ?) RETURNING id"));
+    bindValues(header, {businessDate, invoiceId});
+    const qint64 id = insertReturningId(header);
+
+    // A line's open quantity moves towards 0 and never past it: a red line never rises above 0.
+    const QString rem = Dialect::roundedBalance(conn.backend(), QStringLiteral("PurRemQty - ?"));
+    const QString lowerLine = QStringLiteral("UPDATE PurInvoiceDetail SET PurRemQty = ") + rem +
+                              QStringLiteral(" WHERE PurInvoiceID = ? AND M_code = ? AND Fin_Gj_Token = 'N' "
+                                             "AND ((PurRemQty >= 0 AND ") +
+                              rem + QStringLiteral(" >= 0) OR (PurRemQty < 0 AND ") + rem + QStringLiteral(" <= 0))");
+    QString previous;
+    for (const MatchingRow &row : rows) {
+        const QString receipt = row.checkInId.trimmed();
+        const QString prdCode = row.prdCode.trimmed();
+        if (receipt.isEmpty() || receipt == previous)
+            continue;
+        previous = receipt;
+        if (!receiptHolds(conn, row))
+            return SaveMatching::GoodsShort;
+        // Goods rows that invoices brought to 0 close; the matching itself leaves the goods alone.
+        changedRows(conn,
+                    QStringLiteral("UPDATE Prd_For_PurInvioce_Detail SET invoicetoken = 'Y' "
+                                   "WHERE invoicetoken = 'N' AND qty = 0"),
+                    {});
+
+        if (changedRows(conn, lowerLine, {row.qty, invoiceId, prdCode, row.qty, row.qty}) != 1)
+            return SaveMatching::InvoiceChanged;
+        changedRows(conn,
+                    QStringLiteral("UPDATE PurInvoiceDetail SET Fin_Gj_Token = 'Y' "
+                                   "WHERE Fin_Gj_Token = 'N' AND PurRemQty = 0"),
+                    {});
+        if (!found(conn,
+                   QStringLiteral("SELECT 1 FROM PurInvoiceDetail WHERE PurInvoiceID = ? AND Fin_Gj_Token = 'N' "
+                                  "LIMIT 1"),
+                   {invoiceId}))
+            changedRows(conn,
+                        QStringLiteral("UPDATE PurInvoiceFile SET GJ_TOKEN = 'Y' WHERE ID = ? AND GJ_TOKEN = 'N'"),
+                        {invoiceId});
+
+        QSqlQuery &line = run(conn,
+                              QStringLiteral("SELECT fpQty, NoTaxPrice, Costsub, Taxsub, TotalSub, yzfee "
+                                             "FROM PurInvoiceDetail WHERE PurInvoiceID = ? AND M_code = ?"),
+                              {invoiceId, prdCode});
+        if (!line.next() || doubleValue(line.value(0)) == 0) {
+            line.finish();
+            return SaveMatching::InvoiceChanged;
+        }
+        const double share = row.qty / doubleValue(line.value(0));
+        const QVariant noTaxPrice = line.value(1);
+        const double costsub = doubleValue(line.value(2)) * share;
+        const double taxsub = doubleValue(line.value(3)) * share;
+        const double totalsub = doubleValue(line.value(4)) * share;
+        const double yzfee = doubleValue(line.value(5)) * share;
+        line.finish();
+
+        // The date part of the receipt's time, so a receipt of the period's first day is in it.
+        const bool inPeriod = found(conn,
+                                    QStringLiteral("SELECT 1 FROM Inv_InFile WHERE INVID = ? "
+                                                   "AND substr(pctime, 1, 10) >= ? AND substr(pctime, 1, 10) <= ?"),
+                                    {receipt, periodFrom, periodTo});
+        changedRows(conn,
+                    QStringLiteral("INSERT INTO GJ_Detail (ID, CheckInID, M_code, GjQty, NoTaxPrice, Costsub, Taxsub, "
+                                   "Totalsub, Yzfee, Chgj_token, zg_qty) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {id, receipt, prdCode, row.qty, noTaxPrice, costsub, taxsub, totalsub, yzfee, inPeriod ? 0 : 1,
+                     inPeriod ? QVariant(QMetaType(QMetaType::Double)) : QVariant(row.qty)});
+    }
+    tx.commit();
+    if (newId)
+        *newId = id;
+    return SaveMatching::Saved;
+}
