@@ -140,6 +140,11 @@ QString plainNumber(double value)
     return s;
 }
 
+double round15(double value)
+{
+    return plainNumber(value).toDouble();
+}
+
 double roundHalfAway(double value, int decimals)
 {
     bool negative = false;
