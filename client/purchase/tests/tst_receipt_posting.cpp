@@ -135,6 +135,9 @@ private slots:
 
     void guardsStopBeforeAnything_data();
     void guardsStopBeforeAnything();
+    void periodClosedMeanwhileIsRefusedInside_data();
+    void periodClosedMeanwhileIsRefusedInside();
+    void postingWaitsForARunningSnapshot();
     void cancelAtConfirmationWritesNothing();
     void noWarehouseSelectedIsRefused();
     void questionsComeFirstAndAnswersApply();
@@ -575,6 +578,57 @@ void TstReceiptPosting::guardsStopBeforeAnything()
     QVERIFY(stock(*m_set, m_warehouse, QStringLiteral("P1")).isNull());
 }
 
+void TstReceiptPosting::periodClosedMeanwhileIsRefusedInside_data()
+{
+    QTest::addColumn<QString>("snapshot");
+    QTest::addColumn<PostReceipt>("outcome");
+    QTest::newRow("stock") << QStringLiteral(
+                                  "INSERT INTO Acc_dept_prd (iyear, iperiod, prdcode, qty) VALUES (2026, 3, 'P9', 0)")
+                           << PostReceipt::StockClosed;
+    QTest::newRow("purchase") << QStringLiteral("INSERT INTO Acc_procure_Prd (iyear, iperiod, vencherid, prdcode, qty) "
+                                                "VALUES (2026, 3, 'V9', 'P9', 0)")
+                              << PostReceipt::PurchaseClosed;
+    QTest::newRow("sales closes no receipt")
+        << QStringLiteral(
+               "INSERT INTO Acc_Sale_prd (iyear, iperiod, cstmid, prdcode, qty) VALUES (2026, 3, 'C9', 'P9', 0)")
+        << PostReceipt::Posted;
+    QTest::newRow("another period") << QStringLiteral("INSERT INTO Acc_dept_prd (iyear, iperiod, prdcode, qty) "
+                                                      "VALUES (2026, 2, 'P9', 0)")
+                                    << PostReceipt::Posted;
+}
+
+void TstReceiptPosting::periodClosedMeanwhileIsRefusedInside()
+{
+    QFETCH(QString, snapshot);
+    QFETCH(PostReceipt, outcome);
+    // The month-end ran after the form's guards asked: the posting itself refuses.
+    const qint64 id = saveReceipt(1, {{QStringLiteral("P1"), 4}});
+    m_set->exec(snapshot);
+    QCOMPARE(postReceipt(m_set->connString(), posting(id, {{QStringLiteral("P1"), 4}})).outcome, outcome);
+    const bool posted = outcome == PostReceipt::Posted;
+    QCOMPARE(checkFlag(*m_set, id), posted ? QStringLiteral("Y") : QStringLiteral("N"));
+    QCOMPARE(stock(*m_set, m_warehouse, QStringLiteral("P1")).isNull(), !posted);
+}
+
+void TstReceiptPosting::postingWaitsForARunningSnapshot()
+{
+    const qint64 id = saveReceipt(1, {{QStringLiteral("P1"), 4}});
+    Db month(m_set->connString());
+    auto tx = std::make_unique<Transaction>(month);
+    lockForWrite(month, PeriodTable::Stock);
+    month.exec(QStringLiteral("INSERT INTO Acc_dept_prd (iyear, iperiod, prdcode, qty) VALUES (2026, 3, 'P1', 0)"));
+    PostingResult result;
+    std::thread desk([&] { result = postReceipt(m_set->connString(), posting(id, {{QStringLiteral("P1"), 4}})); });
+    if (m_set->backend() == Backend::PostgreSQL)
+        QVERIFY(waitForLockWaiters(*m_set, 1));
+    else
+        QThread::msleep(200);
+    tx->commit();
+    desk.join();
+    QCOMPARE(result.outcome, PostReceipt::StockClosed);
+    QCOMPARE(checkFlag(*m_set, id), QStringLiteral("N"));
+}
+
 void TstReceiptPosting::cancelAtConfirmationWritesNothing()
 {
     const qint64 id = saveReceipt(1, {{QStringLiteral("P1"), 4}});
@@ -680,8 +734,9 @@ void TstReceiptPosting::databaseFailureShowsItsDescription()
 {
     const qint64 id = saveReceipt(1, {{QStringLiteral("P1"), 4}});
     // A statement the database rejects inside the transaction: the goods table is gone (with the
-    // report's view over it, which PostgreSQL would not leave without its table).
+    // report's and the month-end's views over it, which PostgreSQL would not leave without their table).
     m_set->exec(QStringLiteral("DROP VIEW vw_prd_leave_detail"));
+    m_set->exec(QStringLiteral("DROP VIEW Acc_pur_prd"));
     m_set->exec(QStringLiteral("DROP TABLE Prd_For_PurInvioce_Detail"));
     m_boxes->answer(MsgBoxResult::Ok);
     m_boxes->answer(MsgBoxResult::Ok);
