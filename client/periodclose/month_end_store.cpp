@@ -71,6 +71,58 @@ private:
     int m_done = 0;
 };
 
+// One prepared insert of many rows at a time, and one of a single row for the rest: a statement
+// per row costs the snapshots and the costing more than their reads.
+class RowWriter {
+public:
+    RowWriter(Db &db, const QString &table, const QString &columns, int width)
+        : m_width(width), m_batch(db.query()), m_single(db.query())
+    {
+        QString row = QStringLiteral("(?");
+        for (int i = 1; i < width; ++i)
+            row += QStringLiteral(", ?");
+        row += QLatin1Char(')');
+        const QString head =
+            QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns + QStringLiteral(") VALUES ");
+        QStringList rows;
+        for (int i = 0; i < kRows; ++i)
+            rows.append(row);
+        prepareOrThrow(m_batch, head + rows.join(QStringLiteral(", ")));
+        prepareOrThrow(m_single, head + row);
+    }
+    ~RowWriter()
+    {
+        m_batch.finish();
+        m_single.finish();
+    }
+
+    void add(const QVariantList &values)
+    {
+        m_pending.append(values);
+        if (m_pending.size() == kRows * m_width) {
+            bindValues(m_batch, m_pending);
+            execOrThrow(m_batch);
+            m_pending.clear();
+        }
+    }
+    // Writes the rows still pending.
+    void flush()
+    {
+        for (qsizetype i = 0; i < m_pending.size(); i += m_width) {
+            bindValues(m_single, m_pending.mid(i, m_width));
+            execOrThrow(m_single);
+        }
+        m_pending.clear();
+    }
+
+private:
+    static constexpr int kRows = 50; // 16 columns of the costing's breakdown stay below SQLite's 999 values
+    int m_width = 0;
+    QSqlQuery m_batch;
+    QSqlQuery m_single;
+    QVariantList m_pending;
+};
+
 bool periodHasRows(Db &db, const QString &table, int year, int period)
 {
     return !db.scalar(QStringLiteral("SELECT 1 FROM ") + table +
@@ -136,19 +188,12 @@ SnapshotResult takeSnapshot(const QString &connString, SnapshotKind kind, int ye
     }
 
     Steps steps(progress, int(rows.size()));
-    QSqlQuery insert = db.query();
-    QString marks = QStringLiteral("?, ?");
-    for (int i = 0; i <= spec.keys; ++i)
-        marks += QStringLiteral(", ?");
-    prepareOrThrow(insert, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (iyear, iperiod, ") +
-                               QString::fromLatin1(spec.columns) + QStringLiteral(") VALUES (") + marks +
-                               QLatin1Char(')'));
+    RowWriter writer(db, table, QStringLiteral("iyear, iperiod, ") + QString::fromLatin1(spec.columns), spec.keys + 3);
     for (const QVariantList &row : rows) {
-        bindValues(insert, row);
-        execOrThrow(insert);
+        writer.add(row);
         steps.advance();
     }
-    insert.finish();
+    writer.flush();
     tx.commit();
     return {SnapshotOutcome::Taken, int(rows.size())};
 }
@@ -215,14 +260,12 @@ CostingResult runCosting(const QString &connString, int year, int period, const 
     const auto end = read("SELECT prdcode, qty FROM Acc_dept_prd WHERE iyear = ? AND iperiod = ?", current, false);
 
     db.exec(QStringLiteral("DELETE FROM PrdHs_Detail WHERE iyear = ? AND iperiod = ?"), current);
-    QSqlQuery detail = db.query();
-    prepareOrThrow(detail,
-                   QStringLiteral("INSERT INTO PrdHs_Detail (iyear, iperiod, prdcode, Preqty, presub, curinvoiceqty, "
-                                  "curinvoicesub, curzgqty, curzgsub, curchqty, curchsub, curoutqty, curoutsub, "
-                                  "qty, sub, price) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    QSqlQuery closing = db.query();
-    prepareOrThrow(closing, QStringLiteral("INSERT INTO Acc_Prd_Sub (iyear, iperiod, prdcode, preqty, presub, CurQty, "
-                                           "CurSub, Price) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    RowWriter detail(db, QStringLiteral("PrdHs_Detail"),
+                     QStringLiteral("iyear, iperiod, prdcode, Preqty, presub, curinvoiceqty, curinvoicesub, curzgqty, "
+                                    "curzgsub, curchqty, curchsub, curoutqty, curoutsub, qty, sub, price"),
+                     16);
+    RowWriter closing(db, QStringLiteral("Acc_Prd_Sub"),
+                      QStringLiteral("iyear, iperiod, prdcode, preqty, presub, CurQty, CurSub, Price"), 8);
     Steps steps(progress, int(products.size()));
     for (const QString &code : products) {
         CostFigures f;
@@ -240,18 +283,15 @@ CostingResult runCosting(const QString &connString, int year, int period, const 
         if (!quantitiesBalance(f))
             return {CostingOutcome::Unbalanced, code, 0};
         const UnitCost c = unitCost(f);
-        bindValues(detail,
-                   {year, period, code, round15(f.preQty), round15(f.preSub), round15(f.invoiceQty),
+        detail.add({year, period, code, round15(f.preQty), round15(f.preSub), round15(f.invoiceQty),
                     round15(f.invoiceSub), round15(f.zgQty), round15(f.zgSub), round15(f.chQty), round15(f.chSub),
                     round15(f.outQty), round15(c.curOutSub), round15(f.endQty), round15(c.sub), round15(c.price)});
-        execOrThrow(detail);
-        bindValues(closing, {year, period, code, round15(f.preQty), round15(f.preSub), round15(f.endQty),
-                             round15(c.sub), round15(c.price)});
-        execOrThrow(closing);
+        closing.add({year, period, code, round15(f.preQty), round15(f.preSub), round15(f.endQty), round15(c.sub),
+                     round15(c.price)});
         steps.advance();
     }
-    detail.finish();
-    closing.finish();
+    detail.flush();
+    closing.flush();
     tx.commit();
     return {CostingOutcome::Saved, {}, int(products.size())};
 }
