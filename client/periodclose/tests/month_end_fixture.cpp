@@ -26,28 +26,36 @@ void addProduct(const TestAccountSet &set, const QString &code)
     set.exec(QStringLiteral("INSERT INTO B_PrdFile (PrdCode, PrdName) VALUES (?, ?)"), {code, code});
 }
 
+namespace {
+
+// A stock document of one line; the names come from the two callers' fixed texts.
+void addStockDocument(const TestAccountSet &set, const char *header, const char *lines, const char *party, int year,
+                      int period, const QString &prdCode, double qty, bool posted, bool valid)
+{
+    const qint64 numid = nextNumber(set, header, year, period);
+    const qint64 id =
+        set.scalar(QStringLiteral(
+                       "INSERT INTO %1 (iyear, iperiod, numid, %2, flag, CheckFlag) VALUES (?, ?, ?, 'X1', ?, ?) "
+                       "RETURNING id")
+                       .arg(QString::fromLatin1(header), QString::fromLatin1(party)),
+                   {year, period, numid, valid ? kYes : kNo, posted ? kYes : kNo})
+            .toLongLong();
+    set.exec(QStringLiteral("INSERT INTO %1 (ID, PrdCode, qty) VALUES (?, ?, ?)").arg(QString::fromLatin1(lines)),
+             {id, prdCode, qty});
+}
+
+} // namespace
+
 void addReceipt(const TestAccountSet &set, int year, int period, const QString &prdCode, double qty, bool posted,
                 bool valid)
 {
-    const qint64 numid = nextNumber(set, "Inv_InFile", year, period);
-    const qint64 id =
-        set.scalar(QStringLiteral("INSERT INTO Inv_InFile (iyear, iperiod, numid, VencherID, flag, CheckFlag) "
-                                  "VALUES (?, ?, ?, ?, ?, ?) RETURNING id"),
-                   {year, period, numid, QStringLiteral("V1"), valid ? kYes : kNo, posted ? kYes : kNo})
-            .toLongLong();
-    set.exec(QStringLiteral("INSERT INTO Inv_InDetail (ID, PrdCode, qty) VALUES (?, ?, ?)"), {id, prdCode, qty});
+    addStockDocument(set, "Inv_InFile", "Inv_InDetail", "VencherID", year, period, prdCode, qty, posted, valid);
 }
 
 void addStockOut(const TestAccountSet &set, int year, int period, const QString &prdCode, double qty, bool posted,
                  bool valid)
 {
-    const qint64 numid = nextNumber(set, "Inv_OutFile", year, period);
-    const qint64 id =
-        set.scalar(QStringLiteral("INSERT INTO Inv_OutFile (iyear, iperiod, numid, CstmID, flag, CheckFlag) "
-                                  "VALUES (?, ?, ?, ?, ?, ?) RETURNING id"),
-                   {year, period, numid, QStringLiteral("C1"), valid ? kYes : kNo, posted ? kYes : kNo})
-            .toLongLong();
-    set.exec(QStringLiteral("INSERT INTO Inv_OutDetail (ID, PrdCode, qty) VALUES (?, ?, ?)"), {id, prdCode, qty});
+    addStockDocument(set, "Inv_OutFile", "Inv_OutDetail", "CstmID", year, period, prdCode, qty, posted, valid);
 }
 
 void addPurchaseInvoice(const TestAccountSet &set, int year, int period, const QString &prdCode, double qty,

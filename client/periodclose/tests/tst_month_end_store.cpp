@@ -96,32 +96,32 @@ void TstMonthEndStore::cleanup()
 
 namespace {
 
-// The worked cases: opening, invoiced, provisional, reversed, then received/issued/closing quantities.
+// A worked case: the figures as the costing reads them, whether the previous period left a snapshot,
+// and the issued amount, closing amount and closing unit cost as stored.
+struct CostCase {
+    bool opening = true;
+    CostFigures f;
+    double curOutSub = 0;
+    double sub = 0;
+    double price = 0;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(CostCase)
+
+namespace {
+
+// Opening, invoiced, provisional, reversed, then received/issued/closing quantities.
 void costCases()
 {
-    QTest::addColumn<bool>("opening");
-    QTest::addColumn<double>("preQty");
-    QTest::addColumn<double>("preSub");
-    QTest::addColumn<double>("invQty");
-    QTest::addColumn<double>("invSub");
-    QTest::addColumn<double>("zgQty");
-    QTest::addColumn<double>("zgSub");
-    QTest::addColumn<double>("chQty");
-    QTest::addColumn<double>("chSub");
-    QTest::addColumn<double>("inQty");
-    QTest::addColumn<double>("outQty");
-    QTest::addColumn<double>("endQty");
-    QTest::addColumn<double>("curOutSub");
-    QTest::addColumn<double>("sub");
-    QTest::addColumn<double>("price");
-    QTest::newRow("all sources") << true << 100.0 << 1000.0 << 50.0 << 600.0 << 20.0 << 250.0 << 10.0 << 110.0 << 60.0
-                                 << 80.0 << 80.0 << 870.0 << 870.0 << 10.875;
-    QTest::newRow("no opening, thirds") << false << 0.0 << 0.0 << 3.0 << 100.0 << 0.0 << 0.0 << 0.0 << 0.0 << 3.0 << 1.0
-                                        << 2.0 << 33.3333333333333 << 66.6666666666667 << 33.3333333333333;
-    QTest::newRow("base quantity 0 keeps the amount")
-        << true << 0.0 << 30.0 << 5.0 << 50.0 << 0.0 << 0.0 << 5.0 << 45.0 << 0.0 << 0.0 << 0.0 << 0.0 << 35.0 << 0.0;
-    QTest::newRow("negative closing quantity") << true << 10.0 << 100.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0
-                                               << 15.0 << -5.0 << 150.0 << -50.0 << 10.0;
+    QTest::addColumn<CostCase>("c");
+    QTest::newRow("all sources") << CostCase{
+        true, {100, 1000, 50, 600, 20, 250, 10, 110, 60, 80, 80}, 870, 870, 10.875};
+    QTest::newRow("no opening, thirds") << CostCase{
+        false, {0, 0, 3, 100, 0, 0, 0, 0, 3, 1, 2}, 33.3333333333333, 66.6666666666667, 33.3333333333333};
+    QTest::newRow("base quantity 0 keeps the amount") << CostCase{true, {0, 30, 5, 50, 0, 0, 5, 45, 0, 0, 0}, 0, 35, 0};
+    QTest::newRow("negative closing quantity") << CostCase{true, {10, 100, 0, 0, 0, 0, 0, 0, 0, 15, -5}, 150, -50, 10};
 }
 
 } // namespace
@@ -133,26 +133,12 @@ void TstMonthEndStore::unitCostByHand_data()
 
 void TstMonthEndStore::unitCostByHand()
 {
-    QFETCH(double, preQty);
-    QFETCH(double, preSub);
-    QFETCH(double, invQty);
-    QFETCH(double, invSub);
-    QFETCH(double, zgQty);
-    QFETCH(double, zgSub);
-    QFETCH(double, chQty);
-    QFETCH(double, chSub);
-    QFETCH(double, inQty);
-    QFETCH(double, outQty);
-    QFETCH(double, endQty);
-    QFETCH(double, curOutSub);
-    QFETCH(double, sub);
-    QFETCH(double, price);
-    const CostFigures f{preQty, preSub, invQty, invSub, zgQty, zgSub, chQty, chSub, inQty, outQty, endQty};
-    QVERIFY(quantitiesBalance(f));
-    const UnitCost c = unitCost(f);
-    QCOMPARE(round15(c.curOutSub), curOutSub);
-    QCOMPARE(round15(c.sub), sub);
-    QCOMPARE(round15(c.price), price);
+    QFETCH(CostCase, c);
+    QVERIFY(quantitiesBalance(c.f));
+    const UnitCost u = unitCost(c.f);
+    QCOMPARE(round15(u.curOutSub), c.curOutSub);
+    QCOMPARE(round15(u.sub), c.sub);
+    QCOMPARE(round15(u.price), c.price);
 }
 
 void TstMonthEndStore::costingStoresTheFigures_data()
@@ -162,59 +148,39 @@ void TstMonthEndStore::costingStoresTheFigures_data()
 
 void TstMonthEndStore::costingStoresTheFigures()
 {
-    QFETCH(bool, opening);
-    QFETCH(double, preQty);
-    QFETCH(double, preSub);
-    QFETCH(double, invQty);
-    QFETCH(double, invSub);
-    QFETCH(double, zgQty);
-    QFETCH(double, zgSub);
-    QFETCH(double, chQty);
-    QFETCH(double, chSub);
-    QFETCH(double, inQty);
-    QFETCH(double, outQty);
-    QFETCH(double, endQty);
-    QFETCH(double, curOutSub);
-    QFETCH(double, sub);
-    QFETCH(double, price);
+    QFETCH(CostCase, c);
+    const CostFigures &f = c.f;
     const QString p = QStringLiteral("P1");
     addProduct(*m_set, p);
     // Period 1 opens from period 12 of the year before.
-    if (opening) {
-        addStockSnapshot(*m_set, 2025, 12, p, preQty);
-        addClosingCost(*m_set, 2025, 12, p, preQty, preSub);
+    if (c.opening) {
+        addStockSnapshot(*m_set, 2025, 12, p, f.preQty);
+        addClosingCost(*m_set, 2025, 12, p, f.preQty, f.preSub);
     }
-    if (invQty != 0)
-        addPurchaseInvoice(*m_set, 2026, 1, p, invQty, invSub);
-    if (zgQty != 0)
-        addProvisional(*m_set, 2026, 1, p, zgQty, zgSub);
-    if (chQty != 0)
-        addReversal(*m_set, 2026, 1, p, chQty, chSub);
-    if (inQty != 0)
-        addReceipt(*m_set, 2026, 1, p, inQty);
-    if (outQty != 0)
-        addStockOut(*m_set, 2026, 1, p, outQty);
-    addStockSnapshot(*m_set, 2026, 1, p, endQty);
+    if (f.invoiceQty != 0)
+        addPurchaseInvoice(*m_set, 2026, 1, p, f.invoiceQty, f.invoiceSub);
+    if (f.zgQty != 0)
+        addProvisional(*m_set, 2026, 1, p, f.zgQty, f.zgSub);
+    if (f.chQty != 0)
+        addReversal(*m_set, 2026, 1, p, f.chQty, f.chSub);
+    if (f.inQty != 0)
+        addReceipt(*m_set, 2026, 1, p, f.inQty);
+    if (f.outQty != 0)
+        addStockOut(*m_set, 2026, 1, p, f.outQty);
+    addStockSnapshot(*m_set, 2026, 1, p, f.endQty);
 
     const CostingResult r = runCosting(m_set->connString(), 2026, 1);
     QCOMPARE(r.outcome, CostingOutcome::Saved);
     QCOMPARE(r.products, 1);
     const Stored s = storedCost(*m_set, 2026, 1, p);
-    QCOMPARE(s.curOutSub, curOutSub);
-    QCOMPARE(s.sub, sub);
-    QCOMPARE(s.price, price);
-    QCOMPARE(
-        m_set->scalar(QStringLiteral("SELECT CurSub FROM Acc_Prd_Sub WHERE iyear = 2026 AND iperiod = 1")).toDouble(),
-        sub);
-    QCOMPARE(
-        m_set->scalar(QStringLiteral("SELECT Price FROM Acc_Prd_Sub WHERE iyear = 2026 AND iperiod = 1")).toDouble(),
-        price);
-    QCOMPARE(
-        m_set->scalar(QStringLiteral("SELECT presub FROM Acc_Prd_Sub WHERE iyear = 2026 AND iperiod = 1")).toDouble(),
-        preSub);
-    QCOMPARE(m_set->scalar(QStringLiteral("SELECT curchsub FROM PrdHs_Detail WHERE iyear = 2026 AND iperiod = 1"))
-                 .toDouble(),
-             chSub);
+    QCOMPARE(s.curOutSub, c.curOutSub);
+    QCOMPARE(s.sub, c.sub);
+    QCOMPARE(s.price, c.price);
+    const auto stored = [this](const char *sql) { return m_set->scalar(QString::fromLatin1(sql)).toDouble(); };
+    QCOMPARE(stored("SELECT CurSub FROM Acc_Prd_Sub WHERE iyear = 2026 AND iperiod = 1"), c.sub);
+    QCOMPARE(stored("SELECT Price FROM Acc_Prd_Sub WHERE iyear = 2026 AND iperiod = 1"), c.price);
+    QCOMPARE(stored("SELECT presub FROM Acc_Prd_Sub WHERE iyear = 2026 AND iperiod = 1"), f.preSub);
+    QCOMPARE(stored("SELECT curchsub FROM PrdHs_Detail WHERE iyear = 2026 AND iperiod = 1"), f.chSub);
 }
 
 void TstMonthEndStore::quantitiesBalanceWithinAHalfMillionth_data()
