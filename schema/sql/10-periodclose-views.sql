@@ -1,5 +1,18 @@
--- The views of period close and costing. They read the tables of the purchase, sales, stock and
--- invoice scripts, so they run after all of those.
+-- The views of period close and costing. They read the tables of the purchase, sales, stock, invoice
+-- and settlement scripts, so they run after all of those.
+
+-- The vendors' prepaid and the customers' pre-received balances, one row per party: payments and
+-- receipts raise them, settlements lower them. As the settlement script defines them, for account
+-- sets that run this script first.
+CREATE TABLE IF NOT EXISTS pur_vencher_remsub (
+    VencherID TEXT NOT NULL PRIMARY KEY,
+    sub DOUBLE PRECISION NOT NULL
+);
+
+CREATE TABLE IF NOT EXISTS cstm_huik_remsub (
+    cstmid TEXT NOT NULL PRIMARY KEY,
+    sub DOUBLE PRECISION NOT NULL
+);
 
 -- The sources of the month-end snapshots: the running balances as they stand, one row per key,
 -- zero balances included.
@@ -36,6 +49,18 @@ CREATE VIEW Acc_Sale_InvoiceSub AS
 SELECT cstmid, COALESCE(sum(RemSUB), 0) AS remsub
 FROM InvoiceID_For_Fukuan
 GROUP BY cstmid;
+
+-- What each vendor was paid ahead and has not yet settled.
+DROP VIEW IF EXISTS Acc_pur_remsub{{CASCADE}};
+CREATE VIEW Acc_pur_remsub AS
+SELECT VencherID, COALESCE(sub, 0) AS sub
+FROM pur_vencher_remsub;
+
+-- What each customer paid ahead and has not yet settled.
+DROP VIEW IF EXISTS Acc_Sale_cstmremsub{{CASCADE}};
+CREATE VIEW Acc_Sale_cstmremsub AS
+SELECT cstmid, COALESCE(sub, 0) AS sub
+FROM cstm_huik_remsub;
 
 -- The period figures of the costing, one row per product and period, from posted, valid documents
 -- by their header's period.

@@ -406,6 +406,12 @@ void TstMonthEndStore::snapshotCopiesItsView_data()
            "INSERT INTO InvoiceID_For_Fukuan (cstmid, Invoiceid, FpSUB, RemSUB) SELECT 'C1', id, 100, 12.5 FROM "
            "InvoiceFile"
         << "SELECT sub FROM Acc_Sale_sub WHERE cstmid = 'C1'" << 12.5;
+    QTest::newRow("advance payments: sub into remsub")
+        << int(SnapshotKind::AdvancePayments) << "INSERT INTO pur_vencher_remsub (VencherID, sub) VALUES ('V1', 30.5)"
+        << "SELECT remsub FROM Acc_procure_Remsub WHERE vencherid = 'V1'" << 30.5;
+    QTest::newRow("advance receipts: sub into remsub")
+        << int(SnapshotKind::AdvanceReceipts) << "INSERT INTO cstm_huik_remsub (cstmid, sub) VALUES ('C1', -4)"
+        << "SELECT remsub FROM Acc_sale_remsub WHERE cstmid = 'C1'" << -4.0;
 }
 
 void TstMonthEndStore::snapshotCopiesItsView()
@@ -490,8 +496,11 @@ void TstMonthEndStore::moneySnapshotsCloseNothing()
     m_set->exec(QStringLiteral("INSERT INTO InvoiceFile (iyear, iperiod, numid, cstmid) VALUES (2026, 3, 1, 'C1')"));
     m_set->exec(QStringLiteral("INSERT INTO InvoiceID_For_Fukuan (cstmid, Invoiceid, FpSUB, RemSUB) "
                                "SELECT 'C1', id, 100, 12.5 FROM InvoiceFile"));
-    QCOMPARE(takeSnapshot(m_set->connString(), SnapshotKind::Payables, 2026, 3).rows, 1);
-    QCOMPARE(takeSnapshot(m_set->connString(), SnapshotKind::Receivables, 2026, 3).rows, 1);
+    m_set->exec(QStringLiteral("INSERT INTO pur_vencher_remsub (VencherID, sub) VALUES ('V1', 1)"));
+    m_set->exec(QStringLiteral("INSERT INTO cstm_huik_remsub (cstmid, sub) VALUES ('C1', 1)"));
+    for (SnapshotKind kind : {SnapshotKind::Payables, SnapshotKind::Receivables, SnapshotKind::AdvancePayments,
+                              SnapshotKind::AdvanceReceipts})
+        QCOMPARE(takeSnapshot(m_set->connString(), kind, 2026, 3).rows, 1);
     for (ClosedSide side : {ClosedSide::Purchase, ClosedSide::Stock, ClosedSide::Sale})
         QVERIFY(!isPeriodClosed(m_set->connString(), side, 2026, 3));
 }
