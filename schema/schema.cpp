@@ -59,10 +59,11 @@ constexpr StepFile kSteps[] = {
     // the script is idempotent and runs once more for them.
     {17, "sql/05-sales.sql"},
     {18, "seed/05-sales.sql"},
+    {19, "sql/09-settlement.sql"},
     // The month-end's further snapshots and its costing tables joined the period-close script after
     // account sets had run it; the script is idempotent. Its views read the other subsystems' tables.
-    {19, "sql/10-periodclose.sql"},
-    {20, "sql/10-periodclose-views.sql"},
+    {20, "sql/10-periodclose.sql"},
+    {21, "sql/10-periodclose-views.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)

@@ -1,19 +1,6 @@
 -- The views of period close and costing. They read the tables of the purchase, sales, stock, invoice
 -- and settlement scripts, so they run after all of those.
 
--- The vendors' prepaid and the customers' pre-received balances, one row per party: payments and
--- receipts raise them, settlements lower them. As the settlement script defines them, for account
--- sets that run this script first.
-CREATE TABLE IF NOT EXISTS pur_vencher_remsub (
-    VencherID TEXT NOT NULL PRIMARY KEY,
-    sub DOUBLE PRECISION NOT NULL
-);
-
-CREATE TABLE IF NOT EXISTS cstm_huik_remsub (
-    cstmid TEXT NOT NULL PRIMARY KEY,
-    sub DOUBLE PRECISION NOT NULL
-);
-
 -- The sources of the month-end snapshots: the running balances as they stand, one row per key,
 -- zero balances included.
 
