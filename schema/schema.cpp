@@ -67,6 +67,10 @@ constexpr StepFile kSteps[] = {
     // had run it; the script is idempotent and runs once more for them.
     {21, "sql/07-purchaseinvoice.sql"},
     {22, "upgrade/0022-matching-right.sql"},
+    // The month-end's further snapshots and its costing tables joined the period-close script after
+    // account sets had run it; the script is idempotent. Its views read the other subsystems' tables.
+    {23, "sql/10-periodclose.sql"},
+    {24, "sql/10-periodclose-views.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)

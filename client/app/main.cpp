@@ -1,4 +1,5 @@
 #include "client/masterdata/masterdata_forms.h"
+#include "client/periodclose/periodcloseforms.h"
 #include "client/purchase/purchaseforms.h"
 #include "client/purchaseinvoice/purchaseinvoiceforms.h"
 #include "client/query/printserver/clsserver.h"
@@ -28,6 +29,7 @@ int main(int argc, char **argv)
     registerPurchaseInvoiceForms();
     registerSalesInvoiceForms();
     registerSettlementForms();
+    registerPeriodCloseForms();
 
     // The program starts with the login.
     FormRegistry::instance().show(QStringLiteral("frmLogin"));

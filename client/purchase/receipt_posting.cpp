@@ -45,10 +45,21 @@ PostingResult ReceiptPoster::post(const ReceiptPosting &posting)
 {
     // The stamp comes first: it finds the receipt still valid and unposted, or the posting ends.
     // On PostgreSQL it also makes a second desk posting the same receipt wait for this one.
-    if (!changedRow(QStringLiteral("UPDATE Inv_InFile SET CheckFlag = ?, CheckMan = ? "
-                                   "WHERE id = ? AND flag = ? AND CheckFlag = ?"),
-                    {kYes, posting.checkMan, posting.receiptId, kYes, kNo}))
+    QSqlQuery &stamp =
+        m_db.prepared(QStringLiteral("UPDATE Inv_InFile SET CheckFlag = ?, CheckMan = ? "
+                                     "WHERE id = ? AND flag = ? AND CheckFlag = ? RETURNING iyear, iperiod"));
+    bindValues(stamp, {kYes, posting.checkMan, posting.receiptId, kYes, kNo});
+    execOrThrow(stamp);
+    const bool stamped = stamp.next();
+    const int year = stamped ? int(intValue(stamp.value(0))) : 0;
+    const int period = stamped ? int(intValue(stamp.value(1))) : 0;
+    stamp.finish();
+    if (!stamped)
         return {PostReceipt::VoidOrPosted, -1};
+    // The form's guards asked before; a month-end that closed the period since then refuses here.
+    if (const std::optional<ClosedSide> closed =
+            closedForPosting(m_db, {ClosedSide::Stock, ClosedSide::Purchase}, year, period))
+        return {*closed == ClosedSide::Stock ? PostReceipt::StockClosed : PostReceipt::PurchaseClosed, -1};
 
     const QString purCode = posting.purCode.trimmed();
     const QString vencherId = posting.vencherId.trimmed();
@@ -157,6 +168,12 @@ bool askAndPostReceipt(const ReceiptOnForm &shown, const QString &caption)
         case PostReceipt::GoodsShort:
             MsgBox(QStringLiteral("供应商货物数量不足,不能退还相应数量的货物!"), MsgBoxButtons::Ok,
                    MsgBoxIcon::Information, caption);
+            break;
+        case PostReceipt::StockClosed:
+            tellPeriodClosed(ClosedSide::Stock);
+            break;
+        case PostReceipt::PurchaseClosed:
+            tellPeriodClosed(ClosedSide::Purchase);
             break;
         }
     } catch (const DbError &e) {

@@ -25,7 +25,8 @@ struct ReceiptPosting {
     QList<PostingLine> lines;
 };
 
-enum class PostReceipt { Posted, VoidOrPosted, StockShort, GoodsShort };
+// StockClosed, PurchaseClosed: month-end closed the receipt's period meanwhile.
+enum class PostReceipt { Posted, VoidOrPosted, StockShort, GoodsShort, StockClosed, PurchaseClosed };
 
 struct PostingResult {
     PostReceipt outcome = PostReceipt::Posted;

@@ -649,6 +649,9 @@ void FrmPurInvoice::aduit()
         MsgBox(QStringLiteral("该发票无法消货请检查发票信息！"), MsgBoxButtons::Ok, MsgBoxIcon::Critical,
                QStringLiteral("记账失败"));
         break;
+    case PostInvoice::PeriodClosed:
+        tellPeriodClosed(ClosedSide::Purchase);
+        break;
     }
     ClearInvoice();
 }

@@ -1,6 +1,7 @@
 #include "client/purchaseinvoice/purchase_invoice_posting.h"
 
 #include "client/purchase/goods_awaiting_invoice.h"
+#include "client/shell/shared_procedures_store.h"
 #include "platform/db/db.h"
 
 #include <QList>
@@ -26,14 +27,19 @@ InvoicePostingResult postPurchaseInvoice(const QString &connString, qint64 id, c
 {
     Db db(connString);
     Transaction tx(db);
-    QSqlQuery &stamp = db.prepared(
-        QStringLiteral("UPDATE PurInvoiceFile SET Acctoken = 'Y', ADUEMP = ? WHERE ID = ? AND Acctoken = 'N'"));
+    QSqlQuery &stamp = db.prepared(QStringLiteral("UPDATE PurInvoiceFile SET Acctoken = 'Y', ADUEMP = ? "
+                                                  "WHERE ID = ? AND Acctoken = 'N' RETURNING iyear, iperiod"));
     bindValues(stamp, {checkMan, id});
     execOrThrow(stamp);
-    const bool stamped = stamp.numRowsAffected() > 0;
+    const bool stamped = stamp.next();
+    const int year = stamped ? int(intValue(stamp.value(0))) : 0;
+    const int period = stamped ? int(intValue(stamp.value(1))) : 0;
     stamp.finish();
     if (!stamped)
         return {PostInvoice::VoidOrPosted, {}};
+    // The form's guard asked before; a month-end that closed the period since then refuses here.
+    if (closedForPosting(db, {ClosedSide::Purchase}, year, period))
+        return {PostInvoice::PeriodClosed, {}};
 
     QSqlQuery &header = db.prepared(QStringLiteral(
         "SELECT VendorID, COALESCE(fptotal, 0) + COALESCE(Yunzafee, 0) FROM PurInvoiceFile WHERE ID = ?"));

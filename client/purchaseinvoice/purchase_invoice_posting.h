@@ -9,6 +9,7 @@ enum class PostInvoice {
     Posted,
     VoidOrPosted, // gone, or posted already (by another desk too)
     GoodsShort,   // a line the vendor's goods awaiting invoice do not cover
+    PeriodClosed, // month-end closed the invoice's period for purchasing meanwhile
 };
 
 struct InvoicePostingResult {

@@ -24,9 +24,12 @@ struct NoteState {
     bool open = false; // valid and unposted
     QString saleCode;
     QString cstmId;
+    int year = 0;
+    int period = 0;
 };
 
-const QString kNoteStateSql = QStringLiteral("SELECT flag, CheckFlag, Salecode, CstmID FROM Inv_OutFile WHERE id = ?");
+const QString kNoteStateSql =
+    QStringLiteral("SELECT flag, CheckFlag, Salecode, CstmID, iyear, iperiod FROM Inv_OutFile WHERE id = ?");
 
 // Reads the note's state with the statement of kNoteStateSql.
 NoteState noteState(QSqlQuery &q, qint64 noteId)
@@ -38,6 +41,8 @@ NoteState noteState(QSqlQuery &q, qint64 noteId)
         s.open = textValue(q.value(0)) == kYes && textValue(q.value(1)) == kNo;
         s.saleCode = textValue(q.value(2)).trimmed();
         s.cstmId = textValue(q.value(3)).trimmed();
+        s.year = int(intValue(q.value(4)));
+        s.period = int(intValue(q.value(5)));
     }
     q.finish();
     return s;
@@ -118,6 +123,10 @@ StockOutPostingResult StockOutPoster::post(const StockOutPosting &posting)
         return {PostStockOut::VoidOrPosted, -1};
 
     const NoteState note = noteState(m_db.prepared(kNoteStateSql), posting.noteId);
+    // The form's guard asked before; a month-end that closed the period since then refuses here. The
+    // note also changes the customer's goods, which the sales snapshot reads.
+    if (closedForPosting(m_db, {ClosedSide::Stock, ClosedSide::Sale}, note.year, note.period) == ClosedSide::Stock)
+        return {PostStockOut::StockClosed, -1};
     const QList<StockOutNoteLine> lines = noteLines(m_db, posting.noteId);
     // The lines by product code: the warehouse's stock rows first, then the customer's goods rows,
     // then the order lines, each in product order.
@@ -236,6 +245,9 @@ void tellRefusal(PostStockOut outcome, const QString &caption)
         break;
     case PostStockOut::NoGoods:
         MsgBox(QStringLiteral("客户不存在应付货物不能退库！"), MsgBoxButtons::Ok, MsgBoxIcon::Information, caption);
+        break;
+    case PostStockOut::StockClosed:
+        tellPeriodClosed(ClosedSide::Stock);
         break;
     }
 }

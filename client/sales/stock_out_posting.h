@@ -12,7 +12,8 @@ class Db;
 // the customer's goods awaiting invoice, and the order lines the clerk declared complete. Lines,
 // customer and order come from the stored note, never from what a form shows.
 
-enum class PostStockOut { Posted, VoidOrPosted, StockShort, GoodsShort, NoGoods };
+// StockClosed: month-end closed the note's period meanwhile.
+enum class PostStockOut { Posted, VoidOrPosted, StockShort, GoodsShort, NoGoods, StockClosed };
 
 struct StockOutPostingResult {
     PostStockOut outcome = PostStockOut::Posted;

@@ -158,6 +158,9 @@ void FrmSalesInvoice::SetAccToken(qint64 id)
         MsgBox(QStringLiteral("该发票无法消货请检查发票信息！"), MsgBoxButtons::Ok, MsgBoxIcon::Critical,
                QStringLiteral("记账失败"));
         break;
+    case PostInvoice::PeriodClosed:
+        tellPeriodClosed(ClosedSide::Sale);
+        break;
     }
 }
 

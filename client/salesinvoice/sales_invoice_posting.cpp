@@ -1,5 +1,6 @@
 #include "client/salesinvoice/sales_invoice_posting.h"
 
+#include "client/shell/shared_procedures_store.h"
 #include "platform/db/balance.h"
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
@@ -26,15 +27,21 @@ InvoicePostingResult SalesInvoicePoster::post(qint64 invoiceId, const QString &c
 {
     // Posted once: a desk that voided or posted it meanwhile leaves no row to stamp.
     QSqlQuery &stamp = m_db.prepared(QStringLiteral("UPDATE InvoiceFile SET CHECKflag = 'Y', CheckMan = ? "
-                                                    "WHERE id = ? AND Flag = 'Y' AND CHECKflag = 'N'"));
+                                                    "WHERE id = ? AND Flag = 'Y' AND CHECKflag = 'N' "
+                                                    "RETURNING iyear, iperiod"));
     bindValues(stamp, {checkMan, invoiceId});
     execOrThrow(stamp);
-    const bool stamped = stamp.numRowsAffected() > 0;
+    const bool stamped = stamp.next();
+    const int year = stamped ? int(intValue(stamp.value(0))) : 0;
+    const int period = stamped ? int(intValue(stamp.value(1))) : 0;
     stamp.finish();
     if (!stamped) {
         const QVariant found = m_db.scalar(QStringLiteral("SELECT 1 FROM InvoiceFile WHERE id = ?"), {invoiceId});
         return {found.isNull() ? PostInvoice::Missing : PostInvoice::VoidOrPosted, {}};
     }
+    // The form's guard asked before; a month-end that closed the period since then refuses here.
+    if (closedForPosting(m_db, {ClosedSide::Sale}, year, period))
+        return {PostInvoice::PeriodClosed, {}};
 
     QSqlQuery &header =
         m_db.prepared(QStringLiteral("SELECT cstmid, COALESCE(TotalSub, 0) + COALESCE(fee, 0) FROM InvoiceFile "

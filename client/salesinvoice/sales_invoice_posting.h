@@ -8,7 +8,8 @@ class Db;
 // Posting a sales invoice: the stamp on the header, its open item, and each line taken out of the
 // customer's goods delivered and not yet invoiced. What is posted is the invoice as stored.
 
-enum class PostInvoice { Posted, Missing, VoidOrPosted, GoodsShort };
+// PeriodClosed: month-end closed the invoice's period for sales meanwhile.
+enum class PostInvoice { Posted, Missing, VoidOrPosted, GoodsShort, PeriodClosed };
 
 struct InvoicePostingResult {
     PostInvoice outcome = PostInvoice::Posted;

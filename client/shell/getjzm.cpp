@@ -1,32 +1,39 @@
 #include "client/shell/getjzm.h"
 
 #include "client/shell/pubvar.h"
-#include "client/shell/shared_procedures_store.h"
 #include "platform/ui/msgbox.h"
 
 namespace {
 
-bool closedGuard(ClosedSide side, const QString &message)
+bool closedGuard(ClosedSide side)
 {
     if (!isPeriodClosed(PubVar.ConnString, side, PubVar.CurYear, PubVar.CurPeriod))
         return false;
-    MsgBox(message, MsgBoxButtons::Ok, MsgBoxIcon::Information, QStringLiteral("提示"));
+    tellPeriodClosed(side);
     return true;
 }
 
 } // namespace
 
+void tellPeriodClosed(ClosedSide side)
+{
+    const QString message = side == ClosedSide::Purchase ? QStringLiteral(" 本期采购结账不能进行操作！")
+                            : side == ClosedSide::Stock  ? QStringLiteral(" 本期库存结账不能进行操作！")
+                                                         : QStringLiteral(" 本期销售结账不能进行操作！");
+    MsgBox(message, MsgBoxButtons::Ok, MsgBoxIcon::Information, QStringLiteral("提示"));
+}
+
 bool IsPurClosed()
 {
-    return closedGuard(ClosedSide::Purchase, QStringLiteral(" 本期采购结账不能进行操作！"));
+    return closedGuard(ClosedSide::Purchase);
 }
 
 bool IsStockClosed()
 {
-    return closedGuard(ClosedSide::Stock, QStringLiteral(" 本期库存结账不能进行操作！"));
+    return closedGuard(ClosedSide::Stock);
 }
 
 bool IsSaleClosed()
 {
-    return closedGuard(ClosedSide::Sale, QStringLiteral(" 本期销售结账不能进行操作！"));
+    return closedGuard(ClosedSide::Sale);
 }

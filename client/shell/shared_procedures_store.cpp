@@ -3,6 +3,8 @@
 #include "platform/db/db.h"
 #include "platform/ui/format.h"
 
+#include <algorithm>
+
 namespace {
 
 struct DocNumberColumn {
@@ -53,6 +55,22 @@ bool isPeriodClosed(const QString &connString, ClosedSide side, int year, int pe
                           QStringLiteral(" WHERE iyear = ? AND iperiod = ? LIMIT 1"),
                       {year, period})
                 .isNull();
+}
+
+std::optional<ClosedSide> closedForPosting(Db &db, std::initializer_list<ClosedSide> sides, int year, int period)
+{
+    // Locks in one order whatever the order asked, so two postings never wait for each other in a circle.
+    const PeriodTable tables[] = {PeriodTable::Purchase, PeriodTable::Stock, PeriodTable::Sale};
+    for (ClosedSide side : {ClosedSide::Purchase, ClosedSide::Stock, ClosedSide::Sale})
+        if (std::find(sides.begin(), sides.end(), side) != sides.end())
+            lockAgainstWrite(db, tables[int(side)]);
+    for (ClosedSide side : sides)
+        if (!db.scalar(QStringLiteral("SELECT 1 FROM ") + snapshotTable(side) +
+                           QStringLiteral(" WHERE iyear = ? AND iperiod = ? LIMIT 1"),
+                       {year, period})
+                 .isNull())
+            return side;
+    return std::nullopt;
 }
 
 bool isClassLocked(const QString &connString, int classId, int year, int period)

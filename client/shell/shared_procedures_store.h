@@ -2,6 +2,11 @@
 
 #include <QString>
 
+#include <initializer_list>
+#include <optional>
+
+class Db;
+
 // The database work behind the shell's shared procedures. Each function opens its own connection on
 // connString and closes it before returning; a database failure throws DbError.
 
@@ -10,6 +15,11 @@ enum class ClosedSide { Purchase, Stock, Sale };
 
 // True when the side's snapshot holds a row for the year and period.
 bool isPeriodClosed(const QString &connString, ClosedSide side, int year, int period);
+// A posting's check, inside its transaction: waits for a month-end snapshot of these sides that is
+// running now and keeps the next one off until the transaction ends, so the posting either commits
+// before a snapshot reads or sees its rows. Gives the first side, in the order asked, whose snapshot
+// closed the period.
+std::optional<ClosedSide> closedForPosting(Db &db, std::initializer_list<ClosedSide> sides, int year, int period);
 
 // True when AccToken locks the document class for the year and period ('Y').
 bool isClassLocked(const QString &connString, int classId, int year, int period);

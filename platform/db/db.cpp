@@ -388,6 +388,49 @@ Transaction::~Transaction()
     }
 }
 
+namespace {
+
+QString periodTableName(PeriodTable table)
+{
+    switch (table) {
+    case PeriodTable::Purchase:
+        return QStringLiteral("Acc_procure_Prd");
+    case PeriodTable::Stock:
+        return QStringLiteral("Acc_dept_prd");
+    case PeriodTable::Sale:
+        return QStringLiteral("Acc_Sale_prd");
+    case PeriodTable::Payables:
+        return QStringLiteral("Acc_procure_sub");
+    case PeriodTable::AdvancePayments:
+        return QStringLiteral("Acc_procure_Remsub");
+    case PeriodTable::Receivables:
+        return QStringLiteral("Acc_Sale_sub");
+    case PeriodTable::AdvanceReceipts:
+        return QStringLiteral("Acc_sale_remsub");
+    case PeriodTable::Costing:
+        return QStringLiteral("Acc_Prd_Sub");
+    }
+    return {};
+}
+
+} // namespace
+
+void lockForWrite(Db &db, PeriodTable table)
+{
+    if (db.backend() != Backend::PostgreSQL)
+        return;
+    // Valid only before the transaction's first read; LOCK TABLE takes no picture of its own.
+    db.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+    db.exec(QStringLiteral("LOCK TABLE ") + periodTableName(table) + QStringLiteral(" IN SHARE ROW EXCLUSIVE MODE"));
+}
+
+void lockAgainstWrite(Db &db, PeriodTable table)
+{
+    if (db.backend() != Backend::PostgreSQL)
+        return;
+    db.exec(QStringLiteral("LOCK TABLE ") + periodTableName(table) + QStringLiteral(" IN SHARE MODE"));
+}
+
 void Transaction::commit()
 {
     if (!m_open)

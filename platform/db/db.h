@@ -97,6 +97,20 @@ private:
     bool m_open = false;
 };
 
+// The tables whose rows close a period or mark it costed: their writers and the postings into the
+// period they close meet on them.
+enum class PeriodTable { Purchase, Stock, Sale, Payables, AdvancePayments, Receivables, AdvanceReceipts, Costing };
+
+// Makes the transaction the only writer of the table until it ends, waiting for postings that hold
+// lockAgainstWrite on it. Call it first in the transaction: on PostgreSQL everything the transaction
+// reads afterwards comes from one picture taken after the lock (REPEATABLE READ); on SQLite the
+// transaction's BEGIN IMMEDIATE holds the database's write lock already.
+void lockForWrite(Db &db, PeriodTable table);
+// Keeps lockForWrite's writer off the table until the transaction ends, or waits for it to finish
+// first; several transactions hold it at once. A posting takes it before it reads whether its period
+// is closed, so that it either commits before a snapshot reads or sees the snapshot's rows.
+void lockAgainstWrite(Db &db, PeriodTable table);
+
 void prepareOrThrow(QSqlQuery &q, const QString &sql);
 void bindValues(QSqlQuery &q, const QVariantList &values);
 void execOrThrow(QSqlQuery &q);

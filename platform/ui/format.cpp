@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -138,6 +139,33 @@ QString plainNumber(double value)
     if (s.contains(QLatin1Char('e')))
         s = s.toUpper();
     return s;
+}
+
+double round15(double value)
+{
+    // The same value as plainNumber's text without building it: the month-end rounds every figure it
+    // writes, hundreds of thousands of them. Only an exact tie at the sixteenth digit (a short binary
+    // fraction such as 123456.0009765625) may round otherwise here, so it takes plainNumber's way.
+    if (!std::isfinite(value))
+        return value;
+    char text[40];
+    const char *end = std::to_chars(text, text + sizeof text, value).ptr;
+    int digits = 0;
+    char last = '0';
+    for (const char *c = text; c != end && *c != 'e'; ++c) {
+        if (*c < '0' || *c > '9' || (digits == 0 && *c == '0'))
+            continue;
+        ++digits;
+        last = *c;
+    }
+    if (digits <= 15)
+        return value;
+    if (digits == 16 && last == '5')
+        return plainNumber(value).toDouble();
+    end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15).ptr;
+    double rounded = value;
+    std::from_chars(text, end, rounded);
+    return rounded;
 }
 
 double roundHalfAway(double value, int decimals)

@@ -11,6 +11,9 @@ double leadingNumber(const QString &text);
 std::optional<double> strictNumber(const QString &text);
 // A number as plain text: up to 15 significant digits, no grouping, no trailing zeros.
 QString plainNumber(double value);
+// The value of plainNumber's text: the number rounded to 15 significant digits, as figures are stored
+// (0.1 + 0.2 gives 0.3).
+double round15(double value);
 // Rounds half away from zero at the given number of decimals, on the number's shortest decimal
 // form, so 2.675 rounds to 2.68 as typed.
 double roundHalfAway(double value, int decimals);

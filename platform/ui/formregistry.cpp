@@ -90,9 +90,13 @@ void FormRegistry::show(const QString &name)
         }
         break;
     case Kind::Modal:
-        if (auto *dialog = qobject_cast<QDialog *>(w))
+        if (auto *dialog = qobject_cast<QDialog *>(w)) {
+            // A fixed border at the dialog's own size, without minimise or maximise button.
+            dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+            dialog->setFixedSize(mdiChildSize(dialog));
             dialog->exec();
-        else {
+        } else {
             w->setWindowModality(Qt::ApplicationModal);
             w->show();
         }

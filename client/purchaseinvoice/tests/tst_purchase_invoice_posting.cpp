@@ -58,6 +58,7 @@ private slots:
     void goods_data();
     void goods();
     void postedOnce();
+    void purchaseClosedMeanwhileIsRefused();
     void concurrentPostingsOfOneInvoice();
 
 private:
@@ -126,6 +127,20 @@ void TstPurchaseInvoicePosting::goods()
     if (qty < 0)
         QCOMPARE(m_set->scalar(QStringLiteral("SELECT invoicetoken FROM Prd_For_PurInvioce_Detail")).toString(),
                  QStringLiteral("N"));
+}
+
+void TstPurchaseInvoicePosting::purchaseClosedMeanwhileIsRefused()
+{
+    // The payable-goods snapshot taken after the form's guard asked: the posting itself refuses.
+    receiptfixture::setGoods(*m_set, kVendor, QStringLiteral("P1"), 5);
+    const qint64 id = storeInvoice(*m_set, {{QStringLiteral("P1"), 2}});
+    m_set->exec(QStringLiteral("INSERT INTO Acc_procure_Prd (iyear, iperiod, vencherid, prdcode, qty) "
+                               "VALUES (2026, 3, 'V9', 'P9', 0)"));
+    QCOMPARE(postPurchaseInvoice(m_set->connString(), id, QStringLiteral("李")).outcome, PostInvoice::PeriodClosed);
+    QCOMPARE(receiptfixture::goods(*m_set, kVendor, QStringLiteral("P1")).toDouble(), 5.0);
+    QCOMPARE(count(QStringLiteral("PurInvoiceID_For_Fukuan")), 0);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT Acctoken FROM PurInvoiceFile WHERE ID = ?"), {id}).toString(),
+             QStringLiteral("N"));
 }
 
 void TstPurchaseInvoicePosting::postedOnce()

@@ -61,6 +61,7 @@ private slots:
     void clerksRoad();
     void guardAndMissingWarehouseAskNothing();
     void stateCheckedBeforeAnyQuestion();
+    void stockClosedMeanwhileIsRefusedInside();
 
 private:
     qint64 saveNote(qint64 numid, const QList<StockOutLine> &lines);
@@ -353,6 +354,21 @@ void TstStockOutPosting::stateCheckedBeforeAnyQuestion()
     QVERIFY(!askAndPostStockOut({id, m_warehouse}, kCaption));
     QCOMPARE(shownBoxes(*m_boxes), (QStringList{kConfirm, kVoidOrPosted}));
     QCOMPARE(stock(*m_set, m_warehouse, QStringLiteral("P1")).toDouble(), 0.0);
+}
+
+void TstStockOutPosting::stockClosedMeanwhileIsRefusedInside()
+{
+    const qint64 id = saveNote(1, {{QStringLiteral("P1"), 1}});
+    setStock(*m_set, m_warehouse, QStringLiteral("P1"), 1.0);
+    // A sales snapshot does not stop a stock-out; the stock snapshot taken after the form's guard does.
+    m_set->exec(QStringLiteral(
+        "INSERT INTO Acc_Sale_prd (iyear, iperiod, cstmid, prdcode, qty) VALUES (2026, 3, 'C9', 'P9', 0)"));
+    m_set->exec(QStringLiteral("INSERT INTO Acc_dept_prd (iyear, iperiod, prdcode, qty) VALUES (2026, 3, 'P9', 0)"));
+    QCOMPARE(postStockOut(m_set->connString(), posting(id)).outcome, PostStockOut::StockClosed);
+    QCOMPARE(noteCheckFlag(*m_set, id), QStringLiteral("N"));
+    QCOMPARE(stock(*m_set, m_warehouse, QStringLiteral("P1")).toDouble(), 1.0);
+    m_set->exec(QStringLiteral("DELETE FROM Acc_dept_prd"));
+    QCOMPARE(postStockOut(m_set->connString(), posting(id)).outcome, PostStockOut::Posted);
 }
 
 QTEST_GUILESS_MAIN(TstStockOutPosting)

@@ -93,6 +93,7 @@ private slots:
     void postedOnce_data();
     void postedOnce();
     void twoDesksPostingOneInvoicePostItOnce();
+    void salesClosedMeanwhileIsRefused();
     void twoInvoicesRacingForTheLastGoods();
     void goodsTest();
     void voiding_data();
@@ -205,6 +206,21 @@ void TstSalesInvoicePosting::postedOnce()
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM InvoiceID_For_Fukuan")).toInt(),
              before == QLatin1String("post") ? 1 : 0);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM InvoiceFile WHERE CheckMan = '王五'")).toInt(), 0);
+}
+
+void TstSalesInvoicePosting::salesClosedMeanwhileIsRefused()
+{
+    // The receivable-goods snapshot taken after the form's guard asked: the posting itself refuses.
+    setGoods(*m_set, QStringLiteral("A0001"), 20);
+    const qint64 id = storeInvoice(*m_set, 1, {{QStringLiteral("A0001"), 5}}, 58.5);
+    m_set->exec(
+        QStringLiteral("INSERT INTO Acc_Sale_prd (iyear, iperiod, cstmid, prdcode, qty) VALUES (?, ?, 'C9', 'P9', 0)"),
+        {kYear, kPeriod});
+    QCOMPARE(postSalesInvoice(m_set->connString(), id, kChecker, false).outcome, PostInvoice::PeriodClosed);
+    QCOMPARE(goods(*m_set, QStringLiteral("A0001")).toDouble(), 20.0);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM InvoiceID_For_Fukuan")).toInt(), 0);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT CHECKflag FROM InvoiceFile WHERE id = ?"), {id}).toString(),
+             QStringLiteral("N"));
 }
 
 void TstSalesInvoicePosting::twoDesksPostingOneInvoicePostItOnce()

@@ -1,5 +1,6 @@
 #include "platform/ui/format.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 class TstFormat : public QObject {
@@ -15,6 +16,7 @@ private slots:
     void strictNumber();
     void plainNumber_data();
     void plainNumber();
+    void round15IsThePlainNumbersValue();
 };
 
 void TstFormat::numberPatterns_data()
@@ -160,6 +162,22 @@ void TstFormat::plainNumber()
     QFETCH(double, value);
     QFETCH(QString, expected);
     QCOMPARE(::plainNumber(value), expected);
+    QCOMPARE(::round15(value), expected.toDouble());
+}
+
+void TstFormat::round15IsThePlainNumbersValue()
+{
+    // Drifted sums, thirds, tiny and huge values, both signs: the stored figure is what the text says.
+    QRandomGenerator rng(15);
+    for (int i = 0; i < 100000; ++i) {
+        const double v = (rng.generateDouble() - 0.5) * std::pow(10.0, rng.bounded(-12, 16));
+        if (::round15(v) != ::plainNumber(v).toDouble())
+            QFAIL(qPrintable(QString::number(v, 'g', 17)));
+    }
+    QCOMPARE(::round15(0.19999999999999998), 0.2);
+    QCOMPARE(::round15(200.0 / 3), 66.6666666666667);
+    for (double tie : {-253407270102270.5, 123456.0009765625})
+        QCOMPARE(::round15(tie), ::plainNumber(tie).toDouble());
 }
 
 QTEST_GUILESS_MAIN(TstFormat)

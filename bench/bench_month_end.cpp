@@ -1,0 +1,332 @@
+// Month-end of one period: 10,000 products; 1,000,000 posted movement lines in the period (300,000
+// receipt lines, 300,000 stock-out lines, 200,000 purchase invoice lines, 100,000 provisional lines,
+// 100,000 reversal rows) and as many in the period before, which its own month-end closed and costed.
+// The stock holds what the movements add up to; the other balances hold 100,000 rows each.
+//   unit   the seven snapshots and the costing through the store units (ConnString), as the form runs them
+//   floor  the same aggregate reads, read to the end on one connection: each snapshot's view and the
+//          costing's eight reads
+// Each round first empties the period's month-end rows; unit and floor take turns over 5 rounds. The
+// medians in seconds, their ratio and the plans of the costing's reads are printed.
+//
+//   bench_month_end [--benchmark_...]
+//   TRADIVO_BENCH_PG=<ConnString of a PostgreSQL server> adds the PostgreSQL runs.
+
+#include "bench/bench_support.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMap>
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include "client/periodclose/month_end_store.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kProducts = 10000;
+constexpr int kLinesPerDocument = 10;
+constexpr int kYear = 2026;
+constexpr int kPeriod = 3;
+constexpr int kRounds = 5;
+
+constexpr SnapshotKind kSnapshots[] = {SnapshotKind::PayableGoods,   SnapshotKind::Payables,
+                                       SnapshotKind::Stock,          SnapshotKind::ReceivableGoods,
+                                       SnapshotKind::Receivables,    SnapshotKind::AdvanceReceipts,
+                                       SnapshotKind::AdvancePayments};
+
+// The floor's reads: what the snapshots and the costing read, with the period bound where they bind it.
+const char *const kSnapshotReads[] = {
+    "SELECT VencherID, prdcode, qty FROM Acc_pur_prd", "SELECT VendorID, remsub FROM Acc_Pur_Invoice",
+    "SELECT prdcode, qty FROM acc_dept_sumqty",        "SELECT cstmid, prdcode, qty FROM Acc_Sale_prdqty",
+    "SELECT cstmid, remsub FROM Acc_Sale_InvoiceSub",  "SELECT cstmid, sub FROM Acc_Sale_cstmremsub",
+    "SELECT VencherID, sub FROM Acc_pur_remsub"};
+const char *const kCostingReads[] = {
+    "SELECT PrdCode FROM B_PrdFile ORDER BY PrdCode",
+    "SELECT prdcode, qty FROM Acc_dept_prd WHERE iyear = ? AND iperiod = ?",
+    "SELECT prdcode, CurSub FROM Acc_Prd_Sub WHERE iyear = ? AND iperiod = ?",
+    "SELECT prdcode, qty FROM VW_InvPrdSUB_Search WHERE iyear = ? AND iperiod = ?",
+    "SELECT prdcode, qty, sub FROM PrdHS_invoice_qty_sub WHERE iyear = ? AND iperiod = ?",
+    "SELECT prdcode, qty, sub FROM PrdHS_zg_prd_sub_qty WHERE iyear = ? AND iperiod = ?",
+    "SELECT prdcode, QTY, sub FROM PrdHS_CH_qty_sub WHERE iyear = ? AND iperiod = ?",
+    "SELECT prdcode, qty FROM VW_OutPrd_qty WHERE iyear = ? AND iperiod = ?"};
+
+class BenchSet : public BenchAccountSet {
+public:
+    explicit BenchSet(const ConnInfo &info) : BenchAccountSet(info) { fill(); }
+
+private:
+    void fill()
+    {
+        Db db(connString());
+        {
+            Transaction tx(db);
+            db.exec(QStringLiteral("CREATE TABLE bench_n (i INTEGER PRIMARY KEY)"));
+            db.exec(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < 299999) "
+                                   "INSERT INTO bench_n (i) SELECT i FROM c"));
+            db.exec(QStringLiteral("CREATE TABLE bench_prd (n INTEGER PRIMARY KEY, code TEXT NOT NULL)"));
+            QSqlQuery q = preparedStatement(db, QStringLiteral("INSERT INTO bench_prd (n, code) VALUES (?, ?)"));
+            for (int i = 0; i < kProducts; ++i)
+                changedRows(q, {i, productCode(i)});
+            db.exec(QStringLiteral("INSERT INTO B_PrdFile (PrdCode, PrdName) SELECT code, code FROM bench_prd"));
+            tx.commit();
+        }
+        // The period before, closed and costed by its own month-end, then this period.
+        movements(db, kYear, kPeriod - 1);
+        setStock(db);
+        for (SnapshotKind kind : kSnapshots)
+            takeSnapshot(connString(), kind, kYear, kPeriod - 1);
+        if (runCosting(connString(), kYear, kPeriod - 1).outcome != CostingOutcome::Saved)
+            throw DbError(QStringLiteral("the period before does not cost"));
+        movements(db, kYear, kPeriod);
+        setStock(db);
+        if (db.backend() == Backend::PostgreSQL)
+            db.exec(QStringLiteral("VACUUM ANALYZE"));
+        else
+            db.exec(QStringLiteral("ANALYZE"));
+    }
+
+    // Documents of kLinesPerDocument lines over distinct products; numid numbers them in the period.
+    static void movements(Db &db, int year, int period)
+    {
+        Transaction tx(db);
+        const QVariantList at{year, period};
+        const auto headers = [&](const char *sql, int count) {
+            db.exec(QString::fromLatin1(sql), {year, period, count / kLinesPerDocument});
+        };
+        // The line's product and quantity follow from its document's number and its place in it.
+        const QString lines = QStringLiteral(" FROM %1 f JOIN bench_n k ON k.i < 10 "
+                                             "JOIN bench_prd p ON p.n = (f.numid * 10 + k.i) % 10000 "
+                                             "WHERE f.iyear = ? AND f.iperiod = ?");
+        headers("INSERT INTO Inv_InFile (iyear, iperiod, numid, VencherID, flag, CheckFlag) "
+                "SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), i + 1, 'V0', 'Y', 'Y' FROM bench_n WHERE i < ?",
+                300000);
+        db.exec(
+            QStringLiteral("INSERT INTO Inv_InDetail (ID, PrdCode, qty) SELECT f.id, p.code, 2 + (f.numid + k.i) % 7") +
+                lines.arg(QStringLiteral("Inv_InFile")),
+            at);
+        headers("INSERT INTO Inv_OutFile (iyear, iperiod, numid, CstmID, flag, CheckFlag) "
+                "SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), i + 1, 'C0', 'Y', 'Y' FROM bench_n WHERE i < ?",
+                300000);
+        db.exec(QStringLiteral(
+                    "INSERT INTO Inv_OutDetail (ID, PrdCode, qty) SELECT f.id, p.code, 1 + (f.numid + k.i) % 5") +
+                    lines.arg(QStringLiteral("Inv_OutFile")),
+                at);
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO PurInvoiceFile (iyear, iperiod, numid, PurInvoiceIDTrue, VendorID, Acctoken) "
+                "SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), i + 1, CAST(? AS TEXT) || CAST(i AS TEXT), 'V0', 'Y' "
+                "FROM bench_n WHERE i < ?"),
+            {year, period, QStringLiteral("%1-%2-").arg(year).arg(period), 200000 / kLinesPerDocument});
+        db.exec(QStringLiteral(
+                    "INSERT INTO PurInvoiceDetail (PurInvoiceID, M_code, fpQty, Costsub) "
+                    "SELECT f.ID, p.code, 1 + (f.numid + k.i) % 6, (1 + (f.numid + k.i) % 6) * (10.25 + p.n % 50) "
+                    "FROM PurInvoiceFile f JOIN bench_n k ON k.i < 10 "
+                    "JOIN bench_prd p ON p.n = (f.numid * 10 + k.i) % 10000 "
+                    "WHERE f.iyear = ? AND f.iperiod = ?"),
+                at);
+        db.exec(QStringLiteral(
+                    "INSERT INTO pur_zg_file (iyear, iperiod, ZgFile, PcTime) "
+                    "SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), 'ZG' || CAST(i AS TEXT), '2026-03-31' FROM bench_n "
+                    "WHERE i < ?"),
+                {year, period, 100000 / kLinesPerDocument});
+        db.exec(QStringLiteral("INSERT INTO pur_zg_detail (id, vencherid, prdcode, qty, price, sub) "
+                               "SELECT f.id, 'V0', p.code, 1, 11.5, 11.5 FROM pur_zg_file f JOIN bench_n k ON k.i < 10 "
+                               "JOIN bench_prd p ON p.n = ((f.id * 10 + k.i) % 10000) "
+                               "WHERE f.iyear = ? AND f.iperiod = ?"),
+                at);
+        db.exec(QStringLiteral("INSERT INTO Pur_Puinvoice_For_CH (iyear, iperiod, vencherID, Prdcode, qty, price, sub, "
+                               "invocieID) SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), 'V0', p.code, 0.5, 10.25, "
+                               "5.125, n.i FROM bench_n n "
+                               "JOIN bench_prd p ON p.n = n.i % 10000 WHERE n.i < 100000"),
+                at);
+        tx.commit();
+    }
+
+    // The running balances as the postings leave them: the stock from every posted movement, and a
+    // hundred thousand rows in each party balance.
+    static void setStock(Db &db)
+    {
+        Transaction tx(db);
+        for (const char *table :
+             {"Inv_Status_QTY", "Prd_For_PurInvioce_Detail", "cstm_prd_qty_status", "PurInvoiceID_For_Fukuan",
+              "InvoiceID_For_Fukuan", "InvoiceFile", "pur_vencher_remsub", "cstm_huik_remsub"})
+            db.exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+        db.exec(QStringLiteral("INSERT INTO Inv_Status_QTY (Invid, PrdCode, Qty) "
+                               "SELECT 1, p.code, COALESCE(i.q, 0) - COALESCE(o.q, 0) FROM bench_prd p "
+                               "LEFT JOIN (SELECT d.PrdCode AS c, sum(d.qty) AS q FROM Inv_InDetail d "
+                               "           JOIN Inv_InFile f ON f.id = d.ID GROUP BY d.PrdCode) i ON i.c = p.code "
+                               "LEFT JOIN (SELECT d.PrdCode AS c, sum(d.qty) AS q FROM Inv_OutDetail d "
+                               "           JOIN Inv_OutFile f ON f.id = d.ID GROUP BY d.PrdCode) o ON o.c = p.code"));
+        db.exec(QStringLiteral("INSERT INTO Prd_For_PurInvioce_Detail (VencherID, prdcode, qty) "
+                               "SELECT 'V' || CAST(n.i / 10000 AS TEXT), p.code, 1 + n.i % 3 FROM bench_n n "
+                               "JOIN bench_prd p ON p.n = n.i % 10000 WHERE n.i < 100000"));
+        db.exec(QStringLiteral("INSERT INTO cstm_prd_qty_status (cstmid, prdcode, qty) "
+                               "SELECT 'C' || CAST(n.i / 10000 AS TEXT), p.code, 1 + n.i % 4 FROM bench_n n "
+                               "JOIN bench_prd p ON p.n = n.i % 10000 WHERE n.i < 100000"));
+        db.exec(QStringLiteral("INSERT INTO PurInvoiceID_For_Fukuan (VendorID, PurInvoiceID, FpSUB, RemSUB) "
+                               "SELECT 'V' || CAST(ID % 1000 AS TEXT), ID, 100, 40.5 FROM PurInvoiceFile"));
+        db.exec(QStringLiteral("INSERT INTO InvoiceFile (iyear, iperiod, numid, cstmid) "
+                               "SELECT 2026, 1, i + 1, 'C' || CAST(i % 1000 AS TEXT) FROM bench_n WHERE i < 100000"));
+        db.exec(QStringLiteral("INSERT INTO InvoiceID_For_Fukuan (cstmid, Invoiceid, FpSUB, RemSUB) "
+                               "SELECT cstmid, id, 100, 12.25 FROM InvoiceFile"));
+        db.exec(QStringLiteral("INSERT INTO pur_vencher_remsub (VencherID, sub) "
+                               "SELECT 'V' || CAST(i AS TEXT), 10.5 FROM bench_n WHERE i < 1000"));
+        db.exec(QStringLiteral("INSERT INTO cstm_huik_remsub (cstmid, sub) "
+                               "SELECT 'C' || CAST(i AS TEXT), 20.5 FROM bench_n WHERE i < 1000"));
+        tx.commit();
+    }
+};
+
+struct Medians {
+    double unit = 0;
+    double floor = 0;
+    QStringList plans;
+};
+QMap<QString, Medians> g_results;
+
+void emptyPeriod(const BenchSet *set)
+{
+    Db db(set->connString());
+    Transaction tx(db);
+    for (const char *table : {"Acc_procure_Prd", "Acc_procure_sub", "Acc_procure_Remsub", "Acc_dept_prd",
+                              "Acc_Sale_prd", "Acc_Sale_sub", "Acc_sale_remsub", "Acc_Prd_Sub", "PrdHs_Detail"})
+        db.exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table) +
+                    QStringLiteral(" WHERE iyear = ? AND iperiod = ?"),
+                {kYear, kPeriod});
+    tx.commit();
+}
+
+bool unitRound(const BenchSet *set)
+{
+    for (SnapshotKind kind : kSnapshots)
+        if (takeSnapshot(set->connString(), kind, kYear, kPeriod).outcome != SnapshotOutcome::Taken)
+            return false;
+    const CostingResult r = runCosting(set->connString(), kYear, kPeriod);
+    return r.outcome == CostingOutcome::Saved && r.products == kProducts;
+}
+
+// Every read to its last row, every value taken.
+qint64 readToTheEnd(Db &db, const char *sql, bool period)
+{
+    QSqlQuery q = db.query();
+    q.setForwardOnly(true);
+    prepareOrThrow(q, QString::fromLatin1(sql));
+    if (period)
+        bindValues(q, {kYear, kPeriod});
+    execOrThrow(q);
+    qint64 rows = 0;
+    const int columns = q.record().count();
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c)
+            benchmark::DoNotOptimize(q.value(c));
+        ++rows;
+    }
+    return rows;
+}
+
+bool floorRound(const BenchSet *set)
+{
+    Db db(set->connString());
+    qint64 rows = 0;
+    for (const char *sql : kSnapshotReads)
+        rows += readToTheEnd(db, sql, false);
+    bool first = true;
+    for (const char *sql : kCostingReads) {
+        rows += readToTheEnd(db, sql, !first);
+        first = false;
+    }
+    return rows > 0;
+}
+
+QStringList plans(const BenchSet *set)
+{
+    Db db(set->connString());
+    const QString explain =
+        db.backend() == Backend::PostgreSQL ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ");
+    QStringList out;
+    for (const char *sql : kCostingReads) {
+        out.append(QString::fromLatin1(sql));
+        QSqlQuery q = db.query();
+        if (db.backend() == Backend::PostgreSQL) {
+            // PostgreSQL prepares no EXPLAIN: the period goes in as the benchmark's own constants.
+            QString text = QString::fromLatin1(sql);
+            text.replace(QStringLiteral("iyear = ?"), QStringLiteral("iyear = %1").arg(kYear));
+            text.replace(QStringLiteral("iperiod = ?"), QStringLiteral("iperiod = %1").arg(kPeriod));
+            if (!q.exec(explain + text))
+                throw DbError(q.lastError().text());
+        } else {
+            prepareOrThrow(q, explain + QString::fromLatin1(sql));
+            if (QString::fromLatin1(sql).contains(QLatin1Char('?')))
+                bindValues(q, {kYear, kPeriod});
+            execOrThrow(q);
+        }
+        while (q.next())
+            out.append(QStringLiteral("    ") + q.value(q.record().count() - 1).toString());
+    }
+    return out;
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+void monthEnd(benchmark::State &state, const QString &backend, const BenchSet *set)
+{
+    for (auto _ : state) {
+        QList<double> unit;
+        QList<double> floor;
+        for (int round = 0; round < kRounds; ++round) {
+            // Each round gives the other side the first turn, so both meet the same load.
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool unitTurn = (round + turn) % 2 == 0;
+                if (unitTurn)
+                    emptyPeriod(set);
+                QElapsedTimer timer;
+                timer.start();
+                const bool ok = unitTurn ? unitRound(set) : floorRound(set);
+                (unitTurn ? unit : floor).append(timer.nsecsElapsed() / 1e9);
+                if (!ok)
+                    state.SkipWithError("a round did not do its work");
+            }
+        }
+        g_results[backend] = {median(unit), median(floor), plans(set)};
+        state.counters["unit_s"] = g_results[backend].unit;
+        state.counters["floor_s"] = g_results[backend].floor;
+    }
+}
+
+void registerRuns(const QString &backend, const BenchSet *set)
+{
+    const QString name = QStringLiteral("month_end_7_snapshots_and_costing/%1").arg(backend);
+    benchmark::RegisterBenchmark(name.toUtf8().constData(),
+                                 [backend, set](benchmark::State &s) { monthEnd(s, backend, set); })
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kSecond);
+}
+
+void printResults()
+{
+    std::printf("\nmedian of %d rounds, 10,000 products, 1,000,000 movement lines in the period\n", kRounds);
+    for (auto it = g_results.cbegin(); it != g_results.cend(); ++it)
+        std::printf("%-12s unit %7.2f s   floor %7.2f s   ratio %.2f\n", qPrintable(it.key()), it->unit, it->floor,
+                    it->floor > 0 ? it->unit / it->floor : 0);
+    for (auto it = g_results.cbegin(); it != g_results.cend(); ++it) {
+        std::printf("\nplans of the costing's reads, %s:\n", qPrintable(it.key()));
+        for (const QString &line : it->plans)
+            std::printf("%s\n", qPrintable(line));
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return runOnBackends<BenchSet>(argc, argv, QStringLiteral("tradivo_bench"), registerRuns, printResults);
+}

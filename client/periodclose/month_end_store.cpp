@@ -1,0 +1,297 @@
+#include "client/periodclose/month_end_store.h"
+
+#include "client/shell/shared_procedures_store.h"
+#include "platform/db/db.h"
+#include "platform/ui/format.h"
+
+#include <QHash>
+#include <QList>
+#include <QVariantList>
+
+#include <cmath>
+
+namespace {
+
+// What a snapshot reads and writes; names fixed here, never from input.
+struct SnapshotSpec {
+    PeriodTable lock;
+    const char *table;
+    const char *select;  // the view's key columns, then its figure
+    const char *columns; // the table's columns after iyear and iperiod, in the same order
+    int keys;            // number of key columns before the figure
+};
+
+SnapshotSpec snapshotSpec(SnapshotKind kind)
+{
+    switch (kind) {
+    case SnapshotKind::PayableGoods:
+        return {PeriodTable::Purchase, "Acc_procure_Prd", "SELECT VencherID, prdcode, qty FROM Acc_pur_prd",
+                "vencherid, prdcode, qty", 2};
+    case SnapshotKind::Payables:
+        return {PeriodTable::Payables, "Acc_procure_sub", "SELECT VendorID, remsub FROM Acc_Pur_Invoice",
+                "vencherid, sub", 1};
+    case SnapshotKind::Stock:
+        return {PeriodTable::Stock, "Acc_dept_prd", "SELECT prdcode, qty FROM acc_dept_sumqty", "prdcode, qty", 1};
+    case SnapshotKind::ReceivableGoods:
+        return {PeriodTable::Sale, "Acc_Sale_prd", "SELECT cstmid, prdcode, qty FROM Acc_Sale_prdqty",
+                "cstmid, prdcode, qty", 2};
+    case SnapshotKind::Receivables:
+        return {PeriodTable::Receivables, "Acc_Sale_sub", "SELECT cstmid, remsub FROM Acc_Sale_InvoiceSub",
+                "cstmid, sub", 1};
+    case SnapshotKind::AdvanceReceipts:
+        return {PeriodTable::AdvanceReceipts, "Acc_sale_remsub", "SELECT cstmid, sub FROM Acc_Sale_cstmremsub",
+                "cstmid, remsub", 1};
+    case SnapshotKind::AdvancePayments:
+        return {PeriodTable::AdvancePayments, "Acc_procure_Remsub", "SELECT VencherID, sub FROM Acc_pur_remsub",
+                "vencherid, remsub", 1};
+    }
+    return {};
+}
+
+// Reports about a hundred steps however many items there are, and the last one.
+class Steps {
+public:
+    Steps(const MonthEndProgress &progress, int total) : m_progress(progress), m_total(total)
+    {
+        m_every = std::max(1, total / 100);
+        if (m_progress)
+            m_progress(0, total);
+    }
+    void advance()
+    {
+        ++m_done;
+        if (m_progress && (m_done % m_every == 0 || m_done == m_total))
+            m_progress(m_done, m_total);
+    }
+
+private:
+    const MonthEndProgress &m_progress;
+    int m_total = 0;
+    int m_every = 1;
+    int m_done = 0;
+};
+
+// One prepared insert of many rows at a time, and one of a single row for the rest: a statement
+// per row costs the snapshots and the costing more than their reads.
+class RowWriter {
+public:
+    RowWriter(Db &db, const QString &table, const QString &columns, int width)
+        : m_width(width), m_batch(db.query()), m_single(db.query())
+    {
+        QString row = QStringLiteral("(?");
+        for (int i = 1; i < width; ++i)
+            row += QStringLiteral(", ?");
+        row += QLatin1Char(')');
+        const QString head =
+            QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns + QStringLiteral(") VALUES ");
+        QStringList rows;
+        for (int i = 0; i < kRows; ++i)
+            rows.append(row);
+        prepareOrThrow(m_batch, head + rows.join(QStringLiteral(", ")));
+        prepareOrThrow(m_single, head + row);
+    }
+    ~RowWriter()
+    {
+        m_batch.finish();
+        m_single.finish();
+    }
+
+    void add(const QVariantList &values)
+    {
+        m_pending.append(values);
+        if (m_pending.size() == kRows * m_width) {
+            bindValues(m_batch, m_pending);
+            execOrThrow(m_batch);
+            m_pending.clear();
+        }
+    }
+    // Writes the rows still pending.
+    void flush()
+    {
+        for (qsizetype i = 0; i < m_pending.size(); i += m_width) {
+            bindValues(m_single, m_pending.mid(i, m_width));
+            execOrThrow(m_single);
+        }
+        m_pending.clear();
+    }
+
+private:
+    static constexpr int kRows = 50; // 16 columns of the costing's breakdown stay below SQLite's 999 values
+    int m_width = 0;
+    QSqlQuery m_batch;
+    QSqlQuery m_single;
+    QVariantList m_pending;
+};
+
+bool periodHasRows(Db &db, const QString &table, int year, int period)
+{
+    return !db.scalar(QStringLiteral("SELECT 1 FROM ") + table +
+                          QStringLiteral(" WHERE iyear = ? AND iperiod = ? LIMIT 1"),
+                      {year, period})
+                .isNull();
+}
+
+struct Pair {
+    double first = 0;
+    double second = 0;
+};
+
+// prdcode -> the figures of one read; the read's first column is the code.
+QHash<QString, Pair> readByProduct(Db &db, const QString &sql, const QVariantList &values, bool twoFigures)
+{
+    QHash<QString, Pair> figures;
+    QSqlQuery q = db.query();
+    q.setForwardOnly(true);
+    prepareOrThrow(q, sql);
+    bindValues(q, values);
+    execOrThrow(q);
+    while (q.next()) {
+        const QString code = textValue(q.value(0));
+        if (figures.contains(code))
+            continue; // the first row the server gives counts
+        figures.insert(code, {doubleValue(q.value(1)), twoFigures ? doubleValue(q.value(2)) : 0});
+    }
+    return figures;
+}
+
+} // namespace
+
+SnapshotResult takeSnapshot(const QString &connString, SnapshotKind kind, int year, int period,
+                            const MonthEndProgress &progress)
+{
+    const SnapshotSpec spec = snapshotSpec(kind);
+    const QString table = QString::fromLatin1(spec.table);
+    Db db(connString);
+    Transaction tx(db);
+    lockForWrite(db, spec.lock);
+    if (periodHasRows(db, table, year, period))
+        return {SnapshotOutcome::AlreadyTaken, 0};
+
+    // The whole view first: its count sizes the progress, and the inserts follow on the same connection.
+    QList<QVariantList> rows;
+    {
+        QSqlQuery q = db.query();
+        q.setForwardOnly(true);
+        prepareOrThrow(q, QString::fromLatin1(spec.select));
+        execOrThrow(q);
+        while (q.next()) {
+            QVariantList row{year, period};
+            for (int i = 0; i < spec.keys; ++i)
+                row.append(textValue(q.value(i)));
+            row.append(round15(doubleValue(q.value(spec.keys))));
+            rows.append(row);
+        }
+    }
+    if (rows.isEmpty()) {
+        tx.commit();
+        return {SnapshotOutcome::Taken, 0};
+    }
+
+    Steps steps(progress, int(rows.size()));
+    RowWriter writer(db, table, QStringLiteral("iyear, iperiod, ") + QString::fromLatin1(spec.columns), spec.keys + 3);
+    for (const QVariantList &row : rows) {
+        writer.add(row);
+        steps.advance();
+    }
+    writer.flush();
+    tx.commit();
+    return {SnapshotOutcome::Taken, int(rows.size())};
+}
+
+UnitCost unitCost(const CostFigures &f)
+{
+    const double baseQty = ((f.preQty + f.invoiceQty) + f.zgQty) - f.chQty;
+    const double baseSub = ((f.invoiceSub + f.preSub) + f.zgSub) - f.chSub;
+    const double average = baseQty > 0 ? baseSub / baseQty : 0;
+    UnitCost c;
+    c.curOutSub = average * f.outQty;
+    c.sub = baseSub - average * f.outQty;
+    c.price = f.endQty != 0 ? c.sub / f.endQty : 0;
+    return c;
+}
+
+bool quantitiesBalance(const CostFigures &f)
+{
+    return std::fabs((f.inQty + f.preQty) - f.outQty - f.endQty) < 0.0000005;
+}
+
+CostingResult runCosting(const QString &connString, int year, int period, const MonthEndProgress &progress)
+{
+    Db db(connString);
+    Transaction tx(db);
+    lockForWrite(db, PeriodTable::Costing);
+    if (!periodHasRows(db, QStringLiteral("Acc_dept_prd"), year, period))
+        return {CostingOutcome::NotSnapshotted, {}, 0};
+    if (periodHasRows(db, QStringLiteral("Acc_Prd_Sub"), year, period))
+        return {CostingOutcome::AlreadyCosted, {}, 0};
+
+    QStringList products;
+    {
+        QSqlQuery q = db.query();
+        q.setForwardOnly(true);
+        prepareOrThrow(q, QStringLiteral("SELECT PrdCode FROM B_PrdFile ORDER BY PrdCode"));
+        execOrThrow(q);
+        while (q.next())
+            products.append(textValue(q.value(0)));
+    }
+    if (products.isEmpty()) {
+        tx.commit();
+        return {CostingOutcome::Saved, {}, 0};
+    }
+
+    const YearPeriod prev = previousPeriod(year, period);
+    const QVariantList current{year, period};
+    const QVariantList previous{prev.year, prev.period};
+    const auto read = [&](const char *sql, const QVariantList &at, bool two) {
+        return readByProduct(db, QString::fromLatin1(sql), at, two);
+    };
+    const auto preQty = read("SELECT prdcode, qty FROM Acc_dept_prd WHERE iyear = ? AND iperiod = ?", previous, false);
+    const auto preSub =
+        read("SELECT prdcode, CurSub FROM Acc_Prd_Sub WHERE iyear = ? AND iperiod = ?", previous, false);
+    const auto in =
+        read("SELECT prdcode, qty FROM VW_InvPrdSUB_Search WHERE iyear = ? AND iperiod = ?", current, false);
+    const auto invoice =
+        read("SELECT prdcode, qty, sub FROM PrdHS_invoice_qty_sub WHERE iyear = ? AND iperiod = ?", current, true);
+    const auto zg =
+        read("SELECT prdcode, qty, sub FROM PrdHS_zg_prd_sub_qty WHERE iyear = ? AND iperiod = ?", current, true);
+    const auto ch =
+        read("SELECT prdcode, QTY, sub FROM PrdHS_CH_qty_sub WHERE iyear = ? AND iperiod = ?", current, true);
+    const auto out = read("SELECT prdcode, qty FROM VW_OutPrd_qty WHERE iyear = ? AND iperiod = ?", current, false);
+    const auto end = read("SELECT prdcode, qty FROM Acc_dept_prd WHERE iyear = ? AND iperiod = ?", current, false);
+
+    db.exec(QStringLiteral("DELETE FROM PrdHs_Detail WHERE iyear = ? AND iperiod = ?"), current);
+    RowWriter detail(db, QStringLiteral("PrdHs_Detail"),
+                     QStringLiteral("iyear, iperiod, prdcode, Preqty, presub, curinvoiceqty, curinvoicesub, curzgqty, "
+                                    "curzgsub, curchqty, curchsub, curoutqty, curoutsub, qty, sub, price"),
+                     16);
+    RowWriter closing(db, QStringLiteral("Acc_Prd_Sub"),
+                      QStringLiteral("iyear, iperiod, prdcode, preqty, presub, CurQty, CurSub, Price"), 8);
+    Steps steps(progress, int(products.size()));
+    for (const QString &code : products) {
+        CostFigures f;
+        f.preQty = preQty.value(code).first;
+        f.preSub = preSub.value(code).first;
+        f.invoiceQty = invoice.value(code).first;
+        f.invoiceSub = invoice.value(code).second;
+        f.zgQty = zg.value(code).first;
+        f.zgSub = zg.value(code).second;
+        f.chQty = ch.value(code).first;
+        f.chSub = ch.value(code).second;
+        f.inQty = in.value(code).first;
+        f.outQty = out.value(code).first;
+        f.endQty = end.value(code).first;
+        if (!quantitiesBalance(f))
+            return {CostingOutcome::Unbalanced, code, 0};
+        const UnitCost c = unitCost(f);
+        detail.add({year, period, code, round15(f.preQty), round15(f.preSub), round15(f.invoiceQty),
+                    round15(f.invoiceSub), round15(f.zgQty), round15(f.zgSub), round15(f.chQty), round15(f.chSub),
+                    round15(f.outQty), round15(c.curOutSub), round15(f.endQty), round15(c.sub), round15(c.price)});
+        closing.add({year, period, code, round15(f.preQty), round15(f.preSub), round15(f.endQty), round15(c.sub),
+                     round15(c.price)});
+        steps.advance();
+    }
+    detail.flush();
+    closing.flush();
+    tx.commit();
+    return {CostingOutcome::Saved, {}, int(products.size())};
+}

@@ -1,0 +1,10 @@
+#include "client/periodclose/periodcloseforms.h"
+
+#include "client/periodclose/frm_month_end.h"
+#include "platform/ui/formregistry.h"
+
+void registerPeriodCloseForms()
+{
+    FormRegistry::instance().registerForm(QStringLiteral("Frm月末处理"), FormRegistry::Kind::Modal,
+                                          [] { return new Frm月末处理; });
+}

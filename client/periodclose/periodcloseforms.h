@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the period-close forms with the form registry, as the program's main() does.
+void registerPeriodCloseForms();
