@@ -59,10 +59,11 @@ constexpr StepFile kSteps[] = {
     // the script is idempotent and runs once more for them.
     {17, "sql/05-sales.sql"},
     {18, "seed/05-sales.sql"},
+    {19, "sql/09-settlement.sql"},
     // The invoice register's editions and list joined the sales invoice script after account sets
     // had run it; the script is idempotent and runs once more for them.
-    {19, "sql/08-salesinvoice.sql"},
-    {20, "seed/08-salesinvoice.sql"},
+    {20, "sql/08-salesinvoice.sql"},
+    {21, "seed/08-salesinvoice.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)

@@ -3,6 +3,7 @@
 #include "client/purchaseinvoice/purchaseinvoiceforms.h"
 #include "client/query/printserver/clsserver.h"
 #include "client/sales/salesforms.h"
+#include "client/settlement/settlementforms.h"
 #include "client/shell/account_forms.h"
 #include "client/shell/shell_forms.h"
 #include "client/salesinvoice/salesinvoiceforms.h"
@@ -26,6 +27,7 @@ int main(int argc, char **argv)
     registerStockForms();
     registerPurchaseInvoiceForms();
     registerSalesInvoiceForms();
+    registerSettlementForms();
 
     // The program starts with the login.
     FormRegistry::instance().show(QStringLiteral("frmLogin"));

@@ -2,8 +2,6 @@
 
 #include "platform/db/db.h"
 
-namespace {
-
 QString numberedTable(NumberedDocument document)
 {
     switch (document) {
@@ -17,11 +15,17 @@ QString numberedTable(NumberedDocument document)
         return QStringLiteral("InvoiceFile");
     case NumberedDocument::StockOut:
         return QStringLiteral("Inv_OutFile");
+    case NumberedDocument::VendorPayment:
+        return QStringLiteral("Pur_Fukuan_detail");
+    case NumberedDocument::CustomerReceipt:
+        return QStringLiteral("HuiKuanDetail");
+    case NumberedDocument::PurchaseSettlement:
+        return QStringLiteral("pur_acc_detail");
+    case NumberedDocument::SalesSettlement:
+        return QStringLiteral("Sale_Accdetail");
     }
     return QStringLiteral("Proc_OrderFile");
 }
-
-} // namespace
 
 qint64 nextDocumentNumber(const QString &connString, NumberedDocument document, int year, int period)
 {

@@ -3,7 +3,20 @@
 #include <QString>
 
 // The document tables whose numbers run per year and period. Only these names reach the SQL text.
-enum class NumberedDocument { PurchaseContract, StockInReceipt, SalesOrder, SalesInvoice, StockOut };
+enum class NumberedDocument {
+    PurchaseContract,
+    StockInReceipt,
+    SalesOrder,
+    SalesInvoice,
+    StockOut,
+    VendorPayment,      // Pur_Fukuan_detail
+    CustomerReceipt,    // HuiKuanDetail
+    PurchaseSettlement, // pur_acc_detail
+    SalesSettlement,    // Sale_Accdetail
+};
+
+// The table of the document; only these names reach the SQL text.
+QString numberedTable(NumberedDocument document);
 
 // The next number of the year and period: the largest numid stored there plus 1, void documents
 // included, or 1. Nothing is reserved. Throws DbError.

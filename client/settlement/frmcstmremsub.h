@@ -1,0 +1,15 @@
+#pragma once
+
+#include "client/query/toolbarform.h"
+
+// The customers' pre-received balances "客户预收余额表": money received in advance and not yet
+// settled, listed by a condition or, from the receipt and the sales settlement, for one customer.
+class FrmCstmRemsub : public ToolbarForm {
+    Q_OBJECT
+public:
+    explicit FrmCstmRemsub(QWidget *parent = nullptr);
+
+    // Lists the one customer. A sort order left from another list is dropped: it may name a column
+    // this view lacks.
+    void GetVendLeaveGoods(const QString &cstmId);
+};

@@ -1,0 +1,15 @@
+#include "client/settlement/settlementforms.h"
+
+#include "client/settlement/frmcstmremsub.h"
+#include "client/settlement/frmfukuan.h"
+#include "client/settlement/frmhuikuan.h"
+#include "platform/ui/formregistry.h"
+
+void registerSettlementForms()
+{
+    FormRegistry &registry = FormRegistry::instance();
+    registry.registerForm(QStringLiteral("FrmFuKuan"), FormRegistry::Kind::MdiChild, [] { return new FrmFuKuan; });
+    registry.registerForm(QStringLiteral("Frmhuikuan"), FormRegistry::Kind::MdiChild, [] { return new Frmhuikuan; });
+    registry.registerForm(QStringLiteral("FrmCstmRemsub"), FormRegistry::Kind::MdiChild,
+                          [] { return new FrmCstmRemsub; });
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the settlement forms with FormRegistry, each under its form name, as MDI children.
+void registerSettlementForms();

@@ -1,0 +1,217 @@
+#include "client/masterdata/masterdata_forms.h"
+#include "client/purchase/document_numbering.h"
+#include "client/purchase/partytreepicker.h"
+#include "client/settlement/frmcstmremsub.h"
+#include "client/settlement/frmfukuan.h"
+#include "client/settlement/frmhuikuan.h"
+#include "client/settlement/settlementforms.h"
+#include "client/shell/account_forms.h"
+#include "client/shell/shell_forms.h"
+#include "client/shell/testing/clientdriver.h"
+#include "navbutton/navorelbutton.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/formregistry.h"
+#include "schema/testing/testaccountset.h"
+#include "voucher_fixture.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kVendor = QStringLiteral("V01010001");
+const QString kCustomer = QStringLiteral("C0101001");
+
+int year()
+{
+    return QDate::currentDate().year();
+}
+
+int period()
+{
+    return QDate::currentDate().month();
+}
+
+// A vendor and a customer filed under a province and city, a payment type and a receipt type.
+void seedMasterData(const TestAccountSet &set)
+{
+    voucherfixture::addVendor(set, kVendor, QStringLiteral("北京医药"), QStringLiteral("北京市"),
+                              QStringLiteral("东城区"));
+    voucherfixture::addCustomer(set, kCustomer, QStringLiteral("南京百货"), QStringLiteral("江苏省"),
+                                QStringLiteral("南京市"));
+    set.exec(QStringLiteral("DELETE FROM B_FukuanClass"));
+    set.exec(QStringLiteral("DELETE FROM B_Payclass"));
+    voucherfixture::addPaymentType(set, QStringLiteral("01"), QStringLiteral("电汇"));
+    voucherfixture::addReceiptType(set, QStringLiteral("01"), QStringLiteral("现金"));
+}
+
+void screenshot(ClientDriver &d, const QString &name)
+{
+    const QByteArray folder = qgetenv("TRADIVO_SCREENSHOTS");
+    if (!folder.isEmpty())
+        d.screenshot(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name);
+}
+
+} // namespace
+
+class TstSettlementFlow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void everyFormOpensAtItsSize();
+    void paymentIsEnteredSavedAndPosted();
+    void receiptIsEnteredSavedPostedAndListed();
+
+private:
+    void pick(VoucherForm *form, const QStringList &nodes);
+
+    std::unique_ptr<TestAccountSet> m_set;
+    std::unique_ptr<ClientDriver> m_driver;
+};
+
+void TstSettlementFlow::initTestCase()
+{
+    registerShellForms();
+    registerAccountForms();
+    registerMasterDataForms();
+    registerSettlementForms();
+}
+
+void TstSettlementFlow::init()
+{
+    m_set = std::make_unique<TestAccountSet>();
+    seedMasterData(*m_set);
+    m_driver = std::make_unique<ClientDriver>(*m_set);
+    m_driver->login();
+}
+
+void TstSettlementFlow::cleanup()
+{
+    m_driver.reset();
+    m_set.reset();
+}
+
+void TstSettlementFlow::everyFormOpensAtItsSize()
+{
+    m_driver->verifyMdiChildren();
+}
+
+void TstSettlementFlow::pick(VoucherForm *form, const QStringList &nodes)
+{
+    ClientDriver &d = *m_driver;
+    d.click(form->NavorelButton1);
+    QVERIFY(form->part5->isVisible());
+    for (const QString &node : nodes)
+        d.clickText(form->part5->TreeView1, node);
+    QVERIFY(!form->part5->isVisible());
+}
+
+void TstSettlementFlow::paymentIsEnteredSavedAndPosted()
+{
+    ClientDriver &d = *m_driver;
+    auto *payment = qobject_cast<FrmFuKuan *>(d.openFromMenu(QStringLiteral("采购付款")));
+    QVERIFY(payment);
+    d.click(payment->TxtID);
+    QCOMPARE(payment->TxtID->text(), QStringLiteral("1"));
+    QCOMPARE(payment->AccCode->text(), documentCode(QStringLiteral("P"), year(), period(), 1));
+    pick(payment, {QStringLiteral("北京市"), QStringLiteral("东城区"), kVendor + QStringLiteral("|北京医药")});
+    QCOMPARE(payment->VencherID->text(), kVendor);
+    QCOMPARE(payment->TxtRemsub->text(), QStringLiteral("0.00"));
+    QCOMPARE(payment->TxtSum->text(), QStringLiteral("0"));
+    d.choose(payment->DataCombo1, payment->DataCombo1->itemText(0));
+    d.type(payment->remark, QStringLiteral("预付货款"));
+    d.type(payment->TxtFukuan, QStringLiteral("1234.5"));
+    d.tab();
+    QCOMPARE(payment->TxtFukuan->text(), QStringLiteral("1,234.50"));
+    screenshot(d, QStringLiteral("payment.png"));
+
+    d.answer({MsgBoxResult::Ok, MsgBoxResult::Ok});
+    d.clickTool(payment, QStringLiteral("存盘"));
+    QCOMPARE(d.takeBoxes(), (QStringList{QStringLiteral("您确信保存该单据!"), QStringLiteral("信息成功保存！")}));
+    QCOMPARE(m_set
+                 ->scalar(QStringLiteral("SELECT FKCode || '|' || VencherID || '|' || remark || '|' || LRMan || '|' "
+                                         "|| flag || CheckFlag FROM Pur_Fukuan_detail WHERE numid = 1"))
+                 .toString(),
+             documentCode(QStringLiteral("P"), year(), period(), 1) +
+                 QStringLiteral("|V01010001|预付货款|系统管理员|YN"));
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT sub FROM Pur_Fukuan_detail")).toDouble(), 1234.5);
+
+    // Loaded by its number and posted: the vendor's prepaid balance is raised.
+    d.type(payment->TxtID, QStringLiteral("1"));
+    d.press(payment->TxtID, Qt::Key_Return);
+    QCOMPARE(payment->VencherName->text(), QStringLiteral("北京医药"));
+    QVERIFY(payment->Command3->isVisible());
+    d.answer({MsgBoxResult::Ok, MsgBoxResult::Ok});
+    d.click(payment->Command3);
+    QCOMPARE(d.takeBoxes(),
+             (QStringList{QStringLiteral("该操作为不可恢复您确信姚记帐吗?"), QStringLiteral("成功记账!")}));
+    QCOMPARE(voucherfixture::prepaid(*m_set, kVendor).toDouble(), 1234.5);
+
+    d.type(payment->TxtID, QStringLiteral("1"));
+    d.press(payment->TxtID, Qt::Key_Return);
+    QVERIFY(payment->Label21->isVisible());
+    QCOMPARE(payment->Label20->text(), QStringLiteral("系统管理员"));
+    screenshot(d, QStringLiteral("payment-posted.png"));
+}
+
+void TstSettlementFlow::receiptIsEnteredSavedPostedAndListed()
+{
+    ClientDriver &d = *m_driver;
+    auto *receipt = qobject_cast<Frmhuikuan *>(d.openFromMenu(QStringLiteral("销售回款")));
+    QVERIFY(receipt);
+    d.click(receipt->TxtID);
+    QCOMPARE(receipt->AccCode->text(), documentCode(QStringLiteral("H"), year(), period(), 1));
+    pick(receipt, {QStringLiteral("江苏省"), QStringLiteral("南京市"), kCustomer + QStringLiteral("|南京百货")});
+    QCOMPARE(receipt->VencherName->text(), QStringLiteral("南京百货"));
+    QCOMPARE(receipt->TxtSum->text(), QStringLiteral("0.00"));
+    QCOMPARE(receipt->invoicesub->text(), QStringLiteral("0.00"));
+    d.choose(receipt->DataCombo1, receipt->DataCombo1->itemText(0));
+    d.type(receipt->HuikSub, QStringLiteral("300"));
+    d.tab();
+    QCOMPARE(receipt->HuikSub->text(), QStringLiteral("300.00"));
+    screenshot(d, QStringLiteral("receipt.png"));
+
+    d.answer({MsgBoxResult::Ok});
+    d.clickTool(receipt, QStringLiteral("存盘"));
+    QCOMPARE(d.takeBoxes(), QStringList{QStringLiteral("信息成功保存！")});
+    QCOMPARE(
+        m_set->scalar(QStringLiteral("SELECT cstmid || '|' || PayType || '|' || LRMan FROM HuiKuanDetail")).toString(),
+        kCustomer + QLatin1Char('|') + m_set->scalar(QStringLiteral("SELECT id FROM B_Payclass")).toString() +
+            QStringLiteral("|系统管理员"));
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT HuikSub FROM HuiKuanDetail")).toDouble(), 300.0);
+
+    d.type(receipt->TxtID, QStringLiteral("1"));
+    d.press(receipt->TxtID, Qt::Key_Return);
+    QVERIFY(receipt->Command3->isVisible());
+    d.answer({MsgBoxResult::Ok});
+    d.click(receipt->Command3);
+    QCOMPARE(d.takeBoxes(), QStringList{QStringLiteral("成功记账!")});
+    QCOMPARE(voucherfixture::prereceived(*m_set, kCustomer).toDouble(), 300.0);
+
+    // A new receipt for the customer shows the balance; its double click lists it.
+    d.click(receipt->TxtID);
+    pick(receipt, {kCustomer + QStringLiteral("|南京百货")});
+    QCOMPARE(receipt->TxtSum->text(), QStringLiteral("300.00"));
+    d.doubleClick(receipt->TxtSum);
+    auto *list = qobject_cast<FrmCstmRemsub *>(FormRegistry::instance().existing(QStringLiteral("FrmCstmRemsub")));
+    QVERIFY(list);
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->MsgFind->Rows(), 3);
+    QCOMPARE(list->MsgFind->TextMatrix(1, 2), QStringLiteral("300"));
+    screenshot(d, QStringLiteral("balances.png"));
+    QVERIFY(d.takeBoxes().isEmpty());
+}
+
+QTEST_MAIN(TstSettlementFlow)
+#include "tst_settlement_flow.moc"

@@ -1,0 +1,184 @@
+#include "client/settlement/voucher_store.h"
+
+#include "platform/db/db.h"
+
+namespace {
+
+const QString kYes = QStringLiteral("Y");
+const QString kNo = QStringLiteral("N");
+
+// The load views; only names from this list reach the SQL text.
+QString loadView(NumberedDocument document)
+{
+    switch (document) {
+    case NumberedDocument::VendorPayment:
+        return QStringLiteral("vw_pur_fukuan_detail");
+    case NumberedDocument::CustomerReceipt:
+        return QStringLiteral("vw_salepay_detailid");
+    default:
+        break;
+    }
+    throw DbError(QStringLiteral("该单据没有载入视图"));
+}
+
+const QString kKeyCondition = QStringLiteral(" WHERE iyear = ? AND iperiod = ? AND numid = ?");
+
+QVariantList keyValues(const VoucherKey &key)
+{
+    return {key.iyear, key.iperiod, key.numid};
+}
+
+// Runs the insert after the number test, in one transaction; a unique key that refuses the row (a
+// number taken meanwhile at another desk) rolls it back as a taken number.
+SaveVoucher insertVoucher(const QString &connString, const VoucherKey &key, const QString &insert,
+                          const QVariantList &values)
+{
+    Db conn(connString);
+    try {
+        Transaction tx(conn);
+        if (!conn.scalar(QStringLiteral("SELECT 1 FROM ") + numberedTable(key.document) + kKeyCondition, keyValues(key))
+                 .isNull())
+            return SaveVoucher::NumberTaken;
+        conn.exec(insert, values);
+        tx.commit();
+    } catch (const DbError &e) {
+        if (e.isUniqueViolation())
+            return SaveVoucher::NumberTaken;
+        throw;
+    }
+    return SaveVoucher::Saved;
+}
+
+std::optional<double> sumOf(const QString &connString, const QString &sql, const QString &code)
+{
+    Db conn(connString);
+    const QVariant sum = conn.scalar(sql, {code.trimmed()});
+    if (sum.isNull())
+        return std::nullopt;
+    return doubleValue(sum);
+}
+
+QList<TypeEntry> typeEntries(const QString &connString, const QString &sql)
+{
+    Db conn(connString);
+    QSqlQuery &q = conn.prepared(sql);
+    execOrThrow(q);
+    QList<TypeEntry> entries;
+    while (q.next()) {
+        const qint64 id = intValue(q.value(0));
+        entries.append({id, typeEntryText(id, textValue(q.value(1)), textValue(q.value(2)))});
+    }
+    q.finish();
+    return entries;
+}
+
+} // namespace
+
+SaveVoucher savePayment(const QString &connString, const PaymentVoucher &v)
+{
+    return insertVoucher(connString, {NumberedDocument::VendorPayment, v.iyear, v.iperiod, v.numid},
+                         QStringLiteral("INSERT INTO Pur_Fukuan_detail (iyear, iperiod, numid, FKCode, payclass, "
+                                        "VencherID, pctime, sub, LRMan, remark) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {v.iyear, v.iperiod, v.numid, v.fkCode.trimmed(), v.payclass, v.vencherId.trimmed(), v.pctime,
+                          v.sub, v.lrMan, v.remark});
+}
+
+SaveVoucher saveReceipt(const QString &connString, const ReceiptVoucher &v)
+{
+    return insertVoucher(connString, {NumberedDocument::CustomerReceipt, v.iyear, v.iperiod, v.numid},
+                         QStringLiteral("INSERT INTO HuiKuanDetail (iyear, iperiod, numid, PayCode, cstmid, pctime, "
+                                        "LRMan, PayType, HuikSub) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {v.iyear, v.iperiod, v.numid, v.payCode.trimmed(), v.cstmid.trimmed(), v.pctime, v.lrMan,
+                          v.payType.trimmed(), v.huikSub});
+}
+
+std::optional<StoredVoucher> loadVoucher(const QString &connString, const VoucherKey &key)
+{
+    const bool payment = key.document == NumberedDocument::VendorPayment;
+    const QString columns =
+        payment ? QStringLiteral("fkCode, VencherID, VencherName, Sub, Flag, checkFlag, checkman, PayClassName, "
+                                 "remark, lrman")
+                : QStringLiteral("paycode, cstmid, cstmname, HuikSub, Flag, checkFlag, checkman");
+    Db conn(connString);
+    QSqlQuery &q = conn.prepared(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") +
+                                 loadView(key.document) + kKeyCondition);
+    bindValues(q, keyValues(key));
+    execOrThrow(q);
+    std::optional<StoredVoucher> v;
+    if (q.next()) {
+        v.emplace();
+        v->code = textValue(q.value(0));
+        v->partyCode = textValue(q.value(1));
+        v->partyName = textValue(q.value(2));
+        v->amount = doubleValue(q.value(3));
+        v->flag = textValue(q.value(4));
+        v->checkFlag = textValue(q.value(5));
+        v->checkman = textValue(q.value(6));
+        if (payment) {
+            v->typeName = textValue(q.value(7));
+            v->remark = textValue(q.value(8));
+            v->maker = textValue(q.value(9));
+        }
+    }
+    q.finish();
+    return v;
+}
+
+bool voucherOpen(const QString &connString, const VoucherKey &key)
+{
+    Db conn(connString);
+    return !conn.scalar(QStringLiteral("SELECT 1 FROM ") + numberedTable(key.document) + kKeyCondition +
+                            QStringLiteral(" AND CheckFlag = ? AND flag = ?"),
+                        keyValues(key) + QVariantList{kNo, kYes})
+                .isNull();
+}
+
+bool voidVoucher(const QString &connString, const VoucherKey &key)
+{
+    Db conn(connString);
+    QSqlQuery &q =
+        conn.prepared(QStringLiteral("UPDATE ") + numberedTable(key.document) + QStringLiteral(" SET flag = ?") +
+                      kKeyCondition + QStringLiteral(" AND flag = ? AND CheckFlag = ?"));
+    bindValues(q, QVariantList{kNo} + keyValues(key) + QVariantList{kYes, kNo});
+    execOrThrow(q);
+    const bool changed = q.numRowsAffected() > 0;
+    q.finish();
+    return changed;
+}
+
+std::optional<double> vendorPrepaid(const QString &connString, const QString &vencherId)
+{
+    return sumOf(connString, QStringLiteral("SELECT sum(sub) FROM pur_vencher_remsub WHERE VencherID = ?"), vencherId);
+}
+
+std::optional<double> vendorOpenInvoices(const QString &connString, const QString &vencherId)
+{
+    return sumOf(connString, QStringLiteral("SELECT sum(RemSUB) FROM Acc_InvoiceSearch WHERE VendorID = ?"), vencherId);
+}
+
+std::optional<double> customerPrereceived(const QString &connString, const QString &cstmid)
+{
+    return sumOf(connString, QStringLiteral("SELECT sum(sub) FROM cstm_huik_remsub WHERE cstmid = ?"), cstmid);
+}
+
+std::optional<double> customerOpenInvoices(const QString &connString, const QString &cstmid)
+{
+    return sumOf(connString, QStringLiteral("SELECT sum(Remsub) FROM VW_InvoiceRemSUB WHERE cstmid = ?"), cstmid);
+}
+
+QString typeEntryText(qint64 id, const QString &code, const QString &name)
+{
+    const QString separator = QStringLiteral("  |  ");
+    return QString::number(id).leftJustified(5) + separator + code + separator + name;
+}
+
+QList<TypeEntry> paymentTypeEntries(const QString &connString)
+{
+    return typeEntries(connString,
+                       QStringLiteral("SELECT id, PayclassCode, PayClassName FROM B_FukuanClass ORDER BY id"));
+}
+
+QList<TypeEntry> receiptTypeEntries(const QString &connString)
+{
+    return typeEntries(connString, QStringLiteral("SELECT id, PayclassCode, PayClassName FROM B_Payclass ORDER BY id"));
+}
