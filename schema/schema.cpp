@@ -60,8 +60,8 @@ constexpr StepFile kSteps[] = {
     {17, "sql/05-sales.sql"},
     {18, "seed/05-sales.sql"},
     {19, "sql/09-settlement.sql"},
-    // The printing's product and customer views joined the sales invoice script after account sets
-    // had run it; the script is idempotent and runs once more for them.
+    // The printing's product and customer views and the invoice register's editions and list joined the
+    // sales invoice script after account sets had run it; the script is idempotent and runs once more.
     {20, "sql/08-salesinvoice.sql"},
     // The receipt matching's tables and views joined the purchase invoice script after account sets
     // had run it; the script is idempotent and runs once more for them.
@@ -71,6 +71,7 @@ constexpr StepFile kSteps[] = {
     // account sets had run it; the script is idempotent. Its views read the other subsystems' tables.
     {23, "sql/10-periodclose.sql"},
     {24, "sql/10-periodclose-views.sql"},
+    {25, "seed/08-salesinvoice.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)

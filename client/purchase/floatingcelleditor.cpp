@@ -35,5 +35,6 @@ void FloatingCellEditor::keyPressEvent(QKeyEvent *event)
 void FloatingCellEditor::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    hide();
+    if (m_hidesOnFocusOut)
+        hide();
 }

@@ -15,6 +15,9 @@ public:
     // Shows the editor over the grid's current cell with the cell's text, as wide as the cell, and
     // gives it the focus.
     void placeOver(FlexGrid *grid);
+    // Whether losing the focus hides the editor (the default); off, it stays over its cell until the
+    // form ends the edit.
+    void setHidesOnFocusOut(bool on) { m_hidesOnFocusOut = on; }
 
 signals:
     void KeyPress(int &KeyAscii);
@@ -22,4 +25,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    bool m_hidesOnFocusOut = true;
 };

@@ -256,7 +256,8 @@ void ToolbarForm::deleteStep()
 
 void ToolbarForm::findStep()
 {
-    emptyList();
+    if (m_member.findEmptiesList)
+        emptyList();
     if (m_member.kind == MemberKind::Ledger)
         ledgerFind();
     else
@@ -302,17 +303,22 @@ void ToolbarForm::setHeadings(const QString &headings)
 
 void ToolbarForm::ShowList()
 {
+    runList(SearchWhere, SearchOrderBy);
+}
+
+void ToolbarForm::runList(const SearchCondition &where, const SearchOrder &order)
+{
     emptyList();
     setHeadings(m_member.headings);
     MsgFind->resize(qMax(0, width() - twips(100)), qMax(0, height() - twips(1000)));
-    if (SearchWhere.isEmpty() && !m_member.emptyConditionText.isEmpty()) {
+    if (where.isEmpty() && !m_member.emptyConditionText.isEmpty()) {
         MsgBox(m_member.emptyConditionText, MsgBoxButtons::Ok, MsgBoxIcon::Information, m_member.caption);
         if (m_member.hideListOnEmptyCondition)
             MsgFind->hide();
         return;
     }
-    const BoundSql sql = listQuerySql(m_member.select, SearchWhere, m_member.periodFilter, PubVar.CurYear,
-                                      PubVar.CurPeriod, SearchOrderBy, m_member.listOrder);
+    const BoundSql sql = listQuerySql(m_member.select, where, m_member.periodFilter, PubVar.CurYear, PubVar.CurPeriod,
+                                      order, m_member.listOrder);
     fillList(runListQuery(PubVar.ConnString, sql));
     computeColumns();
     if (!m_member.totals.isEmpty()) {

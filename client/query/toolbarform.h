@@ -47,8 +47,10 @@ public:
     void Toolbar1_ButtonClick(QAction *button);
 
 protected:
-    // The member's list query into MsgFind.
+    // The member's list query into MsgFind, with the shared exchange's condition and order.
     virtual void ShowList();
+    // The same with a condition and order of the form's own.
+    void runList(const SearchCondition &where, const SearchOrder &order);
 
     // The member's own steps; the frame calls them after its guards.
     virtual void Save() {}

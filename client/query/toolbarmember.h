@@ -60,8 +60,9 @@ struct ToolbarMember {
     QString listOrder;    // the last sort key of the list: the rows' order where the clerk's leaves it open
     QString emptyConditionText = kEmptyConditionText; // empty: the list runs without a condition
     bool hideListOnEmptyCondition = false;
-    bool trimValues = false; // list cells without leading and trailing blanks
-    int mergeColumns = 0;    // columns 0 .. n-1 merge equal neighbouring cells
+    bool findEmptiesList = true; // "查询" empties the list before the dialog; off, a cancel keeps it
+    bool trimValues = false;     // list cells without leading and trailing blanks
+    int mergeColumns = 0;        // columns 0 .. n-1 merge equal neighbouring cells
     ListTotals totals;
     QStringList listDisables; // buttons (by key) turned off when a list is shown
     QStringList listEnables = {QStringLiteral("print")};

@@ -565,6 +565,9 @@ void specialForms(QList<ToolbarMember> &list)
         QStringLiteral(" select 版别代码,版别名称,发票代码,发票组,发票类别,份数,状态,领用人,领用时间,起始号,终止号,"
                        "登记人,备注 from 发票登记查询  ");
     reg.emptyConditionText.clear();
+    reg.findEmptiesList = false;
+    // Numbers of one group in number order: the widths of a group's numbers may differ ("999", "1000").
+    reg.listOrder = QStringLiteral("发票组, length(发票代码), 发票代码");
     reg.deleteQuestion = QStringLiteral("你是否确认删除改组发票？");
     reg.deleteQuestionTitle = QStringLiteral("发票管理");
     reg.printTitle = QStringLiteral("发票登记明细表");

@@ -1,5 +1,6 @@
 #include "client/salesinvoice/salesinvoiceforms.h"
 
+#include "client/salesinvoice/frm_invoice_register.h"
 #include "client/salesinvoice/frm_sales_invoice.h"
 #include "platform/ui/formregistry.h"
 
@@ -7,4 +8,6 @@ void registerSalesInvoiceForms()
 {
     FormRegistry::instance().registerForm(QStringLiteral("frm_销售发票"), FormRegistry::Kind::MdiChild,
                                           [] { return new FrmSalesInvoice; });
+    FormRegistry::instance().registerForm(QStringLiteral("Frm_发票登记"), FormRegistry::Kind::MdiChild,
+                                          [] { return new FrmInvoiceRegister; });
 }

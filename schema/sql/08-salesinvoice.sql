@@ -145,3 +145,17 @@ SELECT PrdCode AS itemid, PrdName AS itemname, guige, unit FROM B_PrdFile;
 DROP VIEW IF EXISTS CstmDefQuery{{CASCADE}};
 CREATE VIEW CstmDefQuery AS
 SELECT CstmID AS cstmid, CstmName, '' AS BankNo, '' AS Bank FROM B_CstmDetail;
+
+-- The invoice register's editions of pre-printed forms and its list. Nothing in the system writes
+-- the editions; every account set starts with one.
+CREATE TABLE IF NOT EXISTS 发票版别 (
+    版别代码 TEXT NOT NULL UNIQUE,
+    版别名称 TEXT,
+    备注 TEXT
+);
+
+DROP VIEW IF EXISTS 发票登记查询{{CASCADE}};
+CREATE VIEW 发票登记查询 AS
+SELECT 版别代码, 版别名称, 发票代码, 发票组, 发票类别, 份数, 起始号, 终止号, 状态, 领用人, 领用时间, 登记人,
+       登记时间, 备注
+FROM 发票领用;

@@ -4,6 +4,11 @@
 #include "client/salesinvoice/invoice_print_copy.h"
 #include "client/shell/pubvar.h"
 #include "platform/ui/format.h"
+#include "platform/ui/testing/formdriver.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -164,6 +169,18 @@ QString registerState(const TestAccountSet &set, const QString &number)
 {
     return set.scalar(QStringLiteral("SELECT 状态 FROM 发票领用 WHERE 发票组 = 'G1' AND 发票代码 = ?"), {number})
         .toString();
+}
+
+void findWith(FormDriver &d, QWidget *form, const QString &field, const QString &relation, const QString &value)
+{
+    d.whenModal([&d, field, relation, value](QWidget *dialog) {
+        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo1")), field);
+        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo2")), relation);
+        d.type(d.control<QLineEdit>(dialog, QStringLiteral("DjId")), value);
+        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command1")));
+        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command3")));
+    });
+    d.clickTool(form, QStringLiteral("查询"));
 }
 
 } // namespace SalesInvoiceFixture

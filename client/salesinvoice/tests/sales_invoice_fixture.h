@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QVariant>
 
+class FormDriver;
+class QWidget;
+
 // What the sales invoice tests share: a customer filed under a province and city, two salespersons
 // (one whose code has no "S"), three products, and register numbers of the group "G1" in the states
 // the tests need.
@@ -52,5 +55,8 @@ int pdfPages(const QString &path);
 
 // The register state of a number of "G1".
 QString registerState(const TestAccountSet &set, const QString &number);
+
+// "查询" with one condition, as the clerk sets it in the query dialog and confirms it.
+void findWith(FormDriver &d, QWidget *form, const QString &field, const QString &relation, const QString &value);
 
 } // namespace SalesInvoiceFixture

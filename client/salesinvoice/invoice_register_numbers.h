@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The number pattern of a group: n zeros, a single zero when n is below 2.
+QString ChangeChr(qint32 n);
+
+// The numbers of a group typed as start and end texts. Each text counts by the number it begins
+// with (0 when it begins with none): the start rounded to the nearest whole number, the end cut down
+// to a whole number. Every number is written with leading zeros to the start text's length.
+struct InvoiceNumberRange {
+    qint64 first = 0;
+    qint64 last = -1;
+    int width = 1;
+
+    bool isEmpty() const { return last < first; }
+    QString text(qint64 number) const;
+};
+
+// Nothing when a text's number lies outside the 64-bit range.
+std::optional<InvoiceNumberRange> invoiceNumberRange(const QString &start, const QString &end);
+// Every number text of the range, in order; for small ranges (tests and previews).
+QStringList invoiceNumberTexts(const InvoiceNumberRange &range);

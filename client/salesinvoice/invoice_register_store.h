@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The register of blank invoice numbers (发票领用): one row per number, addressed by group and
+// number, registered by groups and moved through its states by the register's form.
+
+struct InvoiceEdition {
+    QString code;   // 版别代码
+    QString name;   // 版别名称
+    QString remark; // 备注
+};
+
+// The editions of 发票版别 in the order read, each text trimmed, a null as empty text. Throws DbError.
+QList<InvoiceEdition> invoiceEditions(const QString &connString);
+
+// One row of the entry grid: a group as the clerk typed it.
+struct InvoiceGroupEntry {
+    QString editionCode;
+    QString editionName;
+    QString group;
+    QString type;   // "普通发票" or "专用发票"
+    QString copies; // 份数
+    QString start;
+    QString end;
+    QString remark;
+};
+
+enum class RegisterGroupResult {
+    Registered,
+    GroupTaken,       // the group name is registered already, or another desk registered it first
+    EmptyRange,       // the end lies below the start: nothing to write
+    CopiesNotNumber,  // 份数 is no number
+    NumberOutOfRange, // the start or end lies outside the 64-bit range
+};
+
+// Registers every number of the group in the state "登记", in one transaction: a refusal or a failure
+// writes none of the group's numbers. The clerk and date stamp 登记人 and 登记时间. Throws DbError.
+RegisterGroupResult registerInvoiceGroup(const QString &connString, const InvoiceGroupEntry &entry,
+                                         const QString &clerk, const QString &date);
+
+enum class RegisterChange {
+    ReportLost, // "挂失": one number in "登记" or "领用"
+    Void,       // "作废": one number in "登记" or "领用"
+    Issue,      // "领用": every "登记" number of the group
+    Reopen,     // "重开": one number in any state but "登记", back to "领用"
+};
+
+// Changes the state (and replaces the remark with the state's marker) where the state allows it, so
+// a number another desk changed meanwhile stays as it is. Returns the rows changed. Throws DbError.
+int changeInvoiceState(const QString &connString, RegisterChange change, const QString &number, const QString &group);
+
+// Deletes every number of the group, whatever its state. Returns the rows deleted. Throws DbError.
+int deleteInvoiceGroup(const QString &connString, const QString &group);

@@ -1,0 +1,250 @@
+#include "client/salesinvoice/invoice_register_store.h"
+#include "schema/testing/testaccountset.h"
+
+#include <QtTest>
+
+#include <future>
+#include <memory>
+
+namespace {
+
+const QString kClerk = QStringLiteral("张三");
+const QString kDate = QStringLiteral("2024-03-15");
+
+InvoiceGroupEntry group(const QString &name, const QString &start, const QString &end,
+                        const QString &copies = QStringLiteral("3"))
+{
+    return InvoiceGroupEntry{
+        QStringLiteral("01"),  QStringLiteral("默认版别"), name, QStringLiteral("普通发票"), copies, start, end,
+        QStringLiteral("首批")};
+}
+
+} // namespace
+
+class TstInvoiceRegisterStore : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void editionsOfTheTemplate();
+    void registersEveryNumberOfTheGroup();
+    void refusalsWriteNothing_data();
+    void refusalsWriteNothing();
+    void groupsMayCoverTheSameNumbers();
+    void hostileGroupNameIsStoredAndDeletedAlone();
+    void twoDesksRegisteringOneGroup();
+    void stateChanges_data();
+    void stateChanges();
+    void deleteTakesUsedNumbersToo();
+
+private:
+    int count(const QString &group) const
+    {
+        return int(
+            m_set->scalar(QStringLiteral("SELECT count(*) FROM 发票领用 WHERE 发票组 = ?"), {group}).toLongLong());
+    }
+    QString row(const QString &group, const QString &number) const
+    {
+        return m_set
+            ->scalar(QStringLiteral("SELECT 状态 || '|' || 备注 FROM 发票领用 WHERE 发票组 = ? AND 发票代码 = ?"),
+                     {group, number})
+            .toString();
+    }
+
+    std::unique_ptr<TestAccountSet> m_set;
+};
+
+void TstInvoiceRegisterStore::init()
+{
+    m_set = std::make_unique<TestAccountSet>();
+}
+
+void TstInvoiceRegisterStore::cleanup()
+{
+    m_set.reset();
+}
+
+void TstInvoiceRegisterStore::editionsOfTheTemplate()
+{
+    m_set->exec(QStringLiteral("INSERT INTO 发票版别 (版别代码, 版别名称, 备注) VALUES ('02 ', NULL, NULL)"));
+    const QList<InvoiceEdition> editions = invoiceEditions(m_set->connString());
+    QCOMPARE(editions.size(), 2);
+    QCOMPARE(editions[0].code, QStringLiteral("01"));
+    QCOMPARE(editions[0].name, QStringLiteral("默认版别"));
+    QCOMPARE(editions[1].code, QStringLiteral("02"));
+    QCOMPARE(editions[1].name, QString());
+    QCOMPARE(editions[1].remark, QString());
+}
+
+void TstInvoiceRegisterStore::registersEveryNumberOfTheGroup()
+{
+    // 份数 is not checked against the range: 10 for five numbers is stored as typed.
+    QCOMPARE(registerInvoiceGroup(
+                 m_set->connString(),
+                 group(QStringLiteral(" G1 "), QStringLiteral("0001"), QStringLiteral("0005"), QStringLiteral("10")),
+                 kClerk, kDate),
+             RegisterGroupResult::Registered);
+    QCOMPARE(count(QStringLiteral("G1")), 5);
+    QCOMPARE(m_set
+                 ->scalar(QStringLiteral(
+                     "SELECT 版别代码 || '|' || 版别名称 || '|' || 发票代码 || '|' || 发票类别 || '|' || "
+                     "CAST(份数 AS INTEGER) || '|' || 起始号 || '|' || 终止号 || '|' || 状态 || '|' || 领用人 || "
+                     "'|' || 登记人 || '|' || 登记时间 || '|' || 备注 || '|' || COALESCE(领用时间, 'null') "
+                     "FROM 发票领用 WHERE 发票组 = 'G1' AND 发票代码 = '0003'"))
+                 .toString(),
+             QStringLiteral("01|默认版别|0003|普通发票|10|0001|0005|登记||张三|2024-03-15|首批|null"));
+    // The list's view carries the register's columns.
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM 发票登记查询 WHERE 登记时间 = ?"), {kDate}).toInt(), 5);
+}
+
+void TstInvoiceRegisterStore::refusalsWriteNothing_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("copies");
+    QTest::addColumn<int>("result");
+    QTest::newRow("end below start") << "0012"
+                                     << "0001"
+                                     << "abc" << int(RegisterGroupResult::EmptyRange);
+    QTest::newRow("copies no number") << "1"
+                                      << "3"
+                                      << "abc" << int(RegisterGroupResult::CopiesNotNumber);
+    QTest::newRow("start past 64 bits") << "99999999999999999999"
+                                        << "1"
+                                        << "3" << int(RegisterGroupResult::NumberOutOfRange);
+}
+
+void TstInvoiceRegisterStore::refusalsWriteNothing()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QString, copies);
+    QFETCH(int, result);
+    QCOMPARE(
+        int(registerInvoiceGroup(m_set->connString(), group(QStringLiteral("G1"), start, end, copies), kClerk, kDate)),
+        result);
+    QCOMPARE(count(QStringLiteral("G1")), 0);
+    // The name stays free.
+    QCOMPARE(registerInvoiceGroup(m_set->connString(),
+                                  group(QStringLiteral("G1"), QStringLiteral("1"), QStringLiteral("2")), kClerk, kDate),
+             RegisterGroupResult::Registered);
+    QCOMPARE(registerInvoiceGroup(m_set->connString(),
+                                  group(QStringLiteral("G1"), QStringLiteral("5"), QStringLiteral("6")), kClerk, kDate),
+             RegisterGroupResult::GroupTaken);
+    QCOMPARE(count(QStringLiteral("G1")), 2);
+}
+
+void TstInvoiceRegisterStore::groupsMayCoverTheSameNumbers()
+{
+    for (const QString &name : {QStringLiteral("A"), QStringLiteral("B")})
+        QCOMPARE(registerInvoiceGroup(m_set->connString(), group(name, QStringLiteral("1"), QStringLiteral("3")),
+                                      kClerk, kDate),
+                 RegisterGroupResult::Registered);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM 发票领用 WHERE 发票代码 = '2'")).toInt(), 2);
+}
+
+void TstInvoiceRegisterStore::hostileGroupNameIsStoredAndDeletedAlone()
+{
+    const QString hostile = QStringLiteral("x' or '1'='1");
+    QCOMPARE(registerInvoiceGroup(m_set->connString(), group(hostile, QStringLiteral("1"), QStringLiteral("2")), kClerk,
+                                  kDate),
+             RegisterGroupResult::Registered);
+    QCOMPARE(registerInvoiceGroup(m_set->connString(),
+                                  group(QStringLiteral("G2"), QStringLiteral("1"), QStringLiteral("2")), kClerk, kDate),
+             RegisterGroupResult::Registered);
+    QCOMPARE(count(hostile), 2);
+    QCOMPARE(changeInvoiceState(m_set->connString(), RegisterChange::Issue, {}, hostile), 2);
+    QCOMPARE(row(QStringLiteral("G2"), QStringLiteral("1")), QStringLiteral("登记|首批"));
+    QCOMPARE(deleteInvoiceGroup(m_set->connString(), hostile), 2);
+    QCOMPARE(count(hostile), 0);
+    QCOMPARE(count(QStringLiteral("G2")), 2);
+}
+
+void TstInvoiceRegisterStore::twoDesksRegisteringOneGroup()
+{
+    // The first desk has written the group's first number and not yet committed; the second desk
+    // saves the same new group meanwhile and waits for it (the row lock on PostgreSQL, the write lock
+    // on SQLite).
+    Db first(m_set->connString());
+    std::future<RegisterGroupResult> second;
+    {
+        Transaction tx(first);
+        first.exec(QStringLiteral("INSERT INTO 发票领用 (发票代码, 发票组, 状态) VALUES ('0001', 'G1', '登记')"));
+        const QString conn = m_set->connString();
+        second = std::async(std::launch::async, [conn] {
+            return registerInvoiceGroup(
+                conn, group(QStringLiteral("G1"), QStringLiteral("0001"), QStringLiteral("0003")), kClerk, kDate);
+        });
+        QCOMPARE(second.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+        tx.commit();
+    }
+    QCOMPARE(second.get(), RegisterGroupResult::GroupTaken);
+    QCOMPARE(count(QStringLiteral("G1")), 1);
+}
+
+void TstInvoiceRegisterStore::stateChanges_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("changed");
+    QTest::addColumn<QString>("after");
+
+    const QStringList states = {QStringLiteral("登记"), QStringLiteral("领用"), QStringLiteral("挂失"),
+                                QStringLiteral("作废"), QStringLiteral("已开")};
+    struct Change {
+        const char *name;
+        RegisterChange change;
+        QString marker;
+        QStringList allowed;
+    };
+    const QList<Change> changes = {
+        {"挂失", RegisterChange::ReportLost, QStringLiteral("挂失"), {QStringLiteral("登记"), QStringLiteral("领用")}},
+        {"作废", RegisterChange::Void, QStringLiteral("作废"), {QStringLiteral("登记"), QStringLiteral("领用")}},
+        {"领用", RegisterChange::Issue, QStringLiteral("领用"), {QStringLiteral("登记")}},
+        {"重开",
+         RegisterChange::Reopen,
+         QStringLiteral("领用"),
+         {QStringLiteral("领用"), QStringLiteral("挂失"), QStringLiteral("作废"), QStringLiteral("已开")}},
+    };
+    for (const Change &c : changes)
+        for (const QString &state : states) {
+            const bool allowed = c.allowed.contains(state);
+            QTest::addRow("%s on %s", c.name, qPrintable(state))
+                << int(c.change) << state << (allowed ? 1 : 0)
+                << (allowed ? c.marker + QStringLiteral("|  ") + c.marker + QLatin1Char(' ')
+                            : state + QStringLiteral("|首批"));
+        }
+}
+
+void TstInvoiceRegisterStore::stateChanges()
+{
+    QFETCH(int, change);
+    QFETCH(QString, before);
+    QFETCH(int, changed);
+    QFETCH(QString, after);
+    QCOMPARE(registerInvoiceGroup(m_set->connString(),
+                                  group(QStringLiteral("G1"), QStringLiteral("1"), QStringLiteral("2")), kClerk, kDate),
+             RegisterGroupResult::Registered);
+    // Number 1 in the state under test; number 2 stays in "挂失", which no change but "重开" touches.
+    m_set->exec(QStringLiteral("UPDATE 发票领用 SET 状态 = ? WHERE 发票代码 = '1'"), {before});
+    m_set->exec(QStringLiteral("UPDATE 发票领用 SET 状态 = '挂失' WHERE 发票代码 = '2'"));
+    QCOMPARE(changeInvoiceState(m_set->connString(), RegisterChange(change), QStringLiteral("1"), QStringLiteral("G1")),
+             changed);
+    QCOMPARE(row(QStringLiteral("G1"), QStringLiteral("1")), after);
+    QCOMPARE(row(QStringLiteral("G1"), QStringLiteral("2")), QStringLiteral("挂失|首批"));
+}
+
+void TstInvoiceRegisterStore::deleteTakesUsedNumbersToo()
+{
+    QCOMPARE(registerInvoiceGroup(m_set->connString(),
+                                  group(QStringLiteral("G1"), QStringLiteral("1"), QStringLiteral("3")), kClerk, kDate),
+             RegisterGroupResult::Registered);
+    m_set->exec(QStringLiteral("UPDATE 发票领用 SET 状态 = '已开' WHERE 发票代码 = '2'"));
+    QCOMPARE(deleteInvoiceGroup(m_set->connString(), QStringLiteral("G1")), 3);
+    QCOMPARE(deleteInvoiceGroup(m_set->connString(), QString()), 0);
+    QCOMPARE(count(QStringLiteral("G1")), 0);
+}
+
+QTEST_GUILESS_MAIN(TstInvoiceRegisterStore)
+#include "tst_invoice_register_store.moc"
