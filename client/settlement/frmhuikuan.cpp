@@ -6,7 +6,6 @@
 #include "client/shell/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/ui/format.h"
-#include "platform/ui/formregistry.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/twips.h"
 
@@ -125,15 +124,7 @@ void Frmhuikuan::refreshPrereceived()
 
 void Frmhuikuan::TxtSum_DblClick()
 {
-    const QString code = VencherID->text();
-    if (code.isEmpty())
-        return;
-    trapped([code] {
-        FormRegistry &registry = FormRegistry::instance();
-        registry.show(QStringLiteral("FrmCstmRemsub"));
-        if (auto *list = registry.form<FrmCstmRemsub>(QStringLiteral("FrmCstmRemsub")))
-            list->GetVendLeaveGoods(code);
-    });
+    trapped([this] { showCustomerBalanceList(VencherID->text()); });
 }
 
 void Frmhuikuan::showPickedBalances(const QString &code)
