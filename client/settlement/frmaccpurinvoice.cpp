@@ -4,12 +4,10 @@
 #include "client/query/toolbarmember.h"
 #include "client/settlement/voucher_posting.h"
 #include "client/shell/getjzm.h"
-#include "client/shell/limitmodule.h"
 #include "client/shell/mdllogin.h"
 #include "client/shell/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/ui/format.h"
-#include "platform/ui/formregistry.h"
 #include "platform/ui/twips.h"
 
 #include <QEvent>
@@ -128,35 +126,25 @@ double FrmAccPurInvoice::proposedAmount(double openAmount) const
 
 void FrmAccPurInvoice::showInvoice(qint64 invoiceId)
 {
-    if (!HasRight(QStringLiteral("FrmPurInvoice")))
-        return;
-    FormRegistry &registry = FormRegistry::instance();
-    registry.show(QStringLiteral("FrmPurInvoice"));
-    if (auto *invoice = registry.form<FrmPurInvoice>(QStringLiteral("FrmPurInvoice")))
+    if (auto *invoice = openInvoiceForm<FrmPurInvoice>(QStringLiteral("FrmPurInvoice")))
         invoice->GetFile(invoiceId);
 }
 
 void FrmAccPurInvoice::Save()
 {
     const std::optional<SettlementVoucher> v = voucherToSave();
-    if (!v) {
-        tell(QStringLiteral("信息不全!"));
+    if (!v)
         return;
-    }
     if (v->sub > picked()->openAmount) {
         tell(QStringLiteral("结算金额不能大于发票金额！"));
         return;
     }
+    // This save tells its own failure, not the toolbar's.
     try {
-        if (savePurchaseSettlement(PubVar.ConnString, *v) == SaveVoucher::NumberTaken) {
-            tell(QStringLiteral("该单据已经存在请选择其他单据号!"));
-            return;
-        }
+        saved(savePurchaseSettlement(PubVar.ConnString, *v));
     } catch (const DbError &e) {
         tell(e.description());
-        return;
     }
-    saved();
 }
 
 bool FrmAccPurInvoice::postLoaded(const VoucherKey &key)

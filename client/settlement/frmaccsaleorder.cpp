@@ -5,10 +5,8 @@
 #include "client/settlement/frmcstmremsub.h"
 #include "client/settlement/voucher_posting.h"
 #include "client/shell/getjzm.h"
-#include "client/shell/limitmodule.h"
 #include "client/shell/pubvar.h"
 #include "platform/db/db.h"
-#include "platform/ui/formregistry.h"
 #include "platform/ui/twips.h"
 
 #include <QEvent>
@@ -124,21 +122,15 @@ std::optional<double> FrmAccSaleOrder::invoiceOpenAmount(qint64 invoiceId) const
 
 void FrmAccSaleOrder::showInvoice(qint64 invoiceId)
 {
-    if (!HasRight(QStringLiteral("frm_销售发票")))
-        return;
-    FormRegistry &registry = FormRegistry::instance();
-    registry.show(QStringLiteral("frm_销售发票"));
-    if (auto *invoice = registry.form<FrmSalesInvoice>(QStringLiteral("frm_销售发票")))
+    if (auto *invoice = openInvoiceForm<FrmSalesInvoice>(QStringLiteral("frm_销售发票")))
         invoice->GetinvoiceOrderID(invoiceId);
 }
 
 void FrmAccSaleOrder::Save()
 {
     const std::optional<SettlementVoucher> v = voucherToSave();
-    if (!v) {
-        tell(QStringLiteral("信息不全!"));
+    if (!v)
         return;
-    }
     // Failures of the balance or the insert go to the toolbar, which reports them.
     const std::optional<double> balance = customerPrereceived(PubVar.ConnString, VencherID->text());
     TxtSum->setText(amountText(balance));
@@ -146,11 +138,7 @@ void FrmAccSaleOrder::Save()
         tell(QStringLiteral("该客户的结算金额不足！"));
         return;
     }
-    if (saveSalesSettlement(PubVar.ConnString, *v) == SaveVoucher::NumberTaken) {
-        tell(QStringLiteral("该单据已经存在请选择其他单据号!"));
-        return;
-    }
-    saved();
+    saved(saveSalesSettlement(PubVar.ConnString, *v));
 }
 
 bool FrmAccSaleOrder::voided(bool changed)

@@ -182,9 +182,5 @@ void Frmhuikuan::Save()
     v.lrMan = PubVar.OperatorName;
     v.payType = SplitField(DataCombo1->currentText(), QStringLiteral("|"), 1);
     v.huikSub = *amount;
-    if (saveReceipt(PubVar.ConnString, v) == SaveVoucher::NumberTaken) {
-        tell(QStringLiteral("该单据已经存在请选择其他单据号!"));
-        return;
-    }
-    saved();
+    saved(saveReceipt(PubVar.ConnString, v));
 }

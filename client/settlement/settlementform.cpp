@@ -163,6 +163,14 @@ void SettlementForm::showStored(const StoredVoucher &voucher)
 
 std::optional<SettlementVoucher> SettlementForm::voucherToSave() const
 {
+    std::optional<SettlementVoucher> v = completeVoucher();
+    if (!v)
+        tell(QStringLiteral("信息不全!"));
+    return v;
+}
+
+std::optional<SettlementVoucher> SettlementForm::completeVoucher() const
+{
     const std::optional<qint64> numid = numberForSave();
     if (TxtInvoiceSub->text().isEmpty() || AccSub->text().isEmpty() || !numid || VencherID->text().trimmed().isEmpty())
         return std::nullopt;

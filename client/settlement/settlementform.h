@@ -1,6 +1,8 @@
 #pragma once
 
 #include "client/settlement/voucherform.h"
+#include "client/shell/limitmodule.h"
+#include "platform/ui/formregistry.h"
 
 #include <QList>
 
@@ -54,8 +56,17 @@ protected:
 
     const std::optional<PickedInvoice> &picked() const { return m_picked; }
     // The voucher the boxes make for a save: the picked invoice of the party now chosen and the amount
-    // as proposed or typed; nothing when one of them is missing or the invoice is another party's.
+    // as proposed or typed; nothing, after "信息不全!", when one of them is missing or the invoice is
+    // another party's.
     std::optional<SettlementVoucher> voucherToSave() const;
+    // The invoice's own form, shown, when the clerk holds its right.
+    template <class Form> Form *openInvoiceForm(const QString &name)
+    {
+        if (!HasRight(name))
+            return nullptr;
+        FormRegistry::instance().show(name);
+        return FormRegistry::instance().form<Form>(name);
+    }
 
 private:
     void createControls();
@@ -63,6 +74,7 @@ private:
     void NavorelButton2_Click();
     void Msg_Vendor_Click();
     void Command1_Click();
+    std::optional<SettlementVoucher> completeVoucher() const;
 
     std::optional<PickedInvoice> m_picked;
     QList<OpenInvoice> m_listed; // the picker's rows, from grid row 1 on

@@ -389,8 +389,12 @@ void VoucherForm::tell(const QString &text, MsgBoxIcon icon) const
     MsgBox(text, MsgBoxButtons::Ok, icon, member().caption);
 }
 
-void VoucherForm::saved()
+void VoucherForm::saved(SaveVoucher result)
 {
+    if (result == SaveVoucher::NumberTaken) {
+        tell(QStringLiteral("该单据已经存在请选择其他单据号!"));
+        return;
+    }
     tell(QStringLiteral("信息成功保存！"));
     clearface();
 }

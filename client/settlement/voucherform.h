@@ -123,8 +123,8 @@ protected:
     // The number in TxtID as save and void read it.
     std::optional<qint64> numberForSave() const;
     void tell(const QString &text, MsgBoxIcon icon = MsgBoxIcon::Information) const;
-    // After a save: the message, then the boxes cleared; TxtID keeps the saved number.
-    void saved();
+    // After a save: a taken number told, or the message and the boxes cleared; TxtID keeps the number.
+    void saved(SaveVoucher result);
     // Places a box with its caption label at left and top in twips inside Picture1.
     QLabel *place(QWidget *input, const QString &caption, int left, int top, int width, bool required = false);
 
