@@ -17,27 +17,14 @@ namespace {
 
 VoucherDescriptor purchaseSettlementDescriptor()
 {
-    VoucherDescriptor d;
-    d.document = NumberedDocument::PurchaseSettlement;
-    d.letter = QStringLiteral("A");
-    d.party = PartyKind::Vendor;
+    VoucherDescriptor d = SettlementForm::settlementDescriptor(NumberedDocument::PurchaseSettlement, PartyKind::Vendor);
     d.deleteRefusal = QStringLiteral("该单据已经记帐或者作废!");
     d.deleteRefusesVoid = true;
-    d.dateCaption = QStringLiteral("结算日期");
-    d.codeCaption = QStringLiteral("结算单");
     d.partyCodeCaption = QStringLiteral("供应商编码");
     d.partyNameCaption = QStringLiteral("供应商");
     d.sumCaption = QStringLiteral("应付总额");
     d.balanceBox = QStringLiteral("TxtRemsub");
     d.balanceCaption = QStringLiteral("预付余额");
-    d.amountBox = QStringLiteral("AccSub");
-    d.amountCaption = QStringLiteral("本次结算金额");
-    d.balanceLeft = 5880;
-    d.balanceTop = 1800;
-    d.drawManTop = 2760;
-    d.lineTop = 3240;
-    d.amountTop = 3720;
-    d.posterTop = 4200;
     return d;
 }
 

@@ -16,27 +16,14 @@ namespace {
 
 VoucherDescriptor salesSettlementDescriptor()
 {
-    VoucherDescriptor d;
-    d.document = NumberedDocument::SalesSettlement;
-    d.letter = QStringLiteral("A");
-    d.party = PartyKind::Customer;
+    VoucherDescriptor d = SettlementForm::settlementDescriptor(NumberedDocument::SalesSettlement, PartyKind::Customer);
     d.deleteRefusal = QStringLiteral("该单据已经记帐!");
-    d.dateCaption = QStringLiteral("结算日期");
-    d.codeCaption = QStringLiteral("结算单");
     d.partyCodeCaption = QStringLiteral("客户编码");
     d.partyNameCaption = QStringLiteral("客户名称");
     d.sumCaption = QStringLiteral("预收余额");
     d.balanceBox = QStringLiteral("invoicesub");
     d.balanceCaption = QStringLiteral("应收总额");
-    d.amountBox = QStringLiteral("AccSub");
-    d.amountCaption = QStringLiteral("本次结算金额");
     d.amountTyped = false;
-    d.balanceLeft = 5880;
-    d.balanceTop = 1800;
-    d.drawManTop = 2760;
-    d.lineTop = 3240;
-    d.amountTop = 3720;
-    d.posterTop = 4200;
     return d;
 }
 

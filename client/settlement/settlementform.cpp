@@ -27,6 +27,26 @@ SettlementForm::SettlementForm(const ToolbarMember &member, const VoucherDescrip
     connectSignals();
 }
 
+VoucherDescriptor SettlementForm::settlementDescriptor(NumberedDocument document, PartyKind party)
+{
+    VoucherDescriptor d;
+    d.document = document;
+    d.letter = QStringLiteral("A");
+    d.party = party;
+    d.dateCaption = QStringLiteral("结算日期");
+    d.codeCaption = QStringLiteral("结算单");
+    d.amountBox = QStringLiteral("AccSub");
+    d.amountCaption = QStringLiteral("本次结算金额");
+    // The invoice's row takes the place of the second balance box, which moves up beside TxtSum.
+    d.balanceLeft = 5880;
+    d.balanceTop = 1800;
+    d.drawManTop = 2760;
+    d.lineTop = 3240;
+    d.amountTop = 3720;
+    d.posterTop = 4200;
+    return d;
+}
+
 void SettlementForm::createControls()
 {
     AccSub = amountBox;

@@ -22,6 +22,9 @@ public:
 
     void clearface() override;
 
+    // What both settlements fix of the frame: letter "A", captions, the amount box and the layout.
+    static VoucherDescriptor settlementDescriptor(NumberedDocument document, PartyKind party);
+
     QLineEdit *Text2 = nullptr; // the invoice's number
     NavorelButton *NavorelButton2 = nullptr;
     QLabel *Label12 = nullptr;          // the invoice's id, hidden
