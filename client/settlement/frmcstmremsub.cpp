@@ -2,6 +2,7 @@
 
 #include "client/query/searchexchange.h"
 #include "client/query/toolbarmember.h"
+#include "platform/ui/formregistry.h"
 #include "platform/ui/twips.h"
 
 FrmCstmRemsub::FrmCstmRemsub(QWidget *parent) : ToolbarForm(toolbarMember(QStringLiteral("FrmCstmRemsub")), parent)
@@ -20,4 +21,14 @@ void FrmCstmRemsub::GetVendLeaveGoods(const QString &cstmId)
     SearchWhere = condition;
     SearchOrderBy = {};
     ShowList();
+}
+
+void showCustomerBalanceList(const QString &cstmId)
+{
+    if (cstmId.isEmpty())
+        return;
+    FormRegistry &registry = FormRegistry::instance();
+    registry.show(QStringLiteral("FrmCstmRemsub"));
+    if (auto *list = registry.form<FrmCstmRemsub>(QStringLiteral("FrmCstmRemsub")))
+        list->GetVendLeaveGoods(cstmId);
 }

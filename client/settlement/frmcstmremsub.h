@@ -13,3 +13,7 @@ public:
     // this view lacks.
     void GetVendLeaveGoods(const QString &cstmId);
 };
+
+// Shows the list for one customer, as the receipt and the sales settlement do on a double click of their
+// balance box; nothing without a customer.
+void showCustomerBalanceList(const QString &cstmId);

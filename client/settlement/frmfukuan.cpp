@@ -166,9 +166,5 @@ void FrmFuKuan::Save()
     v.sub = *amount;
     v.lrMan = PubVar.OperatorName;
     v.remark = remark->toPlainText();
-    if (savePayment(PubVar.ConnString, v) == SaveVoucher::NumberTaken) {
-        tell(QStringLiteral("该单据已经存在请选择其他单据号!"));
-        return;
-    }
-    saved();
+    saved(savePayment(PubVar.ConnString, v));
 }

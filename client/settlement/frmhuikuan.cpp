@@ -6,7 +6,6 @@
 #include "client/shell/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/ui/format.h"
-#include "platform/ui/formregistry.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/twips.h"
 
@@ -125,15 +124,7 @@ void Frmhuikuan::refreshPrereceived()
 
 void Frmhuikuan::TxtSum_DblClick()
 {
-    const QString code = VencherID->text();
-    if (code.isEmpty())
-        return;
-    trapped([code] {
-        FormRegistry &registry = FormRegistry::instance();
-        registry.show(QStringLiteral("FrmCstmRemsub"));
-        if (auto *list = registry.form<FrmCstmRemsub>(QStringLiteral("FrmCstmRemsub")))
-            list->GetVendLeaveGoods(code);
-    });
+    trapped([this] { showCustomerBalanceList(VencherID->text()); });
 }
 
 void Frmhuikuan::showPickedBalances(const QString &code)
@@ -191,9 +182,5 @@ void Frmhuikuan::Save()
     v.lrMan = PubVar.OperatorName;
     v.payType = SplitField(DataCombo1->currentText(), QStringLiteral("|"), 1);
     v.huikSub = *amount;
-    if (saveReceipt(PubVar.ConnString, v) == SaveVoucher::NumberTaken) {
-        tell(QStringLiteral("该单据已经存在请选择其他单据号!"));
-        return;
-    }
-    saved();
+    saved(saveReceipt(PubVar.ConnString, v));
 }

@@ -34,38 +34,67 @@ BalanceRoute routeOf(NumberedDocument document)
     throw DbError(QStringLiteral("该单据不能这样记账"));
 }
 
+QVariantList keyValues(const VoucherKey &key)
+{
+    return {key.iyear, key.iperiod, key.numid};
+}
+
+// The rows the statement changed.
+int changedRows(Db &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery &q = db.prepared(sql);
+    bindValues(q, values);
+    execOrThrow(q);
+    const int rows = q.numRowsAffected();
+    q.finish();
+    return rows;
+}
+
+// Marks the voucher posted when it is valid and unposted. On PostgreSQL the stamp also makes a second
+// desk posting the same voucher wait for this one, which then finds it posted.
+bool stampVoucher(Db &db, const VoucherKey &key, const QString &checkMan)
+{
+    return changedRows(db,
+                       QStringLiteral("UPDATE ") + numberedTable(key.document) +
+                           QStringLiteral(" SET CheckFlag = ?, checkman = ? WHERE iyear = ? AND iperiod = ? AND "
+                                          "numid = ? AND flag = ? AND CheckFlag = ?"),
+                       QVariantList{kYes, checkMan} + keyValues(key) + QVariantList{kYes, kNo}) > 0;
+}
+
+// The stored voucher's columns, named from the code.
+QVariantList storedVoucher(Db &db, const VoucherKey &key, const QString &columns, int count)
+{
+    QSqlQuery &row =
+        db.prepared(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + numberedTable(key.document) +
+                    QStringLiteral(" WHERE iyear = ? AND iperiod = ? AND numid = ?"));
+    bindValues(row, keyValues(key));
+    execOrThrow(row);
+    if (!row.next())
+        throw DbError(QStringLiteral("单据不存在"));
+    QVariantList values;
+    for (int i = 0; i < count; ++i)
+        values.append(row.value(i));
+    row.finish();
+    return values;
+}
+
+bool exists(Db &db, const QString &sql, const QVariantList &values)
+{
+    return !db.scalar(sql, values).isNull();
+}
+
 } // namespace
 
 VoucherPoster::VoucherPoster(Db &db) : m_db(db) {}
 
 PostVoucher VoucherPoster::post(const VoucherKey &key, const QString &checkMan)
 {
-    const QString table = numberedTable(key.document);
     const BalanceRoute route = routeOf(key.document);
-    const QVariantList keyValues{key.iyear, key.iperiod, key.numid};
-
-    // On PostgreSQL the stamp also makes a second desk posting the same voucher wait for this one,
-    // which then finds it posted.
-    QSqlQuery &stamp = m_db.prepared(QStringLiteral("UPDATE ") + table +
-                                     QStringLiteral(" SET CheckFlag = ?, checkman = ? WHERE iyear = ? AND iperiod = ? "
-                                                    "AND numid = ? AND flag = ? AND CheckFlag = ?"));
-    bindValues(stamp, QVariantList{kYes, checkMan} + keyValues + QVariantList{kYes, kNo});
-    execOrThrow(stamp);
-    const bool stamped = stamp.numRowsAffected() > 0;
-    stamp.finish();
-    if (!stamped)
+    if (!stampVoucher(m_db, key, checkMan))
         return PostVoucher::VoidOrPosted;
-
-    QSqlQuery &row = m_db.prepared(QStringLiteral("SELECT ") + route.partyColumn + QStringLiteral(", ") +
-                                   route.amountColumn + QStringLiteral(" FROM ") + table +
-                                   QStringLiteral(" WHERE iyear = ? AND iperiod = ? AND numid = ?"));
-    bindValues(row, keyValues);
-    execOrThrow(row);
-    if (!row.next())
-        throw DbError(QStringLiteral("单据不存在"));
-    const QString party = textValue(row.value(0)).trimmed();
-    const double amount = doubleValue(row.value(1));
-    row.finish();
+    const QVariantList row = storedVoucher(m_db, key, route.partyColumn + QStringLiteral(", ") + route.amountColumn, 2);
+    const QString party = textValue(row[0]).trimmed();
+    const double amount = doubleValue(row[1]);
 
     // One statement adds to the row or creates it, so two postings for a party without a row never
     // both insert.
@@ -90,6 +119,162 @@ PostVoucher postVoucher(const QString &connString, const VoucherKey &key, const 
     if (result == PostVoucher::Posted)
         tx.commit();
     return result;
+}
+
+SettlementPoster::SettlementPoster(Db &db) : m_db(db) {}
+
+PostSettlement SettlementPoster::postPurchase(const VoucherKey &key, const QString &checkMan)
+{
+    if (key.document != NumberedDocument::PurchaseSettlement)
+        throw DbError(QStringLiteral("该单据不能这样记账"));
+    if (!stampVoucher(m_db, key, checkMan))
+        return PostSettlement::VoidOrPosted;
+    const QVariantList row = storedVoucher(m_db, key, QStringLiteral("VencherID, PurInvoiceID, SUB"), 3);
+    const QString vendor = textValue(row[0]).trimmed();
+    const QVariant invoice = row[1];
+    const double amount = doubleValue(row[2]);
+    if (amount == 0)
+        return PostSettlement::PrepaidShort;
+
+    const Backend b = m_db.backend();
+    const QString remaining = Dialect::roundedBalance(b, QStringLiteral("RemSUB - ?"));
+    const QString prepaidLeft = Dialect::roundedBalance(b, QStringLiteral("sub - ?"));
+    if (changedRows(m_db,
+                    QStringLiteral("UPDATE PurInvoiceID_For_Fukuan SET RemSUB = ") + remaining +
+                        QStringLiteral(" WHERE VendorID = ? AND PurInvoiceID = ? AND finishtoken = ? AND ") +
+                        remaining + QStringLiteral(" >= 0"),
+                    {amount, vendor, invoice, kNo, amount}) == 0) {
+        // Told as the clerk's checks tell it: the prepaid balance first, then the invoice.
+        if (!exists(m_db,
+                    QStringLiteral("SELECT 1 FROM pur_vencher_remsub WHERE VencherID = ? AND ") + prepaidLeft +
+                        QStringLiteral(" >= 0"),
+                    {vendor, amount}))
+            return PostSettlement::PrepaidShort;
+        return exists(m_db,
+                      QStringLiteral("SELECT 1 FROM PurInvoiceID_For_Fukuan WHERE VendorID = ? AND PurInvoiceID = ? "
+                                     "AND finishtoken = ?"),
+                      {vendor, invoice, kNo})
+                   ? PostSettlement::InvoiceShort
+                   : PostSettlement::InvoiceSettled;
+    }
+    // Every party's items that stand at 0, as the system has always closed them.
+    changedRows(
+        m_db, QStringLiteral("UPDATE PurInvoiceID_For_Fukuan SET finishtoken = ? WHERE RemSUB = 0 AND finishtoken = ?"),
+        {kYes, kNo});
+    // A vendor without a row holds 0; a negative amount then raises it.
+    changedRows(m_db,
+                QStringLiteral("INSERT INTO pur_vencher_remsub (VencherID, sub) VALUES (?, 0) ON CONFLICT (VencherID) "
+                               "DO NOTHING"),
+                {vendor});
+    if (changedRows(m_db,
+                    QStringLiteral("UPDATE pur_vencher_remsub SET sub = ") + prepaidLeft +
+                        QStringLiteral(" WHERE VencherID = ? AND ") + prepaidLeft + QStringLiteral(" >= 0"),
+                    {amount, vendor, amount}) == 0)
+        return PostSettlement::PrepaidShort;
+    return PostSettlement::Posted;
+}
+
+PostSettlement SettlementPoster::postSales(const VoucherKey &key, const QString &checkMan)
+{
+    if (key.document != NumberedDocument::SalesSettlement)
+        throw DbError(QStringLiteral("该单据不能这样记账"));
+    if (!stampVoucher(m_db, key, checkMan))
+        return PostSettlement::VoidOrPosted;
+    const QVariantList row = storedVoucher(m_db, key, QStringLiteral("cstmid, InvoiceID, Sub"), 3);
+    const QString customer = textValue(row[0]).trimmed();
+    const QVariant invoice = row[1];
+    const double amount = doubleValue(row[2]);
+
+    const Backend b = m_db.backend();
+    const QString balanceLeft = Dialect::roundedBalance(b, QStringLiteral("sub - ?"));
+    changedRows(m_db,
+                QStringLiteral("INSERT INTO cstm_huik_remsub (cstmid, sub) VALUES (?, 0) ON CONFLICT (cstmid) DO "
+                               "NOTHING"),
+                {customer});
+    if (changedRows(m_db,
+                    QStringLiteral("UPDATE cstm_huik_remsub SET sub = ") + balanceLeft +
+                        QStringLiteral(" WHERE cstmid = ? AND ") + balanceLeft + QStringLiteral(" >= 0"),
+                    {amount, customer, amount}) == 0) {
+        // Told as the clerk's checks tell it: the invoice first, then the balance.
+        return exists(m_db,
+                      QStringLiteral("SELECT 1 FROM InvoiceID_For_Fukuan WHERE cstmid = ? AND Invoiceid = ? AND "
+                                     "finishtoken = ? AND RemSUB = ?"),
+                      {customer, invoice, kNo, amount})
+                   ? PostSettlement::BalanceShort
+                   : PostSettlement::InvoiceSettled;
+    }
+    // Only the whole open amount settles the invoice, which the same statement closes.
+    if (changedRows(m_db,
+                    QStringLiteral("UPDATE InvoiceID_For_Fukuan SET RemSUB = ") +
+                        Dialect::roundedBalance(b, QStringLiteral("RemSUB - ?")) +
+                        QStringLiteral(", finishtoken = ? WHERE cstmid = ? AND Invoiceid = ? AND finishtoken = ? AND "
+                                       "RemSUB = ?"),
+                    {amount, kYes, customer, invoice, kNo, amount}) == 0)
+        return PostSettlement::InvoiceSettled;
+    changedRows(m_db,
+                QStringLiteral("UPDATE InvoiceID_For_Fukuan SET finishtoken = ? WHERE RemSUB = 0 AND finishtoken = ?"),
+                {kYes, kNo});
+    return PostSettlement::Posted;
+}
+
+namespace {
+
+template <class Post> PostSettlement postSettlement(const QString &connString, Post post)
+{
+    Db db(connString);
+    SettlementPoster poster(db);
+    Transaction tx(db);
+    const PostSettlement result = post(poster);
+    if (result == PostSettlement::Posted)
+        tx.commit();
+    return result;
+}
+
+} // namespace
+
+PostSettlement postPurchaseSettlement(const QString &connString, const VoucherKey &key, const QString &checkMan)
+{
+    return postSettlement(connString, [&](SettlementPoster &p) { return p.postPurchase(key, checkMan); });
+}
+
+PostSettlement postSalesSettlement(const QString &connString, const VoucherKey &key, const QString &checkMan)
+{
+    return postSettlement(connString, [&](SettlementPoster &p) { return p.postSales(key, checkMan); });
+}
+
+bool postSettlementAndTell(const VoucherKey &key, const QString &caption)
+{
+    const auto tell = [&caption](const QString &text, MsgBoxIcon icon) {
+        MsgBox(text, MsgBoxButtons::Ok, icon, caption);
+    };
+    try {
+        const PostSettlement result = key.document == NumberedDocument::PurchaseSettlement
+                                          ? postPurchaseSettlement(PubVar.ConnString, key, PubVar.OperatorName)
+                                          : postSalesSettlement(PubVar.ConnString, key, PubVar.OperatorName);
+        switch (result) {
+        case PostSettlement::Posted:
+            tell(QStringLiteral("成功记账!"), MsgBoxIcon::Information);
+            return true;
+        case PostSettlement::VoidOrPosted:
+            tell(QStringLiteral("该单据已经作废或者记账不能处理"), MsgBoxIcon::Critical);
+            break;
+        case PostSettlement::PrepaidShort:
+            tell(QStringLiteral(" 预付金额不足不能结算!"), MsgBoxIcon::Information);
+            break;
+        case PostSettlement::InvoiceSettled:
+            tell(QStringLiteral("该发票已经被结算不能再次结算!"), MsgBoxIcon::Critical);
+            break;
+        case PostSettlement::InvoiceShort:
+            tell(QStringLiteral("该发票未结算金额不能大于结算金额!"), MsgBoxIcon::Critical);
+            break;
+        case PostSettlement::BalanceShort:
+            tell(QStringLiteral("该客户的结算金额不足！"), MsgBoxIcon::Information);
+            break;
+        }
+    } catch (const DbError &e) {
+        tell(e.description(), MsgBoxIcon::Information);
+    }
+    return false;
 }
 
 bool askAndPostVoucher(const VoucherKey &key, const QString &caption, const std::function<void()> &beforeQuestion)

@@ -7,14 +7,29 @@ namespace {
 const QString kYes = QStringLiteral("Y");
 const QString kNo = QStringLiteral("N");
 
-// The load views; only names from this list reach the SQL text.
-QString loadView(NumberedDocument document)
+// A load view and its columns: code, party code, party name, amount, Flag, checkFlag, checkman, then
+// the member's own. Only names from this list reach the SQL text.
+struct LoadView {
+    QString view;
+    QString columns;
+};
+
+LoadView loadView(NumberedDocument document)
 {
+    const QString common = QStringLiteral("Sub, Flag, checkFlag, checkman");
     switch (document) {
     case NumberedDocument::VendorPayment:
-        return QStringLiteral("vw_pur_fukuan_detail");
+        return {QStringLiteral("vw_pur_fukuan_detail"), QStringLiteral("fkCode, VencherID, VencherName, ") + common +
+                                                            QStringLiteral(", PayClassName, remark, lrman")};
     case NumberedDocument::CustomerReceipt:
-        return QStringLiteral("vw_salepay_detailid");
+        return {QStringLiteral("vw_salepay_detailid"),
+                QStringLiteral("paycode, cstmid, cstmname, HuikSub, Flag, checkFlag, checkman")};
+    case NumberedDocument::PurchaseSettlement:
+        return {QStringLiteral("vw_pur_acc_detail"), QStringLiteral("PayCode, VencherID, VencherName, ") + common +
+                                                         QStringLiteral(", PurInvoiceID, PurInvoiceIDTrue")};
+    case NumberedDocument::SalesSettlement:
+        return {QStringLiteral("vw_sale_acc_detail"),
+                QStringLiteral("AccCode, cstmid, CstmName, ") + common + QStringLiteral(", InvoiceID, InvoiceCode")};
     default:
         break;
     }
@@ -49,13 +64,41 @@ SaveVoucher insertVoucher(const QString &connString, const VoucherKey &key, cons
     return SaveVoucher::Saved;
 }
 
-std::optional<double> sumOf(const QString &connString, const QString &sql, const QString &code)
+std::optional<double> numberOf(const QString &connString, const QString &sql, const QVariant &key)
 {
     Db conn(connString);
-    const QVariant sum = conn.scalar(sql, {code.trimmed()});
-    if (sum.isNull())
+    const QVariant value = conn.scalar(sql, {key});
+    if (value.isNull())
         return std::nullopt;
-    return doubleValue(sum);
+    return doubleValue(value);
+}
+
+std::optional<double> sumOf(const QString &connString, const QString &sql, const QString &code)
+{
+    return numberOf(connString, sql, code.trimmed());
+}
+
+QList<OpenInvoice> openInvoices(const QString &connString, const QString &sql, const QString &code)
+{
+    Db conn(connString);
+    QSqlQuery &q = conn.prepared(sql);
+    bindValues(q, {code.trimmed()});
+    execOrThrow(q);
+    QList<OpenInvoice> invoices;
+    while (q.next())
+        invoices.append({textValue(q.value(0)), textValue(q.value(1)), doubleValue(q.value(2)), intValue(q.value(3))});
+    q.finish();
+    return invoices;
+}
+
+SaveVoucher saveSettlement(const QString &connString, NumberedDocument document, const QString &columns,
+                           const SettlementVoucher &v)
+{
+    return insertVoucher(
+        connString, {document, v.iyear, v.iperiod, v.numid},
+        QStringLiteral("INSERT INTO ") + numberedTable(document) + QStringLiteral(" (") + columns +
+            QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {v.iyear, v.iperiod, v.numid, v.code.trimmed(), v.invoiceId, v.party.trimmed(), v.pctime, v.sub, v.lrMan});
 }
 
 QList<TypeEntry> typeEntries(const QString &connString, const QString &sql)
@@ -92,16 +135,25 @@ SaveVoucher saveReceipt(const QString &connString, const ReceiptVoucher &v)
                           v.payType.trimmed(), v.huikSub});
 }
 
+SaveVoucher savePurchaseSettlement(const QString &connString, const SettlementVoucher &v)
+{
+    return saveSettlement(connString, NumberedDocument::PurchaseSettlement,
+                          QStringLiteral("iyear, iperiod, numid, PayCode, PurInvoiceID, VencherID, pctime, SUB, lrman"),
+                          v);
+}
+
+SaveVoucher saveSalesSettlement(const QString &connString, const SettlementVoucher &v)
+{
+    return saveSettlement(connString, NumberedDocument::SalesSettlement,
+                          QStringLiteral("iyear, iperiod, numid, AccCode, InvoiceID, cstmid, pctime, Sub, LRMan"), v);
+}
+
 std::optional<StoredVoucher> loadVoucher(const QString &connString, const VoucherKey &key)
 {
-    const bool payment = key.document == NumberedDocument::VendorPayment;
-    const QString columns =
-        payment ? QStringLiteral("fkCode, VencherID, VencherName, Sub, Flag, checkFlag, checkman, PayClassName, "
-                                 "remark, lrman")
-                : QStringLiteral("paycode, cstmid, cstmname, HuikSub, Flag, checkFlag, checkman");
+    const LoadView load = loadView(key.document);
     Db conn(connString);
-    QSqlQuery &q = conn.prepared(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") +
-                                 loadView(key.document) + kKeyCondition);
+    QSqlQuery &q =
+        conn.prepared(QStringLiteral("SELECT ") + load.columns + QStringLiteral(" FROM ") + load.view + kKeyCondition);
     bindValues(q, keyValues(key));
     execOrThrow(q);
     std::optional<StoredVoucher> v;
@@ -114,10 +166,19 @@ std::optional<StoredVoucher> loadVoucher(const QString &connString, const Vouche
         v->flag = textValue(q.value(4));
         v->checkFlag = textValue(q.value(5));
         v->checkman = textValue(q.value(6));
-        if (payment) {
+        switch (key.document) {
+        case NumberedDocument::VendorPayment:
             v->typeName = textValue(q.value(7));
             v->remark = textValue(q.value(8));
             v->maker = textValue(q.value(9));
+            break;
+        case NumberedDocument::PurchaseSettlement:
+        case NumberedDocument::SalesSettlement:
+            v->invoiceId = intValue(q.value(7));
+            v->invoiceNumber = textValue(q.value(8));
+            break;
+        default:
+            break;
         }
     }
     q.finish();
@@ -164,6 +225,33 @@ std::optional<double> customerPrereceived(const QString &connString, const QStri
 std::optional<double> customerOpenInvoices(const QString &connString, const QString &cstmid)
 {
     return sumOf(connString, QStringLiteral("SELECT sum(Remsub) FROM VW_InvoiceRemSUB WHERE cstmid = ?"), cstmid);
+}
+
+QList<OpenInvoice> vendorOpenInvoiceList(const QString &connString, const QString &vencherId)
+{
+    return openInvoices(connString,
+                        QStringLiteral("SELECT DISTINCT PurInvoiceDate, PurInvoiceIDTrue, RemSUB, PurInvoiceID FROM "
+                                       "Acc_InvoiceSearch WHERE VendorID = ? ORDER BY PurInvoiceDate, PurInvoiceID"),
+                        vencherId);
+}
+
+QList<OpenInvoice> customerOpenInvoiceList(const QString &connString, const QString &cstmid)
+{
+    return openInvoices(connString,
+                        QStringLiteral("SELECT DISTINCT pctime, InvoiceCode, RemSUB, Invoiceid FROM VW_InvoiceRemSUB "
+                                       "WHERE cstmid = ? ORDER BY pctime, Invoiceid"),
+                        cstmid);
+}
+
+std::optional<double> purchaseInvoiceOpenAmount(const QString &connString, qint64 invoiceId)
+{
+    return numberOf(connString, QStringLiteral("SELECT RemSUB FROM PurInvoiceID_For_Fukuan WHERE PurInvoiceID = ?"),
+                    invoiceId);
+}
+
+std::optional<double> salesInvoiceOpenAmount(const QString &connString, qint64 invoiceId)
+{
+    return numberOf(connString, QStringLiteral("SELECT RemSUB FROM VW_InvoiceRemSUB WHERE Invoiceid = ?"), invoiceId);
 }
 
 QString typeEntryText(qint64 id, const QString &code, const QString &name)

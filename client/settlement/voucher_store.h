@@ -7,7 +7,7 @@
 
 #include <optional>
 
-// The database work of the payment and receipt vouchers. Each function opens its own connection on
+// The database work of the payment, receipt and settlement vouchers. Each function opens its own connection on
 // the ConnString; a database failure throws DbError, a refusal is the return value.
 
 // A voucher by its key: the table's document, the year, the period and the number.
@@ -43,12 +43,27 @@ struct ReceiptVoucher {
     double huikSub = 0;
 };
 
+// A settlement: one posted invoice settled out of the party's balance.
+struct SettlementVoucher {
+    int iyear = 0;
+    int iperiod = 0;
+    qint64 numid = 0;
+    QString code;
+    qint64 invoiceId = 0;
+    QString party; // the vendor or the customer
+    QString pctime;
+    double sub = 0;
+    QString lrMan;
+};
+
 enum class SaveVoucher { Saved, NumberTaken };
 
 // One row, valid and unposted by the column defaults. A number taken in the period, valid or void, is
 // refused, also when another desk takes it between the test and the insert.
 SaveVoucher savePayment(const QString &connString, const PaymentVoucher &v);
 SaveVoucher saveReceipt(const QString &connString, const ReceiptVoucher &v);
+SaveVoucher savePurchaseSettlement(const QString &connString, const SettlementVoucher &v); // pur_acc_detail
+SaveVoucher saveSalesSettlement(const QString &connString, const SettlementVoucher &v);    // Sale_Accdetail
 
 // A voucher as its form shows it after a load.
 struct StoredVoucher {
@@ -59,13 +74,14 @@ struct StoredVoucher {
     QString flag;
     QString checkFlag;
     QString checkman;
-    QString typeName; // payments: the payment type's name
-    QString remark;   // payments
-    QString maker;    // payments
+    QString typeName;      // payments: the payment type's name
+    QString remark;        // payments
+    QString maker;         // payments
+    qint64 invoiceId = 0;  // settlements: the settled invoice
+    QString invoiceNumber; // ... and its number as printed
 };
 
-// The voucher from its load view; nothing when the period holds no voucher of that number. Only
-// payments and receipts have their load views here.
+// The voucher from its load view; nothing when the period holds no voucher of that number.
 std::optional<StoredVoucher> loadVoucher(const QString &connString, const VoucherKey &key);
 
 // Whether the voucher is stored, valid and unposted: the only state that can be voided or posted.
@@ -78,6 +94,21 @@ std::optional<double> vendorPrepaid(const QString &connString, const QString &ve
 std::optional<double> vendorOpenInvoices(const QString &connString, const QString &vencherId);
 std::optional<double> customerPrereceived(const QString &connString, const QString &cstmid);
 std::optional<double> customerOpenInvoices(const QString &connString, const QString &cstmid);
+
+// A posted invoice still open for settlement, as the settlement's picker lists it.
+struct OpenInvoice {
+    QString date;
+    QString number;
+    double openAmount = 0;
+    qint64 id = 0;
+};
+// The party's open invoices by their date.
+QList<OpenInvoice> vendorOpenInvoiceList(const QString &connString, const QString &vencherId);
+QList<OpenInvoice> customerOpenInvoiceList(const QString &connString, const QString &cstmid);
+// One invoice's open amount now: the purchase invoice's item finished or not, the sales invoice's
+// only while it is open; nothing when there is none.
+std::optional<double> purchaseInvoiceOpenAmount(const QString &connString, qint64 invoiceId);
+std::optional<double> salesInvoiceOpenAmount(const QString &connString, qint64 invoiceId);
 
 // An entry of a type list: "<id padded to five>  |  <code>  |  <name>" and the type's id.
 struct TypeEntry {

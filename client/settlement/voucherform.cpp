@@ -87,10 +87,12 @@ void VoucherForm::createControls()
     VencherName = box(QStringLiteral("VencherName"), Picture1);
     TxtSum = box(QStringLiteral("TxtSum"), Picture1);
     balanceBox = box(m_descriptor.balanceBox, Picture1);
-    DataCombo1 = new QComboBox(Picture1);
-    DataCombo1->setObjectName(QStringLiteral("DataCombo1"));
-    DataCombo1->setEditable(true);
-    DataCombo1->setInsertPolicy(QComboBox::NoInsert);
+    if (!m_descriptor.typeCaption.isEmpty()) {
+        DataCombo1 = new QComboBox(Picture1);
+        DataCombo1->setObjectName(QStringLiteral("DataCombo1"));
+        DataCombo1->setEditable(true);
+        DataCombo1->setInsertPolicy(QComboBox::NoInsert);
+    }
     DrawMan = box(QStringLiteral("DrawMan"), Picture1);
     DrawMan->setEnabled(false);
     amountBox = box(m_descriptor.amountBox, Picture1);
@@ -108,9 +110,11 @@ void VoucherForm::createControls()
     place(VencherID, m_descriptor.partyCodeCaption, kRightColumn, 840, kNarrowBox);
     place(VencherName, m_descriptor.partyNameCaption, kLeftColumn, 1320, kWideBox, true);
     place(TxtSum, m_descriptor.sumCaption, kLeftColumn, 1800, kWideBox);
-    place(DataCombo1, m_descriptor.typeCaption, kRightColumn, 1800, kNarrowBox, true);
-    place(balanceBox, m_descriptor.balanceCaption, kLeftColumn, 2280, kWideBox);
-    place(DrawMan, QStringLiteral("制单人"), kRightColumn, 2280, kNarrowBox);
+    if (DataCombo1)
+        place(DataCombo1, m_descriptor.typeCaption, kRightColumn, 1800, kNarrowBox, true);
+    place(balanceBox, m_descriptor.balanceCaption, m_descriptor.balanceLeft, m_descriptor.balanceTop,
+          m_descriptor.balanceLeft == kLeftColumn ? kWideBox : kNarrowBox);
+    place(DrawMan, QStringLiteral("制单人"), kRightColumn, m_descriptor.drawManTop, kNarrowBox);
 
     NavorelButton1 = makePickerButton(QStringLiteral("NavorelButton1"), Picture1);
     NavorelButton1->move(VencherID->geometry().right() + twips(30), VencherID->y());
@@ -118,16 +122,17 @@ void VoucherForm::createControls()
     auto *line = new QFrame(Picture1);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(twips(360), twips(2880), twips(8880), twips(30));
+    line->setGeometry(twips(360), twips(m_descriptor.lineTop), twips(8880), twips(30));
 
-    place(amountBox, m_descriptor.amountCaption, 6600, 3600, 1935, true);
+    place(amountBox, m_descriptor.amountCaption, 6600, m_descriptor.amountTop, 1935, true);
     Label19 = new QLabel(QStringLiteral("记账人"), Picture1);
     Label19->setObjectName(QStringLiteral("Label19"));
-    Label19->setGeometry(twips(6600 - kLabelWidth), twips(4080), twips(kLabelWidth - 60), twips(kBoxHeight));
+    Label19->setGeometry(twips(6600 - kLabelWidth), twips(m_descriptor.posterTop), twips(kLabelWidth - 60),
+                         twips(kBoxHeight));
     Label20 = new QLabel(Picture1);
     Label20->setObjectName(QStringLiteral("Label20"));
     Label20->setFrameShape(QFrame::Box);
-    Label20->setGeometry(twips(6600), twips(4080), twips(1935), twips(kBoxHeight));
+    Label20->setGeometry(twips(6600), twips(m_descriptor.posterTop), twips(1935), twips(kBoxHeight));
 
     Label14 = stamp(QStringLiteral("废"), Picture1, QStringLiteral("Label14"));
     Label14->move(twips(kRightColumn), twips(120));
@@ -165,7 +170,8 @@ QLabel *VoucherForm::place(QWidget *input, const QString &caption, int left, int
 void VoucherForm::connectSignals()
 {
     TxtID->installEventFilter(this);
-    DataCombo1->lineEdit()->installEventFilter(this);
+    if (DataCombo1)
+        DataCombo1->lineEdit()->installEventFilter(this);
     connect(NavorelButton1, &NavorelButton::Click, this, &VoucherForm::NavorelButton1_Click);
     connect(Command3, &QPushButton::clicked, this, &VoucherForm::Command3_Click);
     connect(part5, &PartyTreePicker::picked, this, [this](const QString &code) { showPickedBalances(code); });
@@ -199,6 +205,8 @@ void VoucherForm::showEvent(QShowEvent *event)
 void VoucherForm::Form_Activate()
 {
     // The list is read anew, so types edited meanwhile show; the chosen entry stays chosen.
+    if (!DataCombo1)
+        return;
     const QString shown = DataCombo1->currentText();
     QList<TypeEntry> entries;
     try {
@@ -268,9 +276,11 @@ void VoucherForm::setInputsEnabled(bool enabled)
 {
     if (QAction *save = actionByIndex(1))
         save->setEnabled(enabled);
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{AccCode, VencherID, VencherName, TxtSum, NavorelButton1, amountBox})
+    for (QWidget *w : std::initializer_list<QWidget *>{AccCode, VencherID, VencherName, TxtSum, NavorelButton1})
         w->setEnabled(enabled);
+    // A box the clerk never types into is only ever locked.
+    if (m_descriptor.amountTyped || !enabled)
+        amountBox->setEnabled(enabled);
     setMemberInputsEnabled(enabled);
 }
 
@@ -353,9 +363,9 @@ void VoucherForm::del()
         const VoucherKey key = keyOf(numid.value_or(0));
         if (!voidAllowed(key))
             return;
-        if (numid)
-            voidVoucher(PubVar.ConnString, key);
-        clearface();
+        const bool changed = numid && voidVoucher(PubVar.ConnString, key);
+        if (voided(changed))
+            clearface();
     } catch (const DbError &e) {
         tell(e.description());
     }
@@ -365,8 +375,13 @@ void VoucherForm::Command3_Click()
 {
     if (!m_loaded)
         return;
-    if (askAndPostVoucher(*m_loaded, member().caption, [this] { beforePostingQuestion(); }))
+    if (postLoaded(*m_loaded))
         clearface();
+}
+
+bool VoucherForm::postLoaded(const VoucherKey &key)
+{
+    return askAndPostVoucher(key, member().caption, [this] { beforePostingQuestion(); });
 }
 
 void VoucherForm::tell(const QString &text, MsgBoxIcon icon) const
@@ -374,8 +389,12 @@ void VoucherForm::tell(const QString &text, MsgBoxIcon icon) const
     MsgBox(text, MsgBoxButtons::Ok, icon, member().caption);
 }
 
-void VoucherForm::saved()
+void VoucherForm::saved(SaveVoucher result)
 {
+    if (result == SaveVoucher::NumberTaken) {
+        tell(QStringLiteral("该单据已经存在请选择其他单据号!"));
+        return;
+    }
     tell(QStringLiteral("信息成功保存！"));
     clearface();
 }
@@ -410,7 +429,7 @@ bool VoucherForm::eventFilter(QObject *watched, QEvent *event)
         default:
             break;
         }
-    } else if (watched == DataCombo1->lineEdit() && event->type() == QEvent::MouseButtonDblClick) {
+    } else if (DataCombo1 && watched == DataCombo1->lineEdit() && event->type() == QEvent::MouseButtonDblClick) {
         DataCombo1_DblClick();
     }
     return ToolbarForm::eventFilter(watched, event);

@@ -31,9 +31,19 @@ struct VoucherDescriptor {
     QString sumCaption; // TxtSum
     QString balanceBox; // the second balance box's name
     QString balanceCaption;
-    QString typeCaption; // DataCombo1
+    QString typeCaption; // DataCombo1; none without a caption
     QString amountBox;   // the amount box's name
     QString amountCaption;
+    bool amountTyped = true; // whether entry mode opens the amount box
+
+    // Where the boxes below the party's name stand, in twips inside Picture1: the second balance box,
+    // the maker, the line across the panel, the amount and the poster.
+    int balanceLeft = 1560;
+    int balanceTop = 2280;
+    int drawManTop = 2280;
+    int lineTop = 2880;
+    int amountTop = 3600;
+    int posterTop = 4080;
 };
 
 // The frame of the single-amount vouchers: one party, one amount, numbered per period, saved once,
@@ -94,9 +104,17 @@ protected:
     virtual void beforePostingQuestion() {}
     // The member's boxes that lockctl and unlockctl switch besides the frame's.
     virtual void setMemberInputsEnabled(bool enabled) { Q_UNUSED(enabled); }
-    // The type list, read anew each time the form is activated.
-    virtual QList<TypeEntry> typeEntries() const = 0;
-    virtual QString typeEditor() const = 0;
+    // The type list, read anew each time the form is activated; the forms without DataCombo1 have none.
+    virtual QList<TypeEntry> typeEntries() const { return {}; }
+    virtual QString typeEditor() const { return {}; }
+    // Posts the loaded voucher as the clerk asked; true when it was posted.
+    virtual bool postLoaded(const VoucherKey &key);
+    // After the void statement: whether it voided the voucher; false keeps the boxes (told why).
+    virtual bool voided(bool changed)
+    {
+        Q_UNUSED(changed);
+        return true;
+    }
 
     // The box text as an amount, in "#,##0.00"; "0.00" for nothing.
     static QString amountText(const std::optional<double> &value);
@@ -105,8 +123,8 @@ protected:
     // The number in TxtID as save and void read it.
     std::optional<qint64> numberForSave() const;
     void tell(const QString &text, MsgBoxIcon icon = MsgBoxIcon::Information) const;
-    // After a save: the message, then the boxes cleared; TxtID keeps the saved number.
-    void saved();
+    // After a save: a taken number told, or the message and the boxes cleared; TxtID keeps the number.
+    void saved(SaveVoucher result);
     // Places a box with its caption label at left and top in twips inside Picture1.
     QLabel *place(QWidget *input, const QString &caption, int left, int top, int width, bool required = false);
 

@@ -1,6 +1,13 @@
 #include "client/masterdata/masterdata_forms.h"
 #include "client/purchase/document_numbering.h"
+#include "client/purchase/lookuppanel.h"
 #include "client/purchase/partytreepicker.h"
+#include "client/purchaseinvoice/frmpurinvoice.h"
+#include "client/purchaseinvoice/purchaseinvoiceforms.h"
+#include "client/salesinvoice/frm_sales_invoice.h"
+#include "client/salesinvoice/salesinvoiceforms.h"
+#include "client/settlement/frmaccpurinvoice.h"
+#include "client/settlement/frmaccsaleorder.h"
 #include "client/settlement/frmcstmremsub.h"
 #include "client/settlement/frmfukuan.h"
 #include "client/settlement/frmhuikuan.h"
@@ -72,6 +79,8 @@ private slots:
     void everyFormOpensAtItsSize();
     void paymentIsEnteredSavedAndPosted();
     void receiptIsEnteredSavedPostedAndListed();
+    void purchaseInvoiceIsSettledInPart();
+    void salesInvoiceIsSettledWhole();
 
 private:
     void pick(VoucherForm *form, const QStringList &nodes);
@@ -86,6 +95,8 @@ void TstSettlementFlow::initTestCase()
     registerAccountForms();
     registerMasterDataForms();
     registerSettlementForms();
+    registerPurchaseInvoiceForms();
+    registerSalesInvoiceForms();
 }
 
 void TstSettlementFlow::init()
@@ -210,6 +221,115 @@ void TstSettlementFlow::receiptIsEnteredSavedPostedAndListed()
     QCOMPARE(list->MsgFind->Rows(), 3);
     QCOMPARE(list->MsgFind->TextMatrix(1, 2), QStringLiteral("300"));
     screenshot(d, QStringLiteral("balances.png"));
+    QVERIFY(d.takeBoxes().isEmpty());
+}
+
+void TstSettlementFlow::purchaseInvoiceIsSettledInPart()
+{
+    ClientDriver &d = *m_driver;
+    voucherfixture::setPrepaid(*m_set, kVendor, 300);
+    const qint64 invoice = voucherfixture::addOpenPurchaseInvoice(*m_set, 1, kVendor, QStringLiteral("FP2024017"), 800);
+    auto *form = qobject_cast<FrmAccPurInvoice *>(d.openFromMenu(QStringLiteral("采购结算")));
+    QVERIFY(form);
+    d.click(form->TxtID);
+    QCOMPARE(form->AccCode->text(), documentCode(QStringLiteral("A"), year(), period(), 1));
+    pick(form, {QStringLiteral("北京市"), QStringLiteral("东城区"), kVendor + QStringLiteral("|北京医药")});
+    QCOMPARE(form->TxtSum->text(), QStringLiteral("800.00"));
+    QCOMPARE(form->TxtRemsub->text(), QStringLiteral("300.00"));
+    d.click(form->NavorelButton2);
+    QVERIFY(form->P_Vendor->isVisible());
+    d.screenshotIfAsked(QStringLiteral("purchase-settlement-picker.png"));
+    d.clickCell(form->Msg_Vendor, 1, 1);
+    QVERIFY(!form->P_Vendor->isVisible());
+    QCOMPARE(form->Text2->text(), QStringLiteral("FP2024017"));
+    QCOMPARE(form->TxtInvoiceSub->text(), QStringLiteral("800.00"));
+    QCOMPARE(form->AccSub->text(), QStringLiteral("300.00"));
+    // The clerk settles less than proposed.
+    d.type(form->AccSub, QStringLiteral("250"));
+    d.tab();
+    QCOMPARE(form->AccSub->text(), QStringLiteral("250.00"));
+    d.screenshotIfAsked(QStringLiteral("purchase-settlement.png"));
+
+    d.answer({MsgBoxResult::Ok, MsgBoxResult::Ok});
+    d.clickTool(form, QStringLiteral("存盘"));
+    QCOMPARE(d.takeBoxes(), (QStringList{QStringLiteral("您确信保存该单据!"), QStringLiteral("信息成功保存！")}));
+    QCOMPARE(m_set
+                 ->scalar(QStringLiteral("SELECT PurInvoiceID || '|' || VencherID || '|' || lrman || '|' || flag || "
+                                         "CheckFlag FROM pur_acc_detail WHERE numid = 1"))
+                 .toString(),
+             QString::number(invoice) + QStringLiteral("|V01010001|系统管理员|YN"));
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT SUB FROM pur_acc_detail")).toDouble(), 250.0);
+
+    d.type(form->TxtID, QStringLiteral("1"));
+    d.press(form->TxtID, Qt::Key_Return);
+    QVERIFY(form->Command3->isVisible());
+    d.answer({MsgBoxResult::Ok});
+    d.click(form->Command3);
+    QCOMPARE(d.takeBoxes(), QStringList{QStringLiteral("成功记账!")});
+    QCOMPARE(voucherfixture::purchaseItem(*m_set, invoice), QStringLiteral("550|N"));
+    QCOMPARE(voucherfixture::prepaid(*m_set, kVendor).toDouble(), 50.0);
+
+    // The posted voucher, and its invoice in the invoice's own form.
+    d.type(form->TxtID, QStringLiteral("1"));
+    d.press(form->TxtID, Qt::Key_Return);
+    QVERIFY(form->Label21->isVisible());
+    QCOMPARE(form->TxtInvoiceSub->text(), QStringLiteral("550.00"));
+    d.screenshotIfAsked(QStringLiteral("purchase-settlement-posted.png"));
+    d.click(form->Command1);
+    auto *shown = qobject_cast<FrmPurInvoice *>(FormRegistry::instance().existing(QStringLiteral("FrmPurInvoice")));
+    QVERIFY(shown);
+    QVERIFY(shown->isVisible());
+    QCOMPARE(shown->Text1->text(), QStringLiteral("FP2024017"));
+    QVERIFY(d.takeBoxes().isEmpty());
+}
+
+void TstSettlementFlow::salesInvoiceIsSettledWhole()
+{
+    ClientDriver &d = *m_driver;
+    voucherfixture::setPrereceived(*m_set, kCustomer, 1500);
+    const qint64 invoice = voucherfixture::addOpenSalesInvoice(*m_set, 1, kCustomer, QStringLiteral("00004242"), 1200);
+    auto *form = qobject_cast<FrmAccSaleOrder *>(d.openFromMenu(QStringLiteral("销售结算")));
+    QVERIFY(form);
+    d.click(form->TxtID);
+    QCOMPARE(form->AccCode->text(), documentCode(QStringLiteral("A"), year(), period(), 1));
+    pick(form, {QStringLiteral("江苏省"), QStringLiteral("南京市"), kCustomer + QStringLiteral("|南京百货")});
+    QCOMPARE(form->TxtSum->text(), QStringLiteral("1,500.00"));
+    QCOMPARE(form->invoicesub->text(), QStringLiteral("1,200.00"));
+    d.click(form->NavorelButton2);
+    QVERIFY(form->P_Vendor->isVisible());
+    d.clickCell(form->Msg_Vendor, 1, 1);
+    QCOMPARE(form->Text2->text(), QStringLiteral("00004242"));
+    QCOMPARE(form->AccSub->text(), QStringLiteral("1,200.00"));
+    d.screenshotIfAsked(QStringLiteral("sales-settlement.png"));
+
+    d.answer({MsgBoxResult::Ok});
+    d.clickTool(form, QStringLiteral("存盘"));
+    QCOMPARE(d.takeBoxes(), QStringList{QStringLiteral("信息成功保存！")});
+    QCOMPARE(m_set
+                 ->scalar(QStringLiteral("SELECT InvoiceID || '|' || cstmid || '|' || LRMan || '|' || flag || "
+                                         "CheckFlag FROM Sale_Accdetail WHERE numid = 1"))
+                 .toString(),
+             QString::number(invoice) + QStringLiteral("|C0101001|系统管理员|YN"));
+
+    d.type(form->TxtID, QStringLiteral("1"));
+    d.press(form->TxtID, Qt::Key_Return);
+    QVERIFY(form->Command3->isVisible());
+    d.answer({MsgBoxResult::Ok});
+    d.click(form->Command3);
+    QCOMPARE(d.takeBoxes(), QStringList{QStringLiteral("成功记账!")});
+    QCOMPARE(voucherfixture::salesItem(*m_set, invoice), QStringLiteral("0|Y"));
+    QCOMPARE(voucherfixture::prereceived(*m_set, kCustomer).toDouble(), 300.0);
+
+    d.type(form->TxtID, QStringLiteral("1"));
+    d.press(form->TxtID, Qt::Key_Return);
+    QVERIFY(form->Label21->isVisible());
+    QCOMPARE(form->TxtInvoiceSub->text(), QString());
+    d.screenshotIfAsked(QStringLiteral("sales-settlement-posted.png"));
+    d.click(form->Command1);
+    auto *shown = qobject_cast<FrmSalesInvoice *>(FormRegistry::instance().existing(QStringLiteral("frm_销售发票")));
+    QVERIFY(shown);
+    QVERIFY(shown->isVisible());
+    QCOMPARE(shown->Text1->currentText(), QStringLiteral("00004242"));
     QVERIFY(d.takeBoxes().isEmpty());
 }
 

@@ -2,6 +2,7 @@
 
 #include "client/shell/pubvar.h"
 #include "platform/db/db.h"
+#include "platform/ui/format.h"
 #include "schema/testing/testaccountset.h"
 
 namespace voucherfixture {
@@ -16,6 +17,17 @@ qint64 addType(const TestAccountSet &set, const QString &table, const QString &c
                           QStringLiteral(" (PayclassCode, PayClassName) VALUES (?, ?) RETURNING id"));
     bindValues(q, {code, name});
     return insertReturningId(q);
+}
+
+QString openItem(const TestAccountSet &set, const QString &table, const QString &idColumn, qint64 invoiceId)
+{
+    const QString where =
+        QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + idColumn + QStringLiteral(" = ?");
+    const QVariant finish = set.scalar(QStringLiteral("SELECT finishtoken") + where, {invoiceId});
+    if (finish.isNull())
+        return QString();
+    return plainNumber(doubleValue(set.scalar(QStringLiteral("SELECT RemSUB") + where, {invoiceId}))) +
+           QLatin1Char('|') + finish.toString();
 }
 
 } // namespace
@@ -91,8 +103,8 @@ void setPrereceived(const TestAccountSet &set, const QString &cstmid, const QVar
     set.exec(QStringLiteral("INSERT INTO cstm_huik_remsub (cstmid, sub) VALUES (?, ?)"), {cstmid, sub});
 }
 
-void addOpenPurchaseInvoice(const TestAccountSet &set, qint64 numid, const QString &vencherId, const QString &number,
-                            double remSub, const QString &finishToken)
+qint64 addOpenPurchaseInvoice(const TestAccountSet &set, qint64 numid, const QString &vencherId, const QString &number,
+                              double remSub, const QString &finishToken)
 {
     const QVariant id = set.scalar(
         QStringLiteral("INSERT INTO PurInvoiceFile (iyear, iperiod, numid, PurInvoiceIDTrue, PurInvoiceDate, VendorID, "
@@ -101,10 +113,11 @@ void addOpenPurchaseInvoice(const TestAccountSet &set, qint64 numid, const QStri
     set.exec(QStringLiteral("INSERT INTO PurInvoiceID_For_Fukuan (VendorID, PurInvoiceID, FpSUB, RemSUB, finishtoken) "
                             "VALUES (?, ?, ?, ?, ?)"),
              {vencherId, id, remSub, remSub, finishToken});
+    return id.toLongLong();
 }
 
-void addOpenSalesInvoice(const TestAccountSet &set, qint64 numid, const QString &cstmid, const QString &number,
-                         double remSub, const QString &finishToken)
+qint64 addOpenSalesInvoice(const TestAccountSet &set, qint64 numid, const QString &cstmid, const QString &number,
+                           double remSub, const QString &finishToken)
 {
     const QVariant id = set.scalar(
         QStringLiteral("INSERT INTO InvoiceFile (iyear, iperiod, numid, InvoiceCode, cstmid, pctime, CHECKflag) "
@@ -113,6 +126,39 @@ void addOpenSalesInvoice(const TestAccountSet &set, qint64 numid, const QString 
     set.exec(QStringLiteral("INSERT INTO InvoiceID_For_Fukuan (cstmid, Invoiceid, FpSUB, RemSUB, finishtoken) "
                             "VALUES (?, ?, ?, ?, ?)"),
              {cstmid, id, remSub, remSub, finishToken});
+    return id.toLongLong();
+}
+
+QString purchaseItem(const TestAccountSet &set, qint64 invoiceId)
+{
+    return openItem(set, QStringLiteral("PurInvoiceID_For_Fukuan"), QStringLiteral("PurInvoiceID"), invoiceId);
+}
+
+QString salesItem(const TestAccountSet &set, qint64 invoiceId)
+{
+    return openItem(set, QStringLiteral("InvoiceID_For_Fukuan"), QStringLiteral("Invoiceid"), invoiceId);
+}
+
+void addPurchaseSettlement(const TestAccountSet &set, qint64 numid, const QString &vencherId, qint64 invoiceId,
+                           double sub, const QString &flag, const QString &checkFlag)
+{
+    set.exec(QStringLiteral("INSERT INTO pur_acc_detail (iyear, iperiod, numid, PayCode, PurInvoiceID, VencherID, "
+                            "pctime, SUB, lrman, flag, CheckFlag) VALUES (?, ?, ?, ?, ?, ?, '2024-03-10', ?, '李四', "
+                            "?, ?)"),
+             {kYear, kPeriod, numid, QStringLiteral("A%1").arg(numid), invoiceId, vencherId, sub, flag, checkFlag});
+}
+
+void addSalesSettlement(const TestAccountSet &set, qint64 numid, const QString &cstmid, qint64 invoiceId, double sub,
+                        const QString &flag, const QString &checkFlag)
+{
+    set.exec(QStringLiteral("INSERT INTO Sale_Accdetail (iyear, iperiod, numid, AccCode, InvoiceID, cstmid, pctime, "
+                            "Sub, LRMan, flag, CheckFlag) VALUES (?, ?, ?, ?, ?, ?, '2024-03-10', ?, '李四', ?, ?)"),
+             {kYear, kPeriod, numid, QStringLiteral("A%1").arg(numid), invoiceId, cstmid, sub, flag, checkFlag});
+}
+
+void setPrepaid(const TestAccountSet &set, const QString &vencherId, const QVariant &sub)
+{
+    set.exec(QStringLiteral("INSERT INTO pur_vencher_remsub (VencherID, sub) VALUES (?, ?)"), {vencherId, sub});
 }
 
 QString paymentColumn(const TestAccountSet &set, qint64 numid, const QString &column)
@@ -128,6 +174,22 @@ QString receiptColumn(const TestAccountSet &set, qint64 numid, const QString &co
     return textValue(set.scalar(QStringLiteral("SELECT ") + column +
                                     QStringLiteral(" FROM HuiKuanDetail WHERE iyear = ? AND iperiod = ? AND numid = ?"),
                                 {kYear, kPeriod, numid}));
+}
+
+QString purchaseSettlementColumn(const TestAccountSet &set, qint64 numid, const QString &column)
+{
+    return textValue(
+        set.scalar(QStringLiteral("SELECT ") + column +
+                       QStringLiteral(" FROM pur_acc_detail WHERE iyear = ? AND iperiod = ? AND numid = ?"),
+                   {kYear, kPeriod, numid}));
+}
+
+QString salesSettlementColumn(const TestAccountSet &set, qint64 numid, const QString &column)
+{
+    return textValue(
+        set.scalar(QStringLiteral("SELECT ") + column +
+                       QStringLiteral(" FROM Sale_Accdetail WHERE iyear = ? AND iperiod = ? AND numid = ?"),
+                   {kYear, kPeriod, numid}));
 }
 
 void closePurchase(const TestAccountSet &set)

@@ -35,15 +35,29 @@ QVariant prepaid(const TestAccountSet &set, const QString &vencherId);
 QVariant prereceived(const TestAccountSet &set, const QString &cstmid);
 void setPrereceived(const TestAccountSet &set, const QString &cstmid, const QVariant &sub);
 
-// A posted invoice of 2024/3 numbered numid, with its open item: RemSUB left, finished or not.
-void addOpenPurchaseInvoice(const TestAccountSet &set, qint64 numid, const QString &vencherId, const QString &number,
-                            double remSub, const QString &finishToken = QStringLiteral("N"));
-void addOpenSalesInvoice(const TestAccountSet &set, qint64 numid, const QString &cstmid, const QString &number,
-                         double remSub, const QString &finishToken = QStringLiteral("N"));
+// A posted invoice of 2024/3 numbered numid, with its open item: RemSUB left, finished or not. The
+// invoice's id.
+qint64 addOpenPurchaseInvoice(const TestAccountSet &set, qint64 numid, const QString &vencherId, const QString &number,
+                              double remSub, const QString &finishToken = QStringLiteral("N"));
+qint64 addOpenSalesInvoice(const TestAccountSet &set, qint64 numid, const QString &cstmid, const QString &number,
+                           double remSub, const QString &finishToken = QStringLiteral("N"));
+// The open item of the invoice as "RemSUB|finishtoken", or "" when it has none.
+QString purchaseItem(const TestAccountSet &set, qint64 invoiceId);
+QString salesItem(const TestAccountSet &set, qint64 invoiceId);
+
+// A settlement voucher of 2024/3.
+void addPurchaseSettlement(const TestAccountSet &set, qint64 numid, const QString &vencherId, qint64 invoiceId,
+                           double sub, const QString &flag = QStringLiteral("Y"),
+                           const QString &checkFlag = QStringLiteral("N"));
+void addSalesSettlement(const TestAccountSet &set, qint64 numid, const QString &cstmid, qint64 invoiceId, double sub,
+                        const QString &flag = QStringLiteral("Y"), const QString &checkFlag = QStringLiteral("N"));
+void setPrepaid(const TestAccountSet &set, const QString &vencherId, const QVariant &sub);
 
 // A flag of a voucher of 2024/3: "flag", "CheckFlag" or "checkman".
 QString paymentColumn(const TestAccountSet &set, qint64 numid, const QString &column);
 QString receiptColumn(const TestAccountSet &set, qint64 numid, const QString &column);
+QString purchaseSettlementColumn(const TestAccountSet &set, qint64 numid, const QString &column);
+QString salesSettlementColumn(const TestAccountSet &set, qint64 numid, const QString &column);
 
 // Closes 2024/3 for purchases, stock or sales, as month-end does.
 void closePurchase(const TestAccountSet &set);
