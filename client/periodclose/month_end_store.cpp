@@ -13,7 +13,7 @@
 namespace {
 
 // What a snapshot reads and writes; names fixed here, never from input.
-struct SnapshotSpec {
+struct SnapshotShape {
     PeriodTable lock;
     const char *table;
     const char *select;  // the view's key columns, then its figure
@@ -21,7 +21,7 @@ struct SnapshotSpec {
     int keys;            // number of key columns before the figure
 };
 
-SnapshotSpec snapshotSpec(SnapshotKind kind)
+SnapshotShape snapshotShape(SnapshotKind kind)
 {
     switch (kind) {
     case SnapshotKind::PayableGoods:
@@ -159,11 +159,11 @@ QHash<QString, Pair> readByProduct(Db &db, const QString &sql, const QVariantLis
 SnapshotResult takeSnapshot(const QString &connString, SnapshotKind kind, int year, int period,
                             const MonthEndProgress &progress)
 {
-    const SnapshotSpec spec = snapshotSpec(kind);
-    const QString table = QString::fromLatin1(spec.table);
+    const SnapshotShape shape = snapshotShape(kind);
+    const QString table = QString::fromLatin1(shape.table);
     Db db(connString);
     Transaction tx(db);
-    lockForWrite(db, spec.lock);
+    lockForWrite(db, shape.lock);
     if (periodHasRows(db, table, year, period))
         return {SnapshotOutcome::AlreadyTaken, 0};
 
@@ -172,13 +172,13 @@ SnapshotResult takeSnapshot(const QString &connString, SnapshotKind kind, int ye
     {
         QSqlQuery q = db.query();
         q.setForwardOnly(true);
-        prepareOrThrow(q, QString::fromLatin1(spec.select));
+        prepareOrThrow(q, QString::fromLatin1(shape.select));
         execOrThrow(q);
         while (q.next()) {
             QVariantList row{year, period};
-            for (int i = 0; i < spec.keys; ++i)
+            for (int i = 0; i < shape.keys; ++i)
                 row.append(textValue(q.value(i)));
-            row.append(round15(doubleValue(q.value(spec.keys))));
+            row.append(round15(doubleValue(q.value(shape.keys))));
             rows.append(row);
         }
     }
@@ -188,7 +188,8 @@ SnapshotResult takeSnapshot(const QString &connString, SnapshotKind kind, int ye
     }
 
     Steps steps(progress, int(rows.size()));
-    RowWriter writer(db, table, QStringLiteral("iyear, iperiod, ") + QString::fromLatin1(spec.columns), spec.keys + 3);
+    RowWriter writer(db, table, QStringLiteral("iyear, iperiod, ") + QString::fromLatin1(shape.columns),
+                     shape.keys + 3);
     for (const QVariantList &row : rows) {
         writer.add(row);
         steps.advance();
