@@ -41,7 +41,7 @@ const QString kDetailHeadings =
 const QString kRemainingCaption = QStringLiteral("发票剩余数量：");
 const QString kWrongInvoice = QStringLiteral("发票选择不正确请重新选择发票!");
 
-enum DetailColumn { PrdCode, PrdName, Spec, Receipt, ReceiptQty, OpenQty, Matched, GoodsId };
+enum DetailColumn { PrdCode, PrdName, Guige, Receipt, ReceiptQty, OpenQty, Matched, GoodsId };
 
 // A width as the form computes it: a quotient in single precision, rounded half to even.
 int quotientWidth(int gridTwips, int less, int parts)
@@ -367,7 +367,7 @@ void Frmgj::showAllocation()
     Msg_Detail->setRows(rows.size() + 2);
     for (int i = 0; i < rows.size(); ++i) {
         const MatchRow &m = rows[i];
-        const QStringList cells = {m.prdCode,    m.prdName, m.spec,    m.receipt,
+        const QStringList cells = {m.prdCode,    m.prdName, m.guige,   m.receipt,
                                    m.receiptQty, m.openQty, m.matched, m.goodsId};
         for (int c = 0; c < cells.size(); ++c)
             Msg_Detail->setTextMatrix(i + 1, c, cells[c]);

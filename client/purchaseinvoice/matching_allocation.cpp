@@ -36,7 +36,7 @@ MatchPick MatchingAllocation::pick(const MatchLine &line, const MatchReceipt &re
     MatchRow row;
     row.prdCode = line.prdCode;
     row.prdName = line.prdName;
-    row.spec = line.spec + QLatin1Char('/') + line.remQty;
+    row.guige = line.guige + QLatin1Char('/') + line.remQty;
     row.receipt = receipt.invId;
     row.receiptQty = receipt.qty;
     row.openQty = receipt.open;

@@ -11,7 +11,7 @@
 struct MatchLine {
     QString prdCode;
     QString prdName;
-    QString spec;   // "guige/unit"
+    QString guige;  // "guige/unit"
     QString remQty; // the line's quantity not yet matched, as listed
 };
 
@@ -29,7 +29,7 @@ struct MatchReceipt {
 struct MatchRow {
     QString prdCode;
     QString prdName;
-    QString spec; // the line's "guige/unit", "/" and its open quantity at the pick
+    QString guige; // the line's "guige/unit", "/" and its open quantity at the pick
     QString receipt;
     QString receiptQty;
     QString openQty;

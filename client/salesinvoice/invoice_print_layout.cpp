@@ -78,7 +78,7 @@ SheetLayout layOutSheet(const InvoiceSheet &sheet, const SheetPanel &panel)
         const SheetLine &line = sheet.lines[i];
         const double y = kLineY[i];
         at(2.2, y, line.name);
-        at(5.7, y, line.spec);
+        at(5.7, y, line.guige);
         at(8.1, y, line.unit);
         at(10.0, y, valueText(line.qty));
         at(12.2, y, valueText(line.price));

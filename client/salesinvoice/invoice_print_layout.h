@@ -13,7 +13,7 @@
 // One line of a print copy; a value the database left NULL prints nothing.
 struct SheetLine {
     QString name;
-    QString spec;
+    QString guige;
     QString unit;
     std::optional<double> qty;
     std::optional<double> price;

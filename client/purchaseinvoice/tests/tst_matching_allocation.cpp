@@ -78,8 +78,8 @@ void TstMatchingAllocation::rowCarriesTheLineAndTheReceipt()
     a.chooseLine();
     a.pick(line(QStringLiteral("100")), receipt(QStringLiteral("D26030001"), QStringLiteral("30")));
     const MatchRow &r = a.rows().at(0);
-    // The spec column carries the line's open quantity at the pick, as the grid shows it.
-    QCOMPARE((QStringList{r.prdCode, r.prdName, r.spec, r.receipt, r.receiptQty, r.openQty, r.matched, r.goodsId}),
+    // The size column carries the line's open quantity at the pick, as the grid shows it.
+    QCOMPARE((QStringList{r.prdCode, r.prdName, r.guige, r.receipt, r.receiptQty, r.openQty, r.matched, r.goodsId}),
              (QStringList{"P1", "螺丝", "M6/盒/100", "D26030001", "30", "30", "30", "7"}));
 }
 

@@ -143,7 +143,7 @@ void TstInvoicePrintStore::sheetOfACopy()
     QCOMPARE(sheet->salesperson, QStringLiteral("赵六"));
     QCOMPARE(lineNames(*sheet),
              (QStringList{QStringLiteral("大中天"), QStringLiteral("中天螺丝"), QStringLiteral("垫片")}));
-    QCOMPARE(sheet->lines[1].spec, QStringLiteral("M6"));
+    QCOMPARE(sheet->lines[1].guige, QStringLiteral("M6"));
     QCOMPARE(sheet->lines[1].unit, QStringLiteral("盒"));
     QCOMPARE(*sheet->lines[1].qty, 3.0);
     QCOMPARE(*sheet->lines[1].price, 12.5);
