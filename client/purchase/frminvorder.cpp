@@ -34,76 +34,37 @@
 namespace {
 
 const QString kCaption = QStringLiteral("入库单");
-const QString kDetailHeadings =
-    QStringLiteral("产品编码       |名称               |规格                   |单位       |数量             ");
-constexpr int kColumns = 5;
-constexpr int kQtyColumn = 4;
 const QString kContractHeadings = QStringLiteral("合同日期|合同编码|供应商编码|供应商名称");
 const QString kLineHeadings = QStringLiteral("产品编码|名称|规格|单位|数量");
 constexpr int kContextMenuKey = 93;
 
 } // namespace
 
-FrminvOrder::FrminvOrder(QWidget *parent) : DocumentForm(toolbarMember(QStringLiteral("FrminvOrder")), parent)
+FrminvOrder::FrminvOrder(QWidget *parent)
+    : WarehouseNoteForm(toolbarMember(QStringLiteral("FrminvOrder")),
+                        {kCaption, QStringLiteral("入库单号"), QStringLiteral("入库方式"), QStringLiteral("入库人"),
+                         QStringLiteral("合同号"), QStringLiteral("remark"), QStringLiteral("[合同助选栏]"),
+                         QStringLiteral("查看合同"), QStringLiteral("供应商"), NumberedDocument::StockInReceipt},
+                        parent)
 {
     createControls();
     connectSignals();
-    Form_Load();
+    loadNote();
 }
 
 void FrminvOrder::createControls()
 {
-    INVID = addBox(QStringLiteral("INVID"));
+    createNoteFields();
     setCodeBox(INVID);
-    Combo1 = new QComboBox(Frame1);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo2 = new QComboBox(Frame1);
-    Combo2->setObjectName(QStringLiteral("Combo2"));
-    RKMan = addBox(QStringLiteral("RKMan"));
-    PurCode = addBox(QStringLiteral("PurCode"));
-    VencherID = addBox(QStringLiteral("VencherID"));
-    VencherID->hide();
-    remark = new QPlainTextEdit(Frame1);
-    remark->setObjectName(QStringLiteral("remark"));
-
-    placeField(DTPicker1, QStringLiteral("制单日期"), 0, 0);
-    placeField(ID, QStringLiteral("单据编号"), 0, 1, true);
-    placeField(INVID, QStringLiteral("入库单号"), 0, 2, true);
-    placeField(Combo1, QStringLiteral("选择库房"), 1, 0, true);
-    placeField(Combo2, QStringLiteral("入库方式"), 1, 1, true);
-    placeField(TUserName, QStringLiteral("制单人"), 1, 2, true);
-    placeField(RKMan, QStringLiteral("入库人"), 2, 0);
-    placeField(PurCode, QStringLiteral("合同号"), 2, 1);
-    placeField(remark, QStringLiteral("备注"), 3, 0);
-    remark->resize(twips(9000), twips(900));
-
-    NavorelButton1 = makePickerButton(QStringLiteral("NavorelButton1"), Frame1);
-    NavorelButton1->move(PurCode->geometry().right() - NavorelButton1->width(), PurCode->y());
-    PurCode->setTextMargins(0, 0, NavorelButton1->width(), 0);
-
-    Picture2 = new LookupPanel(QStringLiteral("Picture2"), QStringLiteral("Label2"), QStringLiteral("[合同助选栏]"),
-                               QStringLiteral("MSFlexGrid1"), Picture1);
-    Label2 = Picture2->caption();
-    MSFlexGrid1 = Picture2->grid();
+    remark = remarkBox();
     // The contract's lines are picked next, from the detail grid.
     Picture2->setServedWidget(Msg_Detail);
-
-    setDetailHeadings(kDetailHeadings, kColumns);
+    createNoteButtons();
     detailEditing->setColumnEditor(kQtyColumn, Tqty_Edit);
-
-    Command1 = addButton(QStringLiteral("Command1"), QStringLiteral("查看合同"), 240);
-    Command2 = addButton(QStringLiteral("Command2"), QStringLiteral("供应商"), 1560);
-    Command3 = addButton(QStringLiteral("Command3"), QStringLiteral("记账"), 9960);
-    Label3 = new QLabel(QStringLiteral("记账人"), Picture1);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label10 = new QLabel(Picture1);
-    Label10->setObjectName(QStringLiteral("Label10"));
 }
 
 void FrminvOrder::connectSignals()
 {
-    connect(NavorelButton1, &NavorelButton::Click, this, &FrminvOrder::NavorelButton1_Click);
-    connect(MSFlexGrid1, &FlexGrid::Click, this, &FrminvOrder::MSFlexGrid1_Click);
     connect(PurCode, &QLineEdit::textChanged, this, &FrminvOrder::PurCode_Change);
     // After the frame's own handling of the same key.
     connect(Msg_Detail, &FlexGrid::KeyDown, this, &FrminvOrder::Msg_Detail_KeyDown);
@@ -115,76 +76,9 @@ void FrminvOrder::connectSignals()
     connect(Command3, &QPushButton::clicked, this, &FrminvOrder::Command3_Click);
 }
 
-void FrminvOrder::Form_Load()
+QStringList FrminvOrder::noteTypes() const
 {
-    SearchWhere.clear();
-    DTPicker1->setDate(parseDate(PubVar.BusinessDate));
-    MsgFind->hide();
-    emptyDetailGrid();
-    TUserName->setText(PubVar.OperatorName);
-    loadclass();
-    Picture2->hide();
-    showVoidStamp(false);
-    Command3->hide();
-    Label10->clear();
-}
-
-void FrminvOrder::resizeEvent(QResizeEvent *event)
-{
-    DocumentForm::resizeEvent(event);
-    // The poster's name sits beside the post button, at the bottom right.
-    const int y = Command3->y() + twips(60);
-    Label3->setGeometry(twips(7200), y, twips(720), twips(255));
-    Label10->setGeometry(twips(7980), y, twips(1800), twips(255));
-    // The contract lookup opens under the contract code box.
-    Picture2->setGeometry(Frame1->x() + PurCode->x(), Frame1->y() + PurCode->geometry().bottom(), twips(6600),
-                          twips(3000));
-}
-
-void FrminvOrder::loadclass()
-{
-    Combo1->clear();
-    Combo2->clear();
-    try {
-        Combo2->addItems(receiptTypes(PubVar.ConnString));
-        for (const WarehouseEntry &w : warehouseEntries(PubVar.ConnString))
-            Combo1->addItem(w.text, w.id);
-    } catch (const DbError &e) {
-        tell(e.description());
-    }
-    Combo1->setCurrentIndex(-1);
-    Combo2->setCurrentIndex(-1);
-}
-
-void FrminvOrder::setInputsEnabled(bool enabled)
-{
-    NavorelButton1->setEnabled(enabled);
-    TUserName->setEnabled(enabled);
-    Combo1->setEnabled(enabled);
-    Combo2->setEnabled(enabled);
-    INVID->setEnabled(enabled);
-    RKMan->setEnabled(enabled);
-    PurCode->setEnabled(enabled);
-    remark->setEnabled(enabled);
-    VencherID->setEnabled(enabled);
-    Msg_Detail->setEnabled(enabled);
-}
-
-void FrminvOrder::lockctr()
-{
-    setInputsEnabled(false);
-}
-
-void FrminvOrder::unlockctr()
-{
-    setInputsEnabled(true);
-}
-
-void FrminvOrder::startNewDocument()
-{
-    showVoidStamp(false);
-    unlockctr();
-    Getcode();
+    return receiptTypes(PubVar.ConnString);
 }
 
 void FrminvOrder::codeBoxGotFocus()
@@ -193,124 +87,45 @@ void FrminvOrder::codeBoxGotFocus()
     Getcode();
 }
 
-void FrminvOrder::numberBoxEnter()
-{
-    lockctr();
-    Getpur(numberBoxValue(numberBoxText()));
-}
-
 void FrminvOrder::Getcode()
 {
-    try {
-        const qint64 next =
-            nextDocumentNumber(PubVar.ConnString, NumberedDocument::StockInReceipt, PubVar.CurYear, PubVar.CurPeriod);
-        ID->setText(QString::number(next));
-        INVID->setText(documentCode(QStringLiteral("D"), PubVar.CurYear, PubVar.CurPeriod, next));
-    } catch (const DbError &e) {
-        tell(e.description());
-    }
+    WarehouseNoteForm::Getcode();
     // A receipt viewed before leaves its maker in the box: the new one is the operator's.
     TUserName->setText(PubVar.OperatorName);
-    Label10->clear();
-    RKMan->clear();
-    PurCode->clear();
-    remark->clear();
-    VencherID->clear();
-    emptyDetailGrid();
-    Command3->hide();
-    m_receiptId = 0;
 }
 
 void FrminvOrder::clearface()
 {
-    INVID->clear();
-    RKMan->clear();
-    PurCode->clear();
-    remark->clear();
-    VencherID->clear();
-    emptyDetailGrid();
+    WarehouseNoteForm::clearface();
     startNewDocument();
-}
-
-void FrminvOrder::emptyShownReceipt()
-{
-    Label10->clear();
-    INVID->clear();
-    RKMan->clear();
-    PurCode->clear();
-    remark->clear();
-    VencherID->clear();
-    emptyDetailGrid();
-    m_receiptId = 0;
 }
 
 void FrminvOrder::showReceipt(const StoredReceipt &r)
 {
-    m_receiptId = r.id;
-    INVID->setText(r.header.invId);
-    DTPicker1->setDate(parseDate(r.header.pctime));
-    PurCode->setText(r.header.purCode);
-    TUserName->setText(r.header.tUserName);
-    VencherID->setText(r.header.vencherId);
-    RKMan->setText(r.header.rkMan);
-    remark->setPlainText(r.header.remark);
-    // A warehouse renamed or removed since the receipt was saved selects nothing, so posting can never
-    // book into whatever warehouse happened to be selected.
-    Combo1->setCurrentIndex(Combo1->findText(r.header.invName, Qt::MatchExactly));
-    Combo2->setCurrentIndex(Combo2->findText(r.header.invClass, Qt::MatchExactly));
-    const bool isVoid = r.flag == QLatin1String("N");
-    showVoidStamp(isVoid);
-    Command3->setVisible(!isVoid && r.checkFlag != QLatin1String("Y"));
-    Label10->setText(r.checkMan);
-    for (const StoredReceiptLine &line : receiptLines(PubVar.ConnString, r.id)) {
-        const int row = Msg_Detail->Rows() - 1;
-        Msg_Detail->setTextMatrix(row, 0, line.prdCode);
-        Msg_Detail->setTextMatrix(row, 1, line.prdName);
-        Msg_Detail->setTextMatrix(row, 2, line.guige);
-        Msg_Detail->setTextMatrix(row, 3, line.unit);
-        Msg_Detail->setTextMatrix(row, 4, plainNumber(line.qty));
-        Msg_Detail->setRows(Msg_Detail->Rows() + 1);
-    }
+    showNoteHeader({r.id, r.header.invId, r.header.pctime, r.header.purCode, r.header.tUserName, r.header.vencherId,
+                    r.header.rkMan, r.header.remark, r.header.invName, r.header.invClass, r.flag, r.checkFlag,
+                    r.checkMan});
+    showNoteLines(receiptLines(PubVar.ConnString, r.id));
 }
 
-void FrminvOrder::Getpur(qint64 numid)
+bool FrminvOrder::showStored(qint64 numid)
 {
-    emptyDetailGrid();
-    Label10->clear();
-    try {
-        const std::optional<StoredReceipt> r = loadReceipt(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod, numid);
-        if (r)
-            showReceipt(*r);
-        else
-            emptyShownReceipt();
-    } catch (const DbError &e) {
-        tell(e.description());
-    }
+    const std::optional<StoredReceipt> r = loadReceipt(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod, numid);
+    if (r)
+        showReceipt(*r);
+    return r.has_value();
 }
 
 void FrminvOrder::Getinvid(const QString &purCode)
 {
-    emptyDetailGrid();
-    Label10->clear();
     actionByIndex(1)->setEnabled(false);
     actionByIndex(2)->setEnabled(false);
-    try {
+    showLoaded([&purCode, this] {
         const std::optional<StoredReceipt> r = loadReceiptOfContract(PubVar.ConnString, purCode);
         if (r)
             showReceipt(*r);
-        else
-            emptyShownReceipt();
-    } catch (const DbError &e) {
-        tell(e.description());
-    }
-}
-
-void FrminvOrder::loadPickedRow(const QString &key)
-{
-    const qint64 numid = numberBoxValue(key);
-    ID->setText(QString::number(numid));
-    lockctr();
-    Getpur(numid);
+        return r.has_value();
+    });
 }
 
 bool FrminvOrder::refusesIncompleteEntry()
@@ -362,15 +177,9 @@ void FrminvOrder::Save()
     clearface();
 }
 
-bool FrminvOrder::deleteAllowed()
-{
-    return !ID->text().isEmpty();
-}
-
 void FrminvOrder::del()
 {
-    if (MsgBox(QStringLiteral("您确信作废该单据！"), MsgBoxButtons::OkCancel, MsgBoxIcon::None, kCaption) !=
-        MsgBoxResult::Ok)
+    if (!confirmsVoid())
         return;
     VoidReceipt outcome = VoidReceipt::NotFound;
     try {
@@ -395,19 +204,9 @@ void FrminvOrder::del()
     clearface();
 }
 
-void FrminvOrder::NavorelButton1_Click()
-{
-    Picture2->show();
-    Picture2->raise();
-    LoadPur();
-}
-
 void FrminvOrder::LoadPur()
 {
-    MSFlexGrid1->setRows(1);
-    MSFlexGrid1->setRows(2);
-    MSFlexGrid1->setCols(4);
-    MSFlexGrid1->setFormatString(kContractHeadings);
+    startPickerGrid(kContractHeadings);
     QList<OpenContract> contracts;
     try {
         contracts = openContracts(PubVar.ConnString);
@@ -415,24 +214,8 @@ void FrminvOrder::LoadPur()
         tell(e.description());
         return;
     }
-    for (const OpenContract &c : contracts) {
-        const int row = MSFlexGrid1->Rows() - 1;
-        MSFlexGrid1->setTextMatrix(row, 0, c.pctime);
-        MSFlexGrid1->setTextMatrix(row, 1, c.purCode);
-        MSFlexGrid1->setTextMatrix(row, 2, c.vencherId);
-        MSFlexGrid1->setTextMatrix(row, 3, c.vencherName);
-        MSFlexGrid1->setRows(MSFlexGrid1->Rows() + 1);
-    }
-}
-
-void FrminvOrder::MSFlexGrid1_Click()
-{
-    const int row = MSFlexGrid1->Row();
-    if (row < 1 || MSFlexGrid1->TextMatrix(row, 1).isEmpty())
-        return;
-    PurCode->setText(MSFlexGrid1->TextMatrix(row, 1));
-    VencherID->setText(MSFlexGrid1->TextMatrix(row, 2));
-    Picture2->hide();
+    for (const OpenContract &c : contracts)
+        appendPickerRow(c.pctime, c.purCode, c.vencherId, c.vencherName);
 }
 
 void FrminvOrder::PurCode_Change()
@@ -449,7 +232,7 @@ bool FrminvOrder::eventFilter(QObject *watched, QEvent *event)
         Msg_Detail_KeyDown(code, 0);
         return true;
     }
-    return DocumentForm::eventFilter(watched, event);
+    return WarehouseNoteForm::eventFilter(watched, event);
 }
 
 void FrminvOrder::Msg_Detail_KeyDown(int &keyCode, int shift)
@@ -489,15 +272,8 @@ void FrminvOrder::showContractLines()
 
 void FrminvOrder::MtrlHelp_Click()
 {
-    const int row = MtrlHelp->Row();
-    if (row < 1 || MtrlHelp->TextMatrix(row, 0).trimmed().isEmpty())
-        return;
-    const int target = Msg_Detail->Row();
-    for (int c = 0; c < kColumns; ++c)
-        Msg_Detail->setTextMatrix(target, c, MtrlHelp->TextMatrix(row, c).trimmed());
-    if (!Msg_Detail->TextMatrix(Msg_Detail->Rows() - 1, 0).isEmpty())
-        Msg_Detail->setRows(Msg_Detail->Rows() + 1);
-    P_Vendor->hide();
+    if (takePickedLine(MtrlHelp))
+        P_Vendor->hide();
 }
 
 void FrminvOrder::Tqty_Edit_KeyPress(int &keyAscii)
@@ -514,14 +290,8 @@ void FrminvOrder::Tqty_Edit_KeyPress(int &keyAscii)
 
 void FrminvOrder::Command1_Click()
 {
-    if (PurCode->text().isEmpty() || !HasRight(QStringLiteral("FrmPurOrder")))
-        return;
-    FormRegistry &registry = FormRegistry::instance();
-    auto *contract = registry.form<FrmPurOrder>(QStringLiteral("FrmPurOrder"));
-    if (!contract)
-        return;
-    registry.show(QStringLiteral("FrmPurOrder"));
-    contract->GetpurOrder(PurCode->text());
+    if (auto *contract = openSourceForm<FrmPurOrder>(QStringLiteral("FrmPurOrder")))
+        contract->GetpurOrder(PurCode->text());
 }
 
 void FrminvOrder::Command2_Click()
@@ -533,7 +303,7 @@ void FrminvOrder::Command2_Click()
 void FrminvOrder::Command3_Click()
 {
     ReceiptOnForm shown;
-    shown.receiptId = m_receiptId;
+    shown.receiptId = m_shownId;
     if (Combo1->currentIndex() >= 0)
         shown.warehouseId = Combo1->currentData().toLongLong();
     shown.purCode = PurCode->text();

@@ -6,8 +6,7 @@
 namespace {
 
 const QString kValid = QStringLiteral("Y");
-const QString kVoid = QStringLiteral("N");
-const QString kUnposted = QStringLiteral("N");
+const QString kTable = QStringLiteral("Inv_InFile");
 
 const QString kHeaderColumns = QStringLiteral("id, iyear, iperiod, numid, INVID, PurCode, VencherID, TUserName, "
                                               "pctime, RKMan, InvClass, InvName, remark, flag, CheckFlag, CheckMan");
@@ -56,9 +55,7 @@ SaveReceipt saveReceipt(const QString &connString, const ReceiptHeader &h, const
 {
     Db db(connString);
     Transaction tx(db);
-    if (!db.scalar(QStringLiteral("SELECT 1 FROM Inv_InFile WHERE iyear = ? AND iperiod = ? AND numid = ?"),
-                   {h.iyear, h.iperiod, h.numid})
-             .isNull())
+    if (warehousenote::numberTaken(db, kTable, h.iyear, h.iperiod, h.numid))
         return SaveReceipt::DuplicateNumber;
 
     QSqlQuery q = db.query();
@@ -86,21 +83,7 @@ SaveReceipt saveReceipt(const QString &connString, const ReceiptHeader &h, const
 
 VoidReceipt voidReceipt(const QString &connString, int year, int period, qint64 numid)
 {
-    Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("UPDATE Inv_InFile SET flag = ? WHERE iyear = ? AND iperiod = ? AND numid = ? "
-                                     "AND flag = ? AND CheckFlag = ?"));
-    bindValues(q, {kVoid, year, period, numid, kValid, kUnposted});
-    execOrThrow(q);
-    const int changed = q.numRowsAffected();
-    q.finish();
-    if (changed > 0)
-        return VoidReceipt::Voided;
-    const bool exists = !db.scalar(QStringLiteral("SELECT 1 FROM Inv_InFile WHERE iyear = ? AND iperiod = ? "
-                                                  "AND numid = ?"),
-                                   {year, period, numid})
-                             .isNull();
-    return exists ? VoidReceipt::VoidOrPosted : VoidReceipt::NotFound;
+    return warehousenote::voidNote(connString, kTable, year, period, numid);
 }
 
 std::optional<StoredReceipt> loadReceipt(const QString &connString, int year, int period, qint64 numid)
@@ -115,43 +98,15 @@ std::optional<StoredReceipt> loadReceiptOfContract(const QString &connString, co
 
 QList<StoredReceiptLine> receiptLines(const QString &connString, qint64 headerId)
 {
-    Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT prdcode, prdname, guige, unit, qty FROM VW_INVDetail WHERE id = ?"));
-    bindValues(q, {headerId});
-    execOrThrow(q);
-    QList<StoredReceiptLine> lines;
-    while (q.next())
-        lines.append({textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)), textValue(q.value(3)),
-                      doubleValue(q.value(4))});
-    q.finish();
-    return lines;
-}
-
-QList<WarehouseEntry> warehouseEntries(const QString &connString)
-{
-    Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT id, deptcode, deptname FROM B_Deptment ORDER BY id"));
-    execOrThrow(q);
-    QList<WarehouseEntry> entries;
-    while (q.next())
-        entries.append({intValue(q.value(0)), textValue(q.value(1)) + QLatin1Char('-') + textValue(q.value(2))});
-    q.finish();
-    return entries;
+    return warehousenote::storedLines(
+        connString, QStringLiteral("SELECT prdcode, prdname, guige, unit, qty FROM VW_INVDetail WHERE id = ?"),
+        headerId);
 }
 
 QStringList receiptTypes(const QString &connString)
 {
-    Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT id, InvClass FROM Inv_Class ORDER BY id"));
-    execOrThrow(q);
-    QStringList types;
-    while (q.next())
-        types.append(textValue(q.value(1)));
-    q.finish();
-    return types;
+    return warehousenote::secondColumn(connString,
+                                       QStringLiteral("SELECT DISTINCT id, InvClass FROM Inv_Class ORDER BY id"));
 }
 
 QList<OpenContract> openContracts(const QString &connString)
@@ -179,9 +134,7 @@ QList<ContractedLine> contractedLines(const QString &connString, const QString &
     execOrThrow(q);
     QList<ContractedLine> lines;
     while (q.next())
-        lines.append({textValue(q.value(0)).trimmed(), textValue(q.value(1)).trimmed(), textValue(q.value(2)).trimmed(),
-                      textValue(q.value(3)).trimmed(),
-                      q.value(4).isNull() ? QString() : plainNumber(doubleValue(q.value(4)))});
+        lines.append(warehousenote::trimmedSourceLine<ContractedLine>(q));
     q.finish();
     return lines;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/purchase/warehouse_note_store.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,7 +39,7 @@ enum class SaveReceipt { Saved, DuplicateNumber };
 SaveReceipt saveReceipt(const QString &connString, const ReceiptHeader &header, const QList<ReceiptLine> &lines,
                         qint64 *newId = nullptr);
 
-enum class VoidReceipt { Voided, NotFound, VoidOrPosted };
+using VoidReceipt = VoidNote;
 
 // Voids a valid unposted receipt of the period. The flag changes only while the receipt is still
 // valid and unposted, so a posting at another desk in between wins.
@@ -51,25 +53,13 @@ struct StoredReceipt {
     QString checkMan;
 };
 
-struct StoredReceiptLine {
-    QString prdCode;
-    QString prdName;
-    QString guige;
-    QString unit;
-    double qty = 0;
-};
+using StoredReceiptLine = StoredNoteLine;
 
 std::optional<StoredReceipt> loadReceipt(const QString &connString, int year, int period, qint64 numid);
 // The first receipt made against the contract, of any period, void ones included.
 std::optional<StoredReceipt> loadReceiptOfContract(const QString &connString, const QString &purCode);
 QList<StoredReceiptLine> receiptLines(const QString &connString, qint64 headerId);
 
-// An entry of the warehouse list: deptcode-deptname, carrying the warehouse id.
-struct WarehouseEntry {
-    qint64 id = 0;
-    QString text;
-};
-QList<WarehouseEntry> warehouseEntries(const QString &connString);
 QStringList receiptTypes(const QString &connString);
 
 // A valid contract with at least one open line, once.

@@ -35,10 +35,6 @@
 namespace {
 
 const QString kCaption = QStringLiteral("出库单");
-const QString kDetailHeadings =
-    QStringLiteral("产品编码       |名称               |规格                   |单位       |数量             ");
-constexpr int kColumns = 5;
-constexpr int kQtyColumn = 4;
 const QString kOrderHeadings = QStringLiteral("订单日期|订单编码|客户编码|客户名称");
 const QString kLineHeadings = QStringLiteral("产品编码 |产品名称            |规格         |单位 |出库数量 ");
 const QString kStockTitle = QStringLiteral("库存信息！");
@@ -46,72 +42,38 @@ const QString kNoStock = QStringLiteral("目前库存余额为0不能出库！")
 
 } // namespace
 
-FrmOutInv::FrmOutInv(QWidget *parent) : DocumentForm(toolbarMember(QStringLiteral("FrmOutInv")), parent)
+FrmOutInv::FrmOutInv(QWidget *parent)
+    : WarehouseNoteForm(toolbarMember(QStringLiteral("FrmOutInv")),
+                        {kCaption, QStringLiteral("出库单号"), QStringLiteral("出库方式"), QStringLiteral("出库人"),
+                         QStringLiteral("订单号"), QStringLiteral("Remark"), QStringLiteral("[订单助选栏]"),
+                         QStringLiteral("查看订单"), QStringLiteral("客户"), NumberedDocument::StockOut},
+                        parent)
 {
     createControls();
     connectSignals();
-    Form_Load();
+    Picture3->hide();
+    loadNote();
 }
 
 void FrmOutInv::createControls()
 {
-    INVID = addBox(QStringLiteral("INVID"));
+    createNoteFields();
     INVID->installEventFilter(this);
-    Combo1 = new QComboBox(Frame1);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo2 = new QComboBox(Frame1);
-    Combo2->setObjectName(QStringLiteral("Combo2"));
-    RKMan = addBox(QStringLiteral("RKMan"));
-    PurCode = addBox(QStringLiteral("PurCode"));
     PurCode->setReadOnly(true);
-    VencherID = addBox(QStringLiteral("VencherID"));
-    VencherID->hide();
-    Remark = new QPlainTextEdit(Frame1);
-    Remark->setObjectName(QStringLiteral("Remark"));
+    Remark = remarkBox();
     Remark->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-
-    placeField(DTPicker1, QStringLiteral("制单日期"), 0, 0);
-    placeField(ID, QStringLiteral("单据编号"), 0, 1, true);
-    placeField(INVID, QStringLiteral("出库单号"), 0, 2, true);
-    placeField(Combo1, QStringLiteral("选择库房"), 1, 0, true);
-    placeField(Combo2, QStringLiteral("出库方式"), 1, 1, true);
-    placeField(TUserName, QStringLiteral("制单人"), 1, 2, true);
-    placeField(RKMan, QStringLiteral("出库人"), 2, 0);
-    placeField(PurCode, QStringLiteral("订单号"), 2, 1);
-    placeField(Remark, QStringLiteral("备注"), 3, 0);
-    Remark->resize(twips(9000), twips(900));
-
-    NavorelButton1 = makePickerButton(QStringLiteral("NavorelButton1"), Frame1);
-    NavorelButton1->move(PurCode->geometry().right() - NavorelButton1->width(), PurCode->y());
-    PurCode->setTextMargins(0, 0, NavorelButton1->width(), 0);
-
-    Picture2 = new LookupPanel(QStringLiteral("Picture2"), QStringLiteral("Label2"), QStringLiteral("[订单助选栏]"),
-                               QStringLiteral("MSFlexGrid1"), Picture1);
-    Label2 = Picture2->caption();
-    MSFlexGrid1 = Picture2->grid();
     Picture3 = new LookupPanel(QStringLiteral("Picture3"), QStringLiteral("Label19"), QStringLiteral("[订单信息]"),
                                QStringLiteral("MSGrid"), Picture1);
     Label19 = Picture3->caption();
     MSGrid = Picture3->grid();
     // Lines are picked into the detail grid, which takes the focus back when the panel hides.
     Picture3->setServedWidget(Msg_Detail);
-
     // No cell takes typing: lines come whole from the order, and only Delete removes one.
-    setDetailHeadings(kDetailHeadings, kColumns);
-
-    Command1 = addButton(QStringLiteral("Command1"), QStringLiteral("查看订单"), 240);
-    Command2 = addButton(QStringLiteral("Command2"), QStringLiteral("客户"), 1560);
-    Command3 = addButton(QStringLiteral("Command3"), QStringLiteral("记账"), 9960);
-    Label3 = new QLabel(QStringLiteral("记账人"), Picture1);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label10 = new QLabel(Picture1);
-    Label10->setObjectName(QStringLiteral("Label10"));
+    createNoteButtons();
 }
 
 void FrmOutInv::connectSignals()
 {
-    connect(NavorelButton1, &NavorelButton::Click, this, &FrmOutInv::NavorelButton1_Click);
-    connect(MSFlexGrid1, &FlexGrid::Click, this, &FrmOutInv::MSFlexGrid1_Click);
     connect(MSGrid, &FlexGrid::Click, this, &FrmOutInv::MSGrid_Click);
     // After the frame's own handling of Delete.
     connect(Msg_Detail, &FlexGrid::KeyDown, this, &FrmOutInv::Msg_Detail_KeyDown);
@@ -120,86 +82,17 @@ void FrmOutInv::connectSignals()
     connect(Command3, &QPushButton::clicked, this, &FrmOutInv::Command3_Click);
 }
 
-void FrmOutInv::Form_Load()
-{
-    SearchWhere.clear();
-    Picture3->hide();
-    DTPicker1->setDate(parseDate(PubVar.BusinessDate));
-    MsgFind->hide();
-    emptyDetailGrid();
-    TUserName->setText(PubVar.OperatorName);
-    loadclass();
-    Picture2->hide();
-    showVoidStamp(false);
-    Command3->hide();
-    Label10->clear();
-}
-
 void FrmOutInv::resizeEvent(QResizeEvent *event)
 {
-    DocumentForm::resizeEvent(event);
-    // The poster's name sits beside the post button, at the bottom right.
-    const int y = Command3->y() + twips(60);
-    Label3->setGeometry(twips(7200), y, twips(720), twips(255));
-    Label10->setGeometry(twips(7980), y, twips(1800), twips(255));
-    // The order picker opens under the order box.
-    Picture2->setGeometry(Frame1->x() + PurCode->x(), Frame1->y() + PurCode->geometry().bottom(), twips(6600),
-                          twips(3000));
+    WarehouseNoteForm::resizeEvent(event);
     // The order's lines open where the product lookup would, wide enough for all five columns.
     const QRect lookup = P_Vendor->geometry();
     Picture3->setGeometry(lookup.x(), lookup.y(), twips(7200), lookup.height());
 }
 
-void FrmOutInv::loadclass()
+QStringList FrmOutInv::noteTypes() const
 {
-    Combo1->clear();
-    Combo2->clear();
-    try {
-        Combo2->addItems(stockOutTypes(PubVar.ConnString));
-        for (const WarehouseEntry &w : warehouseEntries(PubVar.ConnString))
-            Combo1->addItem(w.text, w.id);
-    } catch (const DbError &e) {
-        tell(e.description());
-    }
-    Combo1->setCurrentIndex(-1);
-    Combo2->setCurrentIndex(-1);
-}
-
-void FrmOutInv::setInputsEnabled(bool enabled)
-{
-    NavorelButton1->setEnabled(enabled);
-    TUserName->setEnabled(enabled);
-    Combo1->setEnabled(enabled);
-    Combo2->setEnabled(enabled);
-    INVID->setEnabled(enabled);
-    RKMan->setEnabled(enabled);
-    PurCode->setEnabled(enabled);
-    Remark->setEnabled(enabled);
-    VencherID->setEnabled(enabled);
-    Msg_Detail->setEnabled(enabled);
-}
-
-void FrmOutInv::lockctr()
-{
-    setInputsEnabled(false);
-}
-
-void FrmOutInv::unlockctr()
-{
-    setInputsEnabled(true);
-}
-
-void FrmOutInv::startNewDocument()
-{
-    showVoidStamp(false);
-    unlockctr();
-    Getcode();
-}
-
-void FrmOutInv::numberBoxEnter()
-{
-    lockctr();
-    Getpur(numberBoxValue(numberBoxText()));
+    return stockOutTypes(PubVar.ConnString);
 }
 
 bool FrmOutInv::eventFilter(QObject *watched, QEvent *event)
@@ -207,104 +100,25 @@ bool FrmOutInv::eventFilter(QObject *watched, QEvent *event)
     // Entering the code box takes a fresh number and empties the entry, as the clerk knows it.
     if (watched == INVID && event->type() == QEvent::FocusIn && isClerkFocus(static_cast<QFocusEvent *>(event)))
         Getcode();
-    return DocumentForm::eventFilter(watched, event);
-}
-
-void FrmOutInv::Getcode()
-{
-    try {
-        const qint64 next =
-            nextDocumentNumber(PubVar.ConnString, NumberedDocument::StockOut, PubVar.CurYear, PubVar.CurPeriod);
-        ID->setText(QString::number(next));
-        INVID->setText(documentCode(QStringLiteral("D"), PubVar.CurYear, PubVar.CurPeriod, next));
-    } catch (const DbError &e) {
-        tell(e.description());
-    }
-    Label10->clear();
-    RKMan->clear();
-    PurCode->clear();
-    Remark->clear();
-    VencherID->clear();
-    emptyDetailGrid();
-    Command3->hide();
-    m_noteId = 0;
-}
-
-void FrmOutInv::clearface()
-{
-    INVID->clear();
-    RKMan->clear();
-    PurCode->clear();
-    Remark->clear();
-    VencherID->clear();
-    emptyDetailGrid();
+    return WarehouseNoteForm::eventFilter(watched, event);
 }
 
 void FrmOutInv::emptyShownNote()
 {
-    Label10->clear();
-    INVID->clear();
-    RKMan->clear();
-    PurCode->clear();
-    Remark->clear();
-    VencherID->clear();
-    emptyDetailGrid();
-    // Nothing is shown that could be posted.
+    WarehouseNoteForm::emptyShownNote();
     Command3->hide();
-    m_noteId = 0;
 }
 
-void FrmOutInv::showNote(const StoredStockOut &n)
+bool FrmOutInv::showStored(qint64 numid)
 {
-    m_noteId = n.id;
-    INVID->setText(n.header.invId);
-    DTPicker1->setDate(parseDate(n.header.pctime));
-    PurCode->setText(n.header.saleCode);
-    TUserName->setText(n.header.tUserName);
-    VencherID->setText(n.header.cstmId);
-    RKMan->setText(n.header.rkMan);
-    Remark->setPlainText(n.header.remark);
-    // A warehouse renamed or removed since the note was saved selects nothing, so posting can never
-    // take goods out of whatever warehouse happened to be selected.
-    Combo1->setCurrentIndex(Combo1->findText(n.header.invName, Qt::MatchExactly));
-    Combo2->setCurrentIndex(Combo2->findText(n.header.outClass, Qt::MatchExactly));
-    const bool isVoid = n.flag == QLatin1String("N");
-    showVoidStamp(isVoid);
-    Command3->setVisible(!isVoid && n.checkFlag != QLatin1String("Y"));
-    Label10->setText(n.checkMan);
-    for (const StoredStockOutLine &line : stockOutLines(PubVar.ConnString, n.id)) {
-        const int row = Msg_Detail->Rows() - 1;
-        Msg_Detail->setTextMatrix(row, 0, line.prdCode);
-        Msg_Detail->setTextMatrix(row, 1, line.prdName);
-        Msg_Detail->setTextMatrix(row, 2, line.guige);
-        Msg_Detail->setTextMatrix(row, 3, line.unit);
-        Msg_Detail->setTextMatrix(row, 4, plainNumber(line.qty));
-        Msg_Detail->setRows(Msg_Detail->Rows() + 1);
-    }
-}
-
-void FrmOutInv::Getpur(qint64 numid)
-{
-    emptyDetailGrid();
-    Label10->clear();
-    try {
-        const std::optional<StoredStockOut> n =
-            loadStockOut(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod, numid);
-        if (n)
-            showNote(*n);
-        else
-            emptyShownNote();
-    } catch (const DbError &e) {
-        tell(e.description());
-    }
-}
-
-void FrmOutInv::loadPickedRow(const QString &key)
-{
-    const qint64 numid = numberBoxValue(key);
-    ID->setText(QString::number(numid));
-    lockctr();
-    Getpur(numid);
+    const std::optional<StoredStockOut> n = loadStockOut(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod, numid);
+    if (!n)
+        return false;
+    showNoteHeader({n->id, n->header.invId, n->header.pctime, n->header.saleCode, n->header.tUserName, n->header.cstmId,
+                    n->header.rkMan, n->header.remark, n->header.invName, n->header.outClass, n->flag, n->checkFlag,
+                    n->checkMan});
+    showNoteLines(stockOutLines(PubVar.ConnString, n->id));
+    return true;
 }
 
 bool FrmOutInv::refusesIncompleteEntry()
@@ -367,15 +181,9 @@ void FrmOutInv::Save()
     }
 }
 
-bool FrmOutInv::deleteAllowed()
-{
-    return !ID->text().isEmpty();
-}
-
 void FrmOutInv::del()
 {
-    if (MsgBox(QStringLiteral("您确信作废该单据！"), MsgBoxButtons::OkCancel, MsgBoxIcon::None, kCaption) !=
-        MsgBoxResult::Ok)
+    if (!confirmsVoid())
         return;
     VoidStockOut outcome = VoidStockOut::NotFound;
     try {
@@ -393,43 +201,16 @@ void FrmOutInv::del()
     clearface();
 }
 
-void FrmOutInv::NavorelButton1_Click()
-{
-    Picture2->show();
-    Picture2->raise();
-    LoadPur();
-}
-
 void FrmOutInv::LoadPur()
 {
-    MSFlexGrid1->setRows(1);
-    MSFlexGrid1->setRows(2);
-    MSFlexGrid1->setCols(4);
-    MSFlexGrid1->setFormatString(kOrderHeadings);
+    startPickerGrid(kOrderHeadings);
     try {
-        for (const OpenSalesOrder &o : openSalesOrders(PubVar.ConnString)) {
-            const int row = MSFlexGrid1->Rows() - 1;
-            MSFlexGrid1->setTextMatrix(row, 0, o.dDate);
-            MSFlexGrid1->setTextMatrix(row, 1, o.orderId);
-            MSFlexGrid1->setTextMatrix(row, 2, o.cstmId);
-            MSFlexGrid1->setTextMatrix(row, 3, o.cstmName);
-            MSFlexGrid1->setRows(MSFlexGrid1->Rows() + 1);
-        }
+        for (const OpenSalesOrder &o : openSalesOrders(PubVar.ConnString))
+            appendPickerRow(o.dDate, o.orderId, o.cstmId, o.cstmName);
     } catch (const DbError &e) {
         tell(e.description());
     }
     FormatGridHeader(MSFlexGrid1, this);
-}
-
-void FrmOutInv::MSFlexGrid1_Click()
-{
-    const int row = MSFlexGrid1->Row();
-    if (row < 1 || MSFlexGrid1->TextMatrix(row, 1).isEmpty())
-        return;
-    PurCode->setText(MSFlexGrid1->TextMatrix(row, 1));
-    VencherID->setText(MSFlexGrid1->TextMatrix(row, 2));
-    Picture2->hide();
-    emptyDetailGrid();
 }
 
 void FrmOutInv::Msg_Detail_KeyDown(int &keyCode, int shift)
@@ -492,27 +273,14 @@ void FrmOutInv::GetSaleOrder(const QString &orderCode)
 
 void FrmOutInv::MSGrid_Click()
 {
-    const int row = MSGrid->Row();
-    if (row < 1 || MSGrid->TextMatrix(row, 0).trimmed().isEmpty())
-        return;
-    const int target = Msg_Detail->Row();
-    for (int c = 0; c < kColumns; ++c)
-        Msg_Detail->setTextMatrix(target, c, MSGrid->TextMatrix(row, c).trimmed());
-    if (!Msg_Detail->TextMatrix(Msg_Detail->Rows() - 1, 0).isEmpty())
-        Msg_Detail->setRows(Msg_Detail->Rows() + 1);
-    Picture3->hide();
+    if (takePickedLine(MSGrid))
+        Picture3->hide();
 }
 
 void FrmOutInv::Command1_Click()
 {
-    if (PurCode->text().isEmpty() || !HasRight(QStringLiteral("FrmSaleOrder")))
-        return;
-    FormRegistry &registry = FormRegistry::instance();
-    auto *order = registry.form<FrmSaleOrder>(QStringLiteral("FrmSaleOrder"));
-    if (!order)
-        return;
-    registry.show(QStringLiteral("FrmSaleOrder"));
-    order->GetOrdercode(PurCode->text());
+    if (auto *order = openSourceForm<FrmSaleOrder>(QStringLiteral("FrmSaleOrder")))
+        order->GetOrdercode(PurCode->text());
 }
 
 void FrmOutInv::Command2_Click()
@@ -524,7 +292,7 @@ void FrmOutInv::Command2_Click()
 void FrmOutInv::Command3_Click()
 {
     StockOutOnForm shown;
-    shown.noteId = m_noteId;
+    shown.noteId = m_shownId;
     if (Combo1->currentIndex() >= 0)
         shown.warehouseId = Combo1->currentData().toLongLong();
     if (askAndPostStockOut(shown, kCaption))

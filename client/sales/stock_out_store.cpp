@@ -7,9 +7,7 @@
 
 namespace {
 
-const QString kValid = QStringLiteral("Y");
-const QString kVoid = QStringLiteral("N");
-const QString kUnposted = QStringLiteral("N");
+const QString kTable = QStringLiteral("Inv_OutFile");
 
 // The stock left after the line, on the six decimals the balances are written with.
 bool coversLine(double stock, double qty)
@@ -29,9 +27,7 @@ StockOutSaveResult saveStockOut(const QString &connString, const StockOutHeader 
 {
     Db db(connString);
     Transaction tx(db);
-    if (!db.scalar(QStringLiteral("SELECT 1 FROM Inv_OutFile WHERE iyear = ? AND iperiod = ? AND numid = ?"),
-                   {h.iyear, h.iperiod, h.numid})
-             .isNull())
+    if (warehousenote::numberTaken(db, kTable, h.iyear, h.iperiod, h.numid))
         return outcome(SaveStockOut::DuplicateNumber);
 
     QSqlQuery q = db.query();
@@ -80,21 +76,7 @@ StockOutSaveResult saveStockOut(const QString &connString, const StockOutHeader 
 
 VoidStockOut voidStockOut(const QString &connString, int year, int period, qint64 numid)
 {
-    Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("UPDATE Inv_OutFile SET flag = ? WHERE iyear = ? AND iperiod = ? AND numid = ? "
-                                     "AND flag = ? AND CheckFlag = ?"));
-    bindValues(q, {kVoid, year, period, numid, kValid, kUnposted});
-    execOrThrow(q);
-    const int changed = q.numRowsAffected();
-    q.finish();
-    if (changed > 0)
-        return VoidStockOut::Voided;
-    const bool exists =
-        !db.scalar(QStringLiteral("SELECT 1 FROM Inv_OutFile WHERE iyear = ? AND iperiod = ? AND numid = ?"),
-                   {year, period, numid})
-             .isNull();
-    return exists ? VoidStockOut::VoidOrPosted : VoidStockOut::NotFound;
+    return warehousenote::voidNote(connString, kTable, year, period, numid);
 }
 
 std::optional<StoredStockOut> loadStockOut(const QString &connString, int year, int period, qint64 numid)
@@ -133,31 +115,16 @@ std::optional<StoredStockOut> loadStockOut(const QString &connString, int year, 
 
 QList<StoredStockOutLine> stockOutLines(const QString &connString, qint64 headerId)
 {
-    Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT prdcode, prdname, guige, unit, qty FROM vw_prd_outdetail WHERE id = ? "
-                                     "ORDER BY lineid"));
-    bindValues(q, {headerId});
-    execOrThrow(q);
-    QList<StoredStockOutLine> lines;
-    while (q.next())
-        lines.append({textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)), textValue(q.value(3)),
-                      doubleValue(q.value(4))});
-    q.finish();
-    return lines;
+    return warehousenote::storedLines(connString,
+                                      QStringLiteral("SELECT prdcode, prdname, guige, unit, qty FROM vw_prd_outdetail "
+                                                     "WHERE id = ? ORDER BY lineid"),
+                                      headerId);
 }
 
 QStringList stockOutTypes(const QString &connString)
 {
-    Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT id, ClassType FROM B_OutInvClass ORDER BY id"));
-    execOrThrow(q);
-    QStringList types;
-    while (q.next())
-        types.append(textValue(q.value(1)));
-    q.finish();
-    return types;
+    return warehousenote::secondColumn(connString,
+                                       QStringLiteral("SELECT DISTINCT id, ClassType FROM B_OutInvClass ORDER BY id"));
 }
 
 QList<OpenSalesOrder> openSalesOrders(const QString &connString)
@@ -185,9 +152,7 @@ QList<OpenOrderLine> openOrderLines(const QString &connString, const QString &or
     execOrThrow(q);
     QList<OpenOrderLine> lines;
     while (q.next())
-        lines.append({textValue(q.value(0)).trimmed(), textValue(q.value(1)).trimmed(), textValue(q.value(2)).trimmed(),
-                      textValue(q.value(3)).trimmed(),
-                      q.value(4).isNull() ? QString() : plainNumber(doubleValue(q.value(4)))});
+        lines.append(warehousenote::trimmedSourceLine<OpenOrderLine>(q));
     q.finish();
     return lines;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/purchase/warehouse_note_store.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -46,7 +48,7 @@ struct StockOutSaveResult {
 StockOutSaveResult saveStockOut(const QString &connString, const StockOutHeader &header, qint64 warehouseId,
                                 const QList<StockOutLine> &lines, qint64 *newId = nullptr);
 
-enum class VoidStockOut { Voided, NotFound, VoidOrPosted };
+using VoidStockOut = VoidNote;
 
 // Voids a valid unposted note of the period; a posting at another desk in between wins.
 VoidStockOut voidStockOut(const QString &connString, int year, int period, qint64 numid);
@@ -59,13 +61,7 @@ struct StoredStockOut {
     QString checkMan;
 };
 
-struct StoredStockOutLine {
-    QString prdCode;
-    QString prdName;
-    QString guige;
-    QString unit;
-    double qty = 0;
-};
+using StoredStockOutLine = StoredNoteLine;
 
 std::optional<StoredStockOut> loadStockOut(const QString &connString, int year, int period, qint64 numid);
 // The note's lines in the order they were entered.

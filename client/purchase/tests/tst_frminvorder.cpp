@@ -24,10 +24,12 @@
 #include "platform/ui/testing/msgboxscript.h"
 #include "receipt_fixture.h"
 #include "schema/testing/testaccountset.h"
+#include "warehouse_note_testing.h"
 
 #include <memory>
 
 using namespace receiptfixture;
+using namespace warehousenotetesting;
 
 namespace {
 
@@ -77,14 +79,11 @@ private slots:
     void buttonsOpenContractAndVendor();
 
 private:
-    QAction *button(const QString &caption) const;
-    void pickContract(const QString &purCode);
     void pickLine(int row, const QString &prdCode);
     void typeQuantity(int row, const QString &text);
     // A new receipt of warehouse "01-总库" against the contract with lines P1 and P2.
     void enterReceipt();
     void save();
-    void loadNumber(const QString &number);
 
     std::unique_ptr<TestAccountSet> m_set;
     ReceiptForm *m_form = nullptr;
@@ -123,28 +122,6 @@ void TstFrminvOrder::cleanup()
     m_set.reset();
 }
 
-QAction *TstFrminvOrder::button(const QString &caption) const
-{
-    for (QAction *a : m_form->Toolbar1->actions())
-        if (a->text() == caption)
-            return a;
-    return nullptr;
-}
-
-void TstFrminvOrder::pickContract(const QString &purCode)
-{
-    emit m_form->NavorelButton1->Click();
-    FlexGrid *list = m_form->MSFlexGrid1;
-    for (int r = 1; r < list->Rows(); ++r) {
-        if (list->TextMatrix(r, 1) == purCode) {
-            list->setRow(r);
-            emit list->Click();
-            return;
-        }
-    }
-    QFAIL("the contract is not listed");
-}
-
 void TstFrminvOrder::pickLine(int row, const QString &prdCode)
 {
     FlexGrid *grid = m_form->Msg_Detail;
@@ -181,7 +158,7 @@ void TstFrminvOrder::enterReceipt()
     m_form->Combo2->setCurrentIndex(m_form->Combo2->findText(QStringLiteral("采购入库")));
     m_form->RKMan->setText(QStringLiteral("O'Brien -- 1 or 1=1"));
     m_form->remark->setPlainText(QStringLiteral("第一批"));
-    pickContract(kContract);
+    pickSource(m_form, kContract);
     pickLine(1, QStringLiteral("P1"));
     pickLine(2, QStringLiteral("P2"));
     typeQuantity(1, QStringLiteral("40"));
@@ -191,14 +168,8 @@ void TstFrminvOrder::save()
 {
     MsgBoxScript script;
     script.answer(MsgBoxResult::Ok);
-    button(QStringLiteral("存盘"))->trigger();
+    toolButton(m_form, QStringLiteral("存盘"))->trigger();
     QCOMPARE(script.texts(), QStringList{"信息成功保存！"});
-}
-
-void TstFrminvOrder::loadNumber(const QString &number)
-{
-    m_form->ID->setText(number);
-    QTest::keyClick(m_form->ID, Qt::Key_Return);
 }
 
 void TstFrminvOrder::loadsItsDefaults()
@@ -281,14 +252,14 @@ void TstFrminvOrder::contractLookupListsOpenContractsOnce()
     QVERIFY(!m_form->Picture2->isHidden());
     QCOMPARE(m_form->PurCode->text(), QString());
 
-    pickContract(kContract);
+    pickSource(m_form, kContract);
     QVERIFY(m_form->Picture2->isHidden());
     QCOMPARE(m_form->PurCode->text(), kContract);
     QCOMPARE(m_form->VencherID->text(), kVendor);
     pickLine(1, QStringLiteral("P1"));
     QCOMPARE(m_form->Msg_Detail->Rows(), 3);
     // The same contract again keeps the lines; a code typed by hand clears them and keeps the vendor.
-    pickContract(kContract);
+    pickSource(m_form, kContract);
     QCOMPARE(m_form->Msg_Detail->Rows(), 3);
     m_form->PurCode->setText(QStringLiteral("P26030002"));
     QCOMPARE(m_form->Msg_Detail->Rows(), 2);
@@ -356,7 +327,7 @@ void TstFrminvOrder::quantityEditor()
 {
     QFETCH(QString, typed);
     QFETCH(QString, cell);
-    pickContract(kContract);
+    pickSource(m_form, kContract);
     pickLine(1, QStringLiteral("P1"));
     typeQuantity(1, typed);
     QCOMPARE(m_form->Msg_Detail->TextMatrix(1, 4), cell);
@@ -469,7 +440,7 @@ void TstFrminvOrder::saveRefusals()
 
     MsgBoxScript script;
     script.answer(MsgBoxResult::Ok);
-    button(QStringLiteral("存盘"))->trigger();
+    toolButton(m_form, QStringLiteral("存盘"))->trigger();
     QCOMPARE(script.texts(), QStringList{message});
     QCOMPARE(script.boxes().at(0).title, formTitle ? kCaption : programTitle());
     QCOMPARE(script.boxes().at(0).icon, MsgBoxIcon::Information);
@@ -510,11 +481,11 @@ void TstFrminvOrder::voiding()
         if (state == QLatin1String("posted"))
             m_set->exec(QStringLiteral("UPDATE Inv_InFile SET CheckFlag = 'Y' WHERE id = ?"), {id});
     }
-    loadNumber(QStringLiteral("1"));
+    loadNumber(m_form, QStringLiteral("1"));
     MsgBoxScript script;
     script.answer(MsgBoxResult(answer));
     script.answer(MsgBoxResult::Ok);
-    button(QStringLiteral("删除"))->trigger();
+    toolButton(m_form, QStringLiteral("删除"))->trigger();
     QCOMPARE(script.texts(), boxes);
     QCOMPARE(script.boxes().at(0).buttons, MsgBoxButtons::OkCancel);
     QCOMPARE(script.boxes().at(0).title, kCaption);
@@ -552,7 +523,7 @@ void TstFrminvOrder::loadingShowsStateOfTheReceipt()
     if (state == QLatin1String("posted"))
         m_set->exec(QStringLiteral("UPDATE Inv_InFile SET CheckFlag = 'Y', CheckMan = ? WHERE id = ?"), {poster, id});
 
-    loadNumber(QStringLiteral("1abc"));
+    loadNumber(m_form, QStringLiteral("1abc"));
     QCOMPARE(m_form->ID->text(), QStringLiteral("1abc"));
     QCOMPARE(m_form->INVID->text(), QStringLiteral("D26030001"));
     QCOMPARE(m_form->PurCode->text(), kContract);
@@ -574,7 +545,7 @@ void TstFrminvOrder::loadingShowsStateOfTheReceipt()
 
     // A number with no receipt empties the form and reports nothing.
     MsgBoxScript script;
-    loadNumber(QStringLiteral("7"));
+    loadNumber(m_form, QStringLiteral("7"));
     QCOMPARE(m_form->PurCode->text(), QString());
     QCOMPARE(m_form->INVID->text(), QString());
     QCOMPARE(m_form->Msg_Detail->Rows(), 2);
@@ -584,7 +555,7 @@ void TstFrminvOrder::postsTheLoadedReceipt()
 {
     enterReceipt();
     save();
-    loadNumber(QStringLiteral("1"));
+    loadNumber(m_form, QStringLiteral("1"));
     QVERIFY(!m_form->Command3->isHidden());
     MsgBoxScript script;
     for (int i = 0; i < 4; ++i)
@@ -604,7 +575,7 @@ void TstFrminvOrder::postsTheLoadedReceipt()
     QVERIFY(m_form->PurCode->isEnabled());
 
     // Loaded again: the poster's name and no post button.
-    loadNumber(QStringLiteral("1"));
+    loadNumber(m_form, QStringLiteral("1"));
     QCOMPARE(m_form->Label10->text(), QStringLiteral("张三"));
     QVERIFY(m_form->Command3->isHidden());
 }
@@ -614,12 +585,12 @@ void TstFrminvOrder::newReceiptIsTheOperators()
     ReceiptHeader other = receiptHeader(1);
     other.tUserName = QStringLiteral("王五");
     addReceipt(*m_set, other, {{QStringLiteral("P1"), 1}});
-    loadNumber(QStringLiteral("1"));
+    loadNumber(m_form, QStringLiteral("1"));
     QCOMPARE(m_form->TUserName->text(), QStringLiteral("王五"));
     // Whichever way the next receipt starts, it is made by the operator.
     focusIn(m_form->ID);
     QCOMPARE(m_form->TUserName->text(), QStringLiteral("张三"));
-    loadNumber(QStringLiteral("1"));
+    loadNumber(m_form, QStringLiteral("1"));
     m_form->unlockctr();
     focusIn(m_form->INVID);
     QCOMPARE(m_form->TUserName->text(), QStringLiteral("张三"));
@@ -631,7 +602,7 @@ void TstFrminvOrder::warehouseNoLongerListedIsNeverPostedInto()
     h.invName = QStringLiteral("09-旧库");
     addReceipt(*m_set, h, {{QStringLiteral("P1"), 5}});
     m_form->Combo1->setCurrentIndex(0);
-    loadNumber(QStringLiteral("1"));
+    loadNumber(m_form, QStringLiteral("1"));
     QCOMPARE(m_form->Combo1->currentIndex(), -1);
     MsgBoxScript script;
     script.answer(MsgBoxResult::Ok);
@@ -714,7 +685,7 @@ void TstFrminvOrder::buttonsOpenContractAndVendor()
     QTest::mouseClick(m_form->Command2, Qt::LeftButton);
     QVERIFY(!registry.existing(QStringLiteral("FrmPurOrder")));
     QVERIFY(!registry.existing(QStringLiteral("FrmVendMGT")));
-    pickContract(kContract);
+    pickSource(m_form, kContract);
     QTest::mouseClick(m_form->Command1, Qt::LeftButton);
     QTest::mouseClick(m_form->Command2, Qt::LeftButton);
     auto *contract = qobject_cast<FrmPurOrder *>(registry.existing(QStringLiteral("FrmPurOrder")));

@@ -24,11 +24,13 @@
 #include "receipt_fixture.h"
 #include "schema/testing/testaccountset.h"
 #include "stock_out_fixture.h"
+#include "warehouse_note_testing.h"
 
 #include <memory>
 
 using namespace receiptfixture;
 using namespace stockoutfixture;
+using namespace warehousenotetesting;
 
 namespace {
 
@@ -84,12 +86,9 @@ private slots:
     void buttonsOpenOrderAndCustomer();
 
 private:
-    QAction *button(const QString &caption) const;
-    void pickOrder(const QString &orderId);
     void pickLine(int row, const QString &prdCode);
     // A new note out of "01-总库" against the order, with lines P1 and P2.
     void enterNote();
-    void loadNumber(const QString &number);
 
     std::unique_ptr<TestAccountSet> m_set;
     NoteForm *m_form = nullptr;
@@ -129,29 +128,6 @@ void TstFrmOutInv::cleanup()
     m_set.reset();
 }
 
-QAction *TstFrmOutInv::button(const QString &caption) const
-{
-    for (QAction *a : m_form->Toolbar1->actions())
-        if (a->text() == caption)
-            return a;
-    return nullptr;
-}
-
-void TstFrmOutInv::pickOrder(const QString &orderId)
-{
-    emit m_form->NavorelButton1->Click();
-    QVERIFY(m_form->Picture2->isVisible());
-    FlexGrid *list = m_form->MSFlexGrid1;
-    for (int r = 1; r < list->Rows(); ++r) {
-        if (list->TextMatrix(r, 1) == orderId) {
-            list->setRow(r);
-            emit list->Click();
-            return;
-        }
-    }
-    QFAIL("the order is not listed");
-}
-
 void TstFrmOutInv::pickLine(int row, const QString &prdCode)
 {
     FlexGrid *grid = m_form->Msg_Detail;
@@ -177,15 +153,9 @@ void TstFrmOutInv::enterNote()
     m_form->Combo2->setCurrentIndex(m_form->Combo2->findText(QStringLiteral("销售出库")));
     m_form->RKMan->setText(QStringLiteral("O'Brien -- 1 or 1=1"));
     m_form->Remark->setPlainText(QStringLiteral("第一批"));
-    pickOrder(kOrder);
+    pickSource(m_form, kOrder);
     pickLine(1, QStringLiteral("P1"));
     pickLine(2, QStringLiteral("P2"));
-}
-
-void TstFrmOutInv::loadNumber(const QString &number)
-{
-    m_form->ID->setText(number);
-    QTest::keyClick(m_form->ID, Qt::Key_Return);
 }
 
 void TstFrmOutInv::loadsItsDefaults()
@@ -225,13 +195,13 @@ void TstFrmOutInv::loadsItsDefaults()
     const QStringList captions{QStringLiteral("存盘"), QStringLiteral("删除"), QStringLiteral("查询"),
                                QStringLiteral("打印"), QStringLiteral("导出"), QStringLiteral("退出")};
     for (const QString &c : captions)
-        QVERIFY2(button(c), qPrintable(c));
+        QVERIFY2(toolButton(m_form, c), qPrintable(c));
 }
 
 void TstFrmOutInv::numberBoxClickStartsANewNote()
 {
     addNote(*m_set, noteHeader(11), {{QStringLiteral("P1"), 1}});
-    loadNumber(QStringLiteral("11"));
+    loadNumber(m_form, QStringLiteral("11"));
     QVERIFY(!m_form->Combo1->isEnabled());
     QVERIFY(!m_form->Msg_Detail->isEnabled());
     QVERIFY(!m_form->NavorelButton1->isEnabled());
@@ -251,7 +221,7 @@ void TstFrmOutInv::numberBoxClickStartsANewNote()
     QCOMPARE(m_form->Msg_Detail->Rows(), 2);
 
     // Entering the code box renumbers and empties what was entered.
-    pickOrder(kOrder);
+    pickSource(m_form, kOrder);
     pickLine(1, QStringLiteral("P1"));
     m_form->ID->setText(QStringLiteral("40"));
     focusIn(m_form->INVID);
@@ -293,7 +263,7 @@ void TstFrmOutInv::linesAreTakenWholeFromTheOrder()
     QTest::keyClick(grid, Qt::Key_F1);
     QVERIFY(m_form->Picture3->isHidden());
 
-    pickOrder(kOrder);
+    pickSource(m_form, kOrder);
     pickLine(1, QStringLiteral("P1"));
     QCOMPARE(m_form->MSGrid->Rows(), 4); // the heading, the two open lines, an empty row
     QCOMPARE(m_form->MSGrid->TextMatrix(2, 4), QStringLiteral("2.5"));
@@ -323,13 +293,13 @@ void TstFrmOutInv::linesAreTakenWholeFromTheOrder()
     QCOMPARE(grid->Rows(), 4);
 
     // Picking an order again empties the lines without a question.
-    pickOrder(kOrder);
+    pickSource(m_form, kOrder);
     QCOMPARE(grid->Rows(), 2);
 }
 
 void TstFrmOutInv::orderWithoutOpenLinesShowsAnEmptyPanel()
 {
-    pickOrder(kOrder);
+    pickSource(m_form, kOrder);
     pickLine(1, QStringLiteral("P1"));
     // Another desk closed the order's lines meanwhile.
     m_set->exec(QStringLiteral("UPDATE Sale_SaleOrderDetail SET invFlag = 'Y'"));
@@ -366,7 +336,7 @@ void TstFrmOutInv::deleteKey()
     QFETCH(int, row);
     QFETCH(int, answer);
     QFETCH(QStringList, left);
-    pickOrder(kOrder);
+    pickSource(m_form, kOrder);
     pickLine(1, QStringLiteral("P1"));
     if (lines > 1)
         pickLine(2, QStringLiteral("P2"));
@@ -411,7 +381,7 @@ void TstFrmOutInv::stockQuery()
     if (stock.isValid())
         setStock(*m_set, m_warehouse + 1, QStringLiteral("P1"), stock);
     m_form->Combo1->setCurrentIndex(m_form->Combo1->findText(warehouse));
-    pickOrder(kOrder);
+    pickSource(m_form, kOrder);
     pickLine(1, QStringLiteral("P1"));
     FlexGrid *grid = m_form->Msg_Detail;
     grid->setRow(row);
@@ -428,7 +398,7 @@ void TstFrmOutInv::savesAndClears()
     enterNote();
     MsgBoxScript script;
     script.answer(MsgBoxResult::Ok);
-    button(QStringLiteral("存盘"))->trigger();
+    toolButton(m_form, QStringLiteral("存盘"))->trigger();
     QCOMPARE(shownBoxes(script), QStringList{QStringLiteral("出库单 | information | 信息成功保存！")});
     QCOMPARE(m_set
                  ->scalar(QStringLiteral("SELECT iyear || '|' || iperiod || '|' || numid || '|' || INVID || '|' || "
@@ -503,7 +473,7 @@ void TstFrmOutInv::saveRefusals()
     const int notesBefore = m_set->scalar(QStringLiteral("SELECT count(*) FROM Inv_OutFile")).toInt();
     MsgBoxScript script;
     script.answer(MsgBoxResult::Ok);
-    button(QStringLiteral("存盘"))->trigger();
+    toolButton(m_form, QStringLiteral("存盘"))->trigger();
     QCOMPARE(shownBoxes(script), boxes);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM Inv_OutFile")).toInt(), notesBefore);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM Inv_OutDetail")).toInt(), notesBefore);
@@ -550,12 +520,12 @@ void TstFrmOutInv::voiding()
     const qint64 id = addNote(*m_set, noteHeader(1), {{QStringLiteral("P1"), 1}});
     m_set->exec(QStringLiteral("UPDATE Inv_OutFile SET flag = ?, CheckFlag = ? WHERE id = ?"),
                 {state.left(1), state.mid(1), id});
-    loadNumber(QStringLiteral("1"));
+    loadNumber(m_form, QStringLiteral("1"));
     m_form->ID->setText(number);
     MsgBoxScript script;
     script.answer(MsgBoxResult(answer));
     script.answer(MsgBoxResult::Ok);
-    button(QStringLiteral("删除"))->trigger();
+    toolButton(m_form, QStringLiteral("删除"))->trigger();
     QCOMPARE(shownBoxes(script), boxes);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT flag || CheckFlag FROM Inv_OutFile")).toString(), flagAfter);
     QCOMPARE(m_form->INVID->text().isEmpty(), cleared);
@@ -586,7 +556,7 @@ void TstFrmOutInv::loadingShowsStateOfTheNote()
     const qint64 id = addNote(*m_set, h, {{QStringLiteral("P2"), 2}, {QStringLiteral("P1"), -1.5}});
     m_set->exec(QStringLiteral("UPDATE Inv_OutFile SET flag = ?, CheckFlag = ?, CheckMan = ? WHERE id = ?"),
                 {state.left(1), state.mid(1), poster, id});
-    loadNumber(QStringLiteral("1"));
+    loadNumber(m_form, QStringLiteral("1"));
     QCOMPARE(m_form->Label14->isVisible(), stamp);
     QCOMPARE(m_form->Command3->isVisible(), postButton);
     QCOMPARE(m_form->Label10->text(), poster);
@@ -609,7 +579,7 @@ void TstFrmOutInv::loadingShowsStateOfTheNote()
     QVERIFY(m_form->Command1->isEnabled());
 
     // A number without a note empties the note's fields and stays in view mode.
-    loadNumber(QStringLiteral("7"));
+    loadNumber(m_form, QStringLiteral("7"));
     QCOMPARE(m_form->INVID->text(), QString());
     QCOMPARE(m_form->Msg_Detail->Rows(), 2);
     QVERIFY(m_form->Command3->isHidden());
@@ -622,9 +592,9 @@ void TstFrmOutInv::postsTheLoadedNote()
     {
         MsgBoxScript script;
         script.answer(MsgBoxResult::Ok);
-        button(QStringLiteral("存盘"))->trigger();
+        toolButton(m_form, QStringLiteral("存盘"))->trigger();
     }
-    loadNumber(QStringLiteral("1"));
+    loadNumber(m_form, QStringLiteral("1"));
     QVERIFY(m_form->Command3->isVisible());
     MsgBoxScript script;
     for (int i = 0; i < 4; ++i)
@@ -644,7 +614,7 @@ void TstFrmOutInv::postsTheLoadedNote()
     QCOMPARE(m_form->INVID->text(), QStringLiteral("D26030002"));
     QVERIFY(m_form->Command3->isHidden());
     QVERIFY(m_form->Combo1->isEnabled());
-    loadNumber(QStringLiteral("1"));
+    loadNumber(m_form, QStringLiteral("1"));
     QCOMPARE(m_form->Label10->text(), QStringLiteral("张三"));
     QVERIFY(m_form->Command3->isHidden());
 }
@@ -655,7 +625,7 @@ void TstFrmOutInv::unmatchedWarehouseIsNeverPostedFrom()
     m_set->exec(QStringLiteral("UPDATE B_Deptment SET deptname = '新总库' WHERE id = ?"), {m_warehouse});
     m_form->loadclass();
     m_form->Combo1->setCurrentIndex(1);
-    loadNumber(QStringLiteral("1"));
+    loadNumber(m_form, QStringLiteral("1"));
     QCOMPARE(m_form->Combo1->currentIndex(), -1);
     QVERIFY(m_form->Command3->isVisible());
     MsgBoxScript script;
@@ -715,7 +685,7 @@ void TstFrmOutInv::buttonsOpenOrderAndCustomer()
     QTest::mouseClick(m_form->Command2, Qt::LeftButton);
     QVERIFY(!registry.existing(QStringLiteral("FrmSaleOrder")));
     QVERIFY(!registry.existing(QStringLiteral("Frmcstm")));
-    pickOrder(kOrder);
+    pickSource(m_form, kOrder);
     QTest::mouseClick(m_form->Command1, Qt::LeftButton);
     QTest::mouseClick(m_form->Command2, Qt::LeftButton);
     auto *order = qobject_cast<FrmSaleOrder *>(registry.existing(QStringLiteral("FrmSaleOrder")));

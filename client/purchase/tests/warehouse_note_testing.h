@@ -1,0 +1,48 @@
+#pragma once
+
+// The clerk's steps the tests of both warehouse notes (the receipt, the stock-out note) take alike.
+
+#include "client/purchase/warehousenoteform.h"
+#include "navbutton/navorelbutton.h"
+#include "platform/ui/flexgrid.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QtTest>
+
+namespace warehousenotetesting {
+
+// The toolbar button of that caption; nullptr when there is none.
+inline QAction *toolButton(const WarehouseNoteForm *form, const QString &caption)
+{
+    for (QAction *a : form->Toolbar1->actions())
+        if (a->text() == caption)
+            return a;
+    return nullptr;
+}
+
+// Enter in the number box holding that number.
+inline void loadNumber(WarehouseNoteForm *form, const QString &number)
+{
+    form->ID->setText(number);
+    QTest::keyClick(form->ID, Qt::Key_Return);
+}
+
+// Opens the source picker and clicks the contract or order of that code.
+inline void pickSource(WarehouseNoteForm *form, const QString &code)
+{
+    emit form->NavorelButton1->Click();
+    QVERIFY(form->Picture2->isVisible());
+    FlexGrid *list = form->MSFlexGrid1;
+    for (int r = 1; r < list->Rows(); ++r) {
+        if (list->TextMatrix(r, 1) == code) {
+            list->setRow(r);
+            emit list->Click();
+            return;
+        }
+    }
+    QFAIL("the source document is not listed");
+}
+
+} // namespace warehousenotetesting
