@@ -153,29 +153,28 @@ private:
 };
 
 // The floor: the statements a posting needs, prepared once on one connection.
-class RawFloor {
+class RawFloor : RawFloorBase {
 public:
-    explicit RawFloor(Db &db) : m_db(db)
+    explicit RawFloor(Db &db) : RawFloorBase(db)
     {
-        m_stamp = preparedStatement(db, QStringLiteral("UPDATE PurInvoiceFile SET Acctoken = 'Y', ADUEMP = ? WHERE "
-                                                       "ID = ? AND Acctoken = 'N'"));
-        m_header = preparedStatement(
-            db, QStringLiteral("SELECT VendorID, fptotal + Yunzafee FROM PurInvoiceFile WHERE ID = ?"));
-        m_item = preparedStatement(db, QStringLiteral("INSERT INTO PurInvoiceID_For_Fukuan (VendorID, PurInvoiceID, "
-                                                      "FpSUB, RemSUB, finishtoken) VALUES (?, ?, ?, ?, 'N')"));
-        m_lines = preparedStatement(db, QStringLiteral("SELECT M_code, fpQty FROM PurInvoiceDetail WHERE "
-                                                       "PurInvoiceID = ? ORDER BY M_code"));
+        m_stamp = prepared(QStringLiteral("UPDATE PurInvoiceFile SET Acctoken = 'Y', ADUEMP = ? WHERE "
+                                          "ID = ? AND Acctoken = 'N'"));
+        m_header = prepared(QStringLiteral("SELECT VendorID, fptotal + Yunzafee FROM PurInvoiceFile WHERE ID = ?"));
+        m_item = prepared(QStringLiteral("INSERT INTO PurInvoiceID_For_Fukuan (VendorID, PurInvoiceID, "
+                                         "FpSUB, RemSUB, finishtoken) VALUES (?, ?, ?, ?, 'N')"));
+        m_lines = prepared(QStringLiteral("SELECT M_code, fpQty FROM PurInvoiceDetail WHERE "
+                                          "PurInvoiceID = ? ORDER BY M_code"));
         // Balances are written rounded and tested on the rounded value, as every posting must.
         const QString sum = Dialect::roundedBalance(db.backend(), QStringLiteral("qty + ?"));
-        m_goods = preparedStatement(db, QStringLiteral("UPDATE Prd_For_PurInvioce_Detail SET qty = %1 WHERE "
-                                                       "VencherID = ? AND prdcode = ? AND %1 >= 0")
-                                            .arg(sum));
+        m_goods = prepared(QStringLiteral("UPDATE Prd_For_PurInvioce_Detail SET qty = %1 WHERE "
+                                          "VencherID = ? AND prdcode = ? AND %1 >= 0")
+                               .arg(sum));
     }
 
     bool post(qint64 id)
     {
         Transaction tx(m_db);
-        if (!changedRows(m_stamp, {QStringLiteral("记账员"), id}))
+        if (!changed(m_stamp, {QStringLiteral("记账员"), id}))
             return false;
         m_header.addBindValue(id);
         execOrThrow(m_header);
@@ -183,7 +182,7 @@ public:
         const QString vendor = m_header.value(0).toString();
         const double amount = m_header.value(1).toDouble();
         m_header.finish();
-        changedRows(m_item, {vendor, id, amount, amount});
+        changed(m_item, {vendor, id, amount, amount});
         m_lines.addBindValue(id);
         execOrThrow(m_lines);
         QList<std::pair<QString, double>> lines;
@@ -191,14 +190,13 @@ public:
             lines.append({m_lines.value(0).toString(), m_lines.value(1).toDouble()});
         m_lines.finish();
         for (const auto &[code, qty] : lines)
-            if (!changedRows(m_goods, {-qty, vendor, code, -qty}))
+            if (!changed(m_goods, {-qty, vendor, code, -qty}))
                 return false;
         tx.commit();
         return true;
     }
 
 private:
-    Db &m_db;
     QSqlQuery m_stamp, m_header, m_item, m_lines, m_goods;
 };
 

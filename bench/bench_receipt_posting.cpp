@@ -24,16 +24,6 @@ constexpr int kLinesPerReceipt = 20;
 constexpr int kProducts = 200;
 constexpr int kVendors = 10;
 
-QString productCode(int i)
-{
-    return QStringLiteral("B%1").arg(i, 5, 10, QLatin1Char('0'));
-}
-
-QString vendorCode(int i)
-{
-    return QStringLiteral("V0101%1").arg(i, 4, 10, QLatin1Char('0'));
-}
-
 QString contractCode(int i)
 {
     return QStringLiteral("P2603%1").arg(i, 4, 10, QLatin1Char('0'));
@@ -145,9 +135,9 @@ private:
 };
 
 // The floor: the same statements a posting of receipts needs, prepared once on one connection.
-class RawFloor {
+class RawFloor : RawFloorBase {
 public:
-    explicit RawFloor(Db &db) : m_db(db)
+    explicit RawFloor(Db &db) : RawFloorBase(db)
     {
         m_stamp = prepared(QStringLiteral("UPDATE Inv_InFile SET CheckFlag = ?, CheckMan = ? "
                                           "WHERE id = ? AND flag = ? AND CheckFlag = ?"));
@@ -188,49 +178,24 @@ public:
     }
 
 private:
-    QSqlQuery prepared(const QString &sql) { return postingbench::preparedOn(m_db, sql); }
-    static bool changed(QSqlQuery &q, const QVariantList &values) { return postingbench::changedRow(q, values); }
-
-    Db &m_db;
     QSqlQuery m_stamp, m_stock, m_goods, m_contract, m_line;
 };
 
 // Posts receipts one way; what the way needs is set up before the first receipt.
-class Posting : public postingbench::Poster {
+class Posting : public postingbench::WaysPoster<BenchSet, RawFloor, ReceiptPoster> {
 public:
-    Posting(Way way, const BenchSet *set, Db &held) : m_way(way), m_set(set), m_held(held)
-    {
-        if (way == Way::Floor)
-            m_floor = std::make_unique<RawFloor>(held);
-        if (way == Way::UnitHeldPoster)
-            m_poster = std::make_unique<ReceiptPoster>(held);
-    }
-
-    bool post(std::size_t i) override
-    {
-        const ReceiptPosting &p = m_set->posting(i);
-        switch (m_way) {
-        case Way::Floor:
-            return m_floor->post(p);
-        case Way::Unit:
-            return postReceipt(m_set->connString(), p).outcome == PostReceipt::Posted;
-        case Way::UnitHeldPoster: {
-            Transaction tx(m_held);
-            if (m_poster->post(p).outcome != PostReceipt::Posted)
-                return false;
-            tx.commit();
-            return true;
-        }
-        }
-        return false;
-    }
+    using WaysPoster::WaysPoster;
 
 private:
-    Way m_way;
-    const BenchSet *m_set;
-    Db &m_held;
-    std::unique_ptr<RawFloor> m_floor;
-    std::unique_ptr<ReceiptPoster> m_poster;
+    bool onFloor(RawFloor &floor, std::size_t i) override { return floor.post(set()->posting(i)); }
+    bool throughConnString(std::size_t i) override
+    {
+        return postReceipt(set()->connString(), set()->posting(i)).outcome == PostReceipt::Posted;
+    }
+    bool onHeldPoster(ReceiptPoster &poster, std::size_t i) override
+    {
+        return poster.post(set()->posting(i)).outcome == PostReceipt::Posted;
+    }
 };
 
 std::unique_ptr<postingbench::Poster> BenchSet::poster(Way way, Db &held) const

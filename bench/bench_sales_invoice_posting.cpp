@@ -12,7 +12,6 @@
 #include "bench/bench_support.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMap>
 
 #include "client/salesinvoice/sales_invoice_posting.h"
@@ -30,11 +29,6 @@ constexpr int kInvoices = 1000;
 constexpr int kLinesPerInvoice = 20;
 constexpr int kProducts = 200;
 constexpr int kCustomers = 10;
-
-QString productCode(int i)
-{
-    return QStringLiteral("B%1").arg(i, 5, 10, QLatin1Char('0'));
-}
 
 QString customerCode(int i)
 {
@@ -127,9 +121,9 @@ private:
 };
 
 // The floor: the stamp, the open item and one bounded decrement per line, prepared once.
-class RawFloor {
+class RawFloor : RawFloorBase {
 public:
-    explicit RawFloor(Db &db) : m_db(db)
+    explicit RawFloor(Db &db) : RawFloorBase(db)
     {
         m_stamp = prepared(QStringLiteral("UPDATE InvoiceFile SET CHECKflag = 'Y', CheckMan = ? "
                                           "WHERE id = ? AND Flag = 'Y' AND CHECKflag = 'N'"));
@@ -155,23 +149,6 @@ public:
     }
 
 private:
-    QSqlQuery prepared(const QString &sql)
-    {
-        QSqlQuery q = m_db.query();
-        prepareOrThrow(q, sql);
-        return q;
-    }
-
-    static bool changed(QSqlQuery &q, const QVariantList &values)
-    {
-        bindValues(q, values);
-        execOrThrow(q);
-        const bool rows = q.numRowsAffected() > 0;
-        q.finish();
-        return rows;
-    }
-
-    Db &m_db;
     QSqlQuery m_stamp, m_item, m_goods;
 };
 
@@ -188,10 +165,7 @@ QMap<QString, Rates> &measured()
 
 void postPaired(benchmark::State &state, const BenchSet *set, const QString &backend)
 {
-    constexpr int kTurn = 10;
-    qint64 nanoseconds[2] = {0, 0};
-    qint64 invoices[2] = {0, 0};
-    int round = 0;
+    TakingTurns turns;
     for (auto _ : state) {
         state.PauseTiming();
         set->reset();
@@ -199,22 +173,13 @@ void postPaired(benchmark::State &state, const BenchSet *set, const QString &bac
         auto floor = std::make_unique<RawFloor>(*held);
         state.ResumeTiming();
 
-        bool ok = true;
         const std::vector<BenchInvoice> &all = set->invoices();
-        for (size_t i = 0; i < all.size(); ++i) {
-            const int side = int((i / kTurn + size_t(round)) % 2);
-            QElapsedTimer timer;
-            timer.start();
+        const bool ok = turns.run(all.size(), 10, [&](int side, size_t i) {
             if (side == 0)
-                ok = floor->post(all[i]) && ok;
-            else
-                ok = postSalesInvoice(set->connString(), all[i].id, QStringLiteral("记账员"), false).outcome ==
-                         PostInvoice::Posted &&
-                     ok;
-            nanoseconds[side] += timer.nsecsElapsed();
-            ++invoices[side];
-        }
-        ++round;
+                return floor->post(all[i]);
+            return postSalesInvoice(set->connString(), all[i].id, QStringLiteral("记账员"), false).outcome ==
+                   PostInvoice::Posted;
+        });
 
         state.PauseTiming();
         floor.reset();
@@ -224,8 +189,8 @@ void postPaired(benchmark::State &state, const BenchSet *set, const QString &bac
         state.ResumeTiming();
     }
     Rates &r = measured()[backend];
-    r.floor = nanoseconds[0] > 0 ? invoices[0] * 1e9 / double(nanoseconds[0]) : 0;
-    r.unit = nanoseconds[1] > 0 ? invoices[1] * 1e9 / double(nanoseconds[1]) : 0;
+    r.floor = turns.perSecond(0);
+    r.unit = turns.perSecond(1);
     state.counters["floor invoices/s"] = r.floor;
     state.counters["unit invoices/s"] = r.unit;
     state.counters["ratio"] = r.unit > 0 ? r.floor / r.unit : 0;

@@ -125,16 +125,16 @@ private:
                 const QString vendor = vendorCode(int(numid % kParties));
                 bindValues(purInvoice, {kYear, kPeriod, numid, QStringLiteral("FP%1").arg(numid), vendor});
                 const qint64 id = insertReturningId(purInvoice);
-                postingbench::changedRow(purItem, {vendor, id, amount, amount});
-                postingbench::changedRow(purVoucher, {kYear, kPeriod, numid, code, id, vendor, amount});
+                changedRows(purItem, {vendor, id, amount, amount});
+                changedRows(purVoucher, {kYear, kPeriod, numid, code, id, vendor, amount});
                 m_purchases += amount;
             } else {
                 const QString customer = customerCode(int(numid % kParties));
                 bindValues(salesInvoice,
                            {kYear, kPeriod, numid, QStringLiteral("%1").arg(numid, 8, 10, QLatin1Char('0')), customer});
                 const qint64 id = insertReturningId(salesInvoice);
-                postingbench::changedRow(salesItem, {customer, id, amount, amount});
-                postingbench::changedRow(salesVoucher, {kYear, kPeriod, numid, code, id, customer, amount});
+                changedRows(salesItem, {customer, id, amount, amount});
+                changedRows(salesVoucher, {kYear, kPeriod, numid, code, id, customer, amount});
                 m_sales += amount;
             }
         }
@@ -146,9 +146,9 @@ private:
 };
 
 // The floor: the statements a posting of a settlement needs, prepared once on one connection.
-class RawFloor {
+class RawFloor : RawFloorBase {
 public:
-    explicit RawFloor(Db &db) : m_db(db)
+    explicit RawFloor(Db &db) : RawFloorBase(db)
     {
         const Backend b = db.backend();
         const QString remaining = Dialect::roundedBalance(b, QStringLiteral("RemSUB - ?"));
@@ -215,53 +215,29 @@ public:
     }
 
 private:
-    QSqlQuery prepared(const QString &sql) { return postingbench::preparedOn(m_db, sql); }
-    static bool changed(QSqlQuery &q, const QVariantList &values) { return postingbench::changedRow(q, values); }
-
-    Db &m_db;
     QSqlQuery m_purStamp, m_purRow, m_purItem, m_purFinish, m_purEnsure, m_purBalance;
     QSqlQuery m_saleStamp, m_saleRow, m_saleEnsure, m_saleBalance, m_saleItem, m_saleFinish;
 };
 
 // Posts settlements one way; what the way needs is set up before the first settlement.
-class Posting : public postingbench::Poster {
+class Posting : public postingbench::WaysPoster<BenchSet, RawFloor, SettlementPoster> {
 public:
-    Posting(Way way, const BenchSet *set, Db &held) : m_way(way), m_set(set), m_held(held)
-    {
-        if (way == Way::Floor)
-            m_floor = std::make_unique<RawFloor>(held);
-        if (way == Way::UnitHeldPoster)
-            m_poster = std::make_unique<SettlementPoster>(held);
-    }
-
-    bool post(std::size_t i) override
-    {
-        const VoucherKey key = keyOf(i);
-        switch (m_way) {
-        case Way::Floor:
-            return m_floor->post(key);
-        case Way::Unit:
-            return (isPurchase(i) ? postPurchaseSettlement(m_set->connString(), key, kPoster)
-                                  : postSalesSettlement(m_set->connString(), key, kPoster)) == PostSettlement::Posted;
-        case Way::UnitHeldPoster: {
-            Transaction tx(m_held);
-            const PostSettlement result =
-                isPurchase(i) ? m_poster->postPurchase(key, kPoster) : m_poster->postSales(key, kPoster);
-            if (result != PostSettlement::Posted)
-                return false;
-            tx.commit();
-            return true;
-        }
-        }
-        return false;
-    }
+    using WaysPoster::WaysPoster;
 
 private:
-    Way m_way;
-    const BenchSet *m_set;
-    Db &m_held;
-    std::unique_ptr<RawFloor> m_floor;
-    std::unique_ptr<SettlementPoster> m_poster;
+    bool onFloor(RawFloor &floor, std::size_t i) override { return floor.post(keyOf(i)); }
+    bool throughConnString(std::size_t i) override
+    {
+        const VoucherKey key = keyOf(i);
+        return (isPurchase(i) ? postPurchaseSettlement(set()->connString(), key, kPoster)
+                              : postSalesSettlement(set()->connString(), key, kPoster)) == PostSettlement::Posted;
+    }
+    bool onHeldPoster(SettlementPoster &poster, std::size_t i) override
+    {
+        const VoucherKey key = keyOf(i);
+        return (isPurchase(i) ? poster.postPurchase(key, kPoster) : poster.postSales(key, kPoster)) ==
+               PostSettlement::Posted;
+    }
 };
 
 std::unique_ptr<postingbench::Poster> BenchSet::poster(Way way, Db &held) const

@@ -27,11 +27,6 @@ constexpr int kProducts = 200;
 constexpr int kCustomers = 10;
 constexpr double kStartingStock = 1.0e6;
 
-QString productCode(int i)
-{
-    return QStringLiteral("B%1").arg(i, 5, 10, QLatin1Char('0'));
-}
-
 QString customerCode(int i)
 {
     return QStringLiteral("C0101%1").arg(i, 4, 10, QLatin1Char('0'));
@@ -154,9 +149,9 @@ private:
 };
 
 // The floor: the same reads and writes a posting of notes needs, prepared once on one connection.
-class RawFloor {
+class RawFloor : RawFloorBase {
 public:
-    explicit RawFloor(Db &db) : m_db(db)
+    explicit RawFloor(Db &db) : RawFloorBase(db)
     {
         m_stamp = prepared(QStringLiteral("UPDATE Inv_OutFile SET CheckFlag = ?, CheckMan = ? "
                                           "WHERE id = ? AND flag = ? AND CheckFlag = ?"));
@@ -207,51 +202,26 @@ public:
     }
 
 private:
-    QSqlQuery prepared(const QString &sql) { return postingbench::preparedOn(m_db, sql); }
-    static bool changed(QSqlQuery &q, const QVariantList &values) { return postingbench::changedRow(q, values); }
-
-    Db &m_db;
     QSqlQuery m_stamp, m_header, m_lines, m_stock, m_goods, m_order, m_line;
 };
 
 // Posts notes one way; what the way needs is set up before the first note.
-class Posting : public postingbench::Poster {
+class Posting : public postingbench::WaysPoster<BenchSet, RawFloor, StockOutPoster> {
 public:
-    Posting(Way way, const BenchSet *set, Db &held) : m_way(way), m_set(set), m_held(held)
-    {
-        if (way == Way::Floor)
-            m_floor = std::make_unique<RawFloor>(held);
-        if (way == Way::UnitHeldPoster)
-            m_poster = std::make_unique<StockOutPoster>(held);
-    }
-
-    bool post(std::size_t i) override
-    {
-        const StockOutPosting &p = m_set->posting(i);
-        switch (m_way) {
-        case Way::Floor:
-            return m_floor->post(p);
-        case Way::Unit:
-            return reviewStockOut(m_set->connString(), p.noteId, p.warehouseId).result.outcome ==
-                       PostStockOut::Posted &&
-                   postStockOut(m_set->connString(), p).outcome == PostStockOut::Posted;
-        case Way::UnitHeldPoster: {
-            Transaction tx(m_held);
-            if (m_poster->post(p).outcome != PostStockOut::Posted)
-                return false;
-            tx.commit();
-            return true;
-        }
-        }
-        return false;
-    }
+    using WaysPoster::WaysPoster;
 
 private:
-    Way m_way;
-    const BenchSet *m_set;
-    Db &m_held;
-    std::unique_ptr<RawFloor> m_floor;
-    std::unique_ptr<StockOutPoster> m_poster;
+    bool onFloor(RawFloor &floor, std::size_t i) override { return floor.post(set()->posting(i)); }
+    bool throughConnString(std::size_t i) override
+    {
+        const StockOutPosting &p = set()->posting(i);
+        return reviewStockOut(set()->connString(), p.noteId, p.warehouseId).result.outcome == PostStockOut::Posted &&
+               postStockOut(set()->connString(), p).outcome == PostStockOut::Posted;
+    }
+    bool onHeldPoster(StockOutPoster &poster, std::size_t i) override
+    {
+        return poster.post(set()->posting(i)).outcome == PostStockOut::Posted;
+    }
 };
 
 std::unique_ptr<postingbench::Poster> BenchSet::poster(Way way, Db &held) const

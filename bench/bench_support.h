@@ -105,6 +105,16 @@ inline bool changedRows(QSqlQuery &q, const QVariantList &values)
     return rows;
 }
 
+// A raw-SQL floor: its statements are prepared once on the connection it is given.
+class RawFloorBase {
+protected:
+    explicit RawFloorBase(Db &db) : m_db(db) {}
+    QSqlQuery prepared(const QString &sql) { return preparedStatement(m_db, sql); }
+    static bool changed(QSqlQuery &q, const QVariantList &values) { return changedRows(q, values); }
+
+    Db &m_db;
+};
+
 // Two ways of doing the same work (side 0 the floor, side 1 the unit) take turns, `turn` items each,
 // so that both meet the same load of the machine; each round gives the other way the first turn. Each
 // item is timed on its own.

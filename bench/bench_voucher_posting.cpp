@@ -30,11 +30,6 @@ constexpr int kYear = 2026;
 constexpr int kPeriod = 3;
 const QString kPoster = QStringLiteral("记账员");
 
-QString vendorCode(int i)
-{
-    return QStringLiteral("V0101%1").arg(i, 4, 10, QLatin1Char('0'));
-}
-
 // One account set with the vendors and kPayments saved payments of 2026/3, numbered from 1.
 class BenchSet : public postingbench::Target {
 public:
@@ -97,9 +92,9 @@ private:
 };
 
 // The floor: the statements a posting of a payment needs, prepared once on one connection.
-class RawFloor {
+class RawFloor : RawFloorBase {
 public:
-    explicit RawFloor(Db &db) : m_db(db)
+    explicit RawFloor(Db &db) : RawFloorBase(db)
     {
         m_stamp = prepared(QStringLiteral("UPDATE Pur_Fukuan_detail SET CheckFlag = ?, checkman = ? WHERE iyear = ? "
                                           "AND iperiod = ? AND numid = ? AND flag = ? AND CheckFlag = ?"));
@@ -133,49 +128,25 @@ public:
     }
 
 private:
-    QSqlQuery prepared(const QString &sql) { return postingbench::preparedOn(m_db, sql); }
-    static bool changed(QSqlQuery &q, const QVariantList &values) { return postingbench::changedRow(q, values); }
-
-    Db &m_db;
     QSqlQuery m_stamp, m_row, m_balance;
 };
 
 // Posts payments one way; what the way needs is set up before the first payment.
-class Posting : public postingbench::Poster {
+class Posting : public postingbench::WaysPoster<BenchSet, RawFloor, VoucherPoster> {
 public:
-    Posting(Way way, const BenchSet *set, Db &held) : m_way(way), m_set(set), m_held(held)
-    {
-        if (way == Way::Floor)
-            m_floor = std::make_unique<RawFloor>(held);
-        if (way == Way::UnitHeldPoster)
-            m_poster = std::make_unique<VoucherPoster>(held);
-    }
-
-    bool post(std::size_t i) override
-    {
-        const VoucherKey key{NumberedDocument::VendorPayment, kYear, kPeriod, qint64(i) + 1};
-        switch (m_way) {
-        case Way::Floor:
-            return m_floor->post(key.numid);
-        case Way::Unit:
-            return postVoucher(m_set->connString(), key, kPoster) == PostVoucher::Posted;
-        case Way::UnitHeldPoster: {
-            Transaction tx(m_held);
-            if (m_poster->post(key, kPoster) != PostVoucher::Posted)
-                return false;
-            tx.commit();
-            return true;
-        }
-        }
-        return false;
-    }
+    using WaysPoster::WaysPoster;
 
 private:
-    Way m_way;
-    const BenchSet *m_set;
-    Db &m_held;
-    std::unique_ptr<RawFloor> m_floor;
-    std::unique_ptr<VoucherPoster> m_poster;
+    static VoucherKey keyOf(std::size_t i) { return {NumberedDocument::VendorPayment, kYear, kPeriod, qint64(i) + 1}; }
+    bool onFloor(RawFloor &floor, std::size_t i) override { return floor.post(keyOf(i).numid); }
+    bool throughConnString(std::size_t i) override
+    {
+        return postVoucher(set()->connString(), keyOf(i), kPoster) == PostVoucher::Posted;
+    }
+    bool onHeldPoster(VoucherPoster &poster, std::size_t i) override
+    {
+        return poster.post(keyOf(i), kPoster) == PostVoucher::Posted;
+    }
 };
 
 std::unique_ptr<postingbench::Poster> BenchSet::poster(Way way, Db &held) const

@@ -168,21 +168,4 @@ void printRatios(const QString &backend, const char *noun)
     }
 }
 
-QSqlQuery preparedOn(Db &db, const QString &sql)
-{
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, sql);
-    return q;
-}
-
-bool changedRow(QSqlQuery &q, const QVariantList &values)
-{
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    execOrThrow(q);
-    const bool rows = q.numRowsAffected() > 0;
-    q.finish();
-    return rows;
-}
-
 } // namespace postingbench

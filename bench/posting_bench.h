@@ -9,6 +9,7 @@
 //   unit_held_poster  the unit's poster on a connection held open, a transaction per document
 
 #include "bench/bench_support.h"
+#include "platform/db/db.h"
 
 #include <QSqlQuery>
 #include <QString>
@@ -41,10 +42,52 @@ public:
     virtual std::unique_ptr<Poster> poster(Way way, Db &held) const = 0;
 };
 
-// The floors' statements: prepared once on the connection, run with their values in order.
-QSqlQuery preparedOn(Db &db, const QString &sql);
-// Runs the statement; true when it changed a row.
-bool changedRow(QSqlQuery &q, const QVariantList &values);
+// The poster of every way, set up before the first document: Floor posts with a floor made on the
+// held connection; Unit as the form posts, through the ConnString; UnitHeldPoster with one HeldPoster
+// on the held connection, a transaction per document. A benchmark says how each way posts document
+// i of its Set.
+template <class Set, class Floor, class HeldPoster> class WaysPoster : public Poster {
+public:
+    WaysPoster(Way way, const Set *set, Db &held) : m_way(way), m_set(set), m_held(held)
+    {
+        if (way == Way::Floor)
+            m_floor = std::make_unique<Floor>(held);
+        if (way == Way::UnitHeldPoster)
+            m_poster = std::make_unique<HeldPoster>(held);
+    }
+
+    bool post(std::size_t i) final
+    {
+        switch (m_way) {
+        case Way::Floor:
+            return onFloor(*m_floor, i);
+        case Way::Unit:
+            return throughConnString(i);
+        case Way::UnitHeldPoster: {
+            Transaction tx(m_held);
+            if (!onHeldPoster(*m_poster, i))
+                return false;
+            tx.commit();
+            return true;
+        }
+        }
+        return false;
+    }
+
+protected:
+    virtual bool onFloor(Floor &floor, std::size_t i) = 0;
+    virtual bool throughConnString(std::size_t i) = 0;
+    // Inside the document's transaction, which commits when this is true.
+    virtual bool onHeldPoster(HeldPoster &poster, std::size_t i) = 0;
+    const Set *set() const { return m_set; }
+
+private:
+    Way m_way;
+    const Set *m_set;
+    Db &m_held;
+    std::unique_ptr<Floor> m_floor;
+    std::unique_ptr<HeldPoster> m_poster;
+};
 
 void registerRuns(const QString &backend, const Target *target, const char *noun);
 void printRatios(const QString &backend, const char *noun);
