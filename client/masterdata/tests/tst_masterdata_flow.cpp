@@ -4,7 +4,7 @@
 #include "client/masterdata/masterdata_forms.h"
 #include "client/shell/account_forms.h"
 #include "client/shell/shell_forms.h"
-#include "client/shell/testing/clientdriver.h"
+#include "client/shell/testing/flowtest.h"
 #include "platform/ui/flexgrid.h"
 #include "schema/testing/testaccountset.h"
 
@@ -16,12 +16,16 @@
 
 #include <memory>
 
-class TstMasterDataFlow : public QObject {
+class TstMasterDataFlow : public FlowTest {
     Q_OBJECT
+protected:
+    void seed(const TestAccountSet &set) override
+    {
+        set.exec(QStringLiteral("INSERT INTO B_PrdClass (ClassCode, ClassName) VALUES ('A001', '片剂')"));
+    }
+
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
 
     void productCard();
     void partyCards_data();
@@ -31,9 +35,6 @@ private:
     // "查询" with one condition "<field> <relation> <value>", then a double click on the first listed
     // row. The value is typed, or picked from the dialog's product list where the field shows that.
     void findAndLoad(QWidget *form, const QString &field, const QString &relation, const QString &value);
-
-    std::unique_ptr<TestAccountSet> m_set;
-    std::unique_ptr<ClientDriver> m_driver;
 };
 
 void TstMasterDataFlow::initTestCase()
@@ -43,35 +44,10 @@ void TstMasterDataFlow::initTestCase()
     registerMasterDataForms();
 }
 
-void TstMasterDataFlow::init()
-{
-    m_set = std::make_unique<TestAccountSet>();
-    m_set->exec(QStringLiteral("INSERT INTO B_PrdClass (ClassCode, ClassName) VALUES ('A001', '片剂')"));
-    m_driver = std::make_unique<ClientDriver>(*m_set);
-    m_driver->login();
-}
-
-void TstMasterDataFlow::cleanup()
-{
-    m_driver.reset();
-    m_set.reset();
-}
-
 void TstMasterDataFlow::findAndLoad(QWidget *form, const QString &field, const QString &relation, const QString &value)
 {
     ClientDriver &d = *m_driver;
-    d.whenModal([&d, field, relation, value](QWidget *dialog) {
-        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo1")), field);
-        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo2")), relation);
-        auto *products = d.control<QComboBox>(dialog, QStringLiteral("DCPrd"));
-        if (products->isVisible())
-            d.choose(products, value);
-        else
-            d.type(d.control<QLineEdit>(dialog, QStringLiteral("DjId")), value);
-        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command1")));
-        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command3")));
-    });
-    d.clickTool(form, QStringLiteral("查询"));
+    d.queryWithOneCondition(form, field, relation, value);
     auto *list = d.control<FlexGrid>(form, QStringLiteral("MsgFind"));
     QVERIFY(list->isVisible());
     QVERIFY(list->Rows() >= 3);

@@ -9,7 +9,7 @@
 #include "client/shell/account_forms.h"
 #include "client/shell/frmmain.h"
 #include "client/shell/shell_forms.h"
-#include "client/shell/testing/clientdriver.h"
+#include "client/shell/testing/flowtest.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/formregistry.h"
@@ -48,12 +48,13 @@ void seedMasterData(const TestAccountSet &set)
 
 } // namespace
 
-class TstPurchaseFlow : public QObject {
+class TstPurchaseFlow : public FlowTest {
     Q_OBJECT
+protected:
+    void seed(const TestAccountSet &set) override { seedMasterData(set); }
+
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
 
     void everyFormOpensAtItsSize();
     void contractThenReceiptThenPosting();
@@ -65,9 +66,6 @@ private:
     QString enterContract();
     // Opens the receipt, starts a new one and picks the warehouse, type, receiver and contract.
     FrminvOrder *startReceipt(const QString &purCode);
-
-    std::unique_ptr<TestAccountSet> m_set;
-    std::unique_ptr<ClientDriver> m_driver;
 };
 
 void TstPurchaseFlow::initTestCase()
@@ -76,20 +74,6 @@ void TstPurchaseFlow::initTestCase()
     registerAccountForms();
     registerMasterDataForms();
     registerPurchaseForms();
-}
-
-void TstPurchaseFlow::init()
-{
-    m_set = std::make_unique<TestAccountSet>();
-    seedMasterData(*m_set);
-    m_driver = std::make_unique<ClientDriver>(*m_set);
-    m_driver->login();
-}
-
-void TstPurchaseFlow::cleanup()
-{
-    m_driver.reset();
-    m_set.reset();
 }
 
 void TstPurchaseFlow::everyFormOpensAtItsSize()

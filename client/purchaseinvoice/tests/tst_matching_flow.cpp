@@ -10,7 +10,7 @@
 #include "client/shell/frmmain.h"
 #include "client/shell/pubvar.h"
 #include "client/shell/shell_forms.h"
-#include "client/shell/testing/clientdriver.h"
+#include "client/shell/testing/flowtest.h"
 #include "matching_fixture.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/plugin/clsserver.h"
@@ -71,8 +71,11 @@ QStringList column(const FlexGrid *grid, int c)
 
 } // namespace
 
-class TstMatchingFlow : public QObject {
+class TstMatchingFlow : public FlowTest {
     Q_OBJECT
+protected:
+    void seed(const TestAccountSet &set) override { seedMasters(set); }
+
 private slots:
     void initTestCase();
     void init();
@@ -88,8 +91,6 @@ private:
     // A settlement voucher's condition: the invoice number and the vendor.
     void settlementCondition(const QString &number);
 
-    std::unique_ptr<TestAccountSet> m_set;
-    std::unique_ptr<ClientDriver> m_driver;
     QString m_march;
     QString m_current;
     qint64 m_invoice = 0;
@@ -106,10 +107,7 @@ void TstMatchingFlow::initTestCase()
 
 void TstMatchingFlow::init()
 {
-    m_set = std::make_unique<TestAccountSet>();
-    seedMasters(*m_set);
-    m_driver = std::make_unique<ClientDriver>(*m_set);
-    m_driver->login();
+    FlowTest::init();
     // A receipt of an earlier period and one of the login's period, then the invoice that pays both.
     m_march = postedReceipt(*m_set, 1, {{QStringLiteral("P1"), 30}}, QStringLiteral("2026-03-05"));
     m_current = postedReceipt(*m_set, 2, {{QStringLiteral("P1"), 50}, {QStringLiteral("P2"), 5}}, PubVar.BusinessDate);
@@ -122,8 +120,7 @@ void TstMatchingFlow::cleanup()
 {
     setPrintServerFactory(nullptr);
     SearchWhere.clear();
-    m_driver.reset();
-    m_set.reset();
+    FlowTest::cleanup();
 }
 
 Frmgj *TstMatchingFlow::chooseLine()

@@ -9,7 +9,7 @@
 #include "client/shell/frmmain.h"
 #include "client/shell/pubvar.h"
 #include "client/shell/shell_forms.h"
-#include "client/shell/testing/clientdriver.h"
+#include "client/shell/testing/flowtest.h"
 #include "platform/ui/flexgrid.h"
 #include "schema/testing/testaccountset.h"
 
@@ -40,12 +40,13 @@ void seedMasterData(const TestAccountSet &set)
 
 } // namespace
 
-class TstPurchaseInvoiceFlow : public QObject {
+class TstPurchaseInvoiceFlow : public FlowTest {
     Q_OBJECT
+protected:
+    void seed(const TestAccountSet &set) override { seedMasterData(set); }
+
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
 
     void everyFormOpensAtItsSize();
     void enterAndSaveAnInvoice();
@@ -54,9 +55,6 @@ private slots:
 private:
     // Opens the invoice from the menu and enters invoice F-001 of two lines, unsaved.
     FrmPurInvoice *enterInvoice();
-
-    std::unique_ptr<TestAccountSet> m_set;
-    std::unique_ptr<ClientDriver> m_driver;
 };
 
 void TstPurchaseInvoiceFlow::initTestCase()
@@ -66,20 +64,6 @@ void TstPurchaseInvoiceFlow::initTestCase()
     registerMasterDataForms();
     registerPurchaseForms();
     registerPurchaseInvoiceForms();
-}
-
-void TstPurchaseInvoiceFlow::init()
-{
-    m_set = std::make_unique<TestAccountSet>();
-    seedMasterData(*m_set);
-    m_driver = std::make_unique<ClientDriver>(*m_set);
-    m_driver->login();
-}
-
-void TstPurchaseInvoiceFlow::cleanup()
-{
-    m_driver.reset();
-    m_set.reset();
 }
 
 void TstPurchaseInvoiceFlow::everyFormOpensAtItsSize()
@@ -198,14 +182,7 @@ void TstPurchaseInvoiceFlow::findLoadAndPost()
     QCOMPARE(d.takeBoxes(), (QStringList{QStringLiteral("是否确信保存？"), QStringLiteral("数据保存完毕！")}));
 
     // Found by its invoice number in the query dialog and opened from the list.
-    d.whenModal([&d](QWidget *dialog) {
-        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo1")), QStringLiteral("发票号"));
-        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo2")), QStringLiteral("="));
-        d.type(d.control<QLineEdit>(dialog, QStringLiteral("DjId")), QStringLiteral("F-001"));
-        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command1")));
-        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command3")));
-    });
-    d.clickTool(invoice, QStringLiteral("查询"));
+    d.queryWithOneCondition(invoice, QStringLiteral("发票号"), QStringLiteral("="), QStringLiteral("F-001"));
     QVERIFY(invoice->MsgFind->isVisible());
     QCOMPARE(invoice->MsgFind->Rows(), 4);
     QCOMPARE(invoice->MsgFind->TextMatrix(1, 6), QStringLiteral("A0010001"));

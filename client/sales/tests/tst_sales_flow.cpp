@@ -8,7 +8,7 @@
 #include "client/sales/salesforms.h"
 #include "client/shell/account_forms.h"
 #include "client/shell/shell_forms.h"
-#include "client/shell/testing/clientdriver.h"
+#include "client/shell/testing/flowtest.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/ui/flexgrid.h"
 #include "schema/testing/testaccountset.h"
@@ -41,20 +41,17 @@ void seedMasterData(const TestAccountSet &set)
 
 } // namespace
 
-class TstSalesFlow : public QObject {
+class TstSalesFlow : public FlowTest {
     Q_OBJECT
+protected:
+    void seed(const TestAccountSet &set) override { seedMasterData(set); }
+
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
 
     void everyFormOpensAtItsSize();
     void orderThenApproval();
     void stockOutThenPosting();
-
-private:
-    std::unique_ptr<TestAccountSet> m_set;
-    std::unique_ptr<ClientDriver> m_driver;
 };
 
 void TstSalesFlow::initTestCase()
@@ -63,20 +60,6 @@ void TstSalesFlow::initTestCase()
     registerAccountForms();
     registerMasterDataForms();
     registerSalesForms();
-}
-
-void TstSalesFlow::init()
-{
-    m_set = std::make_unique<TestAccountSet>();
-    seedMasterData(*m_set);
-    m_driver = std::make_unique<ClientDriver>(*m_set);
-    m_driver->login();
-}
-
-void TstSalesFlow::cleanup()
-{
-    m_driver.reset();
-    m_set.reset();
 }
 
 void TstSalesFlow::everyFormOpensAtItsSize()

@@ -171,16 +171,4 @@ QString registerState(const TestAccountSet &set, const QString &number)
         .toString();
 }
 
-void findWith(FormDriver &d, QWidget *form, const QString &field, const QString &relation, const QString &value)
-{
-    d.whenModal([&d, field, relation, value](QWidget *dialog) {
-        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo1")), field);
-        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo2")), relation);
-        d.type(d.control<QLineEdit>(dialog, QStringLiteral("DjId")), value);
-        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command1")));
-        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command3")));
-    });
-    d.clickTool(form, QStringLiteral("查询"));
-}
-
 } // namespace SalesInvoiceFixture

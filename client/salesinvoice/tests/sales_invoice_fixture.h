@@ -56,7 +56,4 @@ int pdfPages(const QString &path);
 // The register state of a number of "G1".
 QString registerState(const TestAccountSet &set, const QString &number);
 
-// "查询" with one condition, as the clerk sets it in the query dialog and confirms it.
-void findWith(FormDriver &d, QWidget *form, const QString &field, const QString &relation, const QString &value);
-
 } // namespace SalesInvoiceFixture

@@ -358,7 +358,7 @@ void TstFrmInvoiceRegister::listKeepsItsOwnCondition()
     registerGroup(QStringLiteral("G1"), QStringLiteral("1"), QStringLiteral("2"));
     registerGroup(QStringLiteral("G2"), QStringLiteral("1"), QStringLiteral("3"));
     FormDriver &d = *m_driver;
-    SalesInvoiceFixture::findWith(d, m_form, QStringLiteral("发票组"), QStringLiteral("="), QStringLiteral("G2"));
+    d.queryWithOneCondition(m_form, QStringLiteral("发票组"), QStringLiteral("="), QStringLiteral("G2"));
     QCOMPARE(m_form->MsgFind->Rows(), 5);
     QVERIFY(m_form->actionByKey(QStringLiteral("kill"))->isEnabled());
     QVERIFY(m_form->actionByKey(QStringLiteral("Modi"))->isEnabled());

@@ -5,7 +5,7 @@
 #include "client/salesinvoice/tests/sales_invoice_fixture.h"
 #include "client/shell/account_forms.h"
 #include "client/shell/shell_forms.h"
-#include "client/shell/testing/clientdriver.h"
+#include "client/shell/testing/flowtest.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/formregistry.h"
 #include "schema/testing/testaccountset.h"
@@ -16,12 +16,10 @@
 
 #include <memory>
 
-class TstInvoiceRegisterFlow : public QObject {
+class TstInvoiceRegisterFlow : public FlowTest {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
 
     void groupRegisteredChangedAndDeleted();
 
@@ -41,9 +39,6 @@ private:
             rows << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
         return rows.join(QLatin1Char(','));
     }
-
-    std::unique_ptr<TestAccountSet> m_set;
-    std::unique_ptr<ClientDriver> m_driver;
 };
 
 void TstInvoiceRegisterFlow::initTestCase()
@@ -51,19 +46,6 @@ void TstInvoiceRegisterFlow::initTestCase()
     registerShellForms();
     registerAccountForms();
     registerSalesInvoiceForms();
-}
-
-void TstInvoiceRegisterFlow::init()
-{
-    m_set = std::make_unique<TestAccountSet>();
-    m_driver = std::make_unique<ClientDriver>(*m_set);
-    m_driver->login();
-}
-
-void TstInvoiceRegisterFlow::cleanup()
-{
-    m_driver.reset();
-    m_set.reset();
 }
 
 void TstInvoiceRegisterFlow::pickFromModify(FrmInvoiceRegister *form, const QString &entry)
@@ -128,7 +110,7 @@ void TstInvoiceRegisterFlow::groupRegisteredChangedAndDeleted()
                  .arg(QStringLiteral("系统管理员"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
 
     // "查询" for the group, then its states through the "修改" menu.
-    SalesInvoiceFixture::findWith(d, form, QStringLiteral("发票组"), QStringLiteral("="), QStringLiteral("G8"));
+    d.queryWithOneCondition(form, QStringLiteral("发票组"), QStringLiteral("="), QStringLiteral("G8"));
     QVERIFY(form->listShown());
     QCOMPARE(form->MsgFind->Rows(), 8);
     QCOMPARE(form->MsgFind->TextMatrix(1, 2), QStringLiteral("0007"));

@@ -6,7 +6,7 @@
 #include "client/salesinvoice/tests/sales_invoice_fixture.h"
 #include "client/shell/account_forms.h"
 #include "client/shell/shell_forms.h"
-#include "client/shell/testing/clientdriver.h"
+#include "client/shell/testing/flowtest.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/flexgrid.h"
@@ -25,38 +25,18 @@
 
 using namespace SalesInvoiceFixture;
 
-namespace {
-
-// "查询" with one condition, as the clerk sets it in the query dialog.
-void find(ClientDriver &d, QWidget *form, const QString &field, const QString &relation, const QString &value)
-{
-    d.whenModal([&d, field, relation, value](QWidget *dialog) {
-        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo1")), field);
-        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo2")), relation);
-        d.type(d.control<QLineEdit>(dialog, QStringLiteral("DjId")), value);
-        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command1")));
-        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command3")));
-    });
-    d.clickTool(form, QStringLiteral("查询"));
-}
-
-} // namespace
-
-class TstSalesInvoiceFlow : public QObject {
+class TstSalesInvoiceFlow : public FlowTest {
     Q_OBJECT
+protected:
+    void seed(const TestAccountSet &set) override { SalesInvoiceFixture::seed(set); }
+
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
 
     void everyFormOpensAtItsSize();
     void invoiceEnteredSavedAndListed();
     void storedInvoicePostedRevisedAndKeptFromVoid();
     void revisedInvoicesPrintedOnPreprintedForms();
-
-private:
-    std::unique_ptr<TestAccountSet> m_set;
-    std::unique_ptr<ClientDriver> m_driver;
 };
 
 void TstSalesInvoiceFlow::initTestCase()
@@ -65,20 +45,6 @@ void TstSalesInvoiceFlow::initTestCase()
     registerAccountForms();
     registerMasterDataForms();
     registerSalesInvoiceForms();
-}
-
-void TstSalesInvoiceFlow::init()
-{
-    m_set = std::make_unique<TestAccountSet>();
-    seed(*m_set);
-    m_driver = std::make_unique<ClientDriver>(*m_set);
-    m_driver->login();
-}
-
-void TstSalesInvoiceFlow::cleanup()
-{
-    m_driver.reset();
-    m_set.reset();
 }
 
 void TstSalesInvoiceFlow::everyFormOpensAtItsSize()
@@ -153,7 +119,7 @@ void TstSalesInvoiceFlow::invoiceEnteredSavedAndListed()
     QCOMPARE(form->fg2->Rows(), 2);
 
     // The list shows this period's lines only.
-    find(d, form, QStringLiteral("发票ID"), QStringLiteral(">"), QStringLiteral("0"));
+    d.queryWithOneCondition(form, QStringLiteral("发票ID"), QStringLiteral(">"), QStringLiteral("0"));
     QVERIFY(form->MsgFind->isVisible());
     QCOMPARE(form->MsgFind->Rows(), 4);
     QCOMPARE(form->MsgFind->TextMatrix(1, 2), QStringLiteral("00000002"));
@@ -179,7 +145,7 @@ void TstSalesInvoiceFlow::storedInvoicePostedRevisedAndKeptFromVoid()
     QVERIFY(form);
 
     // Found through the list and opened by a double click.
-    find(d, form, QStringLiteral("发票代码"), QStringLiteral("="), QStringLiteral("F1"));
+    d.queryWithOneCondition(form, QStringLiteral("发票代码"), QStringLiteral("="), QStringLiteral("F1"));
     QCOMPARE(form->MsgFind->Rows(), 4);
     d.doubleClickCell(form->MsgFind, 2, 0);
     QVERIFY(!form->MsgFind->isVisible());

@@ -14,7 +14,7 @@
 #include "client/settlement/settlementforms.h"
 #include "client/shell/account_forms.h"
 #include "client/shell/shell_forms.h"
-#include "client/shell/testing/clientdriver.h"
+#include "client/shell/testing/flowtest.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/formregistry.h"
@@ -69,12 +69,13 @@ void screenshot(ClientDriver &d, const QString &name)
 
 } // namespace
 
-class TstSettlementFlow : public QObject {
+class TstSettlementFlow : public FlowTest {
     Q_OBJECT
+protected:
+    void seed(const TestAccountSet &set) override { seedMasterData(set); }
+
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
 
     void everyFormOpensAtItsSize();
     void paymentIsEnteredSavedAndPosted();
@@ -84,9 +85,6 @@ private slots:
 
 private:
     void pick(VoucherForm *form, const QStringList &nodes);
-
-    std::unique_ptr<TestAccountSet> m_set;
-    std::unique_ptr<ClientDriver> m_driver;
 };
 
 void TstSettlementFlow::initTestCase()
@@ -97,20 +95,6 @@ void TstSettlementFlow::initTestCase()
     registerSettlementForms();
     registerPurchaseInvoiceForms();
     registerSalesInvoiceForms();
-}
-
-void TstSettlementFlow::init()
-{
-    m_set = std::make_unique<TestAccountSet>();
-    seedMasterData(*m_set);
-    m_driver = std::make_unique<ClientDriver>(*m_set);
-    m_driver->login();
-}
-
-void TstSettlementFlow::cleanup()
-{
-    m_driver.reset();
-    m_set.reset();
 }
 
 void TstSettlementFlow::everyFormOpensAtItsSize()

@@ -7,15 +7,15 @@
 //   1. link the test with client_shell_testing and the subsystems whose forms the road opens;
 //   2. in initTestCase() register those forms (registerShellForms() and each subsystem's own
 //      register...Forms()), as the program's main() does;
-//   3. in each case make a TestAccountSet and a ClientDriver on it, seed what the road needs, then:
-//        ClientDriver d(set);
-//        d.login();
+//   3. derive the test from FlowTest (flowtest.h), which makes a fresh TestAccountSet and a logged-in
+//      ClientDriver on it for each case, seeded by its seed() override; each case then works it:
+//        ClientDriver &d = *m_driver;
 //        QWidget *form = d.openFromMenu(QStringLiteral("入库单"));
 //        d.type(d.control<QLineEdit>(form, QStringLiteral("RKMan")), QStringLiteral("张三"));
 //        d.answer({MsgBoxResult::Ok});
 //        d.clickTool(form, QStringLiteral("存盘"));
 //        QCOMPARE(d.takeBoxes(), QStringList{QStringLiteral("信息成功保存！")});
-//      and check the rows through the TestAccountSet;
+//      and check the rows through m_set; d.queryWithOneCondition() works "查询" with one condition;
 //   4. register it with tradivo_add_test(<name> DB), so it runs on both backends.
 // verifyMdiChildren() checks that every registered MDI form opens at its full size.
 

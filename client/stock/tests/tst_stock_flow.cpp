@@ -1,7 +1,7 @@
 #include "client/purchase/floatingcelleditor.h"
 #include "client/shell/account_forms.h"
 #include "client/shell/shell_forms.h"
-#include "client/shell/testing/clientdriver.h"
+#include "client/shell/testing/flowtest.h"
 #include "client/purchase/lookuppanel.h"
 #include "client/stock/frm_prdpd.h"
 #include "client/stock/frm_prdyi.h"
@@ -34,12 +34,18 @@ const QString kMoved = QStringLiteral("移库成功！");
 
 } // namespace
 
-class TstStockFlow : public QObject {
+class TstStockFlow : public FlowTest {
     Q_OBJECT
+protected:
+    void seed(const TestAccountSet &set) override
+    {
+        const stockfixture::Warehouses w = stockfixture::seedWarehouses(set);
+        m_main = w.main;
+        m_branch = w.branch;
+    }
+
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
 
     void everyFormOpensAtItsSize();
     void stocktakingThenRecount();
@@ -53,8 +59,6 @@ private:
     void typeCount(Frm_PrdPd *form, int row, const QString &count);
     double storedCount(const QString &code, const QString &prdCode, const QString &column) const;
 
-    std::unique_ptr<TestAccountSet> m_set;
-    std::unique_ptr<ClientDriver> m_driver;
     qint64 m_main = 0;
     qint64 m_branch = 0;
 };
@@ -64,22 +68,6 @@ void TstStockFlow::initTestCase()
     registerShellForms();
     registerAccountForms();
     registerStockForms();
-}
-
-void TstStockFlow::init()
-{
-    m_set = std::make_unique<TestAccountSet>();
-    const stockfixture::Warehouses w = stockfixture::seedWarehouses(*m_set);
-    m_main = w.main;
-    m_branch = w.branch;
-    m_driver = std::make_unique<ClientDriver>(*m_set);
-    m_driver->login();
-}
-
-void TstStockFlow::cleanup()
-{
-    m_driver.reset();
-    m_set.reset();
 }
 
 void TstStockFlow::typeCount(Frm_PrdPd *form, int row, const QString &count)
@@ -295,14 +283,7 @@ void TstStockFlow::transferThenList()
              QStringLiteral("YK") + QDate::currentDate().toString(QStringLiteral("yyMMdd")) + QStringLiteral("001"));
 
     // The list spans the periods.
-    d.whenModal([&d](QWidget *dialog) {
-        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo1")), QStringLiteral("移库单号"));
-        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo2")), QStringLiteral("like"));
-        d.type(d.control<QLineEdit>(dialog, QStringLiteral("DjId")), QStringLiteral("Y"));
-        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command1")));
-        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command3")));
-    });
-    d.clickTool(form, QStringLiteral("查询"));
+    d.queryWithOneCondition(form, QStringLiteral("移库单号"), QStringLiteral("like"), QStringLiteral("Y"));
     QVERIFY(form->MsgFind->isVisible());
     QCOMPARE(form->MsgFind->Rows(), 5);
     QStringList listed;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QInputMethodEvent>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -171,6 +172,23 @@ void FormDriver::choose(QComboBox *list, const QString &text)
     press(entries, Qt::Key_Return);
     QVERIFY(!entries->isVisible());
     QCOMPARE(list->currentText(), text);
+}
+
+void FormDriver::queryWithOneCondition(QWidget *form, const QString &field, const QString &relation,
+                                       const QString &value)
+{
+    whenModal([this, field, relation, value](QWidget *dialog) {
+        choose(control<QComboBox>(dialog, QStringLiteral("Combo1")), field);
+        choose(control<QComboBox>(dialog, QStringLiteral("Combo2")), relation);
+        auto *products = dialog->findChild<QComboBox *>(QStringLiteral("DCPrd"));
+        if (products && products->isVisible())
+            choose(products, value);
+        else
+            type(control<QLineEdit>(dialog, QStringLiteral("DjId")), value);
+        click(control<QPushButton>(dialog, QStringLiteral("Command1")));
+        click(control<QPushButton>(dialog, QStringLiteral("Command3")));
+    });
+    clickTool(form, QStringLiteral("查询"));
 }
 
 void FormDriver::clickTool(QWidget *form, const QString &caption)
