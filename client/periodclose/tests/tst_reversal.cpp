@@ -1,4 +1,5 @@
 #include "client/periodclose/reversal.h"
+#include "client/periodclose/tests/month_end_fixture.h"
 #include "platform/db/db.h"
 #include "schema/testing/testaccountset.h"
 
@@ -6,6 +7,8 @@
 
 #include <memory>
 #include <thread>
+
+using namespace monthendfixture;
 
 namespace {
 
@@ -30,41 +33,6 @@ Q_DECLARE_METATYPE(QList<Line>)
 Q_DECLARE_METATYPE(QList<Row>)
 
 namespace {
-
-void addLineTo(const TestAccountSet &set, qint64 invoiceId, const QString &prdCode, const QVariant &qty,
-               const QVariant &price)
-{
-    set.exec(QStringLiteral("INSERT INTO PurInvoiceDetail (PurInvoiceID, M_code, fpQty, NoTaxPrice) "
-                            "VALUES (?, ?, ?, ?)"),
-             {invoiceId, prdCode, qty, price});
-}
-
-// A posted (or unposted) invoice of one line each; returns the invoice's ID.
-qint64 addInvoiceLine(const TestAccountSet &set, int year, int period, const QString &vendor, const QString &prdCode,
-                      const QVariant &qty, const QVariant &price, bool posted = true)
-{
-    const qint64 numid =
-        set.scalar(QStringLiteral("SELECT COALESCE(max(numid), 0) + 1 FROM PurInvoiceFile WHERE iyear = ? AND "
-                                  "iperiod = ?"),
-                   {year, period})
-            .toLongLong();
-    const qint64 id =
-        set.scalar(QStringLiteral(
-                       "INSERT INTO PurInvoiceFile (iyear, iperiod, numid, PurInvoiceIDTrue, VendorID, Acctoken) "
-                       "VALUES (?, ?, ?, ?, ?, ?) RETURNING ID"),
-                   {year, period, numid, QStringLiteral("N%1-%2-%3").arg(year).arg(period).arg(numid), vendor,
-                    posted ? QStringLiteral("Y") : QStringLiteral("N")})
-            .toLongLong();
-    addLineTo(set, id, prdCode, qty, price);
-    return id;
-}
-
-void addOpen(const TestAccountSet &set, int year, int period, const QString &vendor, const QString &prdCode, double qty)
-{
-    set.exec(QStringLiteral("INSERT INTO Acc_procure_Prd (iyear, iperiod, vencherid, prdcode, qty) "
-                            "VALUES (?, ?, ?, ?, ?)"),
-             {year, period, vendor, prdCode, qty});
-}
 
 // Every reversal row in a fixed order, as text: "year/period vendor product qty price sub invoice".
 QStringList storedRows(const TestAccountSet &set)
@@ -221,7 +189,7 @@ void TstReversal::periodAgainstPreviousSnapshot()
     QFETCH(QList<Line>, lines);
     QFETCH(QList<Row>, rows);
     QFETCH(QStringList, work);
-    addOpen(*m_set, 2024, 4, kV1, kP1, snapshot);
+    addOpenGoods(*m_set, 2024, 4, kV1, kP1, snapshot);
     // Rows of the period before the run and of another period: the run replaces only its own.
     m_set->exec(QStringLiteral("INSERT INTO Pur_Puinvoice_For_CH (iyear, iperiod, vencherID, Prdcode, qty, price, "
                                "sub, invocieID) VALUES (2024, 5, 'V1', 'P1', 99, 1, 99, 0), "
@@ -243,13 +211,13 @@ void TstReversal::periodAgainstPreviousSnapshot()
 
 void TstReversal::onlyPostedLinesInInvoiceOrder()
 {
-    addOpen(*m_set, 2024, 4, kV1, kP1, 10);
-    addOpen(*m_set, 2024, 4, kV1, QStringLiteral("P2"), 10);
+    addOpenGoods(*m_set, 2024, 4, kV1, kP1, 10);
+    addOpenGoods(*m_set, 2024, 4, kV1, QStringLiteral("P2"), 10);
     addInvoiceLine(*m_set, 2024, 5, kV1, kP1, 5, 1, false); // not posted
     addInvoiceLine(*m_set, 2024, 6, kV1, kP1, 5, 1);        // the next period
     // One invoice of two lines: the first entered takes first.
     const qint64 a = addInvoiceLine(*m_set, 2024, 5, kV1, QStringLiteral("P2"), 3, 1);
-    addLineTo(*m_set, a, kP1, 8, 1);
+    addInvoiceLineTo(*m_set, a, kP1, 8, 1);
     const qint64 b = addInvoiceLine(*m_set, 2024, 5, kV1, kP1, 8, 2);
     runReversal(m_set->connString(), 2024, 5);
     QCOMPARE(storedRows(*m_set), (QStringList{QStringLiteral("2024/5 V1 P1 8 1 8 %1").arg(a),
@@ -259,7 +227,7 @@ void TstReversal::onlyPostedLinesInInvoiceOrder()
 
 void TstReversal::nullFiguresReadZero()
 {
-    addOpen(*m_set, 2024, 4, kV1, kP1, 10);
+    addOpenGoods(*m_set, 2024, 4, kV1, kP1, 10);
     addInvoiceLine(*m_set, 2024, 5, kV1, kP1, QVariant(), 2);
     const qint64 id = addInvoiceLine(*m_set, 2024, 5, kV1, kP1, 4, QVariant());
     QCOMPARE(runReversal(m_set->connString(), 2024, 5).rows, 1);
@@ -268,7 +236,7 @@ void TstReversal::nullFiguresReadZero()
 
 void TstReversal::secondRunGivesTheSameRows()
 {
-    addOpen(*m_set, 2024, 4, kV1, kP1, 10);
+    addOpenGoods(*m_set, 2024, 4, kV1, kP1, 10);
     addInvoiceLine(*m_set, 2024, 5, kV1, kP1, 6, 2);
     addInvoiceLine(*m_set, 2024, 5, kV1, kP1, 7, 2);
     runReversal(m_set->connString(), 2024, 5);
@@ -282,7 +250,7 @@ void TstReversal::secondRunGivesTheSameRows()
 
 void TstReversal::periodWithoutLinesChangesNothing()
 {
-    addOpen(*m_set, 2024, 4, kV1, kP1, 10);
+    addOpenGoods(*m_set, 2024, 4, kV1, kP1, 10);
     addInvoiceLine(*m_set, 2024, 5, kV1, kP1, 4, 2);
     runReversal(m_set->connString(), 2024, 5);
     m_set->exec(QStringLiteral("DELETE FROM PurInvoiceDetail"));
@@ -299,8 +267,8 @@ void TstReversal::periodWithoutLinesChangesNothing()
 
 void TstReversal::periodOneReversesAgainstDecember()
 {
-    addOpen(*m_set, 2023, 12, kV1, kP1, 5);
-    addOpen(*m_set, 2024, 12, kV1, kP1, 100); // a later December is no previous period
+    addOpenGoods(*m_set, 2023, 12, kV1, kP1, 5);
+    addOpenGoods(*m_set, 2024, 12, kV1, kP1, 100); // a later December is no previous period
     const qint64 id = addInvoiceLine(*m_set, 2024, 1, kV1, kP1, 8, 1);
     runReversal(m_set->connString(), 2024, 1);
     QCOMPARE(storedRows(*m_set), QStringList{QStringLiteral("2024/1 V1 P1 5 1 5 %1").arg(id)});
@@ -311,7 +279,7 @@ void TstReversal::quotedCodesAreBound()
 {
     const QString vendor = QStringLiteral("O'Brien'; DROP TABLE Tmp_Prd_For_CH; --");
     const QString product = QStringLiteral("P'1");
-    addOpen(*m_set, 2024, 4, vendor, product, 3);
+    addOpenGoods(*m_set, 2024, 4, vendor, product, 3);
     const qint64 id = addInvoiceLine(*m_set, 2024, 5, vendor, product, 2, 1);
     runReversal(m_set->connString(), 2024, 5);
     QCOMPARE(storedRows(*m_set), QStringList{QStringLiteral("2024/5 %1 %2 2 1 2 %3").arg(vendor, product).arg(id)});
@@ -321,8 +289,8 @@ void TstReversal::quotedCodesAreBound()
 
 void TstReversal::failingInsertLeavesAllAsBefore()
 {
-    addOpen(*m_set, 2024, 4, kV1, kP1, 10);
-    addOpen(*m_set, 2024, 4, kV1, QStringLiteral("P2"), 10);
+    addOpenGoods(*m_set, 2024, 4, kV1, kP1, 10);
+    addOpenGoods(*m_set, 2024, 4, kV1, QStringLiteral("P2"), 10);
     addInvoiceLine(*m_set, 2024, 5, kV1, kP1, 1, 1);
     runReversal(m_set->connString(), 2024, 5);
     const QStringList rows = storedRows(*m_set);
@@ -330,7 +298,7 @@ void TstReversal::failingInsertLeavesAllAsBefore()
     // The third row repeats the second one's invoice, which a unique index refuses.
     m_set->exec(QStringLiteral("CREATE UNIQUE INDEX tst_one_row_per_invoice ON Pur_Puinvoice_For_CH (invocieID)"));
     const qint64 second = addInvoiceLine(*m_set, 2024, 5, kV1, kP1, 1, 1);
-    addLineTo(*m_set, second, QStringLiteral("P2"), 1, 1);
+    addInvoiceLineTo(*m_set, second, QStringLiteral("P2"), 1, 1);
     QVERIFY_THROWS_EXCEPTION(DbError, runReversal(m_set->connString(), 2024, 5));
     QCOMPARE(storedRows(*m_set), rows);
     QCOMPARE(workRows(*m_set), work);
@@ -341,7 +309,7 @@ void TstReversal::twoDesksAtOnceWriteOneSet()
 {
     for (int i = 0; i < 200; ++i) {
         const QString p = QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0'));
-        addOpen(*m_set, 2024, 4, kV1, p, 5);
+        addOpenGoods(*m_set, 2024, 4, kV1, p, 5);
         addInvoiceLine(*m_set, 2024, 5, kV1, p, 3, 1);
         addInvoiceLine(*m_set, 2024, 5, kV1, p, 3, 1);
     }
@@ -372,9 +340,9 @@ void TstReversal::pairRunLeavesOtherPairs()
 {
     const QString p2 = QStringLiteral("P2");
     const QString v2 = QStringLiteral("V2");
-    addOpen(*m_set, 2024, 4, kV1, kP1, 60);
-    addOpen(*m_set, 2024, 4, kV1, p2, 10);
-    addOpen(*m_set, 2024, 4, v2, kP1, 10);
+    addOpenGoods(*m_set, 2024, 4, kV1, kP1, 60);
+    addOpenGoods(*m_set, 2024, 4, kV1, p2, 10);
+    addOpenGoods(*m_set, 2024, 4, v2, kP1, 10);
     const qint64 a = addInvoiceLine(*m_set, 2024, 5, kV1, kP1, 30, 1);
     addInvoiceLine(*m_set, 2024, 5, kV1, p2, 4, 1);
     addInvoiceLine(*m_set, 2024, 5, v2, kP1, 4, 1);
@@ -402,7 +370,7 @@ void TstReversal::pairRunLeavesOtherPairs()
 
 void TstReversal::progressCountsTheLines()
 {
-    addOpen(*m_set, 2024, 4, kV1, kP1, 2);
+    addOpenGoods(*m_set, 2024, 4, kV1, kP1, 2);
     for (int i = 0; i < 5; ++i)
         addInvoiceLine(*m_set, 2024, 5, kV1, kP1, 1, 1);
     QList<QPair<int, int>> reports;
