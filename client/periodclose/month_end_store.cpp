@@ -62,24 +62,6 @@ struct Pair {
     double second = 0;
 };
 
-// prdcode -> the figures of one read; the read's first column is the code.
-QHash<QString, Pair> readByProduct(Db &db, const QString &sql, const QVariantList &values, bool twoFigures)
-{
-    QHash<QString, Pair> figures;
-    QSqlQuery q = db.query();
-    q.setForwardOnly(true);
-    prepareOrThrow(q, sql);
-    bindValues(q, values);
-    execOrThrow(q);
-    while (q.next()) {
-        const QString code = textValue(q.value(0));
-        if (figures.contains(code))
-            continue; // the first row the server gives counts
-        figures.insert(code, {doubleValue(q.value(1)), twoFigures ? doubleValue(q.value(2)) : 0});
-    }
-    return figures;
-}
-
 } // namespace
 
 SnapshotResult takeSnapshot(const QString &connString, SnapshotKind kind, int year, int period,
@@ -170,7 +152,10 @@ CostingResult runCosting(const QString &connString, int year, int period, const 
     const QVariantList current{year, period};
     const QVariantList previous{prev.year, prev.period};
     const auto read = [&](const char *sql, const QVariantList &at, bool two) {
-        return readByProduct(db, QString::fromLatin1(sql), at, two);
+        // The first row the server gives for a product counts.
+        return readFirstByKey(db, QString::fromLatin1(sql), at, 1, [two](const QSqlQuery &q, int figure) {
+            return Pair{doubleValue(q.value(figure)), two ? doubleValue(q.value(figure + 1)) : 0};
+        });
     };
     const auto preQty = read("SELECT prdcode, qty FROM Acc_dept_prd WHERE iyear = ? AND iperiod = ?", previous, false);
     const auto preSub =

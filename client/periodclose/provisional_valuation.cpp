@@ -9,30 +9,6 @@
 
 namespace {
 
-QString pairKey(const QString &vendorId, const QString &prdCode)
-{
-    return vendorId + QChar(0x1f) + prdCode;
-}
-
-// key -> the figure of the first row the read gives for it; the read's columns are the key's, then the
-// figure (or the figures, combined by `figure`).
-template <typename Figure>
-QHash<QString, double> readFirst(Db &db, const QString &sql, const QVariantList &values, int keys, Figure figure)
-{
-    QHash<QString, double> out;
-    QSqlQuery q = db.query();
-    q.setForwardOnly(true);
-    prepareOrThrow(q, sql);
-    bindValues(q, values);
-    execOrThrow(q);
-    while (q.next()) {
-        const QString key = keys == 2 ? pairKey(textValue(q.value(0)), textValue(q.value(1))) : textValue(q.value(0));
-        if (!out.contains(key))
-            out.insert(key, figure(q, keys));
-    }
-    return out;
-}
-
 double oneFigure(const QSqlQuery &q, int at)
 {
     return doubleValue(q.value(at));
@@ -107,7 +83,7 @@ Valuation valuate(const QString &connString, int year, int period, PriceSource p
     const YearPeriod prev = previousPeriod(year, period);
     const QVariantList current{year, period};
     const auto perPair = [&](const char *sql, const QVariantList &at) {
-        return readFirst(db, QString::fromLatin1(sql), at, 2, oneFigure);
+        return readFirstByKey(db, QString::fromLatin1(sql), at, 2, oneFigure);
     };
     const auto preQty = perPair("SELECT vencherid, prdcode, qty FROM Acc_procure_Prd WHERE iyear = ? AND iperiod = ?",
                                 {prev.year, prev.period});
@@ -118,14 +94,14 @@ Valuation valuate(const QString &connString, int year, int period, PriceSource p
     // Any contract line, void ones too, and any period's cost: the largest id wins.
     const QHash<QString, double> prices =
         priceSource == PriceSource::Contract
-            ? readFirst(db,
-                        QStringLiteral("SELECT VencherID, PrdCode, Price, rate FROM VW_Pur_Detail ORDER BY id DESC"),
-                        {}, 2,
-                        [](const QSqlQuery &q, int at) {
-                            return netOfTax(doubleValue(q.value(at)), doubleValue(q.value(at + 1)));
-                        })
-            : readFirst(db, QStringLiteral("SELECT prdcode, Price FROM Acc_Prd_Sub ORDER BY id DESC"), {}, 1,
-                        oneFigure);
+            ? readFirstByKey(
+                  db, QStringLiteral("SELECT VencherID, PrdCode, Price, rate FROM VW_Pur_Detail ORDER BY id DESC"), {},
+                  2,
+                  [](const QSqlQuery &q, int at) {
+                      return netOfTax(doubleValue(q.value(at)), doubleValue(q.value(at + 1)));
+                  })
+            : readFirstByKey(db, QStringLiteral("SELECT prdcode, Price FROM Acc_Prd_Sub ORDER BY id DESC"), {}, 1,
+                             oneFigure);
 
     ProgressSteps steps(progress, int(pending.size()));
     double sum = 0;

@@ -7,15 +7,6 @@
 
 #include <QHash>
 
-namespace {
-
-QString pairKey(const QString &vendorId, const QString &prdCode)
-{
-    return vendorId + QChar(0x1f) + prdCode;
-}
-
-} // namespace
-
 ReversalAllocation allocateReversal(const QList<ReversalLine> &lines, const QList<OpenGoods> &open)
 {
     ReversalAllocation out;
