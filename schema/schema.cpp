@@ -72,6 +72,9 @@ constexpr StepFile kSteps[] = {
     {23, "sql/10-periodclose.sql"},
     {24, "sql/10-periodclose-views.sql"},
     {25, "seed/08-salesinvoice.sql"},
+    // The provisional entry's list view and its one entry per period joined the period-close script
+    // after account sets had run it; the script is idempotent and runs once more for them.
+    {26, "sql/10-periodclose.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)

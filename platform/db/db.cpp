@@ -409,6 +409,10 @@ QString periodTableName(PeriodTable table)
         return QStringLiteral("Acc_sale_remsub");
     case PeriodTable::Costing:
         return QStringLiteral("Acc_Prd_Sub");
+    case PeriodTable::ProvisionalEntry:
+        return QStringLiteral("pur_zg_file");
+    case PeriodTable::WarehouseStock:
+        return QStringLiteral("Inv_Status_QTY");
     }
     return {};
 }

@@ -98,8 +98,20 @@ private:
 };
 
 // The tables whose rows close a period or mark it costed: their writers and the postings into the
-// period they close meet on them.
-enum class PeriodTable { Purchase, Stock, Sale, Payables, AdvancePayments, Receivables, AdvanceReceipts, Costing };
+// period they close meet on them. Also the tables a writer replaces whole or per period after a look
+// at what they hold: the period's provisional entry, the warehouse stock of the opening import.
+enum class PeriodTable {
+    Purchase,
+    Stock,
+    Sale,
+    Payables,
+    AdvancePayments,
+    Receivables,
+    AdvanceReceipts,
+    Costing,
+    ProvisionalEntry,
+    WarehouseStock,
+};
 
 // Makes the transaction the only writer of the table until it ends, waiting for postings that hold
 // lockAgainstWrite on it. Call it first in the transaction: on PostgreSQL everything the transaction
