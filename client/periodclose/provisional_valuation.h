@@ -26,6 +26,13 @@ struct Valuation {
     QString total; // the amounts' sum as Text3 shows it ("#,#0.00"); "0.00" without rows
 };
 
+// The figures after the six names: previous remainder, current remainder, received, invoiced (plain
+// numbers), the provisional quantity (the received one when the previous remainder exceeds the
+// invoiced one, else the current remainder), the unit price and the amount that price gives.
+QStringList valuationFigures(double preQty, double qty, double inQty, double invoiceQty, double price);
+// The sum of the rows' amounts as Text3 shows it.
+QString valuationTotal(const QList<QStringList> &rows);
+
 // Rows come in the view's order, none skipped; NULL quantities read 0. Throws DbError when the
 // database fails.
 Valuation valuate(const QString &connString, int year, int period, PriceSource priceSource,

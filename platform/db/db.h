@@ -98,8 +98,10 @@ private:
 };
 
 // The tables whose rows close a period or mark it costed: their writers and the postings into the
-// period they close meet on them. Also the tables a writer replaces whole or per period after a look
-// at what they hold: the period's provisional entry, the warehouse stock of the opening import.
+// period they close meet on them. Reversal: the invoice reversal's rows and its work table, which the
+// month-end and the reversed-invoice ledger rewrite. Also the tables a writer replaces whole or per
+// period after a look at what they hold: the period's provisional entry, the warehouse stock of the
+// opening import.
 enum class PeriodTable {
     Purchase,
     Stock,
@@ -109,6 +111,7 @@ enum class PeriodTable {
     Receivables,
     AdvanceReceipts,
     Costing,
+    Reversal,
     ProvisionalEntry,
     WarehouseStock,
 };
