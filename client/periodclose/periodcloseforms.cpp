@@ -2,6 +2,7 @@
 
 #include "client/periodclose/frm_month_end.h"
 #include "client/periodclose/frm_provisional_entry.h"
+#include "client/periodclose/frm_stock_init.h"
 #include "platform/ui/formregistry.h"
 
 void registerPeriodCloseForms()
@@ -10,4 +11,6 @@ void registerPeriodCloseForms()
                                           [] { return new Frm月末处理; });
     FormRegistry::instance().registerForm(QStringLiteral("月末暂估入帐"), FormRegistry::Kind::MdiChild,
                                           [] { return new 月末暂估入帐; });
+    FormRegistry::instance().registerForm(QStringLiteral("Frm_库存初始化"), FormRegistry::Kind::MdiChild,
+                                          [] { return new Frm_库存初始化; });
 }
