@@ -408,24 +408,33 @@ void TstFrmProvisionalEntry::listShowsThePeriodsLines()
 {
     QFETCH(bool, withOr);
     const QString conn = m_set->connString();
+    const QString v1 = QStringLiteral("V1");
+    const QString v2 = QStringLiteral("V2");
+    const QString p1 = QStringLiteral("P1");
+    const QString p2 = QStringLiteral("P2");
     saveEntry(conn, 2024, 4, QStringLiteral("ZG2404001"), QStringLiteral("2024-04-30"),
-              {{QStringLiteral("V1"), QStringLiteral("P1"), 4, 1, 4}}, std::nullopt);
-    saveEntry(
-        conn, 2024, 5, QStringLiteral("ZG2405001"), QStringLiteral("2024-05-31"),
-        {{QStringLiteral("V1"), QStringLiteral("P1"), 5, 2, 10}, {QStringLiteral("V2"), QStringLiteral("P2"), 6, 1, 6}},
-        std::nullopt);
+              {{v1, p1, 4, 1, 4}, {v2, p2, 4, 1, 4}}, std::nullopt);
+    saveEntry(conn, 2024, 5, QStringLiteral("ZG2405001"), QStringLiteral("2024-05-31"),
+              {{v1, p1, 5, 2, 10}, {v2, p2, 6, 1, 6}}, std::nullopt);
+    // P2 or P1: the period applies to both parts, not only to the last.
     SearchCondition where;
-    where.append(productIs(QStringLiteral("P1")));
     if (withOr)
-        where.append(productIs(QStringLiteral("P1"), SearchJoin::Or));
+        where.append(productIs(p2));
+    where.append(productIs(p1, SearchJoin::Or));
     SearchWhere = where;
     m_form->ShowList();
     FlexGrid *list = m_form->MsgFind;
     QVERIFY(m_form->listShown());
-    QCOMPARE(list->Rows(), 3);
+    QCOMPARE(list->Rows(), withOr ? 4 : 3);
+    QStringList quantities;
+    for (int r = 1; r < list->Rows() - 1; ++r)
+        quantities << list->TextMatrix(r, 6);
+    quantities.sort();
+    QCOMPARE(quantities, withOr ? (QStringList{"5", "6"}) : QStringList{"5"});
+    const int p1Row = list->TextMatrix(1, 2) == p1 ? 1 : 2;
     const QStringList expected{"V1", "东方五金", "P1", "P1", "", "", "5", "2", "10"};
     for (int c = 0; c < expected.size(); ++c)
-        QCOMPARE(list->TextMatrix(1, c), expected[c]);
+        QCOMPARE(list->TextMatrix(p1Row, c), expected[c]);
     QCOMPARE(m_form->closeAction()->text(), QStringLiteral("返回"));
     QVERIFY(!button(QStringLiteral("add"))->isEnabled());
 

@@ -51,6 +51,7 @@ private slots:
     void init();
     void cleanup();
 
+    void formsAreFixedMdiChildren();
     void valuedGoodsAreCorrectedAndSaved();
     void openingStockIsImportedFromAWorkbook();
 
@@ -79,6 +80,11 @@ void TstProvisionalEntryFlow::cleanup()
 {
     m_driver.reset();
     m_set.reset();
+}
+
+void TstProvisionalEntryFlow::formsAreFixedMdiChildren()
+{
+    m_driver->verifyMdiChildren();
 }
 
 void TstProvisionalEntryFlow::valuedGoodsAreCorrectedAndSaved()
