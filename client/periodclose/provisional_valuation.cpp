@@ -38,9 +38,11 @@ double oneFigure(const QSqlQuery &q, int at)
     return doubleValue(q.value(at));
 }
 
-double number(const QString &text)
+// The value of a text this unit wrote itself (a plain number, or Format's with digit grouping), as
+// the clerk reads it in the grid.
+double shownValue(QString text)
 {
-    return strictNumber(text).value_or(0);
+    return text.remove(QLatin1Char(',')).toDouble();
 }
 
 } // namespace
@@ -57,10 +59,10 @@ QStringList valuationFigures(double preQty, double qty, double inQty, double inv
     const QString received = plainNumber(inQty);
     const QString invoiced = plainNumber(invoiceQty);
     // The grid's texts are compared, as the clerk sees them.
-    const QString provisional = number(pre) > number(invoiced) ? received : plainNumber(qty);
+    const QString provisional = shownValue(pre) > shownValue(invoiced) ? received : plainNumber(qty);
     const QString priceText = Format(round15(price), QStringLiteral("#,##0.000000"));
     // Round on the 15-digit product: 3 x 1.005 is 3.015 to the clerk and gives 3.02.
-    const QString amount = Format(round15(number(provisional) * number(priceText)), QStringLiteral("#,##0.00"));
+    const QString amount = Format(round15(shownValue(provisional) * shownValue(priceText)), QStringLiteral("#,##0.00"));
     return {pre, plainNumber(qty), received, invoiced, provisional, priceText, amount};
 }
 
@@ -126,13 +128,16 @@ Valuation valuate(const QString &connString, int year, int period, PriceSource p
                         oneFigure);
 
     ProgressSteps steps(progress, int(pending.size()));
+    double sum = 0;
     for (const Pending &p : pending) {
         const QString key = pairKey(p.names.at(0), p.names.at(2));
         const double price = prices.value(priceSource == PriceSource::Contract ? key : p.names.at(2));
         out.rows.append(p.names +
                         valuationFigures(preQty.value(key), p.qty, inQty.value(key), invoiceQty.value(key), price));
+        sum += shownValue(out.rows.last().at(kValuationColumns - 1));
         steps.advance();
     }
-    out.total = valuationTotal(out.rows);
+    // The amounts are this unit's own texts: none to skip, as valuationTotal does for typed ones.
+    out.total = Format(round15(sum), QStringLiteral("#,##0.00"));
     return out;
 }
