@@ -11,7 +11,6 @@
 #include "bench/bench_support.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMap>
 #include <QTemporaryDir>
 
@@ -21,7 +20,6 @@
 
 #include <xlsxwriter.h>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -57,11 +55,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-struct Medians {
-    double unit = 0;
-    double floor = 0;
-};
-QMap<QString, Medians> g_results;
+QMap<QString, PairedRounds> g_results;
 
 bool unitRound(const BenchSet *set)
 {
@@ -96,32 +90,16 @@ bool floorRound(const BenchSet *set)
     return written == kRows;
 }
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
 void import(benchmark::State &state, const QString &backend, const BenchSet *set)
 {
     for (auto _ : state) {
-        QList<double> unit;
-        QList<double> floor;
-        for (int round = 0; round < kRounds; ++round) {
-            // Each round gives the other side the first turn, so both meet the same load.
-            for (int turn = 0; turn < 2; ++turn) {
-                const bool unitTurn = (round + turn) % 2 == 0;
-                QElapsedTimer timer;
-                timer.start();
-                const bool ok = unitTurn ? unitRound(set) : floorRound(set);
-                (unitTurn ? unit : floor).append(timer.nsecsElapsed() / 1e9);
-                if (!ok)
-                    state.SkipWithError("a round did not import every row");
-            }
-        }
-        g_results[backend] = {median(unit), median(floor)};
-        state.counters["unit_s"] = g_results[backend].unit;
-        state.counters["floor_s"] = g_results[backend].floor;
+        const PairedRounds r = PairedRounds::run(
+            kRounds, [set] { return unitRound(set); }, [set] { return floorRound(set); });
+        if (!r.ok)
+            state.SkipWithError("a round did not import every row");
+        g_results[backend] = r;
+        state.counters["unit_s"] = r.unit;
+        state.counters["floor_s"] = r.floor;
     }
 }
 
@@ -140,7 +118,7 @@ void printResults()
     std::printf("\nmedian of %d rounds, 100,000 workbook rows into Inv_Status_QTY\n", kRounds);
     for (auto it = g_results.cbegin(); it != g_results.cend(); ++it)
         std::printf("%-12s unit %7.2f s   floor %7.2f s   ratio %.2f\n", qPrintable(it.key()), it->unit, it->floor,
-                    it->floor > 0 ? it->unit / it->floor : 0);
+                    it->ratio());
 }
 
 } // namespace
