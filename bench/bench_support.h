@@ -136,12 +136,6 @@ struct TakingTurns {
     }
 };
 
-inline double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
 // A unit and its floor run whole, turn about, over `rounds` rounds, each round giving the other one the
 // first turn so that both meet the same load; beforeUnit (untimed) resets what the unit's run changes.
 struct PairedRounds {
@@ -169,4 +163,10 @@ struct PairedRounds {
         return r;
     }
     double ratio() const { return floor > 0 ? unit / floor : 0; }
+
+    static double median(QList<double> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v.isEmpty() ? 0 : v.at(v.size() / 2);
+    }
 };
