@@ -171,16 +171,15 @@ private:
                                "JOIN bench_prd p ON p.n = (f.numid * 10 + k.i) % 10000 "
                                "WHERE f.iyear = ? AND f.iperiod = ?"),
                 at);
+        // A period has one provisional entry; its 100,000 lines cover every product ten times.
         db.exec(QStringLiteral(
-                    "INSERT INTO pur_zg_file (iyear, iperiod, ZgFile, PcTime) "
-                    "SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), 'ZG' || CAST(i AS TEXT), '2026-03-31' FROM bench_n "
-                    "WHERE i < ?"),
-                {year, period, 100000 / kLinesPerDocument});
-        db.exec(QStringLiteral("INSERT INTO pur_zg_detail (id, vencherid, prdcode, qty, price, sub) "
-                               "SELECT f.id, 'V0', p.code, 1, 11.5, 11.5 FROM pur_zg_file f JOIN bench_n k ON k.i < 10 "
-                               "JOIN bench_prd p ON p.n = ((f.id * 10 + k.i) % 10000) "
-                               "WHERE f.iyear = ? AND f.iperiod = ?"),
+                    "INSERT INTO pur_zg_file (iyear, iperiod, ZgFile, PcTime) VALUES (?, ?, 'ZG', '2026-03-31')"),
                 at);
+        db.exec(QStringLiteral("INSERT INTO pur_zg_detail (id, vencherid, prdcode, qty, price, sub) "
+                               "SELECT f.id, 'V0', p.code, 1, 11.5, 11.5 FROM pur_zg_file f JOIN bench_n k ON k.i < ? "
+                               "JOIN bench_prd p ON p.n = k.i % 10000 "
+                               "WHERE f.iyear = ? AND f.iperiod = ?"),
+                {100000, year, period});
         db.exec(QStringLiteral("INSERT INTO Pur_Puinvoice_For_CH (iyear, iperiod, vencherID, Prdcode, qty, price, sub, "
                                "invocieID) SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), 'V0', p.code, 0.5, 10.25, "
                                "5.125, n.i FROM bench_n n "

@@ -14,6 +14,7 @@
 #include "platform/db/connstring.h"
 #include "platform/db/db.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -142,5 +143,40 @@ struct TakingTurns {
         }
         ++round;
         return ok;
+    }
+};
+
+// A unit and its floor run whole, turn about, over `rounds` rounds, each round giving the other one the
+// first turn so that both meet the same load; beforeUnit (untimed) resets what the unit's run changes.
+struct PairedRounds {
+    double unit = 0; // median seconds
+    double floor = 0;
+    bool ok = true; // false when a run did not do its work
+
+    static PairedRounds run(int rounds, const std::function<bool()> &unit, const std::function<bool()> &floor,
+                            const std::function<void()> &beforeUnit = {})
+    {
+        PairedRounds r;
+        QList<double> times[2];
+        for (int round = 0; round < rounds; ++round)
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool unitTurn = (round + turn) % 2 == 0;
+                if (unitTurn && beforeUnit)
+                    beforeUnit();
+                QElapsedTimer timer;
+                timer.start();
+                r.ok = (unitTurn ? unit() : floor()) && r.ok;
+                times[unitTurn ? 0 : 1].append(timer.nsecsElapsed() / 1e9);
+            }
+        r.unit = median(times[0]);
+        r.floor = median(times[1]);
+        return r;
+    }
+    double ratio() const { return floor > 0 ? unit / floor : 0; }
+
+    static double median(QList<double> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v.isEmpty() ? 0 : v.at(v.size() / 2);
     }
 };

@@ -75,6 +75,9 @@ constexpr StepFile kSteps[] = {
     // The invoice reversal's and the provisional valuation's views joined the period-close views after
     // account sets had run them; the script is idempotent and runs once more.
     {26, "sql/10-periodclose-views.sql"},
+    // The provisional entry's list view and its one entry per period joined the period-close script
+    // after account sets had run it; the script is idempotent and runs once more for them.
+    {27, "sql/10-periodclose.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)

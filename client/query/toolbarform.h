@@ -67,6 +67,9 @@ protected:
     virtual void afterReturn() {}
     // The detail grid that print and export take while the list is hidden (detailGridFallback).
     virtual FlexGrid *detailGrid() const { return nullptr; }
+    // F5 to F8 of the forms with functionKeys, under the error trap: F5 saves with the period guards
+    // of "存盘", F6 finds, F7 prints, F8 unloads.
+    virtual void functionKey(int key);
 
     // Runs a step as a toolbar click does: a failure shows the member's trap message and ends it.
     void trapped(const std::function<void()> &step);
@@ -98,7 +101,6 @@ private:
     void layOutList();
     void setHeadings(const QString &headings);
     void ledgerFind();
-    void functionKey(int key);
 
     const ToolbarMember m_member;
     QList<QAction *> m_buttons;

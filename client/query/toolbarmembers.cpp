@@ -480,6 +480,7 @@ void typedKeyForms(QList<ToolbarMember> &list)
     zg.saveGuards = {PeriodGuard::Stock, PeriodGuard::Purchase};
     zg.detailGridFallback = true;
     zg.exportRight = QStringLiteral("Lumerac.clsServer");
+    zg.functionKeys = true;
     zg.deleteKeyTooltip = false;
     list << zg;
 }

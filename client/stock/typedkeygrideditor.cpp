@@ -75,13 +75,14 @@ void TypedKeyGridEditor::EditKeyCode(FloatingCellEditor *editor, int &keyCode, i
         drop();
         break;
     case vbKey::Up:
-        commit();
+        // Moving to another row leaves the cell: the edit is written only where leaving writes it.
+        leave();
         m_grid->setFocus();
         if (m_grid->Row() > m_grid->FixedRows())
             m_grid->setRow(m_grid->Row() - 1);
         break;
     case vbKey::Down:
-        commit();
+        leave();
         m_grid->setFocus();
         if (m_grid->Row() < m_grid->Rows() - 1)
             m_grid->setRow(m_grid->Row() + 1);

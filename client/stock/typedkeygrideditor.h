@@ -48,7 +48,8 @@ public:
     // Opens the editor over the current cell: a character (keyAscii above 32, or typed text) starts it
     // with that text and the caret after it; codes 0 to 32 start it with the cell's text, caret at the end.
     void MSFlexGridEdit(FloatingCellEditor *editor, int keyAscii, const QString &typed = {});
-    // The editor's navigation keys: Esc drops the edit, Up and Down commit it and move one row.
+    // The editor's navigation keys: Esc drops the edit, Up and Down end it as leaving the cell does
+    // (setLeaveCommits) and move one row.
     void EditKeyCode(FloatingCellEditor *editor, int &keyCode, int shift);
 
     // Ends an edit under way by writing it; nothing when no editor is open.

@@ -411,6 +411,10 @@ QString periodTableName(PeriodTable table)
         return QStringLiteral("Acc_Prd_Sub");
     case PeriodTable::Reversal:
         return QStringLiteral("Pur_Puinvoice_For_CH");
+    case PeriodTable::ProvisionalEntry:
+        return QStringLiteral("pur_zg_file");
+    case PeriodTable::WarehouseStock:
+        return QStringLiteral("Inv_Status_QTY");
     }
     return {};
 }

@@ -99,7 +99,9 @@ private:
 
 // The tables whose rows close a period or mark it costed: their writers and the postings into the
 // period they close meet on them. Reversal: the invoice reversal's rows and its work table, which the
-// month-end and the reversed-invoice ledger rewrite.
+// month-end and the reversed-invoice ledger rewrite. Also the tables a writer replaces whole or per
+// period after a look at what they hold: the period's provisional entry, the warehouse stock of the
+// opening import.
 enum class PeriodTable {
     Purchase,
     Stock,
@@ -109,7 +111,9 @@ enum class PeriodTable {
     Receivables,
     AdvanceReceipts,
     Costing,
-    Reversal
+    Reversal,
+    ProvisionalEntry,
+    WarehouseStock,
 };
 
 // Makes the transaction the only writer of the table until it ends, waiting for postings that hold

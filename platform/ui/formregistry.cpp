@@ -7,10 +7,23 @@
 
 #include "platform/ui/twips.h"
 
-Qt::WindowFlags mdiChildFlags()
+namespace {
+
+const char *const kNoControlBox = "noControlBox";
+
+} // namespace
+
+Qt::WindowFlags mdiChildFlags(const QWidget *form)
 {
+    if (form && form->property(kNoControlBox).toBool())
+        return Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     return Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
            Qt::WindowCloseButtonHint;
+}
+
+void setNoControlBox(QWidget *form)
+{
+    form->setProperty(kNoControlBox, true);
 }
 
 QSize mdiChildSize(const QWidget *form)
@@ -79,7 +92,7 @@ void FormRegistry::show(const QString &name)
                 // A widget placed by coordinates has no size hint: fixed at its size, the sub-window
                 // takes its size from the form instead of shrinking to a bare title bar.
                 w->setFixedSize(mdiChildSize(w));
-                sub = m_mdiArea->addSubWindow(w, mdiChildFlags());
+                sub = m_mdiArea->addSubWindow(w, mdiChildFlags(w));
                 sub->setAttribute(Qt::WA_DeleteOnClose);
             }
             sub->show();

@@ -10,8 +10,10 @@
 #include <functional>
 
 // The sub-window of every MDI child: a title with the system menu and the close box, no minimise or
-// maximise button.
-Qt::WindowFlags mdiChildFlags();
+// maximise button; a form without a control box gets the title alone.
+Qt::WindowFlags mdiChildFlags(const QWidget *form = nullptr);
+// Marks a form that has no control box: it is closed from its own buttons and keys only.
+void setNoControlBox(QWidget *form);
 // The fixed size an MDI child opens at: the size the form gave itself (its documented size), grown
 // to what its layout asks or, without a layout, to hold its shown controls. A form that set no size
 // and has neither gets the size of its controls.

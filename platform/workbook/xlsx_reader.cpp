@@ -342,23 +342,48 @@ struct WorkbookParts {
     QString stylesPath;
 };
 
-std::optional<WorkbookParts> findParts(ZipArchive &zip, QString *error)
+enum class WhichSheet { First, Active };
+
+std::optional<WorkbookParts> findParts(ZipArchive &zip, WhichSheet which, QString *error)
 {
     const std::optional<QByteArray> workbook = zip.entry(QStringLiteral("xl/workbook.xml"), error);
     if (!workbook)
         return std::nullopt;
+    // The active sheet is the workbook view's tab, counted over the sheets in their order.
+    int wanted = 0;
+    int index = 0;
     QString sheetId;
     QString sheetName;
+    QString firstId;
+    QString firstName;
     QXmlStreamReader xml(*workbook);
     while (!xml.atEnd() && sheetId.isEmpty()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"sheet") {
-            sheetName = xml.attributes().value(QLatin1String("name")).toString();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == u"workbookView" && which == WhichSheet::Active) {
+            wanted = qMax(0, xml.attributes().value(QLatin1String("activeTab")).toInt());
+        } else if (xml.name() == u"sheet") {
+            QString id;
             for (const QXmlStreamAttribute &a : xml.attributes()) {
                 if (a.name() == u"id")
-                    sheetId = a.value().toString();
+                    id = a.value().toString();
+            }
+            const QString name = xml.attributes().value(QLatin1String("name")).toString();
+            if (index == 0) {
+                firstId = id;
+                firstName = name;
+            }
+            if (index++ == wanted) {
+                sheetId = id;
+                sheetName = name;
             }
         }
+    }
+    // A tab beyond the sheets: the first sheet, as the spreadsheet opens such a file.
+    if (sheetId.isEmpty()) {
+        sheetId = firstId;
+        sheetName = firstName;
     }
     if (sheetId.isEmpty()) {
         *error = QStringLiteral("工作簿中没有工作表");
@@ -572,7 +597,9 @@ bool readSheet(const QByteArray &data, const QStringList &strings, const Styles 
 
 } // namespace
 
-std::optional<Sheet> XlsxReader::readFirstSheet(const QString &path, QString *error)
+namespace {
+
+std::optional<Sheet> readSheetOf(const QString &path, WhichSheet which, QString *error)
 {
     QString reason;
     auto fail = [&](const QString &why) -> std::optional<Sheet> {
@@ -585,7 +612,7 @@ std::optional<Sheet> XlsxReader::readFirstSheet(const QString &path, QString *er
     ZipArchive zip(path);
     if (!zip.isOpen())
         return fail(QStringLiteral("不是xlsx格式的工作簿"));
-    const std::optional<WorkbookParts> parts = findParts(zip, &reason);
+    const std::optional<WorkbookParts> parts = findParts(zip, which, &reason);
     if (!parts)
         return fail(reason);
     QStringList strings;
@@ -609,6 +636,18 @@ std::optional<Sheet> XlsxReader::readFirstSheet(const QString &path, QString *er
     if (!readSheet(*data, strings, styles, sheet, &reason))
         return fail(reason);
     return sheet;
+}
+
+} // namespace
+
+std::optional<Sheet> XlsxReader::readFirstSheet(const QString &path, QString *error)
+{
+    return readSheetOf(path, WhichSheet::First, error);
+}
+
+std::optional<Sheet> XlsxReader::readActiveSheet(const QString &path, QString *error)
+{
+    return readSheetOf(path, WhichSheet::Active, error);
 }
 
 std::optional<QByteArray> readZipEntry(const QString &zipPath, const QString &entryName, QString *error)

@@ -131,10 +131,14 @@ CREATE TABLE IF NOT EXISTS pur_zg_file (
     ZgFile TEXT,
     PcTime TEXT
 );
-CREATE INDEX IF NOT EXISTS pur_zg_file_period ON pur_zg_file (iyear, iperiod);
+-- One entry per period: a second save replaces the first.
+DROP INDEX IF EXISTS pur_zg_file_period;
+CREATE UNIQUE INDEX IF NOT EXISTS pur_zg_file_period_key ON pur_zg_file (iyear, iperiod);
 
+-- Account sets that created this table before it referenced its header keep it without the
+-- reference; the save deletes a replaced header's lines itself.
 CREATE TABLE IF NOT EXISTS pur_zg_detail (
-    id BIGINT NOT NULL,
+    id BIGINT NOT NULL REFERENCES pur_zg_file (id) ON DELETE CASCADE,
     vencherid TEXT,
     prdcode TEXT,
     qty DOUBLE PRECISION,
@@ -142,3 +146,14 @@ CREATE TABLE IF NOT EXISTS pur_zg_detail (
     sub DOUBLE PRECISION
 );
 CREATE INDEX IF NOT EXISTS pur_zg_detail_id ON pur_zg_detail (id);
+
+-- The saved provisional entry lines with their entry's number, date and period and the vendor's and
+-- product's names: the provisional entry form's list.
+DROP VIEW IF EXISTS pur_zg_search{{CASCADE}};
+CREATE VIEW pur_zg_search AS
+SELECT d.vencherid, v.VencherName, d.prdcode, p.PrdName, p.guige, p.unit, d.qty, d.price, d.sub,
+       f.iyear, f.iperiod, f.ZgFile, f.PcTime AS pctime
+FROM pur_zg_detail d
+JOIN pur_zg_file f ON f.id = d.id
+LEFT JOIN B_VercherDetail v ON v.VencherID = d.vencherid
+LEFT JOIN B_PrdFile p ON p.PrdCode = d.prdcode;

@@ -75,10 +75,14 @@ void addPurchaseInvoice(const TestAccountSet &set, int year, int period, const Q
 
 void addProvisional(const TestAccountSet &set, int year, int period, const QString &prdCode, double qty, double sub)
 {
-    const qint64 id = set.scalar(QStringLiteral("INSERT INTO pur_zg_file (iyear, iperiod, ZgFile, PcTime) "
-                                                "VALUES (?, ?, ?, ?) RETURNING id"),
-                                 {year, period, QStringLiteral("ZG"), QStringLiteral("2026-01-31")})
-                          .toLongLong();
+    // A period has one entry; its lines gather under it.
+    QVariant header =
+        set.scalar(QStringLiteral("SELECT id FROM pur_zg_file WHERE iyear = ? AND iperiod = ?"), {year, period});
+    if (header.isNull())
+        header = set.scalar(QStringLiteral("INSERT INTO pur_zg_file (iyear, iperiod, ZgFile, PcTime) "
+                                           "VALUES (?, ?, ?, ?) RETURNING id"),
+                            {year, period, QStringLiteral("ZG"), QStringLiteral("2026-01-31")});
+    const qint64 id = header.toLongLong();
     set.exec(
         QStringLiteral("INSERT INTO pur_zg_detail (id, vencherid, prdcode, qty, price, sub) VALUES (?, ?, ?, ?, ?, ?)"),
         {id, QStringLiteral("V1"), prdCode, qty, qty != 0 ? sub / qty : 0, sub});

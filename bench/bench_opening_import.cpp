@@ -1,0 +1,130 @@
+// The opening-stock import of a quantity workbook of 100,000 rows (.xlsx, 1,000 products in 100
+// warehouses), replacing a stock table of as many rows.
+//   unit   readOpeningWorkbook, checkSheet and importQuantities(ConnString), as the form runs them
+//   floor  XlsxReader alone, then the rows' cells into one raw prepared insert in one transaction that
+//          first empties the table
+// Unit and floor take turns over 5 rounds; the medians in seconds and their ratio are printed.
+//
+//   bench_opening_import [--benchmark_...]
+//   TRADIVO_BENCH_PG=<ConnString of a PostgreSQL server> adds the PostgreSQL runs.
+
+#include "bench/bench_support.h"
+
+#include <QCoreApplication>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include "client/periodclose/opening_import.h"
+#include "platform/db/db.h"
+#include "platform/workbook/xlsx_reader.h"
+
+#include <xlsxwriter.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kProducts = 1000;
+constexpr int kRounds = 5;
+
+class BenchSet : public BenchAccountSet {
+public:
+    explicit BenchSet(const ConnInfo &info) : BenchAccountSet(info) { writeWorkbook(); }
+
+    QString workbook() const { return m_dir.filePath(QStringLiteral("stock.xlsx")); }
+
+private:
+    void writeWorkbook()
+    {
+        lxw_workbook *wb = workbook_new(workbook().toUtf8().constData());
+        lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+        worksheet_write_string(ws, 0, 0, "库房", nullptr);
+        worksheet_write_string(ws, 0, 1, "产品编码", nullptr);
+        worksheet_write_string(ws, 0, 2, "数量", nullptr);
+        for (int i = 0; i < kRows; ++i) {
+            const auto row = lxw_row_t(i + 1);
+            worksheet_write_number(ws, row, 0, 1 + i / kProducts, nullptr);
+            worksheet_write_string(ws, row, 1, productCode(i % kProducts).toUtf8().constData(), nullptr);
+            worksheet_write_number(ws, row, 2, (i % 997) + 0.5, nullptr);
+        }
+        if (workbook_close(wb) != LXW_NO_ERROR)
+            throw DbError(QStringLiteral("the benchmark's workbook was not written"));
+    }
+
+    QTemporaryDir m_dir;
+};
+
+QMap<QString, PairedRounds> g_results;
+
+bool unitRound(const BenchSet *set)
+{
+    QString error;
+    const std::optional<Sheet> sheet = readOpeningWorkbook(set->workbook(), &error);
+    if (!sheet)
+        return false;
+    const OpeningRows rows = checkSheet(OpeningTable::Quantities, *sheet);
+    return rows.error.isEmpty() && importQuantities(set->connString(), rows) == kRows;
+}
+
+bool floorRound(const BenchSet *set)
+{
+    const std::optional<Sheet> sheet = XlsxReader::readActiveSheet(set->workbook());
+    if (!sheet)
+        return false;
+    Db db(set->connString());
+    Transaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM Inv_Status_QTY"));
+    QSqlQuery q =
+        preparedStatement(db, QStringLiteral("INSERT INTO Inv_Status_QTY (Invid, PrdCode, Qty) VALUES (?, ?, ?)"));
+    int written = 0;
+    for (const auto &[r, cells] : sheet->rows()) {
+        if (r == 0 || cells.size() < 3)
+            continue;
+        bindValues(q, {qint64(cells[0].number), cells[1].text, cells[2].number});
+        execOrThrow(q);
+        ++written;
+    }
+    q.finish();
+    tx.commit();
+    return written == kRows;
+}
+
+void import(benchmark::State &state, const QString &backend, const BenchSet *set)
+{
+    for (auto _ : state) {
+        const PairedRounds r = PairedRounds::run(
+            kRounds, [set] { return unitRound(set); }, [set] { return floorRound(set); });
+        if (!r.ok)
+            state.SkipWithError("a round did not import every row");
+        g_results[backend] = r;
+        state.counters["unit_s"] = r.unit;
+        state.counters["floor_s"] = r.floor;
+    }
+}
+
+void registerRuns(const QString &backend, const BenchSet *set)
+{
+    const QString name = QStringLiteral("import_100000_xlsx_rows/%1").arg(backend);
+    benchmark::RegisterBenchmark(name.toUtf8().constData(),
+                                 [backend, set](benchmark::State &s) { import(s, backend, set); })
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kSecond);
+}
+
+void printResults()
+{
+    std::printf("\nmedian of %d rounds, 100,000 workbook rows into Inv_Status_QTY\n", kRounds);
+    for (auto it = g_results.cbegin(); it != g_results.cend(); ++it)
+        std::printf("%-12s unit %7.2f s   floor %7.2f s   ratio %.2f\n", qPrintable(it.key()), it->unit, it->floor,
+                    it->ratio());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return runOnBackends<BenchSet>(argc, argv, QStringLiteral("tradivo_bench"), registerRuns, printResults);
+}
