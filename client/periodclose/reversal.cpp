@@ -68,9 +68,17 @@ ReversalResult runReversal(const QString &connString, int year, int period, cons
     {
         QSqlQuery q = db.query();
         q.setForwardOnly(true);
-        prepareOrThrow(q, QStringLiteral("SELECT vencherid, prdcode, qty FROM Acc_procure_Prd "
-                                         "WHERE iyear = ? AND iperiod = ? AND qty > 0 ORDER BY vencherid, prdcode"));
-        bindValues(q, {prev.year, prev.period});
+        // A pair's run reads and leaves only that pair's goods: nothing else reads the work table, and
+        // copying a whole snapshot for one ledger would cost as much as the month-end's run.
+        QString sql = QStringLiteral("SELECT vencherid, prdcode, qty FROM Acc_procure_Prd "
+                                     "WHERE iyear = ? AND iperiod = ? AND qty > 0");
+        QVariantList values{prev.year, prev.period};
+        if (only) {
+            sql += QStringLiteral(" AND vencherid = ? AND prdcode = ?");
+            values << only->vendorId << only->prdCode;
+        }
+        prepareOrThrow(q, sql + QStringLiteral(" ORDER BY vencherid, prdcode"));
+        bindValues(q, values);
         execOrThrow(q);
         while (q.next())
             open.append({textValue(q.value(0)), textValue(q.value(1)), doubleValue(q.value(2))});

@@ -57,7 +57,7 @@ struct ReversalResult {
 };
 
 // Replaces the period's reversal rows (or only the pair's) and refills Tmp_Prd_For_CH with the
-// previous period's open goods as the run leaves them, in one transaction; a period (or pair) without
+// previous period's open goods (or only the pair's) as the run leaves them, in one transaction; a period (or pair) without
 // invoice lines changes nothing. Period 1 reverses against period 12 of the year before. Throws DbError
 // and leaves everything as it was when the database fails.
 ReversalResult runReversal(const QString &connString, int year, int period,

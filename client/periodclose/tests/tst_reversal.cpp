@@ -361,11 +361,11 @@ void TstReversal::pairRunLeavesOtherPairs()
     after.sort();
     QCOMPARE(after, expected);
     QVERIFY(after.contains(QStringLiteral("2024/5 V1 P1 30 1 30 %1").arg(a)));
-    // The work table is the whole snapshot again, with only the pair's goods lowered.
-    QCOMPARE(workRows(*m_set), (QStringList{"2024/4 V1 P1 0", "2024/4 V1 P2 10", "2024/4 V2 P1 10"}));
+    // The work table holds the pair's goods alone, as this run left them.
+    QCOMPARE(workRows(*m_set), (QStringList{"2024/4 V1 P1 0"}));
     // A pair without lines changes nothing.
     QCOMPARE(runReversal(m_set->connString(), 2024, 5, ReversalPair{v2, p2}).lines, 0);
-    QCOMPARE(workRows(*m_set), (QStringList{"2024/4 V1 P1 0", "2024/4 V1 P2 10", "2024/4 V2 P1 10"}));
+    QCOMPARE(workRows(*m_set), (QStringList{"2024/4 V1 P1 0"}));
 }
 
 void TstReversal::progressCountsTheLines()
