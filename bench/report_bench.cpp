@@ -125,15 +125,7 @@ void ReportBenchSet::fill()
     Db db(connString());
     Transaction tx(db);
     const QVariantList at{kYear, kPeriod};
-    db.exec(QStringLiteral("CREATE TABLE bench_n (i INTEGER PRIMARY KEY)"));
-    db.exec(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < 99999) "
-                           "INSERT INTO bench_n (i) SELECT i FROM c"));
-    db.exec(QStringLiteral("CREATE TABLE bench_prd (n INTEGER PRIMARY KEY, code TEXT NOT NULL)"));
-    {
-        QSqlQuery q = preparedStatement(db, QStringLiteral("INSERT INTO bench_prd (n, code) VALUES (?, ?)"));
-        for (int i = 0; i < kProducts; ++i)
-            changedRows(q, {i, productCode(i)});
-    }
+    createBenchCounters(db, 100000, kProducts);
     db.exec(QStringLiteral("INSERT INTO B_PrdFile (PrdCode, PrdName, FZCode) SELECT code, code, code FROM bench_prd"));
     db.exec(QStringLiteral("INSERT INTO B_VercherDetail (VencherID, VencherName, fzcode) "
                            "SELECT 'V' || CAST(i AS TEXT), 'V' || CAST(i AS TEXT), 'v' || CAST(i AS TEXT) "
