@@ -272,7 +272,6 @@ void TstLedgerForms::ledgerShowsOpeningMovementsAndTotals()
     QCOMPARE(grid->Row(), 1);
     QCOMPARE(grid->Col(), 1);
     QVERIFY(ledger->width() >= 600 && ledger->height() >= 400);
-    ledger->grab().save(QStringLiteral("/tmp/ledger_goods.png"));
 }
 
 void TstLedgerForms::failingLoadShowsTrapMessage()
