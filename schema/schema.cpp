@@ -78,6 +78,7 @@ constexpr StepFile kSteps[] = {
     // The provisional entry's list view and its one entry per period joined the period-close script
     // after account sets had run it; the script is idempotent and runs once more for them.
     {27, "sql/10-periodclose.sql"},
+    {28, "sql/11-reports.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)
