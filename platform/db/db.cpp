@@ -409,6 +409,8 @@ QString periodTableName(PeriodTable table)
         return QStringLiteral("Acc_sale_remsub");
     case PeriodTable::Costing:
         return QStringLiteral("Acc_Prd_Sub");
+    case PeriodTable::Reversal:
+        return QStringLiteral("Pur_Puinvoice_For_CH");
     }
     return {};
 }

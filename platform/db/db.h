@@ -111,8 +111,19 @@ private:
 };
 
 // The tables whose rows close a period or mark it costed: their writers and the postings into the
-// period they close meet on them.
-enum class PeriodTable { Purchase, Stock, Sale, Payables, AdvancePayments, Receivables, AdvanceReceipts, Costing };
+// period they close meet on them. Reversal: the invoice reversal's rows and its work table, which the
+// month-end and the reversed-invoice ledger rewrite.
+enum class PeriodTable {
+    Purchase,
+    Stock,
+    Sale,
+    Payables,
+    AdvancePayments,
+    Receivables,
+    AdvanceReceipts,
+    Costing,
+    Reversal
+};
 
 // Makes the transaction the only writer of the table until it ends, waiting for postings that hold
 // lockAgainstWrite on it. Call it first in the transaction: on PostgreSQL everything the transaction
