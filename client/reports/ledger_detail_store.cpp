@@ -13,7 +13,7 @@ QList<QStringList> texts(const QList<QVariantList> &rows)
         QStringList cells;
         cells.reserve(row.size());
         for (const QVariant &v : row)
-            cells << plainText(v);
+            cells << storedText(v);
         out << cells;
     }
     return out;

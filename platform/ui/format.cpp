@@ -155,7 +155,7 @@ QString plainNumber(double value, double *shown)
     return s;
 }
 
-QString plainText(const QVariant &value)
+QString storedText(const QVariant &value)
 {
     if (value.isNull())
         return {};

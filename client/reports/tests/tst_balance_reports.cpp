@@ -25,22 +25,10 @@ namespace {
 
 const QString kTrap = QStringLiteral("未名错误请检查单据是否完整或者数据库连接是否正常！");
 
-QStringList gridRows(const FlexGrid *grid)
-{
-    QStringList rows;
-    for (int r = 0; r < grid->Rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < grid->Cols(); ++c)
-            cells << grid->TextMatrix(r, c);
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 // The rows below the heading.
 QStringList bodyRows(const FlexGrid *grid)
 {
-    return gridRows(grid).mid(1);
+    return gridRowTexts(grid).mid(1);
 }
 
 void addProduct(const TestAccountSet &set, const QString &code, const QString &name)
@@ -355,7 +343,7 @@ void TstBalanceReports::exportSaysWhetherTheListEndsWithTotals()
     QCOMPARE(qApp->property("exportTitle").toString(), toolbarMember(form).caption);
     QCOMPARE(qApp->property("exportTitleNum").toInt(), 1);
     QCOMPARE(qApp->property("exportIsTotal").toBool(), total);
-    QCOMPARE(qApp->property("exportRows").toStringList(), gridRows(report->MsgFind));
+    QCOMPARE(qApp->property("exportRows").toStringList(), gridRowTexts(report->MsgFind));
 }
 
 QTEST_MAIN(TstBalanceReports)

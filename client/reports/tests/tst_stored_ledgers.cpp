@@ -15,18 +15,6 @@ namespace {
 
 const QString kTrap = QStringLiteral("未名错误请检查单据是否完整或者数据库连接是否正常！");
 
-QStringList gridRows(const FlexGrid *grid)
-{
-    QStringList rows;
-    for (int r = 0; r < grid->Rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < grid->Cols(); ++c)
-            cells << grid->TextMatrix(r, c);
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 // A posted invoice of the vendor with one line of the product at the price without tax.
 qint64 addInvoice(const TestAccountSet &set, int year, int period, const QString &vendor, const QString &number,
                   const QString &product, double qty, double price)
@@ -116,7 +104,7 @@ void TstStoredLedgers::reversedLedgerRecalculatesItsPair()
     FormDriver d;
     const auto form = openLedger<FrmReversedInvoices>();
     QCOMPARE(d.takeBoxes(), QStringList());
-    QCOMPARE(gridRows(form->MsgFind),
+    QCOMPARE(gridRowTexts(form->MsgFind),
              (QStringList{QStringLiteral("发票号|供应商名称|产品代码|产品名称|规格|单位|数量|价格 |冲回金额 "),
                           QStringLiteral("FP01|甲商|P1|螺丝|||30|2|60"), QStringLiteral("FP02|甲商|P1|螺丝|||30|2|60"),
                           QStringLiteral("|||||||合计金额:|120"), QStringLiteral("||||||||")}));
@@ -143,7 +131,7 @@ void TstStoredLedgers::reversedLedgerAgainAndWithoutLines()
     const auto other = openLedger<FrmReversedInvoices>();
     QCOMPARE(reversal(*m_set, 2024, 5, QStringLiteral("V2"), QStringLiteral("P1")), QStringLiteral("1|4|12"));
     QCOMPARE(reversal(*m_set, 2024, 5, QStringLiteral("V1"), QStringLiteral("P1")), QStringLiteral("2|60|120"));
-    QCOMPARE(gridRows(other->MsgFind).mid(1),
+    QCOMPARE(gridRowTexts(other->MsgFind).mid(1),
              (QStringList{QStringLiteral("|乙商|P1|螺丝|||4|3|12"), QStringLiteral("|||||||合计金额:|12"),
                           QStringLiteral("||||||||")}));
     QCOMPARE(d.takeBoxes(), QStringList());
@@ -159,7 +147,7 @@ void TstStoredLedgers::reversedLedgerWithNothingOpenDeletesThePairsRows()
     FormDriver d;
     const auto form = openLedger<FrmReversedInvoices>();
     QCOMPARE(reversal(*m_set, 2024, 5, QStringLiteral("V1"), QStringLiteral("P1")), QStringLiteral("0|0|0"));
-    QCOMPARE(gridRows(form->MsgFind).mid(1),
+    QCOMPARE(gridRowTexts(form->MsgFind).mid(1),
              (QStringList{QStringLiteral("|||||||合计金额:|0"), QStringLiteral("||||||||")}));
     QCOMPARE(d.takeBoxes(), QStringList());
 }
@@ -203,7 +191,7 @@ void TstStoredLedgers::monthlyLedgerBeforeAndAfterCosting()
     FormDriver d;
     {
         const auto form = openLedger<FrmMonthlyProductLedger>();
-        const QStringList rows = gridRows(form->MsgFind);
+        const QStringList rows = gridRowTexts(form->MsgFind);
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[1], QStringLiteral("|合计:|||||||||||||0|0|"));
         QCOMPARE(rows[2], QString(16, QLatin1Char('|')));
@@ -214,7 +202,7 @@ void TstStoredLedgers::monthlyLedgerBeforeAndAfterCosting()
     m_set->exec(QStringLiteral("INSERT INTO PrdHs_Detail (iyear, iperiod, prdcode, qty, sub) "
                                "VALUES (2024, 4, 'P1', 99, 99)"));
     const auto form = openLedger<FrmMonthlyProductLedger>();
-    QCOMPARE(gridRows(form->MsgFind).mid(1),
+    QCOMPARE(gridRowTexts(form->MsgFind).mid(1),
              (QStringList{QStringLiteral("P1|螺丝|||10|20|5|11|0|0|1|2|4|8.5|10|20.5|2.05"),
                           QStringLiteral("|合计:|||||||||||||10|20.5|"), QString(16, QLatin1Char('|'))}));
     QCOMPARE(d.takeBoxes(), QStringList());

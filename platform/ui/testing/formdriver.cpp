@@ -13,6 +13,8 @@
 
 #include <optional>
 
+#include "platform/ui/flexgrid.h"
+
 namespace {
 
 QPoint middleOr(const QWidget *widget, QPoint at)
@@ -214,4 +216,16 @@ void FormDriver::typeIntoCell(QAbstractItemView *grid, QLineEdit *editor, int ro
     QVERIFY(editor->isVisible());
     type(editor, text);
     press(editor, Qt::Key_Return);
+}
+
+QStringList gridRowTexts(const FlexGrid *grid)
+{
+    QStringList rows;
+    for (int r = 0; r < grid->Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->Cols(); ++c)
+            cells << grid->TextMatrix(r, c);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
 }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <initializer_list>
 
+class FlexGrid;
 class QAbstractItemView;
 class QComboBox;
 class QLineEdit;
@@ -74,3 +75,6 @@ private:
     MsgBoxScript m_boxes;
     int m_boxesTaken = 0;
 };
+
+// Every row of the grid, heading included, as its cells joined with "|".
+QStringList gridRowTexts(const FlexGrid *grid);
