@@ -3,7 +3,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTableWidgetItem>
 #include <QTest>
 
 #include "client/reports/ledger_query_dialog.h"
@@ -280,7 +279,7 @@ void TstLedgerForms::ledgerShowsOpeningMovementsAndTotals()
     const int share = qRound((toTwips(grid->width()) - 100.0) / 5);
     for (int c = 0; c < 5; ++c) {
         QVERIFY(qAbs(grid->ColWidth(c) - share) <= 15);
-        QCOMPARE(grid->item(0, c)->textAlignment(), int(Qt::AlignCenter));
+        QCOMPARE(grid->CellAlignment(0, c), int(FlexGrid::flexAlignCenterCenter));
     }
     QCOMPARE(grid->Row(), 1);
     QCOMPARE(grid->Col(), 1);
