@@ -3,6 +3,9 @@
 //   daily_stock_report   Frm_库存日报表 of one product on the period's 15th day
 //   goods_ledger_pair    Frm_本期应付期货明细账 of the busiest vendor and one product
 //   payables_busiest     Frm_本月应付账款明细账 of the busiest vendor
+//   payables_balance     Frm_应付账款余额 over 50,000 open purchase invoices
+//   reversed_invoices    Frm_本期冲回发票明细 of the busiest vendor and one product: the pair's
+//                        reversal recalculated against a 100,000-row previous snapshot, then listed
 // unit: the ledger store and builder through the ConnString, as the form's load calls them; floor: the
 // same rows by hand-written queries on the base tables; open: the form created and shown, its grid
 // built. Goals: ratio at most 1.5, open under 1 s.
@@ -14,10 +17,17 @@
 
 #include <QApplication>
 
+#include "client/periodclose/reversal.h"
+#include "client/query/search_store.h"
+#include "client/query/searchexchange.h"
+#include "client/reports/balancereportform.h"
 #include "client/reports/ledger_descriptor.h"
+#include "client/reports/ledger_detail_store.h"
 #include "client/reports/ledger_store.h"
 #include "client/reports/ledgerform.h"
+#include "client/reports/storedrowsledger.h"
 #include "client/shell/pubvar.h"
+#include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"
 
 namespace {
@@ -167,10 +177,128 @@ QList<ReportCase> ledgerCases()
             ledgerCase("payables_busiest", "Frm_本月应付账款明细账", requestOf(kVendor, {}), payablesFloor)};
 }
 
+// The balance report's open items: one per purchase invoice of the period and as many again of the
+// period before, half of them partly settled. Written once per set, before the first run.
+void ensureOpenItems(const Set *set)
+{
+    Db db(set->connString());
+    if (intValue(db.scalar(QStringLiteral("SELECT count(*) FROM PurInvoiceID_For_Fukuan"))) > 0)
+        return;
+    Transaction tx(db);
+    db.exec(QStringLiteral("INSERT INTO PurInvoiceFile (iyear, iperiod, numid, PurInvoiceIDTrue, VendorID, "
+                           "PurInvoiceDate, fptotal, Yunzafee, Acctoken) SELECT iyear, iperiod - 1, numid, "
+                           "PurInvoiceIDTrue || 'B', VendorID, PurInvoiceDate, fptotal, Yunzafee, 'Y' "
+                           "FROM PurInvoiceFile WHERE iyear = ? AND iperiod = ?"),
+            {Set::kYear, Set::kPeriod});
+    db.exec(QStringLiteral("INSERT INTO PurInvoiceID_For_Fukuan (VendorID, PurInvoiceID, FpSUB, RemSUB, finishtoken) "
+                           "SELECT VendorID, ID, fptotal + Yunzafee, fptotal + Yunzafee - 40 * (ID % 2), 'N' "
+                           "FROM PurInvoiceFile"));
+    tx.commit();
+}
+
+void logIn(const Set *set, const QString &vendor, const QString &product)
+{
+    PubVar.ConnString = set->connString();
+    PubVar.CurYear = qint16(Set::kYear);
+    PubVar.CurPeriod = qint16(Set::kPeriod);
+    PubVar.QueryVendorCode = vendor;
+    PubVar.QueryProductCode = product;
+}
+
+const QString kPayablesForm = QStringLiteral("Frm_应付账款余额");
+
+ReportCase payablesBalanceCase()
+{
+    const ToolbarMember &member = toolbarMember(kPayablesForm);
+    const BoundSql list = listQuerySql(member.select, SearchCondition::all(), false, 0, 0, {});
+    ReportCase c;
+    c.name = QStringLiteral("payables_balance");
+    c.unit = [list](const Set *set) {
+        ensureOpenItems(set);
+        return runListQuery(set->connString(), list).size() >= 50000;
+    };
+    c.floor = [](const Set *set) {
+        ensureOpenItems(set);
+        return readAll(set->connString(),
+                       QStringLiteral("SELECT o.VendorID, v.VencherName, f.PurInvoiceIDTrue, f.PurInvoiceDate, "
+                                      "o.RemSUB FROM PurInvoiceID_For_Fukuan o "
+                                      "JOIN PurInvoiceFile f ON f.ID = o.PurInvoiceID "
+                                      "LEFT JOIN B_VercherDetail v ON v.VencherID = o.VendorID "
+                                      "WHERE o.finishtoken = 'N' AND o.RemSUB <> 0"),
+                       {}) >= 50000;
+    };
+    c.open = [](const Set *set) {
+        ensureOpenItems(set);
+        logIn(set, {}, {});
+        SearchOrderBy = {};
+        BalanceReportForm form(kPayablesForm);
+        form.GetVendLeaveGoods();
+        form.show();
+        return form.MsgFind->Rows() >= 50003;
+    };
+    c.plans = {{list.text, list.values}};
+    return c;
+}
+
+ReportCase reversedInvoicesCase()
+{
+    ReportCase c;
+    c.name = QStringLiteral("reversed_invoices");
+    c.unit = [](const Set *set) {
+        runReversal(set->connString(), Set::kYear, Set::kPeriod, ReversalPair{kVendor, kProduct});
+        return !reversedInvoiceLines(set->connString(), kVendor, kProduct, Set::kYear, Set::kPeriod).isEmpty();
+    };
+    // By hand: the pair's lines and its open goods, its reversal rows replaced in one transaction, then
+    // the listing from the base tables.
+    c.floor = [](const Set *set) {
+        const QString conn = set->connString();
+        readAll(conn,
+                QStringLiteral("SELECT f.VendorID, d.M_code, d.fpQty, d.NoTaxPrice, f.ID FROM PurInvoiceFile f "
+                               "JOIN PurInvoiceDetail d ON d.PurInvoiceID = f.ID WHERE f.iyear = ? AND f.iperiod = ? "
+                               "AND f.VendorID = ? AND d.M_code = ? AND f.Acctoken = 'Y' ORDER BY f.ID, d.ID"),
+                {Set::kYear, Set::kPeriod, kVendor, kProduct});
+        readAll(conn,
+                QStringLiteral("SELECT qty FROM Acc_procure_Prd WHERE iyear = ? AND iperiod = ? AND vencherid = ? "
+                               "AND prdcode = ? AND qty > 0"),
+                {Set::kYear, Set::kPeriod - 1, kVendor, kProduct});
+        {
+            Db db(conn);
+            Transaction tx(db);
+            db.exec(QStringLiteral("DELETE FROM Pur_Puinvoice_For_CH WHERE iyear = ? AND iperiod = ? AND vencherID = ? "
+                                   "AND Prdcode = ?"),
+                    {Set::kYear, Set::kPeriod, kVendor, kProduct});
+            db.exec(QStringLiteral("INSERT INTO Pur_Puinvoice_For_CH (iyear, iperiod, vencherID, Prdcode, qty, price, "
+                                   "sub, invocieID) VALUES (?, ?, ?, ?, 3, 0, 0, 1)"),
+                    {Set::kYear, Set::kPeriod, kVendor, kProduct});
+            tx.commit();
+        }
+        return readAll(conn,
+                       QStringLiteral("SELECT f.PurInvoiceIDTrue, v.VencherName, c.Prdcode, p.PrdName, p.guige, "
+                                      "p.unit, c.qty, c.price, c.sub FROM Pur_Puinvoice_For_CH c "
+                                      "LEFT JOIN PurInvoiceFile f ON f.ID = c.invocieID "
+                                      "LEFT JOIN B_VercherDetail v ON v.VencherID = c.vencherID "
+                                      "LEFT JOIN B_PrdFile p ON p.PrdCode = c.Prdcode "
+                                      "WHERE c.Prdcode = ? AND c.vencherID = ? AND c.iyear = ? AND c.iperiod = ?"),
+                       {kProduct, kVendor, Set::kYear, Set::kPeriod}) > 0;
+    };
+    c.open = [](const Set *set) {
+        logIn(set, kVendor, kProduct);
+        FrmReversedInvoices form;
+        form.show();
+        return form.MsgFind->Rows() >= 4;
+    };
+    c.plans = {{QStringLiteral("SELECT PurInvoiceIDTrue, VencherName, Prdcode, PrdName, guige, unit, qty, price, sub "
+                               "FROM CH_Invoice_Search WHERE Prdcode = ? AND vencherID = ? AND iyear = ? AND "
+                               "iperiod = ?"),
+                {kProduct, kVendor, Set::kYear, Set::kPeriod}}};
+    return c;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return runReportBenchmarks(argc, argv, [] { return ledgerCases(); });
+    return runReportBenchmarks(argc, argv,
+                               [] { return ledgerCases() << payablesBalanceCase() << reversedInvoicesCase(); });
 }

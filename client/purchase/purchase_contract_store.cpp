@@ -59,19 +59,6 @@ std::optional<LoadedContract> loadContract(Db &conn, const QString &whereSql, co
 
 } // namespace
 
-QString storedText(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return plainNumber(value.toDouble());
-    default:
-        return value.toString();
-    }
-}
-
 SaveContract savePurchaseContract(const QString &connString, const ContractHeader &h, const QList<ContractLine> &lines,
                                   qint64 *newId)
 {

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "platform/ui/format.h" // storedText, which the forms of the documents use
+
 // A contract header as the form saves it; every value already parsed.
 struct ContractHeader {
     int iyear = 0;
@@ -93,6 +95,3 @@ struct ProductMatch {
 // The products whose mnemonic code contains the text (letter case ignored; the text is only a value).
 // Throws DbError.
 QList<ProductMatch> productsByMnemonic(const QString &connString, const QString &text);
-
-// A stored value as the grids show it: NULL as empty text, numbers in their plain form.
-QString storedText(const QVariant &value);
