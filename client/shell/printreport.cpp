@@ -94,9 +94,7 @@ void FormatGridHeader(FlexGrid *grid, QWidget *form)
         for (int c = 0; c < cols; ++c) {
             grid->setCellForeColor(0, c, kHeadingFore);
             grid->setCellBackColor(0, c, kHeadingBack);
-            // FlexGrid aligns by column only; the heading cell is centred on its own.
-            if (QTableWidgetItem *heading = grid->item(0, c))
-                heading->setTextAlignment(Qt::AlignCenter);
+            grid->setCellAlignment(0, c, FlexGrid::flexAlignCenterCenter);
         }
     }
     // A grid without a data row has no row 1 to end on.

@@ -47,6 +47,9 @@ Qt::Alignment qtAlignment(int flexAlignment, const QString &text)
     }
 }
 
+// Where a cell keeps an alignment of its own; a cell without one follows its column.
+constexpr int kCellAlignmentRole = Qt::UserRole + 1;
+
 } // namespace
 
 FlexGrid::FlexGrid(QWidget *parent) : QTableWidget(parent)
@@ -146,13 +149,23 @@ void FlexGrid::styleCell(int r, int c)
     QTableWidgetItem *it = item(r, c);
     if (!it)
         return;
-    const bool fixed = r < m_fixedRows || c < m_fixedCols;
-    if (fixed) {
+    if (r < m_fixedRows || c < m_fixedCols)
         it->setBackground(m_backColorFixed);
+    alignCell(r, c);
+}
+
+void FlexGrid::alignCell(int r, int c)
+{
+    QTableWidgetItem *it = item(r, c);
+    if (!it)
+        return;
+    const QVariant own = it->data(kCellAlignmentRole);
+    if (own.isValid())
+        it->setTextAlignment(qtAlignment(own.toInt(), it->text()));
+    else if (r < m_fixedRows || c < m_fixedCols)
         it->setTextAlignment(Qt::AlignCenter);
-    } else {
+    else
         it->setTextAlignment(qtAlignment(ColAlignment(c), it->text()));
-    }
 }
 
 void FlexGrid::restyleAll()
@@ -174,7 +187,7 @@ void FlexGrid::setTextMatrix(int r, int c, const QString &text)
     if (!it)
         return;
     it->setText(text);
-    if (ColAlignment(c) == flexAlignGeneral)
+    if (CellAlignment(r, c) == flexAlignGeneral)
         styleCell(r, c);
     scheduleMerges();
 }
@@ -230,6 +243,22 @@ void FlexGrid::setColAlignment(int c, int alignment)
     m_colAlignment[c] = alignment;
     for (int r = 0; r < rowCount(); ++r)
         styleCell(r, c);
+}
+
+int FlexGrid::CellAlignment(int r, int c) const
+{
+    const QTableWidgetItem *it = cellIfAny(r, c);
+    const QVariant own = it ? it->data(kCellAlignmentRole) : QVariant();
+    return own.isValid() ? own.toInt() : ColAlignment(c);
+}
+
+void FlexGrid::setCellAlignment(int r, int c, int alignment)
+{
+    QTableWidgetItem *it = cell(r, c);
+    if (!it)
+        return;
+    it->setData(kCellAlignmentRole, alignment);
+    alignCell(r, c);
 }
 
 void FlexGrid::setFormatString(const QString &format)

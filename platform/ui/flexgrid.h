@@ -59,6 +59,13 @@ public:
     void setRowHeight(int r, int twipsHeight);
     int ColAlignment(int c) const { return m_colAlignment.value(c, flexAlignGeneral); }
     void setColAlignment(int c, int alignment);
+    // One cell's own alignment, which wins over its column's (and over the heading rows' centring)
+    // until the row is cut off; the current cell's, or that of (r, c). A cell without one reads its
+    // column's.
+    int CellAlignment() const { return CellAlignment(m_row, m_col); }
+    void setCellAlignment(int alignment) { setCellAlignment(m_row, m_col, alignment); }
+    int CellAlignment(int r, int c) const;
+    void setCellAlignment(int r, int c, int alignment);
     // Headings "a|b|c" in row 0; a leading '<', '^' or '>' sets the column's alignment.
     void setFormatString(const QString &format);
     QString FormatString() const { return m_formatString; }
@@ -116,6 +123,7 @@ private:
     QTableWidgetItem *cell(int r, int c);
     const QTableWidgetItem *cellIfAny(int r, int c) const;
     void styleCell(int r, int c);
+    void alignCell(int r, int c);
     void restyleAll();
     void refreshMerges();
     void scheduleMerges();
