@@ -72,6 +72,7 @@ constexpr StepFile kSteps[] = {
     {23, "sql/10-periodclose.sql"},
     {24, "sql/10-periodclose-views.sql"},
     {25, "seed/08-salesinvoice.sql"},
+    {26, "sql/11-reports.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)
