@@ -3,6 +3,7 @@
 #include "client/purchase/purchaseforms.h"
 #include "client/purchaseinvoice/purchaseinvoiceforms.h"
 #include "client/query/printserver/clsserver.h"
+#include "client/reports/reportforms.h"
 #include "client/sales/salesforms.h"
 #include "client/settlement/settlementforms.h"
 #include "client/shell/account_forms.h"
@@ -30,6 +31,7 @@ int main(int argc, char **argv)
     registerSalesInvoiceForms();
     registerSettlementForms();
     registerPeriodCloseForms();
+    registerReportForms();
 
     // The program starts with the login.
     FormRegistry::instance().show(QStringLiteral("frmLogin"));

@@ -1,0 +1,5 @@
+#include "client/reports/reportforms.h"
+
+#include "platform/ui/formregistry.h"
+
+void registerReportForms() {}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the report forms (ledger query dialogs, ledgers, balance reports, analyses) with the
+// form registry, as the program's main() does.
+void registerReportForms();
