@@ -1,7 +1,6 @@
 #include "client/reports/report_resize.h"
 
 #include <QFrame>
-#include <QTableWidgetItem>
 
 #include "client/shell/printreport.h"
 #include "platform/ui/flexgrid.h"
@@ -26,8 +25,7 @@ void equalColumns(FlexGrid *grid)
     for (int c = 0; c < cols; ++c) {
         grid->setColWidth(c, width);
         if (grid->Rows() > 0)
-            if (QTableWidgetItem *heading = grid->item(0, c))
-                heading->setTextAlignment(Qt::AlignCenter);
+            grid->setCellAlignment(0, c, FlexGrid::flexAlignCenterCenter);
     }
     if (cols > 1)
         grid->setCol(1);
