@@ -1,12 +1,19 @@
 // Month-end of one period: 10,000 products; 1,000,000 posted movement lines in the period (300,000
-// receipt lines, 300,000 stock-out lines, 200,000 purchase invoice lines, 100,000 provisional lines,
-// 100,000 reversal rows) and as many in the period before, which its own month-end closed and costed.
-// The stock holds what the movements add up to; the other balances hold 100,000 rows each.
-//   unit   the seven snapshots and the costing through the store units (ConnString), as the form runs them
-//   floor  the same aggregate reads, read to the end on one connection: each snapshot's view and the
-//          costing's eight reads
-// Each round first empties the period's month-end rows; unit and floor take turns over 5 rounds. The
-// medians in seconds, their ratio and the plans of the costing's reads are printed.
+// receipt lines, 300,000 stock-out lines, 200,000 purchase invoice lines of five vendors, 100,000
+// provisional lines, 100,000 reversal rows) and as many in the period before, which its own month-end
+// closed and costed, leaving 50,000 vendor and product pairs awaiting invoice. The stock holds what the
+// movements add up to; the other balances hold 100,000 rows each; 50,000 contract lines.
+// Month-end, goal 10 s:
+//   unit   the seven snapshots, the invoice reversal and the costing through the store units
+//          (ConnString), as the form runs them
+//   floor  the same reads, read to the end on one connection: each snapshot's view, the reversal's
+//          invoice lines and open goods, the costing's eight reads; and a plain insert, row by row, of
+//          the rows the reversal writes
+// Provisional valuation of the 50,000 pairs at contract prices, alone:
+//   unit   valuate through its ConnString, as the provisional entry runs it
+//   floor  its five reads, read to the end on one connection
+// Each month-end round first empties the period's month-end rows; unit and floor take turns over 5
+// rounds. The medians in seconds, their ratios and the plans of the costing's reads are printed.
 //
 //   bench_month_end [--benchmark_...]
 //   TRADIVO_BENCH_PG=<ConnString of a PostgreSQL server> adds the PostgreSQL runs.
@@ -20,8 +27,11 @@
 #include <QSqlRecord>
 
 #include "client/periodclose/month_end_store.h"
+#include "client/periodclose/provisional_valuation.h"
+#include "client/periodclose/reversal.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 
 namespace {
@@ -31,6 +41,7 @@ constexpr int kLinesPerDocument = 10;
 constexpr int kYear = 2026;
 constexpr int kPeriod = 3;
 constexpr int kRounds = 5;
+constexpr double kMonthEndGoalSeconds = 10;
 
 constexpr SnapshotKind kSnapshots[] = {SnapshotKind::PayableGoods,   SnapshotKind::Payables,
                                        SnapshotKind::Stock,          SnapshotKind::ReceivableGoods,
@@ -52,10 +63,25 @@ const char *const kCostingReads[] = {
     "SELECT prdcode, qty, sub FROM PrdHS_zg_prd_sub_qty WHERE iyear = ? AND iperiod = ?",
     "SELECT prdcode, QTY, sub FROM PrdHS_CH_qty_sub WHERE iyear = ? AND iperiod = ?",
     "SELECT prdcode, qty FROM VW_OutPrd_qty WHERE iyear = ? AND iperiod = ?"};
+// The reversal's reads; the open goods are the previous period's.
+const char *const kReversalLines = "SELECT VendorID, prdcode, Qty, NoTaxPrice, id FROM CH_PurInvoice_Search "
+                                   "WHERE iyear = ? AND iperiod = ? ORDER BY id, DetailID";
+const char *const kReversalOpen = "SELECT vencherid, prdcode, qty FROM Acc_procure_Prd "
+                                  "WHERE iyear = ? AND iperiod = ? AND qty > 0 ORDER BY vencherid, prdcode";
+// The valuation's reads, the third the previous period's.
+const char *const kValuationReads[] = {
+    "SELECT VencherID, VencherName, prdcode, prdname, guige, unit, QTY FROM ZG_Prd_Search ORDER BY ID",
+    "SELECT vencherid, prdcode, qty FROM ZG_InvQTY WHERE iyear = ? AND iperiod = ?",
+    "SELECT vencherid, prdcode, qty FROM Acc_procure_Prd WHERE iyear = ? AND iperiod = ?",
+    "SELECT VendorID, prdcode, qty FROM ZG_InvocieCurQTY WHERE iyear = ? AND iperiod = ?",
+    "SELECT VencherID, PrdCode, Price, rate FROM VW_Pur_Detail ORDER BY id DESC"};
 
 class BenchSet : public BenchAccountSet {
 public:
     explicit BenchSet(const ConnInfo &info) : BenchAccountSet(info) { fill(); }
+
+    // The rows the period's reversal writes, as the floor inserts them.
+    QList<QVariantList> reversalRows;
 
 private:
     void fill()
@@ -82,6 +108,24 @@ private:
             throw DbError(QStringLiteral("the period before does not cost"));
         movements(db, kYear, kPeriod);
         setStock(db);
+        contracts(db);
+        db.exec(
+            QStringLiteral("CREATE TABLE bench_ch (iyear INTEGER, iperiod INTEGER, vencherID TEXT, Prdcode TEXT, "
+                           "qty DOUBLE PRECISION, price DOUBLE PRECISION, sub DOUBLE PRECISION, invocieID BIGINT)"));
+        runReversal(connString(), kYear, kPeriod);
+        {
+            QSqlQuery q = db.query();
+            prepareOrThrow(q, QStringLiteral("SELECT iyear, iperiod, vencherID, Prdcode, qty, price, sub, invocieID "
+                                             "FROM Pur_Puinvoice_For_CH WHERE iyear = ? AND iperiod = ?"));
+            bindValues(q, {kYear, kPeriod});
+            execOrThrow(q);
+            while (q.next()) {
+                QVariantList row;
+                for (int c = 0; c < 8; ++c)
+                    row.append(q.value(c));
+                reversalRows.append(row);
+            }
+        }
         if (db.backend() == Backend::PostgreSQL)
             db.exec(QStringLiteral("VACUUM ANALYZE"));
         else
@@ -115,17 +159,17 @@ private:
                     lines.arg(QStringLiteral("Inv_OutFile")),
                 at);
         db.exec(
-            QStringLiteral(
-                "INSERT INTO PurInvoiceFile (iyear, iperiod, numid, PurInvoiceIDTrue, VendorID, Acctoken) "
-                "SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), i + 1, CAST(? AS TEXT) || CAST(i AS TEXT), 'V0', 'Y' "
-                "FROM bench_n WHERE i < ?"),
+            QStringLiteral("INSERT INTO PurInvoiceFile (iyear, iperiod, numid, PurInvoiceIDTrue, VendorID, Acctoken) "
+                           "SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), i + 1, CAST(? AS TEXT) || CAST(i AS TEXT), "
+                           "'V' || CAST(i / 1000 % 5 AS TEXT), 'Y' "
+                           "FROM bench_n WHERE i < ?"),
             {year, period, QStringLiteral("%1-%2-").arg(year).arg(period), 200000 / kLinesPerDocument});
-        db.exec(QStringLiteral(
-                    "INSERT INTO PurInvoiceDetail (PurInvoiceID, M_code, fpQty, Costsub) "
-                    "SELECT f.ID, p.code, 1 + (f.numid + k.i) % 6, (1 + (f.numid + k.i) % 6) * (10.25 + p.n % 50) "
-                    "FROM PurInvoiceFile f JOIN bench_n k ON k.i < 10 "
-                    "JOIN bench_prd p ON p.n = (f.numid * 10 + k.i) % 10000 "
-                    "WHERE f.iyear = ? AND f.iperiod = ?"),
+        db.exec(QStringLiteral("INSERT INTO PurInvoiceDetail (PurInvoiceID, M_code, fpQty, NoTaxPrice, Costsub) "
+                               "SELECT f.ID, p.code, 1 + (f.numid + k.i) % 6, 10.25 + p.n % 50, "
+                               "(1 + (f.numid + k.i) % 6) * (10.25 + p.n % 50) "
+                               "FROM PurInvoiceFile f JOIN bench_n k ON k.i < 10 "
+                               "JOIN bench_prd p ON p.n = (f.numid * 10 + k.i) % 10000 "
+                               "WHERE f.iyear = ? AND f.iperiod = ?"),
                 at);
         db.exec(QStringLiteral(
                     "INSERT INTO pur_zg_file (iyear, iperiod, ZgFile, PcTime) "
@@ -145,6 +189,19 @@ private:
         tx.commit();
     }
 
+    // 5,000 contracts of ten lines: every vendor awaiting invoice has a contract line for each product.
+    static void contracts(Db &db)
+    {
+        Transaction tx(db);
+        db.exec(QStringLiteral("INSERT INTO Proc_OrderFile (iyear, iperiod, numid, PurCode, VencherID, rate, flag) "
+                               "SELECT 2026, 1, i + 1, 'C' || CAST(i AS TEXT), 'V' || CAST(i / 1000 % 5 AS TEXT), 17, "
+                               "'Y' FROM bench_n WHERE i < 5000"));
+        db.exec(QStringLiteral("INSERT INTO Proc_OrderDetail (Fileid, PrdCode, Price, Num) "
+                               "SELECT f.id, p.code, 11.7 + p.n % 9, 1 FROM Proc_OrderFile f "
+                               "JOIN bench_n k ON k.i < 10 JOIN bench_prd p ON p.n = (f.numid * 10 + k.i) % 10000"));
+        tx.commit();
+    }
+
     // The running balances as the postings leave them: the stock from every posted movement, and a
     // hundred thousand rows in each party balance.
     static void setStock(Db &db)
@@ -161,7 +218,8 @@ private:
                                "LEFT JOIN (SELECT d.PrdCode AS c, sum(d.qty) AS q FROM Inv_OutDetail d "
                                "           JOIN Inv_OutFile f ON f.id = d.ID GROUP BY d.PrdCode) o ON o.c = p.code"));
         db.exec(QStringLiteral("INSERT INTO Prd_For_PurInvioce_Detail (VencherID, prdcode, qty) "
-                               "SELECT 'V' || CAST(n.i / 10000 AS TEXT), p.code, 1 + n.i % 3 FROM bench_n n "
+                               "SELECT 'V' || CAST(n.i / 10000 AS TEXT), p.code, "
+                               "CASE WHEN n.i < 50000 THEN 1 + n.i % 3 ELSE 0 END FROM bench_n n "
                                "JOIN bench_prd p ON p.n = n.i % 10000 WHERE n.i < 100000"));
         db.exec(QStringLiteral("INSERT INTO cstm_prd_qty_status (cstmid, prdcode, qty) "
                                "SELECT 'C' || CAST(n.i / 10000 AS TEXT), p.code, 1 + n.i % 4 FROM bench_n n "
@@ -184,6 +242,8 @@ struct Medians {
     double unit = 0;
     double floor = 0;
     QStringList plans;
+    double valuationUnit = 0;
+    double valuationFloor = 0;
 };
 QMap<QString, Medians> g_results;
 
@@ -196,6 +256,7 @@ void emptyPeriod(const BenchSet *set)
         db.exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table) +
                     QStringLiteral(" WHERE iyear = ? AND iperiod = ?"),
                 {kYear, kPeriod});
+    db.exec(QStringLiteral("DELETE FROM bench_ch"));
     tx.commit();
 }
 
@@ -204,18 +265,20 @@ bool unitRound(const BenchSet *set)
     for (SnapshotKind kind : kSnapshots)
         if (takeSnapshot(set->connString(), kind, kYear, kPeriod).outcome != SnapshotOutcome::Taken)
             return false;
+    if (runReversal(set->connString(), kYear, kPeriod).rows != set->reversalRows.size())
+        return false;
     const CostingResult r = runCosting(set->connString(), kYear, kPeriod);
     return r.outcome == CostingOutcome::Saved && r.products == kProducts;
 }
 
 // Every read to its last row, every value taken.
-qint64 readToTheEnd(Db &db, const char *sql, bool period)
+qint64 readToTheEnd(Db &db, const char *sql, bool period, int periodOffset = 0)
 {
     QSqlQuery q = db.query();
     q.setForwardOnly(true);
     prepareOrThrow(q, QString::fromLatin1(sql));
     if (period)
-        bindValues(q, {kYear, kPeriod});
+        bindValues(q, {kYear, kPeriod + periodOffset});
     execOrThrow(q);
     qint64 rows = 0;
     const int columns = q.record().count();
@@ -238,6 +301,32 @@ bool floorRound(const BenchSet *set)
         rows += readToTheEnd(db, sql, !first);
         first = false;
     }
+    rows += readToTheEnd(db, kReversalLines, true);
+    rows += readToTheEnd(db, kReversalOpen, true, -1);
+    Transaction tx(db);
+    QSqlQuery insert = db.query();
+    prepareOrThrow(insert, QStringLiteral("INSERT INTO bench_ch (iyear, iperiod, vencherID, Prdcode, qty, price, sub, "
+                                          "invocieID) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const QVariantList &row : set->reversalRows) {
+        bindValues(insert, row);
+        execOrThrow(insert);
+    }
+    insert.finish();
+    tx.commit();
+    return rows > 0;
+}
+
+bool valuationUnitRound(const BenchSet *set)
+{
+    return valuate(set->connString(), kYear, kPeriod, PriceSource::Contract).rows.size() == 50000;
+}
+
+bool valuationFloorRound(const BenchSet *set)
+{
+    Db db(set->connString());
+    qint64 rows = 0;
+    for (int i = 0; i < 5; ++i)
+        rows += readToTheEnd(db, kValuationReads[i], i > 0 && i < 4, i == 2 ? -1 : 0);
     return rows > 0;
 }
 
@@ -275,28 +364,49 @@ double median(QList<double> v)
     return v.isEmpty() ? 0 : v.at(v.size() / 2);
 }
 
+// Unit and floor take turns over the rounds, each round giving the other side the first turn so that
+// both meet the same load; their medians in seconds.
+std::pair<double, double> alternate(benchmark::State &state, const std::function<bool()> &unitRound,
+                                    const std::function<bool()> &floorRound, const std::function<void()> &beforeUnit)
+{
+    QList<double> unit;
+    QList<double> floor;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool unitTurn = (round + turn) % 2 == 0;
+            if (unitTurn)
+                beforeUnit();
+            QElapsedTimer timer;
+            timer.start();
+            const bool ok = unitTurn ? unitRound() : floorRound();
+            (unitTurn ? unit : floor).append(timer.nsecsElapsed() / 1e9);
+            if (!ok)
+                state.SkipWithError("a round did not do its work");
+        }
+    }
+    state.counters["unit_s"] = median(unit);
+    state.counters["floor_s"] = median(floor);
+    return {median(unit), median(floor)};
+}
+
 void monthEnd(benchmark::State &state, const QString &backend, const BenchSet *set)
 {
     for (auto _ : state) {
-        QList<double> unit;
-        QList<double> floor;
-        for (int round = 0; round < kRounds; ++round) {
-            // Each round gives the other side the first turn, so both meet the same load.
-            for (int turn = 0; turn < 2; ++turn) {
-                const bool unitTurn = (round + turn) % 2 == 0;
-                if (unitTurn)
-                    emptyPeriod(set);
-                QElapsedTimer timer;
-                timer.start();
-                const bool ok = unitTurn ? unitRound(set) : floorRound(set);
-                (unitTurn ? unit : floor).append(timer.nsecsElapsed() / 1e9);
-                if (!ok)
-                    state.SkipWithError("a round did not do its work");
-            }
-        }
-        g_results[backend] = {median(unit), median(floor), plans(set)};
-        state.counters["unit_s"] = g_results[backend].unit;
-        state.counters["floor_s"] = g_results[backend].floor;
+        const auto [unit, floor] = alternate(
+            state, [set] { return unitRound(set); }, [set] { return floorRound(set); }, [set] { emptyPeriod(set); });
+        g_results[backend].unit = unit;
+        g_results[backend].floor = floor;
+        g_results[backend].plans = plans(set);
+    }
+}
+
+void valuation(benchmark::State &state, const QString &backend, const BenchSet *set)
+{
+    for (auto _ : state) {
+        const auto [unit, floor] = alternate(
+            state, [set] { return valuationUnitRound(set); }, [set] { return valuationFloorRound(set); }, [] {});
+        g_results[backend].valuationUnit = unit;
+        g_results[backend].valuationFloor = floor;
     }
 }
 
@@ -308,14 +418,28 @@ void registerRuns(const QString &backend, const BenchSet *set)
         ->Iterations(1)
         ->UseRealTime()
         ->Unit(benchmark::kSecond);
+    const QString valuationName = QStringLiteral("provisional_valuation_50000_pairs/%1").arg(backend);
+    benchmark::RegisterBenchmark(valuationName.toUtf8().constData(),
+                                 [backend, set](benchmark::State &s) { valuation(s, backend, set); })
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kSecond);
 }
 
 void printResults()
 {
     std::printf("\nmedian of %d rounds, 10,000 products, 1,000,000 movement lines in the period\n", kRounds);
+    std::printf("month-end with the reversal (goal %.0f s):\n", kMonthEndGoalSeconds);
     for (auto it = g_results.cbegin(); it != g_results.cend(); ++it)
-        std::printf("%-12s unit %7.2f s   floor %7.2f s   ratio %.2f\n", qPrintable(it.key()), it->unit, it->floor,
-                    it->floor > 0 ? it->unit / it->floor : 0);
+        if (it->unit > 0) // a filter may leave a run out
+            std::printf("%-12s unit %7.2f s   floor %7.2f s   ratio %.2f   %s\n", qPrintable(it.key()), it->unit,
+                        it->floor, it->floor > 0 ? it->unit / it->floor : 0,
+                        it->unit <= kMonthEndGoalSeconds ? "within the goal" : "OVER THE GOAL");
+    std::printf("provisional valuation of 50,000 pairs:\n");
+    for (auto it = g_results.cbegin(); it != g_results.cend(); ++it)
+        if (it->valuationUnit > 0)
+            std::printf("%-12s unit %7.2f s   floor %7.2f s   ratio %.2f\n", qPrintable(it.key()), it->valuationUnit,
+                        it->valuationFloor, it->valuationFloor > 0 ? it->valuationUnit / it->valuationFloor : 0);
     for (auto it = g_results.cbegin(); it != g_results.cend(); ++it) {
         std::printf("\nplans of the costing's reads, %s:\n", qPrintable(it.key()));
         for (const QString &line : it->plans)

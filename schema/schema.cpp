@@ -72,7 +72,10 @@ constexpr StepFile kSteps[] = {
     {23, "sql/10-periodclose.sql"},
     {24, "sql/10-periodclose-views.sql"},
     {25, "seed/08-salesinvoice.sql"},
-    {26, "sql/11-reports.sql"},
+    // The invoice reversal's and the provisional valuation's views joined the period-close views after
+    // account sets had run them; the script is idempotent and runs once more.
+    {26, "sql/10-periodclose-views.sql"},
+    {27, "sql/11-reports.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)

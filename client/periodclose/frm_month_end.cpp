@@ -1,6 +1,7 @@
 #include "client/periodclose/frm_month_end.h"
 
 #include "client/periodclose/month_end_store.h"
+#include "client/periodclose/reversal.h"
 #include "client/shell/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/ui/msgbox.h"
@@ -86,7 +87,7 @@ void FrmMonthEnd::connectSignals()
     snapshotButton(Command6, SnapshotKind::AdvanceReceipts);
     snapshotButton(Command7, SnapshotKind::AdvancePayments);
     connect(Command8, &QPushButton::clicked, this, &FrmMonthEnd::Command8_Click);
-    // TODO(#35): Command9 runs the period's purchase invoice reversal.
+    connect(Command9, &QPushButton::clicked, this, &FrmMonthEnd::Command9_Click);
 }
 
 void FrmMonthEnd::Form_Load()
@@ -146,6 +147,21 @@ void FrmMonthEnd::Command8_Click()
                    MsgBoxIcon::Critical);
             break;
         }
+    } catch (const DbError &e) {
+        ProgressBar1->setVisible(false);
+        inform(e.description());
+    }
+}
+
+void FrmMonthEnd::Command9_Click()
+{
+    // No question and no guard: the reversal may be run again at will, after the costing too.
+    try {
+        const ReversalResult r = runReversal(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod, std::nullopt,
+                                             [this](int done, int total) { showProgress(done, total); });
+        ProgressBar1->setVisible(false);
+        if (r.lines > 0)
+            inform(QStringLiteral("冲回发票系统成功核算!"));
     } catch (const DbError &e) {
         ProgressBar1->setVisible(false);
         inform(e.description());

@@ -10,7 +10,7 @@ class QPushButton;
 enum class SnapshotKind;
 
 // The month-end dialog: seven snapshot buttons, each freezing one kind of balance for the period,
-// and the costing. It keeps no state; everything lies in the database.
+// the costing and the invoice reversal. It keeps no state; everything lies in the database.
 class FrmMonthEnd : public QDialog {
     Q_OBJECT
 public:
@@ -37,6 +37,7 @@ private:
     void Form_Load();
     void snapshot_Click(SnapshotKind kind);
     void Command8_Click();
+    void Command9_Click();
     void showProgress(int done, int total);
 };
 

@@ -1,5 +1,6 @@
 #include "client/periodclose/month_end_store.h"
 
+#include "client/periodclose/row_writer.h"
 #include "client/shell/shared_procedures_store.h"
 #include "platform/db/db.h"
 #include "platform/ui/format.h"
@@ -47,81 +48,6 @@ SnapshotShape snapshotShape(SnapshotKind kind)
     }
     return {};
 }
-
-// Reports about a hundred steps however many items there are, and the last one.
-class Steps {
-public:
-    Steps(const MonthEndProgress &progress, int total) : m_progress(progress), m_total(total)
-    {
-        m_every = std::max(1, total / 100);
-        if (m_progress)
-            m_progress(0, total);
-    }
-    void advance()
-    {
-        ++m_done;
-        if (m_progress && (m_done % m_every == 0 || m_done == m_total))
-            m_progress(m_done, m_total);
-    }
-
-private:
-    const MonthEndProgress &m_progress;
-    int m_total = 0;
-    int m_every = 1;
-    int m_done = 0;
-};
-
-// One prepared insert of many rows at a time, and one of a single row for the rest: a statement
-// per row costs the snapshots and the costing more than their reads.
-class RowWriter {
-public:
-    RowWriter(Db &db, const QString &table, const QString &columns, int width)
-        : m_width(width), m_batch(db.query()), m_single(db.query())
-    {
-        QString row = QStringLiteral("(?");
-        for (int i = 1; i < width; ++i)
-            row += QStringLiteral(", ?");
-        row += QLatin1Char(')');
-        const QString head =
-            QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns + QStringLiteral(") VALUES ");
-        QStringList rows;
-        for (int i = 0; i < kRows; ++i)
-            rows.append(row);
-        prepareOrThrow(m_batch, head + rows.join(QStringLiteral(", ")));
-        prepareOrThrow(m_single, head + row);
-    }
-    ~RowWriter()
-    {
-        m_batch.finish();
-        m_single.finish();
-    }
-
-    void add(const QVariantList &values)
-    {
-        m_pending.append(values);
-        if (m_pending.size() == kRows * m_width) {
-            bindValues(m_batch, m_pending);
-            execOrThrow(m_batch);
-            m_pending.clear();
-        }
-    }
-    // Writes the rows still pending.
-    void flush()
-    {
-        for (qsizetype i = 0; i < m_pending.size(); i += m_width) {
-            bindValues(m_single, m_pending.mid(i, m_width));
-            execOrThrow(m_single);
-        }
-        m_pending.clear();
-    }
-
-private:
-    static constexpr int kRows = 50; // 16 columns of the costing's breakdown stay below SQLite's 999 values
-    int m_width = 0;
-    QSqlQuery m_batch;
-    QSqlQuery m_single;
-    QVariantList m_pending;
-};
 
 bool periodHasRows(Db &db, const QString &table, int year, int period)
 {
@@ -187,7 +113,7 @@ SnapshotResult takeSnapshot(const QString &connString, SnapshotKind kind, int ye
         return {SnapshotOutcome::Taken, 0};
     }
 
-    Steps steps(progress, int(rows.size()));
+    ProgressSteps steps(progress, int(rows.size()));
     RowWriter writer(db, table, QStringLiteral("iyear, iperiod, ") + QString::fromLatin1(shape.columns),
                      shape.keys + 3);
     for (const QVariantList &row : rows) {
@@ -267,7 +193,7 @@ CostingResult runCosting(const QString &connString, int year, int period, const 
                      16);
     RowWriter closing(db, QStringLiteral("Acc_Prd_Sub"),
                       QStringLiteral("iyear, iperiod, prdcode, preqty, presub, CurQty, CurSub, Price"), 8);
-    Steps steps(progress, int(products.size()));
+    ProgressSteps steps(progress, int(products.size()));
     for (const QString &code : products) {
         CostFigures f;
         f.preQty = preQty.value(code).first;

@@ -302,6 +302,11 @@ void FrmMain::showForm(const MainDispatchEntry &entry)
         return;
     }
     // Modal from here even where the form is registered modeless: a ledger reopens its dialog modeless.
+    // One still open modeless is closed and shown afresh, loaded for the caption just chosen.
+    if (QWidget *open = forms.existing(entry.form); open && open->isVisible() && !open->isModal()) {
+        open->hide();
+        forms.unload(entry.form);
+    }
     QWidget *w = forms.form(entry.form);
     if (auto *dialog = qobject_cast<QDialog *>(w)) {
         dialog->exec();

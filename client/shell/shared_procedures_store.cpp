@@ -152,6 +152,12 @@ double storedCostPrice(Db &db, const QString &prdCode, int year, int period)
     return price;
 }
 
+double netOfTax(double price, double rate)
+{
+    const double divisor = 1 + rate / 100;
+    return divisor == 0 ? 0 : price / divisor;
+}
+
 double lastPurNetPrice(const QString &connString, const QString &prdCode)
 {
     Db db(connString);
@@ -171,8 +177,7 @@ double lastPurNetPrice(Db &db, const QString &prdCode)
     const double price = doubleValue(q.value(0));
     const double rate = doubleValue(q.value(1));
     q.finish();
-    const double divisor = 1 + rate / 100;
-    return divisor == 0 ? 0 : price / divisor;
+    return netOfTax(price, rate);
 }
 
 double costPrice(const QString &connString, const QString &prdCode, int year, int period)

@@ -47,6 +47,8 @@ struct YearPeriod {
 YearPeriod previousPeriod(int year, int period);
 // The closing unit cost stored for the period; 0 when there is none.
 double storedCostPrice(const QString &connString, const QString &prdCode, int year, int period);
+// A contract price including tax at the rate in percent, without it; a rate of -100 gives 0.
+double netOfTax(double price, double rate);
 // The price of the product's newest contract line (largest header id) without its tax rate; 0 when
 // there is none. A rate of -100 gives 0.
 double lastPurNetPrice(const QString &connString, const QString &prdCode);

@@ -409,6 +409,8 @@ QString periodTableName(PeriodTable table)
         return QStringLiteral("Acc_sale_remsub");
     case PeriodTable::Costing:
         return QStringLiteral("Acc_Prd_Sub");
+    case PeriodTable::Reversal:
+        return QStringLiteral("Pur_Puinvoice_For_CH");
     }
     return {};
 }
@@ -429,6 +431,34 @@ void lockAgainstWrite(Db &db, PeriodTable table)
     if (db.backend() != Backend::PostgreSQL)
         return;
     db.exec(QStringLiteral("LOCK TABLE ") + periodTableName(table) + QStringLiteral(" IN SHARE MODE"));
+}
+
+ReadTransaction::ReadTransaction(Db &db) : m_db(db)
+{
+    // SQLite: a deferred BEGIN takes a read snapshot at the first read (WAL) and no write lock.
+    if (m_db.backend() == Backend::SQLite) {
+        m_db.exec(QStringLiteral("BEGIN"));
+        return;
+    }
+    if (!m_db.database().transaction())
+        throw errorOf(m_db.database().lastError());
+    try {
+        m_db.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+    } catch (...) {
+        m_db.database().rollback(); // no destructor runs for a constructor that throws
+        throw;
+    }
+}
+
+ReadTransaction::~ReadTransaction()
+{
+    // Nothing was written: ending it either way gives the same.
+    if (m_db.backend() == Backend::SQLite) {
+        QSqlQuery q = m_db.query();
+        q.exec(QStringLiteral("ROLLBACK"));
+    } else if (m_db.database().isOpen()) {
+        m_db.database().rollback();
+    }
 }
 
 void Transaction::commit()

@@ -97,9 +97,33 @@ private:
     bool m_open = false;
 };
 
+// One picture of the database for a few reads that must agree (a report's opening and its
+// movements): it writes and locks nothing, and a writer never waits for it. Ends when it goes.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Db &db);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction &) = delete;
+    ReadTransaction &operator=(const ReadTransaction &) = delete;
+
+private:
+    Db &m_db;
+};
+
 // The tables whose rows close a period or mark it costed: their writers and the postings into the
-// period they close meet on them.
-enum class PeriodTable { Purchase, Stock, Sale, Payables, AdvancePayments, Receivables, AdvanceReceipts, Costing };
+// period they close meet on them. Reversal: the invoice reversal's rows and its work table, which the
+// month-end and the reversed-invoice ledger rewrite.
+enum class PeriodTable {
+    Purchase,
+    Stock,
+    Sale,
+    Payables,
+    AdvancePayments,
+    Receivables,
+    AdvanceReceipts,
+    Costing,
+    Reversal
+};
 
 // Makes the transaction the only writer of the table until it ends, waiting for postings that hold
 // lockAgainstWrite on it. Call it first in the transaction: on PostgreSQL everything the transaction

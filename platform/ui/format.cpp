@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -63,8 +64,12 @@ std::pair<QString, QString> roundedParts(double value, int decimals, bool *negat
     }
     while (intPart.size() > 1 && intPart.at(0) == QLatin1Char('0'))
         intPart.remove(0, 1);
-    const bool zero = !intPart.contains(QRegularExpression(QStringLiteral("[1-9]"))) &&
-                      !frac.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    // A plain scan: Format runs for every cell of long lists, and a pattern compiled per call cost more
+    // than the rest of it.
+    const auto allZero = [](const QString &digits) {
+        return std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c == QLatin1Char('0'); });
+    };
+    const bool zero = allZero(intPart) && allZero(frac);
     *negative = d.negative && !zero;
     return {intPart, frac};
 }

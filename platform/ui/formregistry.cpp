@@ -13,6 +13,11 @@ Qt::WindowFlags mdiChildFlags()
            Qt::WindowCloseButtonHint;
 }
 
+Qt::WindowFlags sizableMdiChildFlags()
+{
+    return mdiChildFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+}
+
 QSize mdiChildSize(const QWidget *form)
 {
     QSize size = form->testAttribute(Qt::WA_Resized) ? form->size() : QSize(0, 0);
@@ -39,7 +44,14 @@ void FormRegistry::registerForm(const QString &name, Kind kind, Factory factory)
 {
     Entry &e = m_entries[name];
     e.kind = kind;
+    e.sizable = false;
     e.factory = std::move(factory);
+}
+
+void FormRegistry::registerSizableForm(const QString &name, Factory factory)
+{
+    registerForm(name, Kind::MdiChild, std::move(factory));
+    m_entries[name].sizable = true;
 }
 
 FormRegistry::Kind FormRegistry::kind(const QString &name) const
@@ -75,14 +87,22 @@ void FormRegistry::show(const QString &name)
     case Kind::MdiChild:
         if (m_mdiArea) {
             QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
-            if (!sub) {
+            const bool opening = !sub;
+            const QSize size = mdiChildSize(w);
+            if (opening) {
                 // A widget placed by coordinates has no size hint: fixed at its size, the sub-window
                 // takes its size from the form instead of shrinking to a bare title bar.
-                w->setFixedSize(mdiChildSize(w));
-                sub = m_mdiArea->addSubWindow(w, mdiChildFlags());
+                if (!isSizable(name))
+                    w->setFixedSize(size);
+                sub = m_mdiArea->addSubWindow(w, isSizable(name) ? sizableMdiChildFlags() : mdiChildFlags());
                 sub->setAttribute(Qt::WA_DeleteOnClose);
             }
             sub->show();
+            if (opening && isSizable(name)) {
+                // The title bar and border are the sub-window's margins, known once it shows.
+                const QMargins m = sub->contentsMargins();
+                sub->resize(size.width() + m.left() + m.right(), size.height() + m.top() + m.bottom());
+            }
             w->show();
             m_mdiArea->setActiveSubWindow(sub);
         } else {

@@ -12,6 +12,8 @@
 // The sub-window of every MDI child: a title with the system menu and the close box, no minimise or
 // maximise button.
 Qt::WindowFlags mdiChildFlags();
+// The sub-window of a sizable MDI child (the report forms): minimise and maximise buttons as well.
+Qt::WindowFlags sizableMdiChildFlags();
 // The fixed size an MDI child opens at: the size the form gave itself (its documented size), grown
 // to what its layout asks or, without a layout, to hold its shown controls. A form that set no size
 // and has neither gets the size of its controls.
@@ -26,6 +28,10 @@ public:
     static FormRegistry &instance();
 
     void registerForm(const QString &name, Kind kind, Factory factory);
+    // An MDI child with a sizable border and minimise and maximise buttons: it opens at its
+    // mdiChildSize and the clerk may change it.
+    void registerSizableForm(const QString &name, Factory factory);
+    bool isSizable(const QString &name) const { return m_entries.value(name).sizable; }
     bool isRegistered(const QString &name) const { return m_entries.contains(name); }
     Kind kind(const QString &name) const;
     QStringList names() const { return m_entries.keys(); }
@@ -38,7 +44,7 @@ public:
 
     // Shows the form as its kind says: in the main window's MDI area, modal, or as its own window.
     // An MDI child gets its fixed size (mdiChildSize) and a sub-window without minimise or maximise
-    // button the first time it is shown.
+    // button the first time it is shown; a sizable one gets that size as its first size.
     void show(const QString &name);
     // Deletes the instance; the next use creates a fresh one.
     void unload(const QString &name);
@@ -50,6 +56,7 @@ public:
 private:
     struct Entry {
         Kind kind = Kind::MdiChild;
+        bool sizable = false;
         Factory factory;
         QPointer<QWidget> instance;
     };

@@ -94,3 +94,42 @@ CREATE VIEW PrdHS_CH_qty_sub AS
 SELECT Prdcode AS prdcode, iyear, iperiod, COALESCE(sum(qty), 0) AS QTY, COALESCE(sum(sub), 0) AS sub
 FROM Pur_Puinvoice_For_CH
 GROUP BY Prdcode, iyear, iperiod;
+
+-- The invoice reversal's lines: posted purchase invoice lines by their header's period. id is the
+-- invoice's ID, which the reversed-invoice ledger joins for its number; DetailID keeps the lines in
+-- the order entered.
+DROP VIEW IF EXISTS CH_PurInvoice_Search{{CASCADE}};
+CREATE VIEW CH_PurInvoice_Search AS
+SELECT f.iyear, f.iperiod, f.VendorID, d.M_code AS prdcode, d.fpQty AS Qty, d.NoTaxPrice, f.ID AS id,
+       d.ID AS DetailID
+FROM PurInvoiceFile f
+JOIN PurInvoiceDetail d ON d.PurInvoiceID = f.ID
+WHERE f.Acctoken = 'Y';
+
+-- The provisional valuation's rows: each vendor's goods still awaiting invoice, with the names. ID
+-- keeps the order the goods first came in.
+DROP VIEW IF EXISTS ZG_Prd_Search{{CASCADE}};
+CREATE VIEW ZG_Prd_Search AS
+SELECT g.ID, g.VencherID, v.VencherName, g.prdcode, p.PrdName AS prdname, p.guige, p.unit, g.qty AS QTY
+FROM Prd_For_PurInvioce_Detail g
+LEFT JOIN B_VercherDetail v ON v.VencherID = g.VencherID
+LEFT JOIN B_PrdFile p ON p.PrdCode = g.prdcode
+WHERE g.qty > 0;
+
+-- Received from a vendor in a period: posted, valid receipts by their header's period.
+DROP VIEW IF EXISTS ZG_InvQTY{{CASCADE}};
+CREATE VIEW ZG_InvQTY AS
+SELECT f.iyear, f.iperiod, f.VencherID AS vencherid, d.PrdCode AS prdcode, COALESCE(sum(d.qty), 0) AS qty
+FROM Inv_InFile f
+JOIN Inv_InDetail d ON d.ID = f.id
+WHERE f.CheckFlag = 'Y' AND f.flag = 'Y'
+GROUP BY f.iyear, f.iperiod, f.VencherID, d.PrdCode;
+
+-- Invoiced by a vendor in a period: posted purchase invoices by their header's period.
+DROP VIEW IF EXISTS ZG_InvocieCurQTY{{CASCADE}};
+CREATE VIEW ZG_InvocieCurQTY AS
+SELECT f.iyear, f.iperiod, f.VendorID, d.M_code AS prdcode, COALESCE(sum(d.fpQty), 0) AS qty
+FROM PurInvoiceFile f
+JOIN PurInvoiceDetail d ON d.PurInvoiceID = f.ID
+WHERE f.Acctoken = 'Y'
+GROUP BY f.iyear, f.iperiod, f.VendorID, d.M_code;

@@ -100,7 +100,7 @@ CREATE TABLE IF NOT EXISTS PrdHs_Detail (
 );
 
 -- The period's purchase invoice lines reversed against the goods the previous period left awaiting
--- invoice; invocieID is the invoice line's id.
+-- invoice; invocieID is the invoice's ID.
 CREATE TABLE IF NOT EXISTS Pur_Puinvoice_For_CH (
     iyear INTEGER NOT NULL,
     iperiod INTEGER NOT NULL,

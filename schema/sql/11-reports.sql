@@ -125,7 +125,70 @@ SELECT d.PrdCode AS Prdcode, f.iyear, f.iperiod, substr(f.pctime, 1, 10) AS pcti
 FROM Inv_OutDetail d JOIN Inv_OutFile f ON f.id = d.ID
 WHERE f.flag = 'Y' AND f.CheckFlag = 'Y';
 
--- The balance reports and the analyses.
+-- The balance reports' sources: open rows only, names joined where they exist, numbers never NULL.
+
+-- Open payables: posted purchase invoices not yet settled in full.
+DROP VIEW IF EXISTS rep_vendor_sub{{CASCADE}};
+CREATE VIEW rep_vendor_sub AS
+SELECT o.VendorID, o.VendorID AS Vencherid, COALESCE(v.VencherName, '') AS VencherName,
+       COALESCE(f.PurInvoiceIDTrue, '') AS PurInvoiceIDTrue, COALESCE(f.PurInvoiceDate, '') AS PurInvoiceDate,
+       COALESCE(o.RemSUB, 0) AS RemSUB
+FROM PurInvoiceID_For_Fukuan o
+LEFT JOIN PurInvoiceFile f ON f.ID = o.PurInvoiceID
+LEFT JOIN B_VercherDetail v ON v.VencherID = o.VendorID
+WHERE o.finishtoken = 'N' AND COALESCE(o.RemSUB, 0) <> 0;
+
+-- Advance payments still held per vendor.
+DROP VIEW IF EXISTS rep_vendor_remsub{{CASCADE}};
+CREATE VIEW rep_vendor_remsub AS
+SELECT r.VencherID, COALESCE(v.VencherName, '') AS VencherName, COALESCE(r.sub, 0) AS SUB
+FROM pur_vencher_remsub r
+LEFT JOIN B_VercherDetail v ON v.VencherID = r.VencherID
+WHERE COALESCE(r.sub, 0) <> 0;
+
+-- Goods delivered to customers and not yet invoiced.
+DROP VIEW IF EXISTS rep_cstm_remprd{{CASCADE}};
+CREATE VIEW rep_cstm_remprd AS
+SELECT s.cstmid, COALESCE(c.CstmName, '') AS cstmname, s.prdcode, COALESCE(p.PrdName, '') AS prdname,
+       COALESCE(p.guige, '') AS guige, COALESCE(p.unit, '') AS unit, COALESCE(s.qty, 0) AS qty
+FROM cstm_prd_qty_status s
+LEFT JOIN B_CstmDetail c ON c.CstmID = s.cstmid
+LEFT JOIN B_PrdFile p ON p.PrdCode = s.prdcode
+WHERE COALESCE(s.qty, 0) <> 0;
+
+-- Open receivables: posted sales invoices not yet settled in full.
+DROP VIEW IF EXISTS rep_cstm_sub{{CASCADE}};
+CREATE VIEW rep_cstm_sub AS
+SELECT o.cstmid, COALESCE(c.CstmName, '') AS cstmName, COALESCE(f.InvoiceCode, '') AS InvoiceCode,
+       COALESCE(f.pctime, '') AS pctime, COALESCE(o.RemSUB, 0) AS RemSUB
+FROM InvoiceID_For_Fukuan o
+LEFT JOIN InvoiceFile f ON f.id = o.Invoiceid
+LEFT JOIN B_CstmDetail c ON c.CstmID = o.cstmid
+WHERE o.finishtoken = 'N' AND COALESCE(o.RemSUB, 0) <> 0;
+
+-- The reversed invoice lines of every period, with the invoice number and the names; invocieID is
+-- the invoice's id, as the reversal copies it.
+DROP VIEW IF EXISTS CH_Invoice_Search{{CASCADE}};
+CREATE VIEW CH_Invoice_Search AS
+SELECT c.iyear, c.iperiod, c.vencherID, c.Prdcode, COALESCE(f.PurInvoiceIDTrue, '') AS PurInvoiceIDTrue,
+       COALESCE(v.VencherName, '') AS VencherName, COALESCE(p.PrdName, '') AS PrdName,
+       COALESCE(p.guige, '') AS guige, COALESCE(p.unit, '') AS unit, COALESCE(c.qty, 0) AS qty,
+       COALESCE(c.price, 0) AS price, COALESCE(c.sub, 0) AS sub, c.invocieID
+FROM Pur_Puinvoice_For_CH c
+LEFT JOIN PurInvoiceFile f ON f.ID = c.invocieID
+LEFT JOIN B_VercherDetail v ON v.VencherID = c.vencherID
+LEFT JOIN B_PrdFile p ON p.PrdCode = c.Prdcode;
+
+-- The costing rows of each product and period with the product's texts.
+DROP VIEW IF EXISTS rep_prd_mulprice{{CASCADE}};
+CREATE VIEW rep_prd_mulprice AS
+SELECT h.iyear, h.iperiod, h.prdcode, COALESCE(p.PrdName, '') AS PrdName, COALESCE(p.guige, '') AS guige,
+       COALESCE(p.unit, '') AS unit, h.Preqty, h.presub, h.curinvoiceqty, h.curinvoicesub, h.curzgqty,
+       h.curzgsub, h.curchqty, h.curchsub, h.curoutqty, h.curoutsub, h.qty, h.sub, h.price
+FROM PrdHs_Detail h
+LEFT JOIN B_PrdFile p ON p.PrdCode = h.prdcode;
+
+-- The analyses and the other balance reports.
 
 -- Each customer's advance-receipt balance that is not settled to nothing.
 DROP VIEW IF EXISTS rep_cstm_remsub{{CASCADE}};

@@ -104,4 +104,67 @@ void addClosingCost(const TestAccountSet &set, int year, int period, const QStri
              {year, period, prdCode, qty, curSub, qty != 0 ? curSub / qty : 0});
 }
 
+void addInvoiceLineTo(const TestAccountSet &set, qint64 invoiceId, const QString &prdCode, const QVariant &qty,
+                      const QVariant &price)
+{
+    set.exec(QStringLiteral("INSERT INTO PurInvoiceDetail (PurInvoiceID, M_code, fpQty, NoTaxPrice) "
+                            "VALUES (?, ?, ?, ?)"),
+             {invoiceId, prdCode, qty, price});
+}
+
+qint64 addInvoiceLine(const TestAccountSet &set, int year, int period, const QString &vendor, const QString &prdCode,
+                      const QVariant &qty, const QVariant &price, bool posted)
+{
+    const qint64 numid = nextNumber(set, "PurInvoiceFile", year, period);
+    const qint64 id =
+        set.scalar(QStringLiteral(
+                       "INSERT INTO PurInvoiceFile (iyear, iperiod, numid, PurInvoiceIDTrue, VendorID, Acctoken) "
+                       "VALUES (?, ?, ?, ?, ?, ?) RETURNING ID"),
+                   {year, period, numid, QStringLiteral("N%1-%2-%3").arg(year).arg(period).arg(numid), vendor,
+                    posted ? kYes : kNo})
+            .toLongLong();
+    addInvoiceLineTo(set, id, prdCode, qty, price);
+    return id;
+}
+
+void addOpenGoods(const TestAccountSet &set, int year, int period, const QString &vendor, const QString &prdCode,
+                  double qty)
+{
+    set.exec(QStringLiteral("INSERT INTO Acc_procure_Prd (iyear, iperiod, vencherid, prdcode, qty) "
+                            "VALUES (?, ?, ?, ?, ?)"),
+             {year, period, vendor, prdCode, qty});
+}
+
+void addVendorReceipt(const TestAccountSet &set, int year, int period, const QString &vendor, const QString &prdCode,
+                      double qty, bool posted, bool valid)
+{
+    const qint64 id = set.scalar(QStringLiteral("INSERT INTO Inv_InFile (iyear, iperiod, numid, VencherID, flag, "
+                                                "CheckFlag) VALUES (?, ?, ?, ?, ?, ?) RETURNING id"),
+                                 {year, period, nextNumber(set, "Inv_InFile", year, period), vendor, valid ? kYes : kNo,
+                                  posted ? kYes : kNo})
+                          .toLongLong();
+    set.exec(QStringLiteral("INSERT INTO Inv_InDetail (ID, PrdCode, qty) VALUES (?, ?, ?)"), {id, prdCode, qty});
+}
+
+void addGoodsAwaitingInvoice(const TestAccountSet &set, const QString &vendor, const QString &prdCode,
+                             const QVariant &qty)
+{
+    set.exec(QStringLiteral("INSERT INTO Prd_For_PurInvioce_Detail (VencherID, prdcode, qty) VALUES (?, ?, ?)"),
+             {vendor, prdCode, qty});
+}
+
+qint64 addContractLine(const TestAccountSet &set, const QString &vendor, const QString &prdCode, const QVariant &price,
+                       const QVariant &rate, bool valid)
+{
+    const qint64 id =
+        set.scalar(QStringLiteral("INSERT INTO Proc_OrderFile (iyear, iperiod, numid, PurCode, VencherID, rate, flag) "
+                                  "VALUES (2020, 1, (SELECT COALESCE(max(numid), 0) + 1 FROM Proc_OrderFile), ?, ?, ?, "
+                                  "?) RETURNING id"),
+                   {QStringLiteral("C"), vendor, rate, valid ? kYes : kNo})
+            .toLongLong();
+    set.exec(QStringLiteral("INSERT INTO Proc_OrderDetail (Fileid, PrdCode, Price, Num) VALUES (?, ?, ?, 1)"),
+             {id, prdCode, price});
+    return id;
+}
+
 } // namespace monthendfixture

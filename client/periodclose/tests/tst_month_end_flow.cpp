@@ -4,6 +4,7 @@
 #include "client/purchase/receipt_posting.h"
 #include "client/purchase/tests/receipt_fixture.h"
 #include "client/shell/account_forms.h"
+#include "client/shell/shared_procedures_store.h"
 #include "client/shell/shell_forms.h"
 #include "client/shell/testing/clientdriver.h"
 #include "platform/db/db.h"
@@ -34,6 +35,7 @@ private slots:
 
     void postedMonthClosesAndCosts();
     void unbalancedStockIsNamed();
+    void invoicesReversedAgainstLastPeriod();
 
 private:
     // Opens "月末结账" from the menu and runs the step inside the modal dialog, which it then closes.
@@ -163,6 +165,47 @@ void TstMonthEndFlow::unbalancedStockIsNamed()
     });
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM Acc_Prd_Sub")).toInt(), 0);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM PrdHs_Detail")).toInt(), 0);
+}
+
+void TstMonthEndFlow::invoicesReversedAgainstLastPeriod()
+{
+    using namespace monthendfixture;
+    ClientDriver &d = *m_driver;
+    const YearPeriod prev = previousPeriod(d.year(), d.period());
+    addOpenGoods(*m_set, prev.year, prev.period, kVendor, QStringLiteral("P1"), 10);
+    const auto reversed = [&] {
+        return m_set->scalar(
+            QStringLiteral("SELECT sum(qty) FROM Pur_Puinvoice_For_CH WHERE iyear = ? AND iperiod = ?"),
+            {d.year(), d.period()});
+    };
+    inMonthEnd([&](FrmMonthEnd *form) {
+        // Without invoice lines nothing is said and nothing written.
+        click(form, form->Command9, {});
+        QCOMPARE(d.takeBoxes(), QStringList());
+        QVERIFY(reversed().isNull());
+
+        const qint64 a = addInvoiceLine(*m_set, d.year(), d.period(), kVendor, QStringLiteral("P1"), 6, 2);
+        addInvoiceLine(*m_set, d.year(), d.period(), kVendor, QStringLiteral("P1"), 7, 2);
+        click(form, form->Command9, {MsgBoxResult::Ok});
+        click(form, form->Command9, {MsgBoxResult::Ok});
+        QCOMPARE(d.takeBoxes(),
+                 (QStringList{QStringLiteral("冲回发票系统成功核算!"), QStringLiteral("冲回发票系统成功核算!")}));
+        QCOMPARE(d.boxes().boxes().last().title, QStringLiteral("月末处理"));
+        QCOMPARE(d.boxes().boxes().last().icon, MsgBoxIcon::Information);
+        QCOMPARE(reversed().toDouble(), 10.0);
+
+        // A failing insert shows the database's own text and keeps the rows as they were.
+        m_set->exec(QStringLiteral("CREATE UNIQUE INDEX tst_one_row_per_invoice ON Pur_Puinvoice_For_CH (invocieID)"));
+        addInvoiceLineTo(*m_set, a, QStringLiteral("P2"), 1, 1);
+        addOpenGoods(*m_set, prev.year, prev.period, kVendor, QStringLiteral("P2"), 1);
+        click(form, form->Command9, {MsgBoxResult::Ok});
+        const QStringList boxes = d.takeBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first() != QStringLiteral("冲回发票系统成功核算!"));
+        QCOMPARE(d.boxes().boxes().last().icon, MsgBoxIcon::Information);
+        QCOMPARE(d.boxes().boxes().last().title, QStringLiteral("月末处理"));
+        QCOMPARE(reversed().toDouble(), 10.0);
+    });
 }
 
 QTEST_MAIN(TstMonthEndFlow)

@@ -155,8 +155,9 @@ void ClientDriver::verifyMdiChildren()
         QVERIFY2(sub, qPrintable(name + QStringLiteral(" is no MDI child")));
         const QByteArray what = name.toUtf8();
         QVERIFY2(sub->isVisible(), what.constData());
-        QVERIFY2(!(sub->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)),
-                 what.constData());
+        const bool sizable = forms.isSizable(name);
+        const Qt::WindowFlags buttons = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+        QVERIFY2((sub->windowFlags() & buttons) == (sizable ? buttons : Qt::WindowFlags()), what.constData());
         // The sub-window shows the whole form, which holds every control it shows.
         QVERIFY2(sub->contentsRect().width() >= form->width() && sub->contentsRect().height() >= form->height(),
                  what.constData());
@@ -166,8 +167,8 @@ void ClientDriver::verifyMdiChildren()
                 QVERIFY2(frame->rect().contains(frame->childrenRect()),
                          qPrintable(name + QStringLiteral(" cuts off a control in ") + frame->objectName()));
         QVERIFY2(form->width() >= 200 && form->height() >= 150, what.constData());
-        // A fixed border: the clerk cannot make it smaller than its controls.
-        QCOMPARE(form->minimumSize(), form->maximumSize());
+        // A fixed border: the clerk cannot make it smaller than its controls; a sizable one he can.
+        QCOMPARE(form->minimumSize() == form->maximumSize(), !sizable);
         forms.unload(name);
         settle();
     }

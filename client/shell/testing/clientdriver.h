@@ -50,7 +50,7 @@ public:
 
     // Opens every registered MDI form through the main window (by its menu caption where it has one)
     // and checks it is at least the size it needs, inside a sub-window without minimise or maximise
-    // button; each is closed again.
+    // button (with both when it is sizable); each is closed again.
     void verifyMdiChildren();
     // Saves a picture of the main window, for a look at the forms.
     void screenshot(const QString &path) const;

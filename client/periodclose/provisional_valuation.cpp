@@ -1,0 +1,143 @@
+#include "client/periodclose/provisional_valuation.h"
+
+#include "client/periodclose/row_writer.h"
+#include "client/shell/shared_procedures_store.h"
+#include "platform/db/db.h"
+#include "platform/ui/format.h"
+
+#include <QHash>
+
+namespace {
+
+QString pairKey(const QString &vendorId, const QString &prdCode)
+{
+    return vendorId + QChar(0x1f) + prdCode;
+}
+
+// key -> the figure of the first row the read gives for it; the read's columns are the key's, then the
+// figure (or the figures, combined by `figure`).
+template <typename Figure>
+QHash<QString, double> readFirst(Db &db, const QString &sql, const QVariantList &values, int keys, Figure figure)
+{
+    QHash<QString, double> out;
+    QSqlQuery q = db.query();
+    q.setForwardOnly(true);
+    prepareOrThrow(q, sql);
+    bindValues(q, values);
+    execOrThrow(q);
+    while (q.next()) {
+        const QString key = keys == 2 ? pairKey(textValue(q.value(0)), textValue(q.value(1))) : textValue(q.value(0));
+        if (!out.contains(key))
+            out.insert(key, figure(q, keys));
+    }
+    return out;
+}
+
+double oneFigure(const QSqlQuery &q, int at)
+{
+    return doubleValue(q.value(at));
+}
+
+// The value of a text this unit wrote itself (a plain number, or Format's with digit grouping), as
+// the clerk reads it in the grid.
+double shownValue(QString text)
+{
+    return text.remove(QLatin1Char(',')).toDouble();
+}
+
+} // namespace
+
+QString valuationFormatString()
+{
+    return QStringLiteral("客户编码|客户名称|产品编码|名称|规格|单位|上期余数|本期余数|本期入库|本期开票|本期暂估|"
+                          "暂估单价|暂估金额");
+}
+
+QStringList valuationFigures(double preQty, double qty, double inQty, double invoiceQty, double price)
+{
+    const QString pre = plainNumber(preQty);
+    const QString received = plainNumber(inQty);
+    const QString invoiced = plainNumber(invoiceQty);
+    // The grid's texts are compared, as the clerk sees them.
+    const QString provisional = shownValue(pre) > shownValue(invoiced) ? received : plainNumber(qty);
+    const QString priceText = Format(round15(price), QStringLiteral("#,##0.000000"));
+    // Round on the 15-digit product: 3 x 1.005 is 3.015 to the clerk and gives 3.02.
+    const QString amount = Format(round15(shownValue(provisional) * shownValue(priceText)), QStringLiteral("#,##0.00"));
+    return {pre, plainNumber(qty), received, invoiced, provisional, priceText, amount};
+}
+
+QString valuationTotal(const QList<QStringList> &rows)
+{
+    double sum = 0;
+    for (const QStringList &row : rows)
+        if (const std::optional<double> amount = strictNumber(row.value(kValuationColumns - 1)))
+            sum += *amount;
+    return Format(round15(sum), QStringLiteral("#,##0.00"));
+}
+
+Valuation valuate(const QString &connString, int year, int period, PriceSource priceSource,
+                  const MonthEndProgress &progress)
+{
+    struct Pending {
+        QStringList names; // vendor code and name, product code, name, size, unit
+        double qty = 0;
+    };
+    Db db(connString);
+    QList<Pending> pending;
+    {
+        QSqlQuery q = db.query();
+        q.setForwardOnly(true);
+        prepareOrThrow(q, QStringLiteral("SELECT VencherID, VencherName, prdcode, prdname, guige, unit, QTY "
+                                         "FROM ZG_Prd_Search ORDER BY ID"));
+        execOrThrow(q);
+        while (q.next()) {
+            Pending p;
+            for (int c = 0; c < 6; ++c)
+                p.names.append(textValue(q.value(c)));
+            p.qty = doubleValue(q.value(6));
+            pending.append(p);
+        }
+    }
+    Valuation out;
+    if (pending.isEmpty()) {
+        out.total = valuationTotal({});
+        return out;
+    }
+
+    const YearPeriod prev = previousPeriod(year, period);
+    const QVariantList current{year, period};
+    const auto perPair = [&](const char *sql, const QVariantList &at) {
+        return readFirst(db, QString::fromLatin1(sql), at, 2, oneFigure);
+    };
+    const auto preQty = perPair("SELECT vencherid, prdcode, qty FROM Acc_procure_Prd WHERE iyear = ? AND iperiod = ?",
+                                {prev.year, prev.period});
+    const auto inQty =
+        perPair("SELECT vencherid, prdcode, qty FROM ZG_InvQTY WHERE iyear = ? AND iperiod = ?", current);
+    const auto invoiceQty =
+        perPair("SELECT VendorID, prdcode, qty FROM ZG_InvocieCurQTY WHERE iyear = ? AND iperiod = ?", current);
+    // Any contract line, void ones too, and any period's cost: the largest id wins.
+    const QHash<QString, double> prices =
+        priceSource == PriceSource::Contract
+            ? readFirst(db,
+                        QStringLiteral("SELECT VencherID, PrdCode, Price, rate FROM VW_Pur_Detail ORDER BY id DESC"),
+                        {}, 2,
+                        [](const QSqlQuery &q, int at) {
+                            return netOfTax(doubleValue(q.value(at)), doubleValue(q.value(at + 1)));
+                        })
+            : readFirst(db, QStringLiteral("SELECT prdcode, Price FROM Acc_Prd_Sub ORDER BY id DESC"), {}, 1,
+                        oneFigure);
+
+    ProgressSteps steps(progress, int(pending.size()));
+    double sum = 0;
+    for (const Pending &p : pending) {
+        const QString key = pairKey(p.names.at(0), p.names.at(2));
+        const double price = prices.value(priceSource == PriceSource::Contract ? key : p.names.at(2));
+        out.rows.append(p.names +
+                        valuationFigures(preQty.value(key), p.qty, inQty.value(key), invoiceQty.value(key), price));
+        sum += shownValue(out.rows.last().at(kValuationColumns - 1));
+        steps.advance();
+    }
+    // The amounts are this unit's own texts: none to skip, as valuationTotal does for typed ones.
+    out.total = Format(round15(sum), QStringLiteral("#,##0.00"));
+    return out;
+}

@@ -1,0 +1,54 @@
+#include "client/reports/balancereportform.h"
+
+#include <QFrame>
+
+#include "client/query/searchexchange.h"
+#include "client/reports/report_resize.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/twips.h"
+
+namespace {
+
+// Room for the widest member's columns at their headings' width.
+constexpr int kFormWidth = 11400;
+constexpr int kFormHeight = 6900;
+
+} // namespace
+
+BalanceReportForm::BalanceReportForm(const QString &form, QWidget *parent) : ToolbarForm(toolbarMember(form), parent)
+{
+    Picture1 = addReportFrame(this, MsgFind);
+    resize(twips(kFormWidth), twips(kFormHeight));
+}
+
+SearchOrder openingOrder(const ToolbarMember &member, const SearchOrder &carried)
+{
+    for (const SearchField &field : member.searchFields)
+        if (field.name.compare(carried.expression, Qt::CaseInsensitive) == 0)
+            return carried;
+    return {};
+}
+
+void BalanceReportForm::GetVendLeaveGoods()
+{
+    SearchWhere = SearchCondition::all();
+    // Nothing traps the list at open but this: a sort left by a list over another source, or a lost
+    // connection, must not stop the form from opening.
+    trapped([this] { runList(SearchWhere, openingOrder(member(), SearchOrderBy)); });
+}
+
+void BalanceReportForm::resizeEvent(QResizeEvent *event)
+{
+    ToolbarForm::resizeEvent(event);
+    resizeReport(this, Picture1, MsgFind, ReportColumns::Equal);
+}
+
+FrmSalesGoodsBalance::FrmSalesGoodsBalance(QWidget *parent)
+    : BalanceReportForm(QStringLiteral("Frm_销售货物余额"), parent)
+{
+}
+
+void FrmSalesGoodsBalance::loaddata()
+{
+    GetVendLeaveGoods();
+}

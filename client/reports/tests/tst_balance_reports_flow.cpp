@@ -1,0 +1,104 @@
+#include "client/query/searchexchange.h"
+#include "client/reports/balancereportform.h"
+#include "client/reports/reportforms.h"
+#include "client/settlement/tests/voucher_fixture.h"
+#include "client/shell/account_forms.h"
+#include "client/shell/shell_forms.h"
+#include "client/shell/testing/clientdriver.h"
+#include "platform/ui/flexgrid.h"
+#include "schema/testing/testaccountset.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace vf = voucherfixture;
+
+class TstBalanceReportsFlow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void payablesOpenFromTheMenuAndNarrow();
+    void everyReportOpensSizableAndUsable();
+
+private:
+    std::unique_ptr<TestAccountSet> m_set;
+    std::unique_ptr<ClientDriver> m_driver;
+};
+
+void TstBalanceReportsFlow::initTestCase()
+{
+    registerShellForms();
+    registerAccountForms();
+    registerReportForms();
+}
+
+void TstBalanceReportsFlow::init()
+{
+    m_set = std::make_unique<TestAccountSet>();
+    vf::addVendor(*m_set, QStringLiteral("V1"), QStringLiteral("甲商"));
+    vf::addVendor(*m_set, QStringLiteral("V2"), QStringLiteral("乙商"));
+    vf::addOpenPurchaseInvoice(*m_set, 1, QStringLiteral("V1"), QStringLiteral("F001"), 12.5);
+    vf::addOpenPurchaseInvoice(*m_set, 2, QStringLiteral("V2"), QStringLiteral("F002"), 3);
+    vf::addOpenPurchaseInvoice(*m_set, 3, QStringLiteral("V2"), QStringLiteral("F003"), 4, QStringLiteral("Y"));
+    m_driver = std::make_unique<ClientDriver>(*m_set);
+    m_driver->login();
+}
+
+void TstBalanceReportsFlow::cleanup()
+{
+    m_driver.reset();
+    m_set.reset();
+}
+
+void TstBalanceReportsFlow::payablesOpenFromTheMenuAndNarrow()
+{
+    ClientDriver &d = *m_driver;
+    QWidget *form = d.openFromMenu(QStringLiteral("本期应付账款余额"));
+    QVERIFY(form);
+    QCOMPARE(form->objectName(), QStringLiteral("Frm_应付账款余额"));
+    auto *grid = d.control<FlexGrid>(form, QStringLiteral("MsgFind"));
+    QCOMPARE(grid->Rows(), 5);
+    QCOMPARE(grid->TextMatrix(3, 3), QStringLiteral("合计:"));
+    QCOMPARE(grid->TextMatrix(3, 4), QStringLiteral("15.5"));
+    // Equal columns after the first resize.
+    QCOMPARE(grid->ColWidth(0), grid->ColWidth(4));
+    d.screenshotIfAsked(QStringLiteral("balance-payables.png"));
+
+    d.whenModal([](QWidget *dialog) {
+        dialog->findChild<QComboBox *>(QStringLiteral("Combo1"))->setCurrentText(QStringLiteral("余额"));
+        dialog->findChild<QComboBox *>(QStringLiteral("Combo2"))->setCurrentText(QStringLiteral(">"));
+        dialog->findChild<QLineEdit *>(QStringLiteral("DjId"))->setText(QStringLiteral("10"));
+        dialog->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        dialog->findChild<QPushButton *>(QStringLiteral("Command3"))->click();
+    });
+    d.clickTool(form, QStringLiteral("查询"));
+    QCOMPARE(grid->Rows(), 4);
+    QCOMPARE(grid->TextMatrix(1, 2), QStringLiteral("F001"));
+    QCOMPARE(grid->TextMatrix(2, 4), QStringLiteral("12.5"));
+
+    // Chosen again while open: only brought to the front, the narrowed list stays.
+    QCOMPARE(d.openFromMenu(QStringLiteral("本期应付账款余额")), form);
+    QCOMPARE(grid->Rows(), 4);
+
+    d.clickTool(form, QStringLiteral("退出"));
+    d.settle();
+    form = d.openFromMenu(QStringLiteral("本期应付账款余额"));
+    QCOMPARE(d.control<FlexGrid>(form, QStringLiteral("MsgFind"))->Rows(), 5);
+    QCOMPARE(d.takeBoxes(), QStringList());
+}
+
+void TstBalanceReportsFlow::everyReportOpensSizableAndUsable()
+{
+    m_driver->verifyMdiChildren();
+}
+
+QTEST_MAIN(TstBalanceReportsFlow)
+#include "tst_balance_reports_flow.moc"
