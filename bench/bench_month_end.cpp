@@ -89,13 +89,7 @@ private:
         Db db(connString());
         {
             Transaction tx(db);
-            db.exec(QStringLiteral("CREATE TABLE bench_n (i INTEGER PRIMARY KEY)"));
-            db.exec(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < 299999) "
-                                   "INSERT INTO bench_n (i) SELECT i FROM c"));
-            db.exec(QStringLiteral("CREATE TABLE bench_prd (n INTEGER PRIMARY KEY, code TEXT NOT NULL)"));
-            QSqlQuery q = preparedStatement(db, QStringLiteral("INSERT INTO bench_prd (n, code) VALUES (?, ?)"));
-            for (int i = 0; i < kProducts; ++i)
-                changedRows(q, {i, productCode(i)});
+            createBenchCounters(db, 300000, kProducts);
             db.exec(QStringLiteral("INSERT INTO B_PrdFile (PrdCode, PrdName) SELECT code, code FROM bench_prd"));
             tx.commit();
         }

@@ -42,3 +42,15 @@ QList<BenchBackend> benchBackends(const QString &folder, const QString &catalog)
     }
     return backends;
 }
+
+void createBenchCounters(Db &db, int numbers, int products)
+{
+    db.exec(QStringLiteral("CREATE TABLE bench_n (i INTEGER PRIMARY KEY)"));
+    db.exec(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < ?) "
+                           "INSERT INTO bench_n (i) SELECT i FROM c"),
+            {numbers - 1});
+    db.exec(QStringLiteral("CREATE TABLE bench_prd (n INTEGER PRIMARY KEY, code TEXT NOT NULL)"));
+    QSqlQuery q = preparedStatement(db, QStringLiteral("INSERT INTO bench_prd (n, code) VALUES (?, ?)"));
+    for (int i = 0; i < products; ++i)
+        changedRows(q, {i, productCode(i)});
+}

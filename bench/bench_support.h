@@ -86,6 +86,10 @@ inline QString vendorCode(int i)
     return QStringLiteral("V0101%1").arg(i, 4, 10, QLatin1Char('0'));
 }
 
+// The counting tables a set made by plain SQL is built from, in the caller's transaction: bench_n holds
+// 0 .. numbers - 1, bench_prd each product's number n and its code (productCode(n)).
+void createBenchCounters(Db &db, int numbers, int products);
+
 // A statement of a floor, prepared once on its connection.
 inline QSqlQuery preparedStatement(Db &db, const QString &sql)
 {

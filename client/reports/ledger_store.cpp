@@ -82,6 +82,8 @@ LedgerStatement movementStatement(const LedgerDescriptor &ledger, const LedgerRe
 QList<LedgerMovement> movementsOf(Db &db, const LedgerStatement &statement)
 {
     QSqlQuery q = db.query();
+    // Read once, front to back: a scrollable query keeps every row it has passed.
+    q.setForwardOnly(true);
     prepareOrThrow(q, statement.sql);
     bindValues(q, statement.values);
     execOrThrow(q);
@@ -92,22 +94,25 @@ QList<LedgerMovement> movementsOf(Db &db, const LedgerStatement &statement)
     return rows;
 }
 
-QString cellText(const QVariant &v)
+// A cell as the grid shows it: a stored number as plain text, NULL empty. number receives what the text
+// shows, as the grid's sums read it: a number's text gives it back without being read again.
+QString cellText(const QVariant &v, double *number = nullptr)
 {
+    double unused = 0;
+    double &n = number ? *number : unused;
+    n = 0;
     if (v.isNull())
         return {};
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return plainNumber(v.toDouble());
-    default:
-        return v.toString();
+        return plainNumber(v.toDouble(), &n);
+    default: {
+        const QString text = v.toString();
+        n = strictNumber(text).value_or(0);
+        return text;
     }
-}
-
-double numberOf(const QString &text)
-{
-    return strictNumber(text).value_or(0);
+    }
 }
 
 } // namespace
@@ -149,9 +154,12 @@ QList<QStringList> buildLedgerRows(const LedgerDescriptor &ledger, const LedgerD
     const int balance = code + 3;
 
     QList<QStringList> rows;
+    rows.reserve(data.movements.size() + 3);
     QStringList opening(cols);
     opening[credit] = kOpeningLabel;
-    opening[balance] = data.opening.isNull() ? QStringLiteral("0") : cellText(data.opening);
+    // The balance runs on from the number the row above shows.
+    double running = 0;
+    opening[balance] = data.opening.isNull() ? QStringLiteral("0") : cellText(data.opening, &running);
     rows << opening;
 
     double debitSum = 0;
@@ -161,15 +169,14 @@ QList<QStringList> buildLedgerRows(const LedgerDescriptor &ledger, const LedgerD
         if (!ledger.byDay)
             row[0] = cellText(m.pctime);
         row[code] = cellText(m.id);
-        row[debit] = cellText(m.debit);
-        row[credit] = cellText(m.credit);
-        // The balance runs on from the text above, as the grid shows it.
-        const double d = numberOf(row[debit]);
-        const double c = numberOf(row[credit]);
-        row[balance] = plainNumber(numberOf(rows.last()[balance]) + d - c);
+        double d = 0;
+        double c = 0;
+        row[debit] = cellText(m.debit, &d);
+        row[credit] = cellText(m.credit, &c);
+        row[balance] = plainNumber(running + d - c, &running);
         debitSum += d;
         creditSum += c;
-        rows << row;
+        rows << std::move(row);
     }
 
     QStringList totals(cols);

@@ -3,6 +3,7 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/twips.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -10,12 +11,12 @@
 #include <QPalette>
 #include <QTimer>
 
+#include <vector>
+
 namespace {
 
 Qt::Alignment qtAlignment(int flexAlignment, const QString &text)
 {
-    Qt::Alignment h;
-    Qt::Alignment v = Qt::AlignVCenter;
     switch (flexAlignment) {
     case FlexGrid::flexAlignLeftTop:
         return Qt::AlignLeft | Qt::AlignTop;
@@ -41,19 +42,204 @@ Qt::Alignment qtAlignment(int flexAlignment, const QString &text)
         QString plain = text.trimmed();
         plain.remove(QLatin1Char(','));
         plain.toDouble(&isNumber);
-        h = isNumber ? Qt::AlignRight : Qt::AlignLeft;
-        return h | v;
+        return (isNumber ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     }
     }
 }
 
-// Where a cell keeps an alignment of its own; a cell without one follows its column.
-constexpr int kCellAlignmentRole = Qt::UserRole + 1;
+constexpr int kNoAlignment = -1;
+
+struct CellStyle {
+    QColor back;
+    QColor fore;
+    bool bold = false;
+    int alignment = kNoAlignment;
+};
+
+// A row's texts; its styles only once one of its cells has one.
+struct GridRow {
+    QList<QString> text;
+    QList<CellStyle> style;
+};
 
 } // namespace
 
-FlexGrid::FlexGrid(QWidget *parent) : QTableWidget(parent)
+class FlexGridModel : public QAbstractTableModel {
+public:
+    explicit FlexGridModel(FlexGrid *grid) : QAbstractTableModel(grid), m_grid(grid) {}
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_cols; }
+    Qt::ItemFlags flags(const QModelIndex &) const override { return Qt::ItemIsEnabled | Qt::ItemIsSelectable; }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        const int r = index.row();
+        const int c = index.column();
+        const GridRow &row = m_rows[size_t(r)];
+        const CellStyle *style = row.style.isEmpty() ? nullptr : &row.style[c];
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return row.text[c];
+        case Qt::TextAlignmentRole: {
+            if (style && style->alignment != kNoAlignment)
+                return int(qtAlignment(style->alignment, row.text[c]));
+            if (m_grid->isFixed(r, c))
+                return int(Qt::AlignCenter);
+            return int(qtAlignment(m_grid->ColAlignment(c), row.text[c]));
+        }
+        case Qt::BackgroundRole:
+            if (style && style->back.isValid())
+                return QBrush(style->back);
+            if (m_grid->isFixed(r, c))
+                return QBrush(m_grid->m_backColorFixed);
+            return {};
+        case Qt::ForegroundRole:
+            if (style && style->fore.isValid())
+                return QBrush(style->fore);
+            return {};
+        case Qt::FontRole:
+            if (style && style->bold) {
+                QFont f = m_grid->font();
+                f.setBold(true);
+                return f;
+            }
+            return {};
+        default:
+            return {};
+        }
+    }
+
+    const QString &text(int r, int c) const { return m_rows[size_t(r)].text[c]; }
+
+    void setText(int r, int c, const QString &text)
+    {
+        QString &cell = m_rows[size_t(r)].text[c];
+        if (cell == text)
+            return;
+        cell = text;
+        changed(r, c);
+    }
+
+    const CellStyle *style(int r, int c) const
+    {
+        const GridRow &row = m_rows[size_t(r)];
+        return row.style.isEmpty() ? nullptr : &row.style[c];
+    }
+
+    // Changes one cell's style and repaints it.
+    template <typename Change> void restyle(int r, int c, Change change)
+    {
+        GridRow &row = m_rows[size_t(r)];
+        if (row.style.isEmpty())
+            row.style.resize(m_cols);
+        change(row.style[c]);
+        changed(r, c);
+    }
+
+    void resetFixedBackgrounds()
+    {
+        for (int r = 0; r < int(m_rows.size()); ++r) {
+            GridRow &row = m_rows[size_t(r)];
+            if (row.style.isEmpty())
+                continue;
+            for (int c = 0; c < m_cols; ++c)
+                if (m_grid->isFixed(r, c))
+                    row.style[c].back = QColor();
+        }
+        repaintAll();
+    }
+
+    void repaintAll()
+    {
+        if (!m_rows.empty() && m_cols > 0)
+            emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, m_cols - 1));
+    }
+
+    void setRowTotal(int n)
+    {
+        const int old = int(m_rows.size());
+        if (n > old) {
+            beginInsertRows({}, old, n - 1);
+            m_rows.resize(size_t(n));
+            for (int r = old; r < n; ++r)
+                m_rows[size_t(r)].text.resize(m_cols);
+            endInsertRows();
+        } else if (n < old) {
+            beginRemoveRows({}, n, old - 1);
+            m_rows.resize(size_t(n));
+            endRemoveRows();
+        }
+    }
+
+    void setColTotal(int n)
+    {
+        const int old = m_cols;
+        if (n == old)
+            return;
+        if (n > old)
+            beginInsertColumns({}, old, n - 1);
+        else
+            beginRemoveColumns({}, n, old - 1);
+        m_cols = n;
+        for (GridRow &row : m_rows) {
+            row.text.resize(n);
+            if (!row.style.isEmpty())
+                row.style.resize(n);
+        }
+        if (n > old)
+            endInsertColumns();
+        else
+            endRemoveColumns();
+    }
+
+    void insertRowAt(int at, const QStringList &texts)
+    {
+        beginInsertRows({}, at, at);
+        GridRow row;
+        row.text.resize(m_cols);
+        for (int c = 0; c < m_cols && c < texts.size(); ++c)
+            row.text[c] = texts[c];
+        m_rows.insert(m_rows.begin() + at, std::move(row));
+        endInsertRows();
+    }
+
+    void removeRowAt(int at)
+    {
+        beginRemoveRows({}, at, at);
+        m_rows.erase(m_rows.begin() + at);
+        endRemoveRows();
+    }
+
+    void clearTexts()
+    {
+        for (GridRow &row : m_rows)
+            for (QString &text : row.text)
+                text.clear();
+        repaintAll();
+    }
+
+private:
+    void changed(int r, int c)
+    {
+        const QModelIndex i = index(r, c);
+        emit dataChanged(i, i);
+    }
+
+    FlexGrid *m_grid;
+    std::vector<GridRow> m_rows;
+    int m_cols = 0;
+};
+
+FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new FlexGridModel(this))
 {
+    setModel(m_model);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -66,27 +252,38 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableWidget(parent)
     m_backColorFixed = palette().color(QPalette::Button);
     setRows(2);
     setCols(2);
-    connect(this, &QTableWidget::currentCellChanged, this, [this](int r, int c, int oldR, int oldC) {
-        if (m_moving || r < 0 || c < 0)
-            return;
-        if (oldR >= 0 && oldC >= 0)
-            emit LeaveCell();
-        m_row = r;
-        m_col = c;
-        emit RowColChange();
-        emit EnterCell();
-    });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                const int r = current.row();
+                const int c = current.column();
+                if (m_moving || r < 0 || c < 0)
+                    return;
+                if (previous.isValid())
+                    emit LeaveCell();
+                m_row = r;
+                m_col = c;
+                emit RowColChange();
+                emit EnterCell();
+            });
+}
+
+FlexGrid::~FlexGrid() = default;
+
+int FlexGrid::rowCount() const
+{
+    return m_model->rowCount();
+}
+
+int FlexGrid::columnCount() const
+{
+    return m_model->columnCount();
 }
 
 void FlexGrid::setRows(int n)
 {
     n = qMax(n, m_fixedRows);
-    const int old = rowCount();
-    setRowCount(n);
+    m_model->setRowTotal(n);
     m_mergeRow.resize(n, false);
-    for (int r = old; r < n; ++r)
-        for (int c = 0; c < columnCount(); ++c)
-            styleCell(r, c);
     if (m_row >= n)
         m_row = qMax(0, n - 1);
     scheduleMerges();
@@ -95,13 +292,9 @@ void FlexGrid::setRows(int n)
 void FlexGrid::setCols(int n)
 {
     n = qMax(n, m_fixedCols);
-    const int old = columnCount();
-    setColumnCount(n);
+    m_model->setColTotal(n);
     m_colAlignment.resize(n, flexAlignGeneral);
     m_mergeCol.resize(n, false);
-    for (int c = old; c < n; ++c)
-        for (int r = 0; r < rowCount(); ++r)
-            styleCell(r, c);
     if (m_col >= n)
         m_col = qMax(0, n - 1);
     scheduleMerges();
@@ -112,7 +305,7 @@ void FlexGrid::setFixedRows(int n)
     m_fixedRows = qMax(0, n);
     if (rowCount() < m_fixedRows)
         setRows(m_fixedRows);
-    restyleAll();
+    m_model->resetFixedBackgrounds();
 }
 
 void FlexGrid::setFixedCols(int n)
@@ -120,84 +313,33 @@ void FlexGrid::setFixedCols(int n)
     m_fixedCols = qMax(0, n);
     if (columnCount() < m_fixedCols)
         setCols(m_fixedCols);
-    restyleAll();
-}
-
-const QTableWidgetItem *FlexGrid::cellIfAny(int r, int c) const
-{
-    if (r < 0 || c < 0 || r >= rowCount() || c >= columnCount())
-        return nullptr;
-    return item(r, c);
-}
-
-QTableWidgetItem *FlexGrid::cell(int r, int c)
-{
-    if (r < 0 || c < 0 || r >= rowCount() || c >= columnCount())
-        return nullptr;
-    QTableWidgetItem *it = item(r, c);
-    if (!it) {
-        it = new QTableWidgetItem;
-        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        setItem(r, c, it);
-        styleCell(r, c);
-    }
-    return it;
-}
-
-void FlexGrid::styleCell(int r, int c)
-{
-    QTableWidgetItem *it = item(r, c);
-    if (!it)
-        return;
-    if (r < m_fixedRows || c < m_fixedCols)
-        it->setBackground(m_backColorFixed);
-    alignCell(r, c);
-}
-
-void FlexGrid::alignCell(int r, int c)
-{
-    QTableWidgetItem *it = item(r, c);
-    if (!it)
-        return;
-    const QVariant own = it->data(kCellAlignmentRole);
-    if (own.isValid())
-        it->setTextAlignment(qtAlignment(own.toInt(), it->text()));
-    else if (r < m_fixedRows || c < m_fixedCols)
-        it->setTextAlignment(Qt::AlignCenter);
-    else
-        it->setTextAlignment(qtAlignment(ColAlignment(c), it->text()));
-}
-
-void FlexGrid::restyleAll()
-{
-    for (int r = 0; r < rowCount(); ++r)
-        for (int c = 0; c < columnCount(); ++c)
-            styleCell(r, c);
+    m_model->resetFixedBackgrounds();
 }
 
 QString FlexGrid::TextMatrix(int r, int c) const
 {
-    const QTableWidgetItem *it = cellIfAny(r, c);
-    return it ? it->text() : QString();
+    return validCell(r, c) ? m_model->text(r, c) : QString();
 }
 
 void FlexGrid::setTextMatrix(int r, int c, const QString &text)
 {
-    QTableWidgetItem *it = cell(r, c);
-    if (!it)
+    if (!validCell(r, c))
         return;
-    it->setText(text);
-    if (CellAlignment(r, c) == flexAlignGeneral)
-        styleCell(r, c);
+    m_model->setText(r, c, text);
     scheduleMerges();
 }
 
 void FlexGrid::moveCurrent(int r, int c)
 {
     m_moving = true;
-    if (r >= 0 && c >= 0 && r < rowCount() && c < columnCount())
-        setCurrentCell(r, c);
+    setCurrentCell(r, c);
     m_moving = false;
+}
+
+void FlexGrid::setCurrentCell(int r, int c)
+{
+    if (validCell(r, c))
+        selectionModel()->setCurrentIndex(m_model->index(r, c), QItemSelectionModel::ClearAndSelect);
 }
 
 void FlexGrid::setRow(int r)
@@ -233,7 +375,7 @@ int FlexGrid::RowHeight(int r) const
 
 void FlexGrid::setRowHeight(int r, int twipsHeight)
 {
-    QTableWidget::setRowHeight(r, twips(qMax(0, twipsHeight)));
+    QTableView::setRowHeight(r, twips(qMax(0, twipsHeight)));
 }
 
 void FlexGrid::setColAlignment(int c, int alignment)
@@ -241,26 +383,20 @@ void FlexGrid::setColAlignment(int c, int alignment)
     if (c < 0 || c >= m_colAlignment.size())
         return;
     m_colAlignment[c] = alignment;
-    for (int r = 0; r < rowCount(); ++r)
-        styleCell(r, c);
+    m_model->repaintAll();
 }
 
 int FlexGrid::CellAlignment(int r, int c) const
 {
-    const QTableWidgetItem *it = cellIfAny(r, c);
-    const QVariant own = it ? it->data(kCellAlignmentRole) : QVariant();
-    return own.isValid() ? own.toInt() : ColAlignment(c);
+    const CellStyle *style = validCell(r, c) ? m_model->style(r, c) : nullptr;
+    return style && style->alignment != kNoAlignment ? style->alignment : ColAlignment(c);
 }
 
 void FlexGrid::setCellAlignment(int r, int c, int alignment)
 {
-    QTableWidgetItem *it = cell(r, c);
-    if (!it)
-        return;
-    it->setData(kCellAlignmentRole, alignment);
-    alignCell(r, c);
+    if (validCell(r, c))
+        m_model->restyle(r, c, [alignment](CellStyle &s) { s.alignment = alignment; });
 }
-
 void FlexGrid::setFormatString(const QString &format)
 {
     m_formatString = format;
@@ -382,14 +518,9 @@ int FlexGrid::CellHeight() const
 void FlexGrid::AddItem(const QString &itemText, int index)
 {
     const int at = (index < 0 || index > rowCount()) ? rowCount() : index;
-    insertRow(at);
+    m_model->insertRowAt(at, itemText.split(QLatin1Char('\t')));
     m_mergeRow.insert(at, false);
-    const QStringList parts = itemText.split(QLatin1Char('\t'));
-    for (int c = 0; c < columnCount(); ++c) {
-        cell(at, c);
-        if (c < parts.size())
-            setTextMatrix(at, c, parts[c]);
-    }
+    scheduleMerges();
 }
 
 void FlexGrid::RemoveItem(int index)
@@ -401,7 +532,7 @@ void FlexGrid::RemoveItem(int index)
             setTextMatrix(index, c, QString());
         return;
     }
-    removeRow(index);
+    m_model->removeRowAt(index);
     m_mergeRow.removeAt(index);
     if (m_row >= rowCount())
         m_row = rowCount() - 1;
@@ -410,17 +541,13 @@ void FlexGrid::RemoveItem(int index)
 
 void FlexGrid::Clear()
 {
-    for (int r = 0; r < rowCount(); ++r)
-        for (int c = 0; c < columnCount(); ++c)
-            if (QTableWidgetItem *it = item(r, c))
-                it->setText(QString());
+    m_model->clearTexts();
     scheduleMerges();
 }
 
 QColor FlexGrid::CellBackColor() const
 {
-    const QTableWidgetItem *it = cellIfAny(m_row, m_col);
-    return it ? it->background().color() : QColor();
+    return CellBackColor(m_row, m_col);
 }
 
 void FlexGrid::setCellBackColor(const QColor &colour)
@@ -430,8 +557,7 @@ void FlexGrid::setCellBackColor(const QColor &colour)
 
 QColor FlexGrid::CellForeColor() const
 {
-    const QTableWidgetItem *it = cellIfAny(m_row, m_col);
-    return it ? it->foreground().color() : QColor();
+    return CellForeColor(m_row, m_col);
 }
 
 void FlexGrid::setCellForeColor(const QColor &colour)
@@ -439,37 +565,55 @@ void FlexGrid::setCellForeColor(const QColor &colour)
     setCellForeColor(m_row, m_col, colour);
 }
 
+QColor FlexGrid::CellBackColor(int r, int c) const
+{
+    if (!validCell(r, c))
+        return {};
+    const CellStyle *style = m_model->style(r, c);
+    if (style && style->back.isValid())
+        return style->back;
+    return isFixed(r, c) ? m_backColorFixed : QColor();
+}
+
+QColor FlexGrid::CellForeColor(int r, int c) const
+{
+    const CellStyle *style = validCell(r, c) ? m_model->style(r, c) : nullptr;
+    return style ? style->fore : QColor();
+}
+
 void FlexGrid::setCellBackColor(int r, int c, const QColor &colour)
 {
-    if (QTableWidgetItem *it = cell(r, c))
-        it->setBackground(colour);
+    if (validCell(r, c))
+        m_model->restyle(r, c, [&colour](CellStyle &s) { s.back = colour; });
 }
 
 void FlexGrid::setCellForeColor(int r, int c, const QColor &colour)
 {
-    if (QTableWidgetItem *it = cell(r, c))
-        it->setForeground(colour);
+    if (validCell(r, c))
+        m_model->restyle(r, c, [&colour](CellStyle &s) { s.fore = colour; });
 }
 
 bool FlexGrid::CellFontBold() const
 {
-    const QTableWidgetItem *it = cellIfAny(m_row, m_col);
-    return it && it->font().bold();
+    return CellFontBold(m_row, m_col);
+}
+
+bool FlexGrid::CellFontBold(int r, int c) const
+{
+    const CellStyle *style = validCell(r, c) ? m_model->style(r, c) : nullptr;
+    return style && style->bold;
 }
 
 void FlexGrid::setCellFontBold(bool bold)
 {
-    if (QTableWidgetItem *it = cell(m_row, m_col)) {
-        QFont f = it->font();
-        f.setBold(bold);
-        it->setFont(f);
-    }
+    if (validCell(m_row, m_col))
+        m_model->restyle(m_row, m_col, [bold](CellStyle &s) { s.bold = bold; });
 }
 
 void FlexGrid::setBackColorFixed(const QColor &colour)
 {
     m_backColorFixed = colour;
-    restyleAll();
+    m_model->resetFixedBackgrounds();
 }
 
 GridSnapshot FlexGrid::snapshot() const
@@ -505,19 +649,19 @@ void FlexGrid::keyPressEvent(QKeyEvent *event)
         emit KeyPress(ascii);
         return;
     }
-    QTableWidget::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
 }
 
 void FlexGrid::mouseReleaseEvent(QMouseEvent *event)
 {
-    QTableWidget::mouseReleaseEvent(event);
+    QTableView::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton)
         emit Click();
 }
 
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    QTableWidget::mouseDoubleClickEvent(event);
+    QTableView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         emit DblClick();
 }

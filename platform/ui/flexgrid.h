@@ -3,14 +3,16 @@
 #include "platform/ui/gridsnapshot.h"
 
 #include <QColor>
-#include <QTableWidget>
+#include <QTableView>
 
-class QTableWidgetItem;
+class FlexGridModel;
 
 // The one grid of the system, with the flex grid's model: fixed rows are real rows of the table
 // (row 0 is the heading row), Rows and Cols resize keeping texts, the current cell is Row/Col, sizes
 // are in twips. Cells are never edited in place; forms float an editor over the current cell.
-class FlexGrid : public QTableWidget {
+// Cells are plain texts in a model of its own, with colours and bold kept only where set: a list of
+// years of documents fills in a fraction of what an item per cell costs.
+class FlexGrid : public QTableView {
     Q_OBJECT
 public:
     enum Alignment {
@@ -34,6 +36,10 @@ public:
     };
 
     explicit FlexGrid(QWidget *parent = nullptr);
+    ~FlexGrid() override;
+
+    int rowCount() const;
+    int columnCount() const;
 
     int Rows() const { return rowCount(); }
     void setRows(int n);
@@ -50,6 +56,8 @@ public:
     void setRow(int r);
     int Col() const { return m_col; }
     void setCol(int c);
+    // Moves the current cell as a click does, with LeaveCell, RowColChange and EnterCell.
+    void setCurrentCell(int r, int c);
     QString Text() const { return TextMatrix(m_row, m_col); }
     void setText(const QString &text) { setTextMatrix(m_row, m_col, text); }
 
@@ -59,13 +67,6 @@ public:
     void setRowHeight(int r, int twipsHeight);
     int ColAlignment(int c) const { return m_colAlignment.value(c, flexAlignGeneral); }
     void setColAlignment(int c, int alignment);
-    // One cell's own alignment, which wins over its column's (and over the heading rows' centring)
-    // until the row is cut off; the current cell's, or that of (r, c). A cell without one reads its
-    // column's.
-    int CellAlignment() const { return CellAlignment(m_row, m_col); }
-    void setCellAlignment(int alignment) { setCellAlignment(m_row, m_col, alignment); }
-    int CellAlignment(int r, int c) const;
-    void setCellAlignment(int r, int c, int alignment);
     // Headings "a|b|c" in row 0; a leading '<', '^' or '>' sets the column's alignment.
     void setFormatString(const QString &format);
     QString FormatString() const { return m_formatString; }
@@ -97,6 +98,16 @@ public:
     void setCellForeColor(const QColor &colour);
     void setCellBackColor(int r, int c, const QColor &colour);
     void setCellForeColor(int r, int c, const QColor &colour);
+    QColor CellBackColor(int r, int c) const;
+    QColor CellForeColor(int r, int c) const;
+    bool CellFontBold(int r, int c) const;
+    // One cell's own alignment, which wins over its column's (and over the heading rows' centring)
+    // until the row is cut off; the current cell's, or that of (r, c). A cell without one reads its
+    // column's.
+    int CellAlignment() const { return CellAlignment(m_row, m_col); }
+    void setCellAlignment(int alignment) { setCellAlignment(m_row, m_col, alignment); }
+    int CellAlignment(int r, int c) const;
+    void setCellAlignment(int r, int c, int alignment);
     bool CellFontBold() const;
     void setCellFontBold(bool bold);
     void setBackColorFixed(const QColor &colour);
@@ -120,15 +131,14 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    QTableWidgetItem *cell(int r, int c);
-    const QTableWidgetItem *cellIfAny(int r, int c) const;
-    void styleCell(int r, int c);
-    void alignCell(int r, int c);
-    void restyleAll();
+    friend class FlexGridModel;
+    bool isFixed(int r, int c) const { return r < m_fixedRows || c < m_fixedCols; }
+    bool validCell(int r, int c) const { return r >= 0 && c >= 0 && r < rowCount() && c < columnCount(); }
     void refreshMerges();
     void scheduleMerges();
     void moveCurrent(int r, int c);
 
+    FlexGridModel *m_model;
     int m_fixedRows = 1;
     int m_fixedCols = 1;
     int m_row = 1;

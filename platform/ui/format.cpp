@@ -136,11 +136,20 @@ std::optional<double> strictNumber(const QString &text)
     return v;
 }
 
-QString plainNumber(double value)
+QString plainNumber(double value, double *shown)
 {
-    if (value == 0)
+    if (value == 0) {
+        if (shown)
+            *shown = 0;
         return QStringLiteral("0");
-    QString s = QString::number(value, 'g', 15);
+    }
+    // printf's %.15g, as QString::number(value, 'g', 15) writes it, without the locale machinery: the
+    // reports write a few numbers for every row they show.
+    char text[40];
+    const char *end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15).ptr;
+    if (shown && std::from_chars(text, end, *shown).ec != std::errc())
+        *shown = value; // inf and nan
+    QString s = QString::fromLatin1(text, end - text);
     if (s.contains(QLatin1Char('e')))
         s = s.toUpper();
     return s;

@@ -9,8 +9,9 @@
 double leadingNumber(const QString &text);
 // The whole text as a number (blanks around it, a sign and group separators allowed), else nothing.
 std::optional<double> strictNumber(const QString &text);
-// A number as plain text: up to 15 significant digits, no grouping, no trailing zeros.
-QString plainNumber(double value);
+// A number as plain text: up to 15 significant digits, no grouping, no trailing zeros. shown, when
+// given, receives the value of that text (round15 of the value), read from the same digits.
+QString plainNumber(double value, double *shown = nullptr);
 // The value of plainNumber's text: the number rounded to 15 significant digits, as figures are stored
 // (0.1 + 0.2 gives 0.3).
 double round15(double value);

@@ -155,8 +155,8 @@ void TstDocumentWidgets::leavingACellClearsItsHighlight()
     f.grid->setCol(1);
     f.editing->highlightCurrentCell();
     f.grid->setCurrentCell(2, 1);
-    QCOMPARE(f.grid->item(1, 1)->background().color(), QColor(Qt::white));
-    QCOMPARE(f.grid->item(1, 1)->foreground().color(), QColor(Qt::black));
+    QCOMPARE(f.grid->CellBackColor(1, 1), QColor(Qt::white));
+    QCOMPARE(f.grid->CellForeColor(1, 1), QColor(Qt::black));
 }
 
 void TstDocumentWidgets::editorReportsKeysBeforeTyping()

@@ -18,6 +18,7 @@
 #include "platform/plugin/createobject.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/testing/formdriver.h"
 #include "platform/ui/testing/msgboxscript.h"
 #include "schema/testing/testaccountset.h"
 
@@ -133,18 +134,6 @@ QAction *action(ToolbarForm *form, const QString &caption)
         if (a->text() == caption)
             return a;
     qFatal("no toolbar button %s", qPrintable(caption));
-}
-
-QStringList gridRows(const FlexGrid *grid)
-{
-    QStringList rows;
-    for (int r = 0; r < grid->Rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < grid->Cols(); ++c)
-            cells << grid->TextMatrix(r, c);
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
 }
 
 // An in-process print server for the tests, recording what it was handed.
@@ -280,7 +269,7 @@ void TstToolbarForm::listOfNRowsGivesNPlusTwoRowsAndReturn()
     answerDialog({{0, QStringLiteral("like"), QStringLiteral("a")}});
     action(form, QStringLiteral("查询"))->trigger();
     QCOMPARE(form->MsgFind->Rows(), 5);
-    QCOMPARE(gridRows(form->MsgFind),
+    QCOMPARE(FormDriver::gridRows(form->MsgFind),
              (QStringList{QStringLiteral("单据号|编码|金额"), QStringLiteral("1|A1|10"), QStringLiteral("2|A2|2.5"),
                           QStringLiteral("3|A3|"), QStringLiteral("||")}));
     QVERIFY(form->listShown());
@@ -334,7 +323,7 @@ void TstToolbarForm::periodFilterAppliesToAnOrCondition()
                   {0, QStringLiteral("="), QStringLiteral("C"), true}});
     action(form, QStringLiteral("查询"))->trigger();
     QCOMPARE(SearchWhere.displayText(), QStringLiteral("编码= 'A' or 编码= 'B' or 编码= 'C'"));
-    QCOMPARE(gridRows(form->MsgFind),
+    QCOMPARE(FormDriver::gridRows(form->MsgFind),
              (QStringList{QStringLiteral("单据号|编码|金额"), QStringLiteral("1|A|1"), QStringLiteral("||")}));
 }
 
@@ -465,7 +454,7 @@ void TstToolbarForm::reportWritesItsTotalsRow()
     QVERIFY(form->listShown());
     answerDialog({{0, QStringLiteral("like"), QStringLiteral("R")}});
     action(form, QStringLiteral("查询"))->trigger();
-    QCOMPARE(gridRows(form->MsgFind), expected);
+    QCOMPARE(FormDriver::gridRows(form->MsgFind), expected);
     QVERIFY(form->listShown());
     QCOMPARE(form->closeAction()->text(), QStringLiteral("退出"));
     action(form, QStringLiteral("存盘"))->trigger();
@@ -606,7 +595,7 @@ void TstToolbarForm::totalsFlagSaysWhetherTheListEndsWithTotals()
     SearchWhere = SearchCondition();
     answerDialog({{0, QStringLiteral("like"), QStringLiteral("A")}});
     form->FindData();
-    const QStringList rows = gridRows(form->MsgFind);
+    const QStringList rows = FormDriver::gridRows(form->MsgFind);
     QCOMPARE(rows.size(), total && member.kind != MemberKind::Ledger ? 5 : 4);
 
     setPluginFolder(QStringLiteral(QUERY_TEST_PLUGIN_DIR));
@@ -654,8 +643,9 @@ void TstToolbarForm::typedKeyFormTrimsMergesAndReturns()
     TestForm *form = makeForm(typedKeyMember());
     answerDialog({{0, QStringLiteral("like"), QStringLiteral("K")}});
     form->actionByKey(QStringLiteral("find"))->trigger();
-    QCOMPARE(gridRows(form->MsgFind), (QStringList{QStringLiteral("单据号|编码|金额"), QStringLiteral("1|K1|1"),
-                                                   QStringLiteral("1|K2|2"), QStringLiteral("||")}));
+    QCOMPARE(FormDriver::gridRows(form->MsgFind),
+             (QStringList{QStringLiteral("单据号|编码|金额"), QStringLiteral("1|K1|1"), QStringLiteral("1|K2|2"),
+                          QStringLiteral("||")}));
     QVERIFY(form->MsgFind->MergeCol(0));
     QVERIFY(form->MsgFind->MergeCol(1));
     QVERIFY(!form->MsgFind->MergeCol(2));

@@ -43,18 +43,6 @@ private:
 
 namespace {
 
-QStringList rowTexts(const FlexGrid *grid)
-{
-    QStringList out;
-    for (int r = 1; r < grid->Rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < grid->Cols(); ++c)
-            cells << grid->TextMatrix(r, c);
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
 } // namespace
 
 void TstLedgerFlow::initTestCase()
@@ -132,7 +120,7 @@ void TstLedgerFlow::goodsLedgerFromTheMenu()
     QVERIFY(ledger);
     QCOMPARE(ledger->objectName(), QStringLiteral("Frm_本期应付期货明细账"));
     QCOMPARE(m_driver->takeBoxes(), QStringList());
-    QCOMPARE(rowTexts(ledger->MsgFind),
+    QCOMPARE(FormDriver::gridRows(ledger->MsgFind, 1),
              (QStringList{"|||上期结余|7", date(2) + "|D1|10|0|17", date(3) + "|FP1|0|4|13", "||10|4|", "||||"}));
     m_driver->screenshotIfAsked(QStringLiteral("ledger_goods"));
     m_driver->screenshot(QStringLiteral("/tmp/ledger_flow_goods.png"));
@@ -156,7 +144,8 @@ void TstLedgerFlow::dailyReportFromTheMenu()
     auto *ledger = qobject_cast<LedgerForm *>(form);
     QVERIFY(ledger);
     QCOMPARE(ledger->windowTitle(), QStringLiteral("库存日报表"));
-    QCOMPARE(rowTexts(ledger->MsgFind), (QStringList{"||上期结余|0", "D7|12.5|0|12.5", "|12.5|0|", "|||"}));
+    QCOMPARE(FormDriver::gridRows(ledger->MsgFind, 1),
+             (QStringList{"||上期结余|0", "D7|12.5|0|12.5", "|12.5|0|", "|||"}));
 }
 
 void TstLedgerFlow::modelessDialogAskedModalOpensAfresh()

@@ -3,7 +3,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTableWidgetItem>
 #include <QTest>
 
 #include "client/reports/ledger_query_dialog.h"
@@ -62,18 +61,6 @@ QStringList items(const QComboBox *combo)
     for (int i = 0; i < combo->count(); ++i)
         out << combo->itemText(i);
     out.sort();
-    return out;
-}
-
-QStringList rowTexts(const FlexGrid *grid)
-{
-    QStringList out;
-    for (int r = 0; r < grid->Rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < grid->Cols(); ++c)
-            cells << grid->TextMatrix(r, c);
-        out << cells.join(QLatin1Char('|'));
-    }
     return out;
 }
 
@@ -271,7 +258,7 @@ void TstLedgerForms::ledgerShowsOpeningMovementsAndTotals()
     auto *ledger = FormRegistry::instance().form<LedgerForm>(QStringLiteral("Frm_本期应付期货明细账"));
     QVERIFY(ledger && ledger->isVisible());
     const FlexGrid *grid = ledger->MsgFind;
-    QCOMPARE(rowTexts(grid),
+    QCOMPARE(FormDriver::gridRows(grid),
              (QStringList{"单据日期 |单据编码|借方数量|贷方数量|结余  ", "|||上期结余|7", "2024-05-02|R1|10|0|17",
                           "2024-05-03|F1|0|4|13", "2024-05-04|R2|5|0|18", "||15|4|", "||||"}));
     // The resize after the load: equal shares of the grid, centred headings, cell (1, 1) current.
@@ -280,7 +267,7 @@ void TstLedgerForms::ledgerShowsOpeningMovementsAndTotals()
     const int share = qRound((toTwips(grid->width()) - 100.0) / 5);
     for (int c = 0; c < 5; ++c) {
         QVERIFY(qAbs(grid->ColWidth(c) - share) <= 15);
-        QCOMPARE(grid->item(0, c)->textAlignment(), int(Qt::AlignCenter));
+        QCOMPARE(grid->CellAlignment(0, c), int(FlexGrid::flexAlignCenterCenter));
     }
     QCOMPARE(grid->Row(), 1);
     QCOMPARE(grid->Col(), 1);
@@ -317,7 +304,7 @@ void TstLedgerForms::reChosenLedgerShowsNewPicks()
     }
     QCOMPARE(m_area->subWindowList().size(), 1);
     auto *ledger = FormRegistry::instance().form<LedgerForm>(QStringLiteral("Frm_本月应付账款明细账"));
-    QCOMPARE(rowTexts(ledger->MsgFind).mid(1),
+    QCOMPARE(FormDriver::gridRows(ledger->MsgFind).mid(1),
              (QStringList{"|||上期结余|0", "2024-05-04|F2|20.5|0|20.5", "||20.5|0|", "||||"}));
 }
 
@@ -328,7 +315,7 @@ void TstLedgerForms::findReopensDialogModeless()
     FormRegistry::instance().show(QStringLiteral("Frm_库存日报表"));
     auto *ledger = FormRegistry::instance().form<LedgerForm>(QStringLiteral("Frm_库存日报表"));
     QCOMPARE(ledger->MsgFind->Cols(), 4);
-    QCOMPARE(rowTexts(ledger->MsgFind),
+    QCOMPARE(FormDriver::gridRows(ledger->MsgFind),
              (QStringList{"单据编码 |借方数量|贷方数量| 结余  ", "||上期结余|0", "|0|0|", "|||"}));
     // "存盘" and "删除" leave it as it is.
     m_driver->clickTool(ledger, QStringLiteral("存盘"));

@@ -115,11 +115,9 @@ void TstGridHelpers::formatGridHeaderLook()
     QCOMPARE(g->columnWidth(2), expectedWidthPixels(formFont, {""}));
     for (int c = 0; c < 3; ++c) {
         QCOMPARE(g->ColAlignment(c), int(FlexGrid::flexAlignLeftCenter));
-        QTableWidgetItem *heading = g->item(0, c);
-        QVERIFY(heading);
-        QCOMPARE(heading->foreground().color(), QColor(255, 255, 255));
-        QCOMPARE(heading->background().color(), QColor(67, 169, 218));
-        QCOMPARE(Qt::Alignment(heading->textAlignment()), Qt::Alignment(Qt::AlignCenter));
+        QCOMPARE(g->CellForeColor(0, c), QColor(255, 255, 255));
+        QCOMPARE(g->CellBackColor(0, c), QColor(67, 169, 218));
+        QCOMPARE(g->CellAlignment(0, c), int(FlexGrid::flexAlignCenterCenter));
     }
     QCOMPARE(g->Row(), 1);
     QCOMPARE(g->Col(), 0);
@@ -169,7 +167,7 @@ void TstGridHelpers::formatGridHeaderOnShortGrids()
     if (rows == 0)
         QCOMPARE(f.grid->columnWidth(1), twips(100));
     else
-        QCOMPARE(f.grid->item(0, 0)->background().color(), QColor(67, 169, 218));
+        QCOMPARE(f.grid->CellBackColor(0, 0), QColor(67, 169, 218));
 }
 
 void TstGridHelpers::placeCellEditor_data()

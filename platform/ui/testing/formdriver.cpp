@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "platform/ui/flexgrid.h"
+
 #include <optional>
 
 namespace {
@@ -214,4 +216,16 @@ void FormDriver::typeIntoCell(QAbstractItemView *grid, QLineEdit *editor, int ro
     QVERIFY(editor->isVisible());
     type(editor, text);
     press(editor, Qt::Key_Return);
+}
+
+QStringList FormDriver::gridRows(const FlexGrid *grid, int fromRow)
+{
+    QStringList rows;
+    for (int r = fromRow; grid && r < grid->Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->Cols(); ++c)
+            cells << grid->TextMatrix(r, c);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
 }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <initializer_list>
 
+class FlexGrid;
 class QAbstractItemView;
 class QComboBox;
 class QLineEdit;
@@ -69,6 +70,8 @@ public:
 
     // Lets posted events and deferred deletions run.
     static void settle();
+    // A grid's rows from the first one given, each its cells' texts joined by "|".
+    static QStringList gridRows(const FlexGrid *grid, int fromRow = 0);
 
 private:
     MsgBoxScript m_boxes;

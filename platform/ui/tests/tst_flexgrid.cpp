@@ -3,6 +3,15 @@
 #include <QHeaderView>
 #include <QTest>
 
+namespace {
+
+int shownAlignment(const FlexGrid &g, int r, int c)
+{
+    return g.model()->data(g.model()->index(r, c), Qt::TextAlignmentRole).toInt();
+}
+
+} // namespace
+
 class TstFlexGrid : public QObject {
     Q_OBJECT
 private slots:
@@ -15,6 +24,9 @@ private slots:
     void removeItem_data();
     void removeItem();
     void currentCellFollowsRowAndCol();
+    void cellStylesFollowTheirRow();
+    void cellAlignmentWinsOverTheColumn();
+    void cellAlignmentGoesWithItsRow();
     void widthsAreInTwips();
     void snapshotEqualsTheGrid();
     void keyPressCanBeSwallowed();
@@ -168,6 +180,77 @@ void TstFlexGrid::currentCellFollowsRowAndCol()
     QCOMPARE(g.TextMatrix(3, 2), QStringLiteral("y"));
     g.setRow(99);
     QCOMPARE(g.Row(), 3);
+}
+
+void TstFlexGrid::cellStylesFollowTheirRow()
+{
+    FlexGrid g;
+    g.setRows(4);
+    g.setCols(3);
+    g.setCellBackColor(2, 1, Qt::red);
+    g.setCellAlignment(2, 1, FlexGrid::flexAlignCenterCenter);
+    g.AddItem(QStringLiteral("new"), 1);
+    QCOMPARE(g.CellBackColor(3, 1), QColor(Qt::red));
+    QCOMPARE(g.CellAlignment(3, 1), int(FlexGrid::flexAlignCenterCenter));
+    QCOMPARE(shownAlignment(g, 3, 1), int(Qt::AlignCenter));
+    QCOMPARE(g.CellBackColor(2, 1), QColor());
+    g.RemoveItem(1);
+    QCOMPARE(g.CellBackColor(2, 1), QColor(Qt::red));
+
+    // Heading cells are centred on the fixed colour; a general column aligns each cell by its text.
+    QCOMPARE(shownAlignment(g, 0, 2), int(Qt::AlignCenter));
+    QVERIFY(g.CellBackColor(0, 2).isValid());
+    g.setTextMatrix(1, 2, QStringLiteral("1,234.50"));
+    QCOMPARE(shownAlignment(g, 1, 2), int(Qt::AlignRight | Qt::AlignVCenter));
+    g.setTextMatrix(1, 2, QStringLiteral("abc"));
+    QCOMPARE(shownAlignment(g, 1, 2), int(Qt::AlignLeft | Qt::AlignVCenter));
+}
+
+void TstFlexGrid::cellAlignmentWinsOverTheColumn()
+{
+    FlexGrid g;
+    g.setFixedCols(0);
+    g.setRows(4);
+    g.setCols(2);
+    g.setRow(2);
+    g.setCol(1);
+    g.setTextMatrix(0, 1, QStringLiteral("销售额"));
+    g.setTextMatrix(2, 1, QStringLiteral("1,234.50"));
+    g.setCellAlignment(FlexGrid::flexAlignRightCenter);
+    g.setCellAlignment(0, 0, FlexGrid::flexAlignLeftCenter);
+    // A column alignment set afterwards, and new text, leave the cell's own alignment alone.
+    g.setColAlignment(1, FlexGrid::flexAlignLeftCenter);
+    g.setColAlignment(0, FlexGrid::flexAlignRightCenter);
+    g.setTextMatrix(2, 1, QStringLiteral("abc"));
+
+    QCOMPARE(g.CellAlignment(), int(FlexGrid::flexAlignRightCenter));
+    QCOMPARE(shownAlignment(g, 2, 1), int(Qt::AlignRight | Qt::AlignVCenter));
+    QCOMPARE(g.CellAlignment(3, 1), int(FlexGrid::flexAlignLeftCenter));
+    QCOMPARE(shownAlignment(g, 0, 0), int(Qt::AlignLeft | Qt::AlignVCenter));
+    QCOMPARE(shownAlignment(g, 0, 1), int(Qt::AlignCenter));
+    // General in one cell still aligns by its text.
+    g.setCellAlignment(3, 0, FlexGrid::flexAlignGeneral);
+    g.setTextMatrix(3, 0, QStringLiteral("-2"));
+    QCOMPARE(shownAlignment(g, 3, 0), int(Qt::AlignRight | Qt::AlignVCenter));
+    g.setTextMatrix(3, 0, QStringLiteral("x"));
+    QCOMPARE(shownAlignment(g, 3, 0), int(Qt::AlignLeft | Qt::AlignVCenter));
+    // Out of the grid: nothing happens.
+    g.setCellAlignment(9, 9, FlexGrid::flexAlignRightCenter);
+    QCOMPARE(g.Rows(), 4);
+}
+
+void TstFlexGrid::cellAlignmentGoesWithItsRow()
+{
+    FlexGrid g;
+    g.setFixedCols(0);
+    g.setRows(4);
+    g.setCellAlignment(2, 1, FlexGrid::flexAlignRightCenter);
+    g.RemoveItem(1);
+    QCOMPARE(g.CellAlignment(1, 1), int(FlexGrid::flexAlignRightCenter));
+    // A row cut off and added again starts without one, as the reports' lists do.
+    g.setRows(1);
+    g.setRows(3);
+    QCOMPARE(g.CellAlignment(1, 1), int(FlexGrid::flexAlignGeneral));
 }
 
 void TstFlexGrid::widthsAreInTwips()

@@ -155,6 +155,10 @@ void TstFormat::plainNumber_data()
     QTest::newRow("negative") << -3.25 << "-3.25";
     QTest::newRow("zero") << 0.0 << "0";
     QTest::newRow("large") << 123456789012.0 << "123456789012";
+    QTest::newRow("small, exponent") << 0.00001 << "1E-05";
+    QTest::newRow("huge, exponent") << 1e20 << "1E+20";
+    QTest::newRow("sixteen digits rounded") << 1234567890.123456789 << "1234567890.12346";
+    QTest::newRow("negative fraction") << -0.000123 << "-0.000123";
 }
 
 void TstFormat::plainNumber()
@@ -163,6 +167,9 @@ void TstFormat::plainNumber()
     QFETCH(QString, expected);
     QCOMPARE(::plainNumber(value), expected);
     QCOMPARE(::round15(value), expected.toDouble());
+    double shown = -1;
+    QCOMPARE(::plainNumber(value, &shown), expected);
+    QCOMPARE(shown, expected.toDouble());
 }
 
 void TstFormat::round15IsThePlainNumbersValue()

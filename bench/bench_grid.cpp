@@ -1,0 +1,105 @@
+// Filling the one grid with a long list, as a list form does after its query: 50,000 rows by 10
+// columns through setRows and setTextMatrix, then the same rows appended by AddItem. The floor is
+// the same texts copied into a plain table of strings, so the ratio is what the grid adds per cell.
+// Runs take turns, five of each; the medians are reported.
+//
+//   bench_grid [--rows N]
+
+#include "platform/ui/flexgrid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kCols = 10;
+constexpr int kTurns = 5;
+
+std::vector<QStringList> makeRows(int rows)
+{
+    std::vector<QStringList> out;
+    out.reserve(size_t(rows));
+    for (int r = 0; r < rows; ++r) {
+        QStringList row;
+        for (int c = 0; c < kCols; ++c)
+            row.append(c % 2 ? QString::number(r * 1.25 + c, 'f', 2) : QStringLiteral("P%1-%2").arg(r).arg(c));
+        out.push_back(row);
+    }
+    return out;
+}
+
+double floorRun(const std::vector<QStringList> &rows)
+{
+    QElapsedTimer t;
+    t.start();
+    std::vector<std::vector<QString>> table(rows.size() + 2, std::vector<QString>(kCols));
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < kCols; ++c)
+            table[r + 1][size_t(c)] = rows[r][c];
+    return t.nsecsElapsed() / 1e9;
+}
+
+double fillRun(const std::vector<QStringList> &rows)
+{
+    FlexGrid grid;
+    grid.resize(800, 600);
+    grid.show();
+    QElapsedTimer t;
+    t.start();
+    grid.setCols(kCols);
+    grid.setRows(int(rows.size()) + 2);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < kCols; ++c)
+            grid.setTextMatrix(int(r) + 1, c, rows[r][c]);
+    QApplication::processEvents();
+    return t.nsecsElapsed() / 1e9;
+}
+
+double addItemRun(const std::vector<QStringList> &rows)
+{
+    FlexGrid grid;
+    grid.resize(800, 600);
+    grid.show();
+    grid.setCols(kCols);
+    QElapsedTimer t;
+    t.start();
+    for (const QStringList &row : rows)
+        grid.AddItem(row.join(QLatin1Char('\t')));
+    QApplication::processEvents();
+    return t.nsecsElapsed() / 1e9;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    int rows = 50000;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--rows") == 0)
+            rows = std::max(1, std::atoi(argv[i + 1]));
+    const std::vector<QStringList> data = makeRows(rows);
+    std::vector<double> floors, fills, adds;
+    for (int turn = 0; turn < kTurns; ++turn) {
+        floors.push_back(floorRun(data));
+        fills.push_back(fillRun(data));
+        adds.push_back(addItemRun(data));
+    }
+    const double f = median(floors);
+    std::printf("%d rows x %d columns, median of %d\n", rows, kCols, kTurns);
+    std::printf("  floor (plain table)     %8.3f s\n", f);
+    std::printf("  setRows + setTextMatrix %8.3f s  ratio %.1f\n", median(fills), median(fills) / f);
+    std::printf("  AddItem                 %8.3f s  ratio %.1f\n", median(adds), median(adds) / f);
+    return 0;
+}
