@@ -89,6 +89,20 @@ QList<LedgerDescriptor> buildTable()
     daily.byDay = true;
     list << daily;
 
+    // The two ledgers of stored rows list them themselves (StoredRowsLedger).
+    LedgerDescriptor reversed = ledger(
+        "Frm_本期冲回发票明细", QStringLiteral("发票号|供应商名称|产品代码|产品名称|规格|单位|数量|价格 |冲回金额 "));
+    reversed.party = LedgerParty::Vendor;
+    reversed.product = true;
+    list << reversed;
+
+    LedgerDescriptor costing =
+        ledger("Frm_月产品总账报表",
+               QStringLiteral("产品编码|产品名称|规格|单位|上期结存|上期结余|发票入库|发票金额|暂估数量|"
+                              "暂估金额|冲回数量|冲回金额|出库数量|出库金额|本期结存|本期结余|平均单价"));
+    costing.product = true;
+    list << costing;
+
     return list;
 }
 

@@ -9,6 +9,7 @@
 #include "client/reports/ledger_descriptor.h"
 #include "client/reports/ledger_query_dialog.h"
 #include "client/reports/ledgerform.h"
+#include "client/reports/storedrowsledger.h"
 #include "platform/ui/formregistry.h"
 
 namespace {
@@ -31,7 +32,13 @@ void registerReportForms()
     for (const LedgerQueryFamily &family : ledgerQueryFamilies())
         forms.registerForm(family.form, FormRegistry::Kind::Modal, [family] { return new LedgerQueryDialog(family); });
     for (const LedgerDescriptor &ledger : ledgerDescriptors())
-        forms.registerForm(ledger.form, FormRegistry::Kind::MdiChild, [ledger] { return new LedgerForm(ledger); });
+        forms.registerForm(ledger.form, FormRegistry::Kind::MdiChild, [ledger]() -> QWidget * {
+            if (ledger.form == QStringLiteral("Frm_本期冲回发票明细"))
+                return new FrmReversedInvoices;
+            if (ledger.form == QStringLiteral("Frm_月产品总账报表"))
+                return new FrmMonthlyProductLedger;
+            return new LedgerForm(ledger);
+        });
 
     for (const QString &name : {QStringLiteral("Frm_应付货物余额"), QStringLiteral("Frm_应付账款余额"),
                                 QStringLiteral("Frm_预付余额报表"), QStringLiteral("Frm_应收账款余额")})

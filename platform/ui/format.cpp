@@ -155,6 +155,19 @@ QString plainNumber(double value, double *shown)
     return s;
 }
 
+QString plainText(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return plainNumber(value.toDouble());
+    default:
+        return value.toString();
+    }
+}
+
 double round15(double value)
 {
     // The same value as plainNumber's text without building it: the month-end rounds every figure it

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -12,6 +13,9 @@ std::optional<double> strictNumber(const QString &text);
 // A number as plain text: up to 15 significant digits, no grouping, no trailing zeros. shown, when
 // given, receives the value of that text (round15 of the value), read from the same digits.
 QString plainNumber(double value, double *shown = nullptr);
+// A value read from the database as a grid cell shows it: NULL empty, a number by plainNumber, else
+// its text.
+QString plainText(const QVariant &value);
 // The value of plainNumber's text: the number rounded to 15 significant digits, as figures are stored
 // (0.1 + 0.2 gives 0.3).
 double round15(double value);

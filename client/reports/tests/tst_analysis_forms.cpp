@@ -304,7 +304,8 @@ void TstAnalysisForms::provinces()
     QCOMPARE(gridRows(g), (QStringList{"江苏|100.00", "浙江|1,234.50", "合计:|1,334.50", "|"}));
     QCOMPARE(g->CellAlignment(1, 1), int(FlexGrid::flexAlignRightCenter));
     QCOMPARE(g->CellAlignment(2, 1), int(FlexGrid::flexAlignRightCenter));
-    QCOMPARE(g->item(2, 1)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+    QCOMPARE(g->model()->data(g->model()->index(2, 1), Qt::TextAlignmentRole).toInt(),
+             int(Qt::AlignRight | Qt::AlignVCenter));
     QVERIFY(g->CellAlignment(3, 1) != FlexGrid::flexAlignRightCenter);
 }
 

@@ -1,6 +1,9 @@
 #include "client/query/searchexchange.h"
 #include "client/reports/balancereportform.h"
+#include "client/reports/ledger_query_dialog.h"
 #include "client/reports/reportforms.h"
+#include "client/reports/storedrowsledger.h"
+#include "client/reports/tests/ledger_fixture.h"
 #include "client/settlement/tests/voucher_fixture.h"
 #include "client/shell/account_forms.h"
 #include "client/shell/shell_forms.h"
@@ -27,6 +30,7 @@ private slots:
 
     void payablesOpenFromTheMenuAndNarrow();
     void everyReportOpensSizableAndUsable();
+    void reversedInvoicesFromTheMenu();
 
 private:
     std::unique_ptr<TestAccountSet> m_set;
@@ -98,6 +102,45 @@ void TstBalanceReportsFlow::payablesOpenFromTheMenuAndNarrow()
 void TstBalanceReportsFlow::everyReportOpensSizableAndUsable()
 {
     m_driver->verifyMdiChildren();
+}
+
+// The clerk picks vendor and product in the purchase query dialog; the ledger recalculates that pair
+// and lists it.
+void TstBalanceReportsFlow::reversedInvoicesFromTheMenu()
+{
+    ClientDriver &d = *m_driver;
+    const QDate previous = QDate(d.year(), d.period(), 1).addMonths(-1);
+    ledgerfixture::addSnapshot(*m_set, "Acc_procure_Prd", previous.year(), previous.month(), {"V1", "P1"}, 60);
+    ledgerfixture::addProduct(*m_set, QStringLiteral("P1"), QStringLiteral("螺丝"), QStringLiteral("ls"));
+    m_set->exec(QStringLiteral("UPDATE B_VercherDetail SET FZCode = 'jgys' WHERE VencherID = 'V1'"));
+    ledgerfixture::Doc doc;
+    doc.year = d.year();
+    doc.period = d.period();
+    doc.party = QStringLiteral("V1");
+    doc.date = QDate(d.year(), d.period(), 2).toString(QStringLiteral("yyyy-MM-dd"));
+    doc.code = QStringLiteral("FP1");
+    const qint64 invoice = ledgerfixture::addPurchaseInvoice(*m_set, doc, 60.0, 0.0, {{"P1", 50}});
+    m_set->exec(QStringLiteral("UPDATE PurInvoiceDetail SET NoTaxPrice = 2 WHERE PurInvoiceID = ?"), {invoice});
+
+    d.whenModal([&d](QWidget *w) {
+        auto *dialog = qobject_cast<LedgerQueryDialog *>(w);
+        QVERIFY(dialog);
+        d.type(dialog->DataCombo1, QStringLiteral("jg"));
+        d.choose(dialog->DataCombo1, QStringLiteral("V1  |  甲商"));
+        d.type(dialog->DataCombo2, QStringLiteral("l"));
+        d.choose(dialog->DataCombo2, QStringLiteral("P1  |  螺丝"));
+        d.click(dialog->Command1);
+    });
+    auto *ledger = qobject_cast<FrmReversedInvoices *>(d.openFromMenu(QStringLiteral("本期冲回发票")));
+    QVERIFY(ledger);
+    QCOMPARE(d.takeBoxes(), QStringList());
+    QCOMPARE(ledger->MsgFind->Rows(), 4);
+    QCOMPARE(ledger->MsgFind->TextMatrix(1, 0), QStringLiteral("FP1"));
+    QCOMPARE(ledger->MsgFind->TextMatrix(1, 6), QStringLiteral("50"));
+    QCOMPARE(ledger->MsgFind->TextMatrix(2, 7), QStringLiteral("合计金额:"));
+    QCOMPARE(ledger->MsgFind->TextMatrix(2, 8), QStringLiteral("100"));
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT sum(sub) FROM Pur_Puinvoice_For_CH")).toDouble(), 100.0);
+    d.screenshotIfAsked(QStringLiteral("reversed-invoices.png"));
 }
 
 QTEST_MAIN(TstBalanceReportsFlow)

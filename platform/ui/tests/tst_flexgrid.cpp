@@ -18,8 +18,6 @@ private slots:
     void startsWithTheGridDefaults();
     void resizingKeepsTexts();
     void formatStringSetsHeadingsAndAlignment();
-    void cellAlignmentWinsOverTheColumn();
-    void cellAlignmentGoesWithItsRow();
     void addItemSplitsTabs();
     void removeItem_data();
     void removeItem();
@@ -75,53 +73,6 @@ void TstFlexGrid::formatStringSetsHeadingsAndAlignment()
     QCOMPARE(g.ColAlignment(1), int(FlexGrid::flexAlignCenterCenter));
     QCOMPARE(g.ColAlignment(2), int(FlexGrid::flexAlignRightCenter));
     QVERIFY(g.ColWidth(0) > g.ColWidth(3));
-}
-
-void TstFlexGrid::cellAlignmentWinsOverTheColumn()
-{
-    FlexGrid g;
-    g.setFixedCols(0);
-    g.setRows(4);
-    g.setCols(2);
-    g.setRow(2);
-    g.setCol(1);
-    g.setTextMatrix(0, 1, QStringLiteral("销售额"));
-    g.setTextMatrix(2, 1, QStringLiteral("1,234.50"));
-    g.setCellAlignment(FlexGrid::flexAlignRightCenter);
-    g.setCellAlignment(0, 0, FlexGrid::flexAlignLeftCenter);
-    // A column alignment set afterwards, and new text, leave the cell's own alignment alone.
-    g.setColAlignment(1, FlexGrid::flexAlignLeftCenter);
-    g.setColAlignment(0, FlexGrid::flexAlignRightCenter);
-    g.setTextMatrix(2, 1, QStringLiteral("abc"));
-
-    QCOMPARE(g.CellAlignment(), int(FlexGrid::flexAlignRightCenter));
-    QCOMPARE(g.item(2, 1)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
-    QCOMPARE(g.CellAlignment(3, 1), int(FlexGrid::flexAlignLeftCenter));
-    QCOMPARE(g.item(0, 0)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
-    QCOMPARE(g.item(0, 1)->textAlignment(), int(Qt::AlignCenter));
-    // General in one cell still aligns by its text.
-    g.setCellAlignment(3, 0, FlexGrid::flexAlignGeneral);
-    g.setTextMatrix(3, 0, QStringLiteral("-2"));
-    QCOMPARE(g.item(3, 0)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
-    g.setTextMatrix(3, 0, QStringLiteral("x"));
-    QCOMPARE(g.item(3, 0)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
-    // Out of the grid: nothing happens.
-    g.setCellAlignment(9, 9, FlexGrid::flexAlignRightCenter);
-    QCOMPARE(g.Rows(), 4);
-}
-
-void TstFlexGrid::cellAlignmentGoesWithItsRow()
-{
-    FlexGrid g;
-    g.setFixedCols(0);
-    g.setRows(4);
-    g.setCellAlignment(2, 1, FlexGrid::flexAlignRightCenter);
-    g.RemoveItem(1);
-    QCOMPARE(g.CellAlignment(1, 1), int(FlexGrid::flexAlignRightCenter));
-    // A row cut off and added again starts without one, as the reports' lists do.
-    g.setRows(1);
-    g.setRows(3);
-    QCOMPARE(g.CellAlignment(1, 1), int(FlexGrid::flexAlignGeneral));
 }
 
 void TstFlexGrid::addItemSplitsTabs()

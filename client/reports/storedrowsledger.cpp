@@ -1,0 +1,90 @@
+#include "client/reports/storedrowsledger.h"
+
+#include "client/periodclose/reversal.h"
+#include "client/reports/ledger_detail_store.h"
+#include "client/shell/printreport.h"
+#include "client/shell/pubfunction.h"
+#include "client/shell/pubvar.h"
+#include "platform/db/db.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/format.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/twips.h"
+
+StoredRowsLedger::StoredRowsLedger(const QString &form, QWidget *parent) : LedgerForm(ledgerDescriptor(form), parent) {}
+
+void StoredRowsLedger::listRows(const std::function<QList<QStringList>()> &query, int labelColumn, const QString &label,
+                                const QList<int> &sumColumns)
+{
+    MsgFind->setRows(1);
+    MsgFind->setRows(2);
+    MsgFind->setFormatString(descriptor().headings);
+    for (int c = 0; c < MsgFind->Cols(); ++c)
+        MsgFind->setCellForeColor(0, c, Qt::white);
+    const QList<QStringList> rows = query();
+    fillGrid(rows);
+    MsgFind->setRows(rows.size() + 2);
+    const int totals = MsgFind->Rows() - 1;
+    MsgFind->setTextMatrix(totals, labelColumn, label);
+    for (int c : sumColumns)
+        MsgFind->setTextMatrix(totals, c, plainNumber(SumColumn(*MsgFind, c)));
+    MsgFind->setRows(MsgFind->Rows() + 1);
+    FormatGridHeader(MsgFind, this);
+}
+
+void StoredRowsLedger::trappedListing(const std::function<void()> &listing)
+{
+    try {
+        listing();
+    } catch (const DbError &) {
+        MsgBox(kTrapText, MsgBoxButtons::Ok, MsgBoxIcon::Information, member().caption);
+    }
+}
+
+FrmReversedInvoices::FrmReversedInvoices(QWidget *parent)
+    : StoredRowsLedger(QStringLiteral("Frm_本期冲回发票明细"), parent)
+{
+}
+
+void FrmReversedInvoices::Form_Load()
+{
+    MsgFind->setCols(1);
+    MsgFind->setRows(3);
+    Accdata(PubVar.QueryVendorCode, PubVar.QueryProductCode);
+    trappedListing([this] { GetDetail(PubVar.QueryVendorCode, PubVar.QueryProductCode); });
+    FormatGridHeader(MsgFind, this);
+}
+
+void FrmReversedInvoices::Accdata(const QString &vendor, const QString &product)
+{
+    try {
+        runReversal(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod, ReversalPair{vendor, product});
+    } catch (const DbError &e) {
+        MsgBox(e.description(), MsgBoxButtons::Ok, MsgBoxIcon::Information, member().caption);
+    }
+}
+
+void FrmReversedInvoices::GetDetail(const QString &vendor, const QString &product)
+{
+    listRows([&] { return reversedInvoiceLines(PubVar.ConnString, vendor, product, PubVar.CurYear, PubVar.CurPeriod); },
+             7, QStringLiteral("合计金额:"), {8});
+}
+
+FrmMonthlyProductLedger::FrmMonthlyProductLedger(QWidget *parent)
+    : StoredRowsLedger(QStringLiteral("Frm_月产品总账报表"), parent)
+{
+}
+
+void FrmMonthlyProductLedger::Form_Load()
+{
+    MsgFind->setCols(1);
+    MsgFind->setRows(3);
+    trappedListing([this] { GetDetail(PubVar.QueryProductCode); });
+    FormatGridHeader(MsgFind, this);
+}
+
+void FrmMonthlyProductLedger::GetDetail(const QString &product)
+{
+    listRows([&] { return monthlyProductRows(PubVar.ConnString, product, PubVar.CurYear, PubVar.CurPeriod); }, 1,
+             QStringLiteral("合计:"), {14, 15});
+}
