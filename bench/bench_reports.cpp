@@ -6,6 +6,12 @@
 //   payables_balance     Frm_应付账款余额 over 50,000 open purchase invoices
 //   reversed_invoices    Frm_本期冲回发票明细 of the busiest vendor and one product: the pair's
 //                        reversal recalculated against a 100,000-row previous snapshot, then listed
+//   province_sales       Frm_销售区域分析, the invoiced amounts per province
+//   stock_value          Frm_库存物品余额表 over 10,000 products, each valued at its unit cost
+//   profit_one_customer  Frm_本期销售利润分析 of one customer's lines of the period, valued
+// For the analyses the unit is the list query and the cost lookups on one connection, as the form's
+// list runs them; the floor reads the same rows from the base tables in one query (plus, for the
+// stock, one cost query per product).
 // unit: the ledger store and builder through the ConnString, as the form's load calls them; floor: the
 // same rows by hand-written queries on the base tables; open: the form created and shown, its grid
 // built. Goals: ratio at most 1.5, open under 1 s.
@@ -20,9 +26,14 @@
 #include "client/periodclose/reversal.h"
 #include "client/query/search_store.h"
 #include "client/query/searchexchange.h"
+#include "client/query/toolbarmember.h"
 #include "client/reports/balancereportform.h"
+#include "client/reports/frm_sales_by_province.h"
+#include "client/reports/frm_sales_profit.h"
+#include "client/reports/frm_stock_item_balance.h"
 #include "client/reports/ledger_descriptor.h"
 #include "client/reports/ledger_detail_store.h"
+#include "client/reports/unit_costs.h"
 #include "client/reports/ledger_store.h"
 #include "client/reports/ledgerform.h"
 #include "client/reports/storedrowsledger.h"
@@ -196,11 +207,12 @@ void ensureOpenItems(const Set *set)
     tx.commit();
 }
 
-void logIn(const Set *set, const QString &vendor, const QString &product)
+void logIn(const Set *set, const QString &vendor = {}, const QString &product = {})
 {
     PubVar.ConnString = set->connString();
     PubVar.CurYear = qint16(Set::kYear);
     PubVar.CurPeriod = qint16(Set::kPeriod);
+    PubVar.BusinessDate = Set::day();
     PubVar.QueryVendorCode = vendor;
     PubVar.QueryProductCode = product;
 }
@@ -294,11 +306,152 @@ ReportCase reversedInvoicesCase()
     return c;
 }
 
+// A customer of an ordinary share of the sales.
+const QString kCustomer = Set::customerCode(1);
+
+SearchCondition customerCondition()
+{
+    SearchClause clause;
+    clause.expression = QStringLiteral("Rep_Prdinvoicesub.cstmid");
+    clause.value = kCustomer;
+    SearchCondition condition;
+    condition.append(clause);
+    return condition;
+}
+
+// The member's list query as its list runs it; the rows read.
+QList<QVariantList> listOf(const char *form, const SearchCondition &where)
+{
+    const ToolbarMember &m = toolbarMember(QString::fromUtf8(form));
+    return runListQuery(PubVar.ConnString, listQuerySql(m.select, where, m.periodFilter, PubVar.CurYear,
+                                                        PubVar.CurPeriod, SearchOrder{}, m.listOrder));
+}
+
+// The unit cost of each row's product (column `column`) on one connection, as the valuation asks.
+bool costsOf(const QList<QVariantList> &rows, int column)
+{
+    double sum = 0;
+    withUnitCosts(CostPeriod::Previous, [&](const CostLookup &cost) {
+        for (const QVariantList &row : rows)
+            sum += cost(row.value(column).toString());
+    });
+    benchmark::DoNotOptimize(sum);
+    return !rows.isEmpty();
+}
+
+// The profit list opened without its whole-period load, narrowed to one customer as "查询" does.
+class ProfitList : public FrmSalesProfit {
+public:
+    bool listOne()
+    {
+        SearchWhere = customerCondition();
+        SearchOrderBy = {};
+        ShowList();
+        return MsgFind->Rows() > 3;
+    }
+};
+
+QList<ReportCase> analysisCases()
+{
+    ReportCase province;
+    province.name = QStringLiteral("province_sales");
+    province.unit = [](const Set *set) {
+        logIn(set);
+        return !listOf("Frm_销售区域分析", SearchCondition::all()).isEmpty();
+    };
+    province.floor = [](const Set *set) {
+        return readAll(set->connString(),
+                       QStringLiteral("SELECT c.ProviceName, sum(f.TotalSub) FROM InvoiceFile f "
+                                      "LEFT JOIN B_CstmDetail c ON c.CstmID = f.cstmid "
+                                      "WHERE f.CHECKflag = 'Y' AND f.Flag = 'Y' GROUP BY c.ProviceName"),
+                       {}) > 0;
+    };
+    province.open = [](const Set *set) {
+        logIn(set);
+        Frm_销售区域分析 form;
+        form.GetVendLeaveGoods();
+        form.show();
+        return form.MsgFind->Rows() > 3;
+    };
+
+    ReportCase stock;
+    stock.name = QStringLiteral("stock_value");
+    stock.unit = [](const Set *set) {
+        logIn(set);
+        return costsOf(listOf("Frm_库存物品余额表", SearchCondition::all()), 0);
+    };
+    stock.floor = [](const Set *set) {
+        Db db(set->connString());
+        QSqlQuery q = preparedStatement(db, QStringLiteral("SELECT s.PrdCode, p.PrdName, p.guige, p.unit, sum(s.Qty) "
+                                                           "FROM Inv_Status_QTY s LEFT JOIN B_PrdFile p "
+                                                           "ON p.PrdCode = s.PrdCode "
+                                                           "GROUP BY s.PrdCode, p.PrdName, p.guige, p.unit"));
+        execOrThrow(q);
+        QStringList codes;
+        while (q.next()) {
+            codes << q.value(0).toString();
+            for (int c = 1; c < 5; ++c)
+                benchmark::DoNotOptimize(q.value(c));
+        }
+        q.finish();
+        QSqlQuery cost = preparedStatement(
+            db, QStringLiteral("SELECT Price FROM Acc_Prd_Sub WHERE prdcode = ? AND iyear = ? AND iperiod = ?"));
+        QSqlQuery contract = preparedStatement(
+            db, QStringLiteral("SELECT Price, rate FROM Proc_OrderDetail d JOIN Proc_OrderFile f ON f.id = d.Fileid "
+                               "WHERE d.PrdCode = ? ORDER BY f.id DESC LIMIT 1"));
+        for (const QString &code : codes) {
+            bindValues(cost, {code, Set::kYear, Set::kPeriod - 1});
+            execOrThrow(cost);
+            const double price = cost.next() ? cost.value(0).toDouble() : 0;
+            cost.finish();
+            if (price == 0) {
+                bindValues(contract, {code});
+                execOrThrow(contract);
+                if (contract.next())
+                    benchmark::DoNotOptimize(contract.value(0));
+                contract.finish();
+            }
+        }
+        return codes.size() == Set::kProducts;
+    };
+    stock.open = [](const Set *set) {
+        logIn(set);
+        Frm_库存物品余额表 form;
+        form.GetVendLeaveGoods();
+        form.show();
+        return form.MsgFind->Rows() == Set::kProducts + 3;
+    };
+
+    ReportCase profit;
+    profit.name = QStringLiteral("profit_one_customer");
+    profit.unit = [](const Set *set) {
+        logIn(set);
+        return costsOf(listOf("Frm_本期销售利润分析", customerCondition()), 2);
+    };
+    profit.floor = [](const Set *set) {
+        return readAll(set->connString(),
+                       QStringLiteral("SELECT f.cstmid, c.CstmName, d.PrdCode, p.PrdName, p.guige, p.unit, d.qty, "
+                                      "d.sub, d.F_JiaE FROM invoicedetail d JOIN InvoiceFile f ON f.id = d.id "
+                                      "LEFT JOIN B_CstmDetail c ON c.CstmID = f.cstmid "
+                                      "LEFT JOIN B_PrdFile p ON p.PrdCode = d.PrdCode "
+                                      "WHERE f.CHECKflag = 'Y' AND f.Flag = 'Y' AND f.cstmid = ? AND f.iyear = ? "
+                                      "AND f.iperiod = ? ORDER BY d.lineid"),
+                       {kCustomer, Set::kYear, Set::kPeriod}) > 0;
+    };
+    profit.open = [](const Set *set) {
+        logIn(set);
+        ProfitList form;
+        form.show();
+        return form.listOne();
+    };
+    return {province, stock, profit};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return runReportBenchmarks(argc, argv,
-                               [] { return ledgerCases() << payablesBalanceCase() << reversedInvoicesCase(); });
+    return runReportBenchmarks(
+        argc, argv, [] { return ledgerCases() << payablesBalanceCase() << reversedInvoicesCase() << analysisCases(); });
 }

@@ -238,6 +238,23 @@ void ReportBenchSet::fill()
                             "SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), 'C' || CAST(i AS TEXT), 400 "
                             "FROM bench_n WHERE i < 100"})
         db.exec(QString::fromLatin1(sql), before);
+
+    // What the analyses read besides: the customers' provinces, the stock of every product in two
+    // warehouses, the previous period's unit cost of eight products in ten, a contract price of one in
+    // ten (the other has neither).
+    db.exec(QStringLiteral("UPDATE B_CstmDetail SET ProviceName = '省' || CAST(length(CstmID) * 7 % 31 AS TEXT) || "
+                           "substr(CstmID, -1)"));
+    db.exec(QStringLiteral("INSERT INTO Inv_Status_QTY (Invid, PrdCode, Qty) "
+                           "SELECT 1 + k.i, p.code, 1 + (p.n + k.i) % 9 FROM bench_prd p JOIN bench_n k ON k.i < 2"));
+    db.exec(QStringLiteral("INSERT INTO Acc_Prd_Sub (iyear, iperiod, prdcode, preqty, presub, CurQty, CurSub, Price) "
+                           "SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), code, 0, 0, 0, 0, 5 + n % 7 FROM bench_prd "
+                           "WHERE n % 10 < 8"),
+            before);
+    db.exec(QStringLiteral("INSERT INTO Proc_OrderFile (iyear, iperiod, numid, PurCode, VencherID, rate) "
+                           "VALUES (?, ?, 1, 'HT', 'V0', 17)"),
+            at);
+    db.exec(QStringLiteral("INSERT INTO Proc_OrderDetail (Fileid, PrdCode, Price, Num) "
+                           "SELECT f.id, p.code, 11.7, 1 FROM Proc_OrderFile f JOIN bench_prd p ON p.n % 10 = 8"));
     tx.commit();
     db.exec(db.backend() == Backend::PostgreSQL ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
 }

@@ -6,7 +6,9 @@
 // purchase invoices and sales invoices, ten lines a document, dated over the period; payments,
 // receipts and settlements of both sides (10,000 each); the previous period's seven snapshots. Vendor
 // V0 (vendorCode(0)) and customer C0 have a tenth of the documents: the busiest parties. Balance
-// tables hold what the documents add up to.
+// tables hold what the documents add up to. For the analyses: customers' provinces, stock in two
+// warehouses for every product, previous-period unit costs for 8,000 products and a contract price
+// for 1,000.
 //
 // ReportCase: one report, measured three ways. unit is what the form's load calls (store and
 // builder through the ConnString); floor reads the same rows by one hand-written query on the base

@@ -342,6 +342,20 @@ void reports(QList<ToolbarMember> &list)
         "Frm_销售区域分析", "销售区域分析", QStringLiteral("SELECT ProviceName,SUB  from VW_Sale_For_Priovnce "),
         QStringLiteral("省份     |销售额    "),
         {F{QStringLiteral("VW_Sale_For_Priovnce.ProviceName"), QStringLiteral("省份")}}, ListTotals{0, {1}, money});
+
+    // The views give their rows in no order of their own; these keep them the same on both backends
+    // where the clerk's sort leaves it open.
+    const QList<std::pair<const char *, const char *>> lastKeys = {
+        {"Frm_预收账款余额", "cstmid"},
+        {"Frm_库存物品余额表", "prdcode"},
+        {"Frm_销售帐龄分析", "cstmid, pctime, invoiceid"},
+        {"Frm_本期销售利润分析", "lineid"},
+        {"Frm_销售区域分析", "ProviceName"},
+    };
+    for (ToolbarMember &m : list)
+        for (const auto &[form, key] : lastKeys)
+            if (m.form == QString::fromUtf8(form))
+                m.listOrder = QString::fromUtf8(key);
 }
 
 void ledgers(QList<ToolbarMember> &list)

@@ -1,11 +1,30 @@
 #include "client/reports/reportforms.h"
 
 #include "client/reports/balancereportform.h"
+#include "client/reports/frm_advance_receipt_balance.h"
+#include "client/reports/frm_sales_ageing.h"
+#include "client/reports/frm_sales_by_province.h"
+#include "client/reports/frm_sales_profit.h"
+#include "client/reports/frm_stock_item_balance.h"
 #include "client/reports/ledger_descriptor.h"
 #include "client/reports/ledger_query_dialog.h"
 #include "client/reports/ledgerform.h"
 #include "client/reports/storedrowsledger.h"
 #include "platform/ui/formregistry.h"
+
+namespace {
+
+// A balance report member: created and listed by its load method on first use.
+template <class Form> void sizableReport(FormRegistry &forms, const QString &name, void (Form::*load)())
+{
+    forms.registerSizableForm(name, [load] {
+        auto *form = new Form;
+        (form->*load)();
+        return form;
+    });
+}
+
+} // namespace
 
 void registerReportForms()
 {
@@ -33,4 +52,10 @@ void registerReportForms()
         form->loaddata();
         return form;
     });
+    sizableReport<Frm_预收账款余额>(forms, QStringLiteral("Frm_预收账款余额"), &Frm_预收账款余额::GetVendLeaveGoods);
+    sizableReport<Frm_库存物品余额表>(forms, QStringLiteral("Frm_库存物品余额表"),
+                                      &Frm_库存物品余额表::GetVendLeaveGoods);
+    sizableReport<Frm_销售帐龄分析>(forms, QStringLiteral("Frm_销售帐龄分析"), &Frm_销售帐龄分析::Getload);
+    sizableReport<Frm_本期销售利润分析>(forms, QStringLiteral("Frm_本期销售利润分析"), &Frm_本期销售利润分析::loaddata);
+    sizableReport<Frm_销售区域分析>(forms, QStringLiteral("Frm_销售区域分析"), &Frm_销售区域分析::GetVendLeaveGoods);
 }

@@ -138,9 +138,18 @@ YearPeriod previousPeriod(int year, int period)
 double storedCostPrice(const QString &connString, const QString &prdCode, int year, int period)
 {
     Db db(connString);
-    return doubleValue(db.scalar(QStringLiteral("SELECT Price FROM Acc_Prd_Sub WHERE prdcode = ? AND iyear = ? "
-                                                "AND iperiod = ?"),
-                                 {prdCode.trimmed(), year, period}));
+    return storedCostPrice(db, prdCode, year, period);
+}
+
+double storedCostPrice(Db &db, const QString &prdCode, int year, int period)
+{
+    QSqlQuery &q = db.prepared(QStringLiteral("SELECT Price FROM Acc_Prd_Sub WHERE prdcode = ? AND iyear = ? "
+                                              "AND iperiod = ?"));
+    bindValues(q, {prdCode.trimmed(), year, period});
+    execOrThrow(q);
+    const double price = q.next() ? doubleValue(q.value(0)) : 0;
+    q.finish();
+    return price;
 }
 
 double netOfTax(double price, double rate)
@@ -152,13 +161,19 @@ double netOfTax(double price, double rate)
 double lastPurNetPrice(const QString &connString, const QString &prdCode)
 {
     Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q,
-                   QStringLiteral("SELECT Price, rate FROM VW_Pur_Detail WHERE PrdCode = ? ORDER BY id DESC LIMIT 1"));
+    return lastPurNetPrice(db, prdCode);
+}
+
+double lastPurNetPrice(Db &db, const QString &prdCode)
+{
+    QSqlQuery &q =
+        db.prepared(QStringLiteral("SELECT Price, rate FROM VW_Pur_Detail WHERE PrdCode = ? ORDER BY id DESC LIMIT 1"));
     bindValues(q, {prdCode.trimmed()});
     execOrThrow(q);
-    if (!q.next())
+    if (!q.next()) {
+        q.finish();
         return 0;
+    }
     const double price = doubleValue(q.value(0));
     const double rate = doubleValue(q.value(1));
     q.finish();
@@ -167,7 +182,13 @@ double lastPurNetPrice(const QString &connString, const QString &prdCode)
 
 double costPrice(const QString &connString, const QString &prdCode, int year, int period)
 {
-    const double stored = storedCostPrice(connString, prdCode, year, period);
+    Db db(connString);
+    return costPrice(db, prdCode, year, period);
+}
+
+double costPrice(Db &db, const QString &prdCode, int year, int period)
+{
+    const double stored = storedCostPrice(db, prdCode, year, period);
     // Only exactly 0 means "no cost"; a negative cost is a real result.
-    return stored == 0 ? lastPurNetPrice(connString, prdCode) : stored;
+    return stored == 0 ? lastPurNetPrice(db, prdCode) : stored;
 }

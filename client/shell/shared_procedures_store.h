@@ -54,3 +54,9 @@ double netOfTax(double price, double rate);
 double lastPurNetPrice(const QString &connString, const QString &prdCode);
 // The stored cost of the period, or the last net purchase price when that cost is exactly 0.
 double costPrice(const QString &connString, const QString &prdCode, int year, int period);
+// The same three on an open connection, for a list that looks up the cost of every row: opening a
+// connection per product costs tens of milliseconds on PostgreSQL. The statements are prepared once
+// per connection.
+double storedCostPrice(Db &db, const QString &prdCode, int year, int period);
+double lastPurNetPrice(Db &db, const QString &prdCode);
+double costPrice(Db &db, const QString &prdCode, int year, int period);

@@ -9,6 +9,7 @@
 #include "client/shell/pubvar.h"
 #include "client/shell/shared_procedures_store.h"
 #include "platform/db/connstring.h"
+#include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/format.h"
 #include "platform/ui/testing/msgboxscript.h"
@@ -608,6 +609,18 @@ void TstSharedProcedures::costLookups()
     QCOMPARE(GetPrevCostPrice(QStringLiteral("A0010001")), previous);
     QCOMPARE(GetCurCostPrice(QStringLiteral("A0010001")), current);
     QCOMPARE(GetLastPurNetPrice(QStringLiteral("A0010001")), lastNet);
+
+    // A report looks up every row on one connection: the same answers, asked twice over the
+    // statements prepared by the first, and no connection opened for them.
+    Db db(PubVar.ConnString);
+    const quint64 opened = Db::connectionsOpened();
+    const YearPeriod before = previousPeriod(PubVar.CurYear, PubVar.CurPeriod);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(costPrice(db, QStringLiteral("A0010001"), before.year, before.period), previous);
+        QCOMPARE(costPrice(db, QStringLiteral(" A0010001 "), PubVar.CurYear, PubVar.CurPeriod), current);
+        QCOMPARE(lastPurNetPrice(db, QStringLiteral("A0010001")), lastNet);
+    }
+    QCOMPARE(Db::connectionsOpened(), opened);
 }
 
 void TstSharedProcedures::fzCode_data()

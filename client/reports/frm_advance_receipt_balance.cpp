@@ -1,0 +1,9 @@
+#include "client/reports/frm_advance_receipt_balance.h"
+
+#include "platform/ui/twips.h"
+
+FrmAdvanceReceiptBalance::FrmAdvanceReceiptBalance(QWidget *parent)
+    : BalanceReportForm(QStringLiteral("Frm_预收账款余额"), parent)
+{
+    resize(twips(8115), twips(5025));
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "client/reports/balancereportform.h"
+
+// "本期预收账款余额": each customer's advance-receipt balance, with the plain sum below.
+class FrmAdvanceReceiptBalance : public BalanceReportForm {
+    Q_OBJECT
+public:
+    explicit FrmAdvanceReceiptBalance(QWidget *parent = nullptr);
+};
+
+using Frm_预收账款余额 = FrmAdvanceReceiptBalance;

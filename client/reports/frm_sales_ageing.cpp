@@ -1,0 +1,21 @@
+#include "client/reports/frm_sales_ageing.h"
+
+#include "client/reports/analysis_rules.h"
+#include "client/shell/pubvar.h"
+#include "platform/ui/format.h"
+#include "platform/ui/twips.h"
+
+FrmSalesAgeing::FrmSalesAgeing(QWidget *parent) : BalanceReportForm(QStringLiteral("Frm_销售帐龄分析"), parent)
+{
+    resize(twips(8550), twips(5145));
+}
+
+void FrmSalesAgeing::Getload()
+{
+    GetVendLeaveGoods();
+}
+
+void FrmSalesAgeing::computeColumns()
+{
+    ageOpenItems(*MsgFind, parseDate(PubVar.BusinessDate.left(10)));
+}

@@ -1,0 +1,14 @@
+#include "client/reports/frm_sales_by_province.h"
+
+#include "client/reports/analysis_rules.h"
+#include "platform/ui/twips.h"
+
+FrmSalesByProvince::FrmSalesByProvince(QWidget *parent) : BalanceReportForm(QStringLiteral("Frm_销售区域分析"), parent)
+{
+    resize(twips(8595), twips(5265));
+}
+
+void FrmSalesByProvince::computeColumns()
+{
+    formatProvinceAmounts(*MsgFind);
+}

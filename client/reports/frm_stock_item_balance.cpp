@@ -1,0 +1,16 @@
+#include "client/reports/frm_stock_item_balance.h"
+
+#include "client/reports/analysis_rules.h"
+#include "client/reports/unit_costs.h"
+#include "platform/ui/twips.h"
+
+FrmStockItemBalance::FrmStockItemBalance(QWidget *parent)
+    : BalanceReportForm(QStringLiteral("Frm_库存物品余额表"), parent)
+{
+    resize(twips(8550), twips(5190));
+}
+
+void FrmStockItemBalance::computeColumns()
+{
+    withUnitCosts(CostPeriod::Previous, [this](const CostLookup &cost) { valueStockRows(*MsgFind, cost); });
+}

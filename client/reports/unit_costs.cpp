@@ -1,0 +1,13 @@
+#include "client/reports/unit_costs.h"
+
+#include "client/shell/pubvar.h"
+#include "client/shell/shared_procedures_store.h"
+#include "platform/db/db.h"
+
+void withUnitCosts(CostPeriod which, const std::function<void(const CostLookup &)> &valuation)
+{
+    const YearPeriod period = which == CostPeriod::Previous ? previousPeriod(PubVar.CurYear, PubVar.CurPeriod)
+                                                            : YearPeriod{PubVar.CurYear, PubVar.CurPeriod};
+    Db db(PubVar.ConnString);
+    valuation([&db, period](const QString &prdCode) { return costPrice(db, prdCode, period.year, period.period); });
+}
