@@ -1,4 +1,4 @@
--- The views of the reports: the movements of the detail ledgers and the daily stock report. Each
+-- The views of the reports. First the movements of the detail ledgers and the daily stock report: each
 -- holds one row per posted, not void document and key, exactly what the posting changed in the
 -- balance the ledger runs: its date as yyyy-MM-dd in pctime, its code in id, debit and credit as
 -- numbers (never NULL). They read the tables of every document script, so they run after them.
