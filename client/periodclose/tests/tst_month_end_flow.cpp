@@ -133,7 +133,7 @@ void TstMonthEndFlow::postedMonthClosesAndCosts()
         click(form, form->Command8, {MsgBoxResult::Ok, MsgBoxResult::Ok});
         QCOMPARE(d.takeBoxes().last(), QStringLiteral("本期已经结帐!"));
         form->grab().save(QStringLiteral("/tmp/month_end_form.png"));
-        d.screenshotIfAsked(QStringLiteral("month_end"));
+        d.screenshotIfAsked(QStringLiteral("month_end.png"));
     });
 
     const QVariantList period{d.year(), d.period()};

@@ -122,7 +122,7 @@ void TstLedgerFlow::goodsLedgerFromTheMenu()
     QCOMPARE(m_driver->takeBoxes(), QStringList());
     QCOMPARE(FormDriver::gridRows(ledger->MsgFind, 1),
              (QStringList{"|||上期结余|7", date(2) + "|D1|10|0|17", date(3) + "|FP1|0|4|13", "||10|4|", "||||"}));
-    m_driver->screenshotIfAsked(QStringLiteral("ledger_goods"));
+    m_driver->screenshotIfAsked(QStringLiteral("ledger_goods.png"));
 
     // "退出" unloads it.
     m_driver->clickTool(ledger, QStringLiteral("退出"));

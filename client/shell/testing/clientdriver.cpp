@@ -178,7 +178,7 @@ void ClientDriver::verifyMdiChildren()
 void ClientDriver::screenshot(const QString &path) const
 {
     if (FrmMain *main = mainWindow())
-        QVERIFY(main->grab().save(path));
+        QVERIFY(main->grab().save(path, "PNG"));
 }
 
 void ClientDriver::screenshotIfAsked(const QString &name) const
