@@ -267,20 +267,8 @@ bool unitRound(const BenchSet *set)
 // Every read to its last row, every value taken.
 qint64 readToTheEnd(Db &db, const char *sql, bool period, int periodOffset = 0)
 {
-    QSqlQuery q = db.query();
-    q.setForwardOnly(true);
-    prepareOrThrow(q, QString::fromLatin1(sql));
-    if (period)
-        bindValues(q, {kYear, kPeriod + periodOffset});
-    execOrThrow(q);
-    qint64 rows = 0;
-    const int columns = q.record().count();
-    while (q.next()) {
-        for (int c = 0; c < columns; ++c)
-            benchmark::DoNotOptimize(q.value(c));
-        ++rows;
-    }
-    return rows;
+    return readEveryRow(db, QString::fromLatin1(sql),
+                        period ? QVariantList{kYear, kPeriod + periodOffset} : QVariantList{});
 }
 
 bool floorRound(const BenchSet *set)

@@ -1,6 +1,7 @@
 #include "bench/bench_support.h"
 
 #include <QCoreApplication>
+#include <QSqlRecord>
 
 #include "schema/accountset.h"
 
@@ -53,4 +54,22 @@ void createBenchCounters(Db &db, int numbers, int products)
     QSqlQuery q = preparedStatement(db, QStringLiteral("INSERT INTO bench_prd (n, code) VALUES (?, ?)"));
     for (int i = 0; i < products; ++i)
         changedRows(q, {i, productCode(i)});
+}
+
+qint64 readEveryRow(Db &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = db.query();
+    q.setForwardOnly(true);
+    prepareOrThrow(q, sql);
+    bindValues(q, values);
+    execOrThrow(q);
+    qint64 rows = 0;
+    const int columns = q.record().count();
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c)
+            benchmark::DoNotOptimize(q.value(c));
+        ++rows;
+    }
+    q.finish();
+    return rows;
 }

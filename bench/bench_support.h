@@ -91,6 +91,10 @@ inline QString vendorCode(int i)
 // 0 .. numbers - 1, bench_prd each product's number n and its code (productCode(n)).
 void createBenchCounters(Db &db, int numbers, int products);
 
+// Reads every row and column of a statement to the end, as a floor's hand-written read does; the
+// number of rows.
+qint64 readEveryRow(Db &db, const QString &sql, const QVariantList &values = {});
+
 // A statement of a floor, prepared once on its connection.
 inline QSqlQuery preparedStatement(Db &db, const QString &sql)
 {

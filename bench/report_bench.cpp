@@ -262,20 +262,7 @@ void ReportBenchSet::fill()
 qint64 readAll(const QString &connString, const QString &sql, const QVariantList &values)
 {
     Db db(connString);
-    QSqlQuery q = db.query();
-    q.setForwardOnly(true);
-    prepareOrThrow(q, sql);
-    bindValues(q, values);
-    execOrThrow(q);
-    qint64 rows = 0;
-    const int columns = q.record().count();
-    while (q.next()) {
-        for (int c = 0; c < columns; ++c)
-            benchmark::DoNotOptimize(q.value(c));
-        ++rows;
-    }
-    q.finish();
-    return rows;
+    return readEveryRow(db, sql, values);
 }
 
 int runReportBenchmarks(int &argc, char **argv, const std::function<QList<ReportCase>()> &cases)
