@@ -17,7 +17,7 @@
 #include "client/shell/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 #include "platform/ui/twips.h"
 
 #include <stdexcept>

@@ -9,7 +9,7 @@
 #include "client/shell/pubvar.h"
 #include "client/stock/typedkeygrideditor.h"
 #include "platform/ui/flexgrid.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/msgbox.h"

@@ -3,7 +3,7 @@
 #include "client/periodclose/row_writer.h"
 #include "client/shell/shared_procedures_store.h"
 #include "platform/db/db.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "client/periodclose/opening_import.h"
 
 #include "platform/db/db.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 #include "platform/workbook/workbook.h"
 #include "platform/workbook/xls_reader.h"
 #include "platform/workbook/xlsx_reader.h"

@@ -1,7 +1,7 @@
 #include "client/periodclose/provisional_entry_store.h"
 
 #include "platform/db/db.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
 #include "client/purchase/contract_lines.h"
 
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include "client/shell/mdllogin.h"
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/msgbox.h"
 

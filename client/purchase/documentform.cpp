@@ -6,7 +6,7 @@
 #include "client/shell/pubvar.h"
 #include "platform/ui/clerkfocus.h"
 #include "platform/ui/flexgrid.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/twips.h"
 

@@ -15,7 +15,7 @@
 #include "navbutton/navorelbutton.h"
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/twips.h"
 

@@ -2,7 +2,7 @@
 
 #include "client/query/searchcondition.h"
 #include "platform/db/db.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 
 #include <QMetaType>
 

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "platform/ui/format.h" // storedText, which the forms of the documents use
+#include "platform/text/format.h" // storedText, which the forms of the documents use
 
 // A contract header as the form saves it; every value already parsed.
 struct ContractHeader {

@@ -5,7 +5,7 @@
 #include "client/shell/pubvar.h"
 #include "platform/db/balance.h"
 #include "platform/db/db.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 #include "platform/ui/msgbox.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "client/purchaseinvoice/invoice_lines.h"
 
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "client/purchaseinvoice/matching_allocation.h"
 
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 
 #include <stdexcept>
 

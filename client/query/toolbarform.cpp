@@ -21,7 +21,7 @@
 #include "platform/plugin/clsserver.h"
 #include "platform/plugin/createobject.h"
 #include "platform/ui/flexgrid.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"

@@ -2,7 +2,7 @@
 
 #include "client/shell/pubfunction.h"
 #include "platform/ui/flexgrid.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 
 #include <QDate>
 

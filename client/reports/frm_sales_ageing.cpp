@@ -2,7 +2,7 @@
 
 #include "client/reports/analysis_rules.h"
 #include "client/shell/pubvar.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 #include "platform/ui/twips.h"
 
 FrmSalesAgeing::FrmSalesAgeing(QWidget *parent) : BalanceReportForm(QStringLiteral("Frm_销售帐龄分析"), parent)

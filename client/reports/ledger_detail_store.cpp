@@ -1,7 +1,7 @@
 #include "client/reports/ledger_detail_store.h"
 
 #include "client/query/search_store.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "client/reports/ledger_descriptor.h"
 #include "client/shell/shared_procedures_store.h"
 #include "platform/db/db.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 
 #include <optional>
 

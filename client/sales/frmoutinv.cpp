@@ -18,7 +18,7 @@
 #include "platform/db/db.h"
 #include "platform/ui/clerkfocus.h"
 #include "platform/ui/flexgrid.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/twips.h"

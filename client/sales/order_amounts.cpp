@@ -1,6 +1,6 @@
 #include "client/sales/order_amounts.h"
 
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 #include "client/shell/pubfunction.h"
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"

@@ -1,7 +1,7 @@
 #include "client/sales/stock_out_store.h"
 
 #include "platform/db/db.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 
 #include <cmath>
 

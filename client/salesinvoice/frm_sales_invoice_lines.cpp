@@ -10,7 +10,7 @@
 #include "client/stock/typedkeygrideditor.h"
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 #include "platform/ui/keys.h"
 
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 #include "client/shell/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 
 #include <QCheckBox>
 #include <QComboBox>

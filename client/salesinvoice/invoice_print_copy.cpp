@@ -2,7 +2,7 @@
 
 #include "client/salesinvoice/invoice_lines.h"
 #include "platform/db/db.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "client/salesinvoice/invoice_print_layout.h"
 
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 
 #include <cmath>
 

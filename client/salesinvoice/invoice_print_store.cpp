@@ -1,7 +1,7 @@
 #include "client/salesinvoice/invoice_print_store.h"
 
 #include "platform/db/db.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 
 #include <QSqlQuery>
 

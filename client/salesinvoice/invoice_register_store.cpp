@@ -2,7 +2,7 @@
 
 #include "client/salesinvoice/invoice_register_numbers.h"
 #include "platform/db/db.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 
 #include <QSqlQuery>
 

@@ -4,7 +4,7 @@
 #include "platform/db/balance.h"
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "client/purchase/documentform.h"
 #include "client/salesinvoice/invoice_lines.h"
 #include "platform/db/db.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 
 #include <functional>
 #include <optional>

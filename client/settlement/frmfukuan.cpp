@@ -4,7 +4,7 @@
 #include "client/shell/mdllogin.h"
 #include "client/shell/pubvar.h"
 #include "platform/db/db.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 #include "platform/ui/twips.h"
 
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "platform/db/db.h"
 #include "platform/db/dblogin.h"
 #include "platform/db/passwordhash.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 #include "platform/ui/msgbox.h"
 
 namespace mdlLogin {

@@ -3,7 +3,7 @@
 #include "client/shell/chztosm.h"
 #include "client/shell/pubvar.h"
 #include "client/shell/shared_procedures_store.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 #include "platform/ui/msgbox.h"
 
 #include <QLineEdit>

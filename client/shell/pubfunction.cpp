@@ -4,7 +4,7 @@
 #include "client/shell/shared_procedures_store.h"
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 #include "platform/ui/msgbox.h"
 
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "platform/db/db.h"
 #include "platform/db/passwordhash.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 
 namespace {
 

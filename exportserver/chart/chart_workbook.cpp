@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 #include "platform/ui/gridsnapshot.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "client/periodclose/tests/month_end_fixture.h"
 #include "client/shell/shared_procedures_store.h"
 #include "platform/db/db.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 #include "schema/testing/testaccountset.h"
 
 #include <QProcess>

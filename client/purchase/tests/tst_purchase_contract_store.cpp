@@ -7,7 +7,7 @@
 #include "client/query/search_store.h"
 #include "client/query/toolbarmember.h"
 #include "platform/db/db.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 #include "schema/testing/testaccountset.h"
 
 #include <atomic>

@@ -5,7 +5,7 @@
 #include <QPalette>
 
 #include "client/query/proplist/picturebox.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 
 CPropListItem::CPropListItem()
     : m_lineColor(192, 192, 192), m_foreColor(QGuiApplication::palette().color(QPalette::Text)),

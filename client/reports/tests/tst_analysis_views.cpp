@@ -2,7 +2,7 @@
 #include "client/reports/unit_costs.h"
 #include "client/shell/getzwfunction.h"
 #include "platform/db/db.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 #include "schema/testing/testaccountset.h"
 
 #include <QSqlRecord>

@@ -2,7 +2,7 @@
 #include "client/settlement/voucher_posting.h"
 #include "client/settlement/voucher_store.h"
 #include "platform/db/db.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 #include "schema/testing/testaccountset.h"
 #include "voucher_fixture.h"
 

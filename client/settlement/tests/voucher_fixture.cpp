@@ -2,7 +2,7 @@
 
 #include "client/shell/pubvar.h"
 #include "platform/db/db.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 #include "schema/testing/testaccountset.h"
 
 namespace voucherfixture {

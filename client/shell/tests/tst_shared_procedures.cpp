@@ -11,7 +11,7 @@
 #include "platform/db/connstring.h"
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 #include "platform/ui/testing/msgboxscript.h"
 #include "schema/testing/testaccountset.h"
 

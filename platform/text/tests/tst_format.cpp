@@ -1,4 +1,4 @@
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 
 #include <QRandomGenerator>
 #include <QTest>
