@@ -3,6 +3,7 @@
 #include "client/periodclose/row_writer.h"
 #include "client/shell/shared_procedures_store.h"
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 #include "platform/text/format.h"
 
 #include <QHash>

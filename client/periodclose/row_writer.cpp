@@ -60,8 +60,3 @@ void ProgressSteps::advance()
     if (m_progress && (m_done % m_every == 0 || m_done == m_total))
         m_progress(m_done, m_total);
 }
-
-QString pairKey(const QString &party, const QString &prdCode)
-{
-    return party + QChar(0x1f) + prdCode;
-}

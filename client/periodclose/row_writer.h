@@ -3,12 +3,9 @@
 #include "client/periodclose/month_end_store.h"
 #include "platform/db/db.h"
 
-#include <QHash>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
-
-#include <utility>
 
 // Many rows into one table through one prepared insert of many rows at a time, and one of a single
 // row for the rest: a statement per row costs the month-end's runs more than their reads.
@@ -42,26 +39,3 @@ private:
     int m_every = 1;
     int m_done = 0;
 };
-
-// One key of a vendor's (or a party's) product, for maps of pairs.
-QString pairKey(const QString &party, const QString &prdCode);
-
-// key -> what `figure` makes of the first row the read gives for that key: the key is the read's first
-// column, or its first two joined by pairKey (keys 2); `figure` takes the query and the first column
-// after the key.
-template <typename Figure>
-auto readFirstByKey(Db &db, const QString &sql, const QVariantList &values, int keys, Figure figure)
-{
-    QHash<QString, decltype(figure(std::declval<const QSqlQuery &>(), 0))> out;
-    QSqlQuery q = db.query();
-    q.setForwardOnly(true);
-    prepareOrThrow(q, sql);
-    bindValues(q, values);
-    execOrThrow(q);
-    while (q.next()) {
-        const QString key = keys == 2 ? pairKey(textValue(q.value(0)), textValue(q.value(1))) : textValue(q.value(0));
-        if (!out.contains(key))
-            out.insert(key, figure(q, keys));
-    }
-    return out;
-}

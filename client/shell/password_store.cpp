@@ -2,15 +2,13 @@
 
 #include "platform/db/db.h"
 #include "platform/db/passwordhash.h"
+#include "platform/db/rows.h"
 
 PasswordChange changePassword(const QString &connString, const QString &account, const QString &password)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("UPDATE sysadmfile SET pwdi = ? WHERE upper(useri) = upper(?)"));
-    bindValues(q, {PasswordHash::hash(password.trimmed()), account.trimmed()});
-    execOrThrow(q);
-    const bool changed = q.numRowsAffected() > 0;
-    q.finish();
-    return changed ? PasswordChange::Changed : PasswordChange::NoAccount;
+    return changed(conn, QStringLiteral("UPDATE sysadmfile SET pwdi = ? WHERE upper(useri) = upper(?)"),
+                   {PasswordHash::hash(password.trimmed()), account.trimmed()})
+               ? PasswordChange::Changed
+               : PasswordChange::NoAccount;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
+#include "platform/db/rows.h"
 
 bool changeBalance(Db &db, const BalanceTable &t, const QVariantList &key, double amount,
                    const QList<std::pair<QString, QVariant>> &alsoSet, ZeroChange zero)
@@ -47,10 +48,5 @@ bool changeBalance(Db &db, const BalanceTable &t, const QVariantList &key, doubl
         values.append(key);
         values.append(amount);
     }
-    QSqlQuery &q = db.prepared(sql);
-    bindValues(q, values);
-    execOrThrow(q);
-    const bool changed = q.numRowsAffected() > 0;
-    q.finish();
-    return changed;
+    return changed(db.prepared(sql), values);
 }

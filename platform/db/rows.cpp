@@ -1,0 +1,29 @@
+#include "platform/db/rows.h"
+
+bool changed(QSqlQuery &q)
+{
+    const bool rows = !q.isSelect() && q.numRowsAffected() > 0;
+    q.finish();
+    return rows;
+}
+
+bool changed(Db &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, sql);
+    bindValues(q, values);
+    execOrThrow(q);
+    return changed(q);
+}
+
+bool changed(QSqlQuery &q, const QVariantList &values)
+{
+    bindValues(q, values);
+    execOrThrow(q);
+    return changed(q);
+}
+
+QString pairKey(const QString &party, const QString &prdCode)
+{
+    return party + QChar(0x1f) + prdCode;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/db/db.h"
+
+#include <QHash>
+#include <QList>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <type_traits>
+#include <utility>
+
+// The read-rows loop written once: prepare, bind, run, and hand each row to a callable. Every query
+// is finished before the call returns, so the next statement on the connection starts clean.
+
+// Runs sql with values and calls each(q) for every row, in order.
+template <typename Each> void forEachRow(Db &db, const QString &sql, const QVariantList &values, Each each)
+{
+    QSqlQuery q = db.query();
+    q.setForwardOnly(true);
+    prepareOrThrow(q, sql);
+    bindValues(q, values);
+    execOrThrow(q);
+    while (q.next())
+        each(std::as_const(q));
+    q.finish();
+}
+
+// The same over a statement prepared by the caller (Db::prepared), which stays prepared.
+template <typename Each> void forEachRow(QSqlQuery &q, const QVariantList &values, Each each)
+{
+    bindValues(q, values);
+    execOrThrow(q);
+    while (q.next())
+        each(std::as_const(q));
+    q.finish();
+}
+
+// Every row of the read, as map(q) makes it.
+template <typename Map> auto rows(Db &db, const QString &sql, const QVariantList &values, Map map)
+{
+    QList<std::invoke_result_t<Map &, const QSqlQuery &>> out;
+    forEachRow(db, sql, values, [&](const QSqlQuery &q) { out.append(map(q)); });
+    return out;
+}
+
+template <typename Map> auto rows(QSqlQuery &q, const QVariantList &values, Map map)
+{
+    QList<std::invoke_result_t<Map &, const QSqlQuery &>> out;
+    forEachRow(q, values, [&](const QSqlQuery &row) { out.append(map(row)); });
+    return out;
+}
+
+// The first column of every row, as map(value) makes it: column(db, sql, values, textValue).
+template <typename Map> auto column(Db &db, const QString &sql, const QVariantList &values, Map map)
+{
+    return rows(db, sql, values, [&](const QSqlQuery &q) { return map(q.value(0)); });
+}
+
+template <typename Map> auto column(QSqlQuery &q, const QVariantList &values, Map map)
+{
+    return rows(q, values, [&](const QSqlQuery &row) { return map(row.value(0)); });
+}
+
+// After an INSERT, UPDATE or DELETE has run: whether it changed a row. Finishes the query. The count is
+// read before the query is finished (PostgreSQL keeps it with the result). A statement that returns
+// rows is never counted: SQLite would answer with the count of the connection's last change.
+bool changed(QSqlQuery &q);
+// Runs one INSERT, UPDATE or DELETE with bound values: whether it changed a row.
+bool changed(Db &db, const QString &sql, const QVariantList &values);
+// The same for a statement prepared by the caller (Db::prepared), which stays prepared.
+bool changed(QSqlQuery &q, const QVariantList &values);
+
+// One key of a vendor's (or a party's) product, for maps of pairs.
+QString pairKey(const QString &party, const QString &prdCode);
+
+// key -> what `figure` makes of the first row the read gives for that key: the key is the read's first
+// column, or its first two joined by pairKey (keys 2); `figure` takes the query and the first column
+// after the key.
+template <typename Figure>
+auto readFirstByKey(Db &db, const QString &sql, const QVariantList &values, int keys, Figure figure)
+{
+    QHash<QString, decltype(figure(std::declval<const QSqlQuery &>(), 0))> out;
+    forEachRow(db, sql, values, [&](const QSqlQuery &q) {
+        const QString key = keys == 2 ? pairKey(textValue(q.value(0)), textValue(q.value(1))) : textValue(q.value(0));
+        if (!out.contains(key))
+            out.insert(key, figure(q, keys));
+    });
+    return out;
+}
