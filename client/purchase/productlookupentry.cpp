@@ -2,7 +2,7 @@
 
 #include "client/purchase/floatingcelleditor.h"
 #include "client/purchase/lookuppanel.h"
-#include "client/purchase/purchase_contract_store.h"
+#include "client/purchase/product_lookup_store.h"
 #include "client/shell/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"

@@ -1,6 +1,5 @@
 #include "client/purchase/purchase_contract_store.h"
 
-#include "client/query/searchcondition.h"
 #include "platform/db/db.h"
 #include "platform/text/format.h"
 
@@ -116,20 +115,4 @@ std::optional<LoadedContract> loadContractByCode(const QString &connString, cons
 {
     Db conn(connString);
     return loadContract(conn, QStringLiteral("PurCode = ?"), {purCode.trimmed()});
-}
-
-QList<ProductMatch> productsByMnemonic(const QString &connString, const QString &text)
-{
-    Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT PrdCode, PrdName, guige, unit FROM B_PrdFile "
-                                     "WHERE upper(FZCode) LIKE upper(?) ESCAPE '\\' ORDER BY PrdCode"));
-    bindValues(q, {likeContainsPattern(text)});
-    execOrThrow(q);
-    QList<ProductMatch> matches;
-    while (q.next())
-        matches.append({storedText(q.value(0)).trimmed(), storedText(q.value(1)).trimmed(),
-                        storedText(q.value(2)).trimmed(), storedText(q.value(3)).trimmed()});
-    q.finish();
-    return matches;
 }

@@ -84,14 +84,3 @@ struct LoadedContract {
 std::optional<LoadedContract> loadContractByNumber(const QString &connString, int year, int period, qint64 numid);
 // The first contract of any period with that code. Throws DbError.
 std::optional<LoadedContract> loadContractByCode(const QString &connString, const QString &purCode);
-
-// A product found by its mnemonic code, for the product lookup of the contract lines.
-struct ProductMatch {
-    QString prdCode;
-    QString prdName;
-    QString guige;
-    QString unit;
-};
-// The products whose mnemonic code contains the text (letter case ignored; the text is only a value).
-// Throws DbError.
-QList<ProductMatch> productsByMnemonic(const QString &connString, const QString &text);

@@ -3,7 +3,7 @@
 
 #include "client/purchase/floatingcelleditor.h"
 #include "client/purchase/lookuppanel.h"
-#include "client/purchase/purchase_contract_store.h"
+#include "client/purchase/product_lookup_store.h"
 #include "client/salesinvoice/invoice_lines.h"
 #include "client/shell/mdllogin.h"
 #include "client/shell/pubvar.h"
