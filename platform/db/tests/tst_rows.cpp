@@ -33,8 +33,8 @@ private slots:
     void columnMapsTheFirstColumn();
     void readsLeaveTheConnectionClean();
     void failingReadThrows();
-    void changed_data();
-    void changed();
+    void changedRows_data();
+    void changedRows();
     void changedIgnoresAnEarlierChange();
     void readFirstByKeyKeepsTheFirstRow();
 
@@ -145,7 +145,7 @@ void TstRows::failingReadThrows()
     QCOMPARE(column(db, QStringLiteral("SELECT count(*) FROM probe_rows"), {}, intValue), (QList<qint64>{4}));
 }
 
-void TstRows::changed_data()
+void TstRows::changedRows_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QVariantList>("values");
@@ -171,7 +171,7 @@ void TstRows::changed_data()
                             << 4;
 }
 
-void TstRows::changed()
+void TstRows::changedRows()
 {
     QFETCH(QString, sql);
     QFETCH(QVariantList, values);
@@ -179,26 +179,26 @@ void TstRows::changed()
     QFETCH(int, rowsAfter);
     {
         Db db(m_set->connString());
-        QCOMPARE(::changed(db, sql, values), result);
+        QCOMPARE(changed(db, sql, values), result);
     }
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM probe_rows")).toInt(), rowsAfter);
     // The same through a statement prepared once, run twice.
     Db db(m_set->connString());
     QSqlQuery &q = db.prepared(QStringLiteral("UPDATE probe_rows SET amount = amount + 1 WHERE id = ?"));
-    QVERIFY(::changed(q, {3}));
-    QVERIFY(!::changed(q, {99}));
+    QVERIFY(changed(q, {3}));
+    QVERIFY(!changed(q, {99}));
 }
 
 void TstRows::changedIgnoresAnEarlierChange()
 {
     // SQLite counts the connection's last change, so a read after a change must not answer with it.
     Db db(m_set->connString());
-    QVERIFY(::changed(db, QStringLiteral("UPDATE probe_rows SET amount = ?"), {1.0}));
+    QVERIFY(changed(db, QStringLiteral("UPDATE probe_rows SET amount = ?"), {1.0}));
     QSqlQuery q = db.query();
     prepareOrThrow(q, QStringLiteral("SELECT id FROM probe_rows WHERE id = ?"));
     bindValues(q, {99});
     execOrThrow(q);
-    QVERIFY(!::changed(q));
+    QVERIFY(!changed(q));
 }
 
 void TstRows::readFirstByKeyKeepsTheFirstRow()
