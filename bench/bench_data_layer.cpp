@@ -15,7 +15,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include "client/purchase/document_numbering.h"
+#include "client/document/document_numbering.h"
 #include "client/purchase/receipt_store.h"
 #include "client/shell/stock_alarm_store.h"
 #include "platform/db/db.h"

@@ -2,7 +2,7 @@
 
 #include "client/periodclose/provisional_entry_store.h"
 #include "client/periodclose/provisional_valuation.h"
-#include "client/purchase/floatingcelleditor.h"
+#include "client/document/floatingcelleditor.h"
 #include "client/query/searchexchange.h"
 #include "client/shell/printreport.h"
 #include "client/shell/pubfunction.h"

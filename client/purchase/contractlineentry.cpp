@@ -1,8 +1,8 @@
 #include "client/purchase/contractlineentry.h"
 
 #include "client/purchase/contract_lines.h"
-#include "client/purchase/floatingcelleditor.h"
-#include "client/purchase/productlookupentry.h"
+#include "client/document/floatingcelleditor.h"
+#include "client/document/productlookupentry.h"
 #include "client/shell/mdllogin.h"
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"

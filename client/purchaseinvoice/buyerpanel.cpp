@@ -1,7 +1,7 @@
 #include "client/purchaseinvoice/buyerpanel.h"
 
-#include "client/purchase/lookuppanel.h"
-#include "client/purchase/navbuttons.h"
+#include "client/document/lookuppanel.h"
+#include "client/document/navbuttons.h"
 #include "client/purchaseinvoice/purchase_invoice_store.h"
 #include "client/shell/pubvar.h"
 #include "navbutton/navorelbutton.h"

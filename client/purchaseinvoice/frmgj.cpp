@@ -1,7 +1,7 @@
 #include "client/purchaseinvoice/frmgj.h"
 
-#include "client/purchase/lookuppanel.h"
-#include "client/purchase/navbuttons.h"
+#include "client/document/lookuppanel.h"
+#include "client/document/navbuttons.h"
 #include "client/purchaseinvoice/frmpurinvoice.h"
 #include "client/purchaseinvoice/matching_store.h"
 #include "client/query/frmsearch.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/purchase/warehousenoteform.h"
+#include "client/document/warehousenoteform.h"
 
 struct StoredStockOut;
 

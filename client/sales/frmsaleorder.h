@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/purchase/documentform.h"
+#include "client/document/documentform.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #include "client/sales/saleorderlineentry.h"
 
-#include "client/purchase/floatingcelleditor.h"
-#include "client/purchase/productlookupentry.h"
+#include "client/document/floatingcelleditor.h"
+#include "client/document/productlookupentry.h"
 #include "client/sales/order_amounts.h"
 #include "client/shell/mdllogin.h"
 #include "client/shell/printreport.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/purchase/warehouse_note_store.h"
+#include "client/document/warehouse_note_store.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "client/salesinvoice/frm_invoice_register.h"
 
-#include "client/purchase/floatingcelleditor.h"
-#include "client/purchase/lookuppanel.h"
+#include "client/document/floatingcelleditor.h"
+#include "client/document/lookuppanel.h"
 #include "client/query/frmsearch.h"
 #include "client/query/searchexchange.h"
 #include "client/query/toolbarmember.h"

@@ -1,9 +1,9 @@
 // The line grid of the sales invoice: typing, the product list, the line arithmetic and deletion.
 #include "client/salesinvoice/frm_sales_invoice.h"
 
-#include "client/purchase/floatingcelleditor.h"
-#include "client/purchase/lookuppanel.h"
-#include "client/purchase/product_lookup_store.h"
+#include "client/document/floatingcelleditor.h"
+#include "client/document/lookuppanel.h"
+#include "client/document/product_lookup_store.h"
 #include "client/salesinvoice/invoice_lines.h"
 #include "client/shell/mdllogin.h"
 #include "client/shell/pubvar.h"

@@ -1,7 +1,7 @@
 // The stored invoice on the form: loading it, voiding, posting and its print copy.
 #include "client/salesinvoice/frm_sales_invoice.h"
 
-#include "client/purchase/documentform.h"
+#include "client/document/documentform.h"
 #include "client/salesinvoice/invoice_lines.h"
 #include "client/salesinvoice/invoice_print_copy.h"
 #include "client/salesinvoice/sales_invoice_posting.h"

@@ -1,6 +1,6 @@
 #include "client/salesinvoice/sales_invoice_store.h"
 
-#include "client/purchase/documentform.h"
+#include "client/document/documentform.h"
 #include "client/salesinvoice/invoice_lines.h"
 #include "platform/db/db.h"
 #include "platform/text/format.h"

@@ -1,7 +1,7 @@
 #include "client/settlement/settlementform.h"
 
-#include "client/purchase/lookuppanel.h"
-#include "client/purchase/navbuttons.h"
+#include "client/document/lookuppanel.h"
+#include "client/document/navbuttons.h"
 #include "client/shell/printreport.h"
 #include "client/shell/pubvar.h"
 #include "navbutton/navorelbutton.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/purchase/document_numbering.h"
+#include "client/document/document_numbering.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "client/settlement/voucherform.h"
 
 #include "client/masterdata/masterdata_forms.h"
-#include "client/purchase/documentform.h"
-#include "client/purchase/navbuttons.h"
-#include "client/purchase/partytreepicker.h"
+#include "client/document/documentform.h"
+#include "client/document/navbuttons.h"
+#include "client/document/partytreepicker.h"
 #include "client/query/searchexchange.h"
 #include "client/settlement/voucher_posting.h"
 #include "client/shell/pubvar.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/masterdata/party_store.h"
-#include "client/purchase/document_numbering.h"
+#include "client/document/document_numbering.h"
 #include "client/query/toolbarform.h"
 #include "client/settlement/voucher_store.h"
 #include "platform/ui/msgbox.h"

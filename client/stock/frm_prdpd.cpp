@@ -1,6 +1,6 @@
 #include "client/stock/frm_prdpd.h"
 
-#include "client/purchase/floatingcelleditor.h"
+#include "client/document/floatingcelleditor.h"
 #include "client/query/searchexchange.h"
 #include "client/query/toolbarmember.h"
 #include "client/shell/printreport.h"

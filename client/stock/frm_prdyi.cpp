@@ -1,8 +1,8 @@
 #include "client/stock/frm_prdyi.h"
 
-#include "client/purchase/detailgridediting.h"
-#include "client/purchase/floatingcelleditor.h"
-#include "client/purchase/lookuppanel.h"
+#include "client/document/detailgridediting.h"
+#include "client/document/floatingcelleditor.h"
+#include "client/document/lookuppanel.h"
 #include "client/query/searchexchange.h"
 #include "client/query/toolbarmember.h"
 #include "client/shell/pubfunction.h"

@@ -1,6 +1,6 @@
 #include "client/stock/typedkeygrideditor.h"
 
-#include "client/purchase/floatingcelleditor.h"
+#include "client/document/floatingcelleditor.h"
 #include "client/shell/printreport.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/keys.h"

@@ -1,7 +1,7 @@
 #include "client/periodclose/frm_provisional_entry.h"
 #include "client/periodclose/provisional_entry_store.h"
 #include "client/periodclose/tests/month_end_fixture.h"
-#include "client/purchase/floatingcelleditor.h"
+#include "client/document/floatingcelleditor.h"
 #include "client/query/searchexchange.h"
 #include "client/shell/pubvar.h"
 #include "client/stock/typedkeygrideditor.h"

@@ -3,7 +3,7 @@
 #include "client/periodclose/periodcloseforms.h"
 #include "client/periodclose/provisional_entry_store.h"
 #include "client/periodclose/tests/month_end_fixture.h"
-#include "client/purchase/floatingcelleditor.h"
+#include "client/document/floatingcelleditor.h"
 #include "client/shell/account_forms.h"
 #include "client/shell/shell_forms.h"
 #include "client/shell/testing/clientdriver.h"

@@ -1,6 +1,6 @@
 #include "receipt_fixture.h"
 
-#include "client/purchase/document_numbering.h"
+#include "client/document/document_numbering.h"
 #include "platform/db/db.h"
 #include "schema/testing/testaccountset.h"
 

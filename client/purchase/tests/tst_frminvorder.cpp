@@ -10,10 +10,10 @@
 
 #include "client/masterdata/frmvendmgt.h"
 #include "client/masterdata/masterdata_forms.h"
-#include "client/purchase/floatingcelleditor.h"
+#include "client/document/floatingcelleditor.h"
 #include "client/purchase/frminvorder.h"
 #include "client/purchase/frmpurorder.h"
-#include "client/purchase/lookuppanel.h"
+#include "client/document/lookuppanel.h"
 #include "client/purchase/purchaseforms.h"
 #include "client/purchase/receipt_store.h"
 #include "client/query/searchexchange.h"

@@ -1,9 +1,9 @@
 #include <QTest>
 
 #include "client/purchase/contract_lines.h"
-#include "client/purchase/document_numbering.h"
-#include "client/purchase/party_tree_store.h"
-#include "client/purchase/product_lookup_store.h"
+#include "client/document/document_numbering.h"
+#include "client/document/party_tree_store.h"
+#include "client/document/product_lookup_store.h"
 #include "client/purchase/purchase_contract_store.h"
 #include "client/query/search_store.h"
 #include "client/query/toolbarmember.h"

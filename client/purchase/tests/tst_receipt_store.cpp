@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "client/purchase/document_numbering.h"
+#include "client/document/document_numbering.h"
 #include "client/purchase/receipt_store.h"
 #include "platform/db/db.h"
 #include "receipt_fixture.h"

@@ -1,6 +1,6 @@
 #include "matching_fixture.h"
 
-#include "client/purchase/document_numbering.h"
+#include "client/document/document_numbering.h"
 #include "client/purchase/receipt_posting.h"
 #include "client/purchase/tests/receipt_fixture.h"
 #include "client/purchaseinvoice/purchase_invoice_posting.h"

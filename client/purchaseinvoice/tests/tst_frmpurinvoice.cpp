@@ -1,8 +1,8 @@
 #include "client/purchaseinvoice/frmpurinvoice.h"
 
-#include "client/purchase/floatingcelleditor.h"
-#include "client/purchase/lookuppanel.h"
-#include "client/purchase/partytreepicker.h"
+#include "client/document/floatingcelleditor.h"
+#include "client/document/lookuppanel.h"
+#include "client/document/partytreepicker.h"
 #include "client/query/frmsearch.h"
 #include "client/query/searchexchange.h"
 #include "client/shell/pubvar.h"

@@ -1,5 +1,5 @@
 #include "client/masterdata/masterdata_forms.h"
-#include "client/purchase/lookuppanel.h"
+#include "client/document/lookuppanel.h"
 #include "client/purchase/purchaseforms.h"
 #include "client/purchaseinvoice/frmgj.h"
 #include "client/purchaseinvoice/frmpurinvoice.h"

@@ -1,6 +1,6 @@
 #include "client/masterdata/masterdata_forms.h"
-#include "client/purchase/floatingcelleditor.h"
-#include "client/purchase/lookuppanel.h"
+#include "client/document/floatingcelleditor.h"
+#include "client/document/lookuppanel.h"
 #include "client/purchase/purchaseforms.h"
 #include "client/purchaseinvoice/frmprdleavereport.h"
 #include "client/purchaseinvoice/frmpurinvoice.h"

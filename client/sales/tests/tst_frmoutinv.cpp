@@ -10,7 +10,7 @@
 
 #include "client/masterdata/frmcstm.h"
 #include "client/masterdata/masterdata_forms.h"
-#include "client/purchase/lookuppanel.h"
+#include "client/document/lookuppanel.h"
 #include "client/query/searchexchange.h"
 #include "client/sales/frmoutinv.h"
 #include "client/sales/frmsaleorder.h"

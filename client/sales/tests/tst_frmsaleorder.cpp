@@ -9,9 +9,9 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include "client/purchase/floatingcelleditor.h"
-#include "client/purchase/lookuppanel.h"
-#include "client/purchase/partytreepicker.h"
+#include "client/document/floatingcelleditor.h"
+#include "client/document/lookuppanel.h"
+#include "client/document/partytreepicker.h"
 #include "client/query/toolbarmember.h"
 #include "client/sales/frmsaleorder.h"
 #include "client/sales/frmsginfor.h"

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "client/purchase/document_numbering.h"
+#include "client/document/document_numbering.h"
 #include "client/query/search_store.h"
 #include "client/query/toolbarmember.h"
 #include "client/sales/sales_order_store.h"

@@ -1,7 +1,7 @@
 #include <QTest>
 
 #include "client/masterdata/party_store.h"
-#include "client/purchase/document_numbering.h"
+#include "client/document/document_numbering.h"
 #include "client/sales/stock_out_store.h"
 #include "platform/db/db.h"
 #include "receipt_fixture.h"

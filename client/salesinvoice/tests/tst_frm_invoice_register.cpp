@@ -1,5 +1,5 @@
-#include "client/purchase/floatingcelleditor.h"
-#include "client/purchase/lookuppanel.h"
+#include "client/document/floatingcelleditor.h"
+#include "client/document/lookuppanel.h"
 #include "client/query/searchexchange.h"
 #include "client/salesinvoice/frm_invoice_register.h"
 #include "client/salesinvoice/invoice_register_store.h"

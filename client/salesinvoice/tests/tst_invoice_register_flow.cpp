@@ -1,5 +1,5 @@
-#include "client/purchase/floatingcelleditor.h"
-#include "client/purchase/lookuppanel.h"
+#include "client/document/floatingcelleditor.h"
+#include "client/document/lookuppanel.h"
 #include "client/salesinvoice/frm_invoice_register.h"
 #include "client/salesinvoice/salesinvoiceforms.h"
 #include "client/salesinvoice/tests/sales_invoice_fixture.h"

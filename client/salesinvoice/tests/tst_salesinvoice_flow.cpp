@@ -1,6 +1,6 @@
 #include "client/masterdata/masterdata_forms.h"
-#include "client/purchase/floatingcelleditor.h"
-#include "client/purchase/partytreepicker.h"
+#include "client/document/floatingcelleditor.h"
+#include "client/document/partytreepicker.h"
 #include "client/salesinvoice/frm_sales_invoice.h"
 #include "client/salesinvoice/salesinvoiceforms.h"
 #include "client/salesinvoice/tests/sales_invoice_fixture.h"

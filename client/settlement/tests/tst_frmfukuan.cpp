@@ -1,5 +1,5 @@
 #include "client/masterdata/masterdata_forms.h"
-#include "client/purchase/partytreepicker.h"
+#include "client/document/partytreepicker.h"
 #include "client/query/searchexchange.h"
 #include "client/settlement/frmfukuan.h"
 #include "client/shell/pubvar.h"

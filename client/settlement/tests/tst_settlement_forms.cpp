@@ -1,6 +1,6 @@
 #include "client/masterdata/masterdata_forms.h"
-#include "client/purchase/lookuppanel.h"
-#include "client/purchase/partytreepicker.h"
+#include "client/document/lookuppanel.h"
+#include "client/document/partytreepicker.h"
 #include "client/settlement/frmaccpurinvoice.h"
 #include "client/settlement/frmaccsaleorder.h"
 #include "client/shell/pubvar.h"

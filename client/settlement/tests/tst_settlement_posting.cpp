@@ -1,4 +1,4 @@
-#include "client/purchase/document_numbering.h"
+#include "client/document/document_numbering.h"
 #include "client/settlement/voucher_posting.h"
 #include "client/settlement/voucher_store.h"
 #include "platform/db/db.h"

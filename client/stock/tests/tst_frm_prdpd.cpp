@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "client/purchase/floatingcelleditor.h"
+#include "client/document/floatingcelleditor.h"
 #include "client/purchase/tests/receipt_fixture.h"
 #include "client/query/searchexchange.h"
 #include "client/shell/pubvar.h"

@@ -9,8 +9,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include "client/purchase/floatingcelleditor.h"
-#include "client/purchase/lookuppanel.h"
+#include "client/document/floatingcelleditor.h"
+#include "client/document/lookuppanel.h"
 #include "client/stock/frm_prdyi.h"
 #include "client/stock/tests/stock_fixture.h"
 #include "client/stock/typedkeygrideditor.h"

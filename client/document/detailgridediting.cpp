@@ -1,6 +1,6 @@
-#include "client/purchase/detailgridediting.h"
+#include "client/document/detailgridediting.h"
 
-#include "client/purchase/floatingcelleditor.h"
+#include "client/document/floatingcelleditor.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/msgbox.h"

@@ -1,4 +1,4 @@
-#include "client/purchase/floatingcelleditor.h"
+#include "client/document/floatingcelleditor.h"
 
 #include "client/shell/printreport.h"
 #include "platform/ui/flexgrid.h"

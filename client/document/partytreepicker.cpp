@@ -1,7 +1,7 @@
-#include "client/purchase/partytreepicker.h"
+#include "client/document/partytreepicker.h"
 
-#include "client/purchase/lookuppanel.h"
-#include "client/purchase/navbuttons.h"
+#include "client/document/lookuppanel.h"
+#include "client/document/navbuttons.h"
 #include "client/shell/pubfunction.h"
 #include "client/shell/pubvar.h"
 #include "navbutton/navorelbutton.h"

@@ -1,4 +1,4 @@
-#include "client/purchase/navbuttons.h"
+#include "client/document/navbuttons.h"
 
 #include "navbutton/navorelbutton.h"
 

@@ -1,8 +1,8 @@
-#include "client/purchase/productlookupentry.h"
+#include "client/document/productlookupentry.h"
 
-#include "client/purchase/floatingcelleditor.h"
-#include "client/purchase/lookuppanel.h"
-#include "client/purchase/product_lookup_store.h"
+#include "client/document/floatingcelleditor.h"
+#include "client/document/lookuppanel.h"
+#include "client/document/product_lookup_store.h"
 #include "client/shell/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/purchase/party_tree_store.h"
+#include "client/document/party_tree_store.h"
 
 #include <QFrame>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "client/purchase/party_tree_store.h"
+#include "client/document/party_tree_store.h"
 
 #include "platform/db/db.h"
 

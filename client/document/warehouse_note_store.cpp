@@ -1,4 +1,4 @@
-#include "client/purchase/warehouse_note_store.h"
+#include "client/document/warehouse_note_store.h"
 
 #include "platform/db/db.h"
 #include "platform/text/format.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/purchase/documentform.h"
+#include "client/document/documentform.h"
 #include "client/shell/limitmodule.h"
 #include "platform/ui/formregistry.h"
 

@@ -1,4 +1,4 @@
-#include "client/purchase/product_lookup_store.h"
+#include "client/document/product_lookup_store.h"
 
 #include "client/query/searchcondition.h"
 #include "platform/db/db.h"

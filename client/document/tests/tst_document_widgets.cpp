@@ -3,9 +3,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "client/purchase/detailgridediting.h"
-#include "client/purchase/floatingcelleditor.h"
-#include "client/purchase/partytreepicker.h"
+#include "client/document/detailgridediting.h"
+#include "client/document/floatingcelleditor.h"
+#include "client/document/partytreepicker.h"
 #include "client/shell/pubvar.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/ui/flexgrid.h"

@@ -1,8 +1,8 @@
-#include "client/purchase/documentform.h"
+#include "client/document/documentform.h"
 
-#include "client/purchase/detailgridediting.h"
-#include "client/purchase/floatingcelleditor.h"
-#include "client/purchase/lookuppanel.h"
+#include "client/document/detailgridediting.h"
+#include "client/document/floatingcelleditor.h"
+#include "client/document/lookuppanel.h"
 #include "client/shell/pubvar.h"
 #include "platform/ui/clerkfocus.h"
 #include "platform/ui/flexgrid.h"

@@ -2,7 +2,7 @@
 
 // The clerk's steps the tests of both warehouse notes (the receipt, the stock-out note) take alike.
 
-#include "client/purchase/warehousenoteform.h"
+#include "client/document/warehousenoteform.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/ui/flexgrid.h"
 

@@ -1,4 +1,4 @@
-#include "client/purchase/lookuppanel.h"
+#include "client/document/lookuppanel.h"
 
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/twips.h"
