@@ -24,7 +24,7 @@
 #include "receipt_fixture.h"
 #include "schema/testing/testaccountset.h"
 #include "stock_out_fixture.h"
-#include "warehouse_note_testing.h"
+#include "client/document/tests/warehouse_note_testing.h"
 
 #include <memory>
 
