@@ -17,7 +17,7 @@
 
 #include "client/document/document_numbering.h"
 #include "client/purchase/receipt_store.h"
-#include "client/shell/stock_alarm_store.h"
+#include "client/shell/mainwindow/stock_alarm_store.h"
 #include "platform/db/db.h"
 #include "schema/accountset.h"
 

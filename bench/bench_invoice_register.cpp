@@ -16,7 +16,7 @@
 #include "client/salesinvoice/frm_invoice_register.h"
 #include "client/salesinvoice/invoice_register_numbers.h"
 #include "client/salesinvoice/invoice_register_store.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"
 

@@ -21,7 +21,7 @@
 #include "client/purchaseinvoice/frmpurinvoice.h"
 #include "client/purchaseinvoice/purchase_invoice_posting.h"
 #include "client/query/searchexchange.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/db/connstring.h"
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"

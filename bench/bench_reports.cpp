@@ -37,7 +37,7 @@
 #include "client/reports/ledger_store.h"
 #include "client/reports/ledgerform.h"
 #include "client/reports/storedrowsledger.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"
 

@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "client/stock/frm_prdpd.h"
 #include "client/stock/stocktaking_store.h"
 #include "platform/db/db.h"

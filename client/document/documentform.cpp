@@ -3,7 +3,7 @@
 #include "client/document/detailgridediting.h"
 #include "client/document/floatingcelleditor.h"
 #include "client/document/lookuppanel.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/ui/clerkfocus.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/text/format.h"

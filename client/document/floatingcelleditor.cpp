@@ -1,6 +1,6 @@
 #include "client/document/floatingcelleditor.h"
 
-#include "client/shell/printreport.h"
+#include "client/shell/procedures/printreport.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/keys.h"
 

@@ -3,7 +3,7 @@
 #include "client/document/floatingcelleditor.h"
 #include "client/document/lookuppanel.h"
 #include "client/document/product_lookup_store.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/keys.h"

@@ -6,7 +6,7 @@
 #include "client/document/navbuttons.h"
 #include "client/document/warehouse_note_store.h"
 #include "client/query/searchexchange.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"

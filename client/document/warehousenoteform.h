@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/document/documentform.h"
-#include "client/shell/limitmodule.h"
+#include "client/shell/accounts/limitmodule.h"
 #include "platform/ui/formregistry.h"
 
 #include <QLineEdit>

@@ -10,7 +10,7 @@
 
 #include "client/masterdata/codetable_model.h"
 #include "client/query/searchexchange.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 

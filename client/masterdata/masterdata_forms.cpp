@@ -6,7 +6,7 @@
 #include "client/masterdata/frmcstm.h"
 #include "client/masterdata/frmprd.h"
 #include "client/masterdata/frmvendmgt.h"
-#include "client/shell/limitmodule.h"
+#include "client/shell/accounts/limitmodule.h"
 #include "platform/ui/formregistry.h"
 
 namespace {

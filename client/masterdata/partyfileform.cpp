@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "client/shell/mdllogin.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/mdllogin.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/ui/twips.h"
 

@@ -2,7 +2,7 @@
 
 #include "client/periodclose/month_end_store.h"
 #include "client/periodclose/reversal.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"

@@ -1,6 +1,6 @@
 #include "client/periodclose/frm_stock_init.h"
 
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"

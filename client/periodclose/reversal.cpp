@@ -1,7 +1,7 @@
 #include "client/periodclose/reversal.h"
 
 #include "client/periodclose/row_writer.h"
-#include "client/shell/shared_procedures_store.h"
+#include "client/shell/procedures/shared_procedures_store.h"
 #include "platform/db/db.h"
 #include "platform/db/rows.h"
 #include "platform/text/format.h"

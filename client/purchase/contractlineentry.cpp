@@ -3,7 +3,7 @@
 #include "client/purchase/contract_lines.h"
 #include "client/document/floatingcelleditor.h"
 #include "client/document/productlookupentry.h"
-#include "client/shell/mdllogin.h"
+#include "client/shell/procedures/mdllogin.h"
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/text/format.h"

@@ -1,8 +1,8 @@
 #include "client/purchase/receipt_posting.h"
 
 #include "client/purchase/goods_awaiting_invoice.h"
-#include "client/shell/getjzm.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/getjzm.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/db/balance.h"
 #include "platform/db/db.h"
 #include "platform/text/format.h"

@@ -3,7 +3,7 @@
 #include "client/document/lookuppanel.h"
 #include "client/document/navbuttons.h"
 #include "client/purchaseinvoice/purchase_invoice_store.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/db/db.h"
 #include "platform/ui/keys.h"

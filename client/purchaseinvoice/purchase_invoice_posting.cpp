@@ -1,7 +1,7 @@
 #include "client/purchaseinvoice/purchase_invoice_posting.h"
 
 #include "client/purchase/goods_awaiting_invoice.h"
-#include "client/shell/shared_procedures_store.h"
+#include "client/shell/procedures/shared_procedures_store.h"
 #include "platform/db/db.h"
 
 #include <QList>

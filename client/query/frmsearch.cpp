@@ -15,7 +15,7 @@
 #include "client/query/search_store.h"
 #include "client/query/searchbuilder.h"
 #include "client/query/searchexchange.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/ui/inputhabits.h"
 #include "platform/ui/msgbox.h"

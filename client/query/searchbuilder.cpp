@@ -1,6 +1,6 @@
 #include "client/query/searchbuilder.h"
 
-#include "client/shell/pubfunction.h"
+#include "client/shell/procedures/pubfunction.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "client/reports/analysis_rules.h"
 
-#include "client/shell/pubfunction.h"
+#include "client/shell/procedures/pubfunction.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/text/format.h"
 

@@ -1,7 +1,7 @@
 #include "client/reports/frm_sales_ageing.h"
 
 #include "client/reports/analysis_rules.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/text/format.h"
 #include "platform/ui/twips.h"
 

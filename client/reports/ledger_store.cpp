@@ -1,7 +1,7 @@
 #include "client/reports/ledger_store.h"
 
 #include "client/reports/ledger_descriptor.h"
-#include "client/shell/shared_procedures_store.h"
+#include "client/shell/procedures/shared_procedures_store.h"
 #include "platform/db/db.h"
 #include "platform/text/format.h"
 

@@ -3,8 +3,8 @@
 #include <QFrame>
 
 #include "client/reports/ledger_store.h"
-#include "client/shell/printreport.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/printreport.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/msgbox.h"

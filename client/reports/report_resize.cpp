@@ -2,7 +2,7 @@
 
 #include <QFrame>
 
-#include "client/shell/printreport.h"
+#include "client/shell/procedures/printreport.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/twips.h"
 

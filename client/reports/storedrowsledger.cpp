@@ -2,9 +2,9 @@
 
 #include "client/periodclose/reversal.h"
 #include "client/reports/ledger_detail_store.h"
-#include "client/shell/printreport.h"
-#include "client/shell/pubfunction.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/printreport.h"
+#include "client/shell/procedures/pubfunction.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/text/format.h"

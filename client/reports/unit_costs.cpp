@@ -1,7 +1,7 @@
 #include "client/reports/unit_costs.h"
 
-#include "client/shell/pubvar.h"
-#include "client/shell/shared_procedures_store.h"
+#include "client/shell/procedures/pubvar.h"
+#include "client/shell/procedures/shared_procedures_store.h"
 #include "platform/db/db.h"
 
 void withUnitCosts(CostPeriod which, const std::function<void(const CostLookup &)> &valuation)

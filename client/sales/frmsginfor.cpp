@@ -3,7 +3,7 @@
 #include "client/masterdata/party_store.h"
 #include "client/sales/sales_order_store.h"
 #include "client/sales/shipping_exchange.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/msgbox.h"

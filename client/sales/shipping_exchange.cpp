@@ -1,7 +1,7 @@
 #include "client/sales/shipping_exchange.h"
 
 #include "client/sales/sales_order_store.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 
 ShippingInfo shippingExchange()
 {

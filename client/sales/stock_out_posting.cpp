@@ -1,7 +1,7 @@
 #include "client/sales/stock_out_posting.h"
 
-#include "client/shell/getjzm.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/getjzm.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/db/balance.h"
 #include "platform/db/db.h"
 #include "platform/ui/msgbox.h"

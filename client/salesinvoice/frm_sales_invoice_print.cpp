@@ -5,7 +5,7 @@
 #include "client/query/toolbarmember.h"
 #include "client/salesinvoice/invoice_print_store.h"
 #include "client/salesinvoice/invoice_sheet_painter.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/text/format.h"

@@ -1,6 +1,6 @@
 #include "client/salesinvoice/sales_invoice_posting.h"
 
-#include "client/shell/shared_procedures_store.h"
+#include "client/shell/procedures/shared_procedures_store.h"
 #include "platform/db/balance.h"
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"

@@ -4,8 +4,8 @@
 #include "client/salesinvoice/frm_sales_invoice.h"
 #include "client/settlement/frmcstmremsub.h"
 #include "client/settlement/voucher_posting.h"
-#include "client/shell/getjzm.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/getjzm.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/ui/twips.h"
 

@@ -1,8 +1,8 @@
 #include "client/settlement/frmfukuan.h"
 
 #include "client/query/toolbarmember.h"
-#include "client/shell/mdllogin.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/mdllogin.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/text/format.h"
 #include "platform/ui/twips.h"

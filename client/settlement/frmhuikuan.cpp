@@ -2,8 +2,8 @@
 
 #include "client/query/toolbarmember.h"
 #include "client/settlement/frmcstmremsub.h"
-#include "client/shell/pubfunction.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubfunction.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/text/format.h"
 #include "platform/ui/keys.h"

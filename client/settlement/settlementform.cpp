@@ -2,8 +2,8 @@
 
 #include "client/document/lookuppanel.h"
 #include "client/document/navbuttons.h"
-#include "client/shell/printreport.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/printreport.h"
+#include "client/shell/procedures/pubvar.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"

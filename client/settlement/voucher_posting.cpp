@@ -1,7 +1,7 @@
 #include "client/settlement/voucher_posting.h"
 
-#include "client/shell/getjzm.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/getjzm.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
 #include "platform/ui/msgbox.h"

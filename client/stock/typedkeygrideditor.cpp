@@ -1,7 +1,7 @@
 #include "client/stock/typedkeygrideditor.h"
 
 #include "client/document/floatingcelleditor.h"
-#include "client/shell/printreport.h"
+#include "client/shell/procedures/printreport.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/keys.h"
 

@@ -6,7 +6,7 @@
 #include "client/document/detailgridediting.h"
 #include "client/document/floatingcelleditor.h"
 #include "client/document/partytreepicker.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/testing/msgboxscript.h"

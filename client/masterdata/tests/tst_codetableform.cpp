@@ -8,7 +8,7 @@
 #include "client/masterdata/codetable_model.h"
 #include "client/masterdata/masterdata_forms.h"
 #include "client/query/searchexchange.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/testing/msgboxscript.h"
 #include "schema/testing/testaccountset.h"

@@ -3,7 +3,7 @@
 #include "client/periodclose/tests/month_end_fixture.h"
 #include "client/document/floatingcelleditor.h"
 #include "client/query/searchexchange.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "client/stock/typedkeygrideditor.h"
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"

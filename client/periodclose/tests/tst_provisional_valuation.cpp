@@ -1,6 +1,6 @@
 #include "client/periodclose/provisional_valuation.h"
 #include "client/periodclose/tests/month_end_fixture.h"
-#include "client/shell/shared_procedures_store.h"
+#include "client/shell/procedures/shared_procedures_store.h"
 #include "platform/db/db.h"
 #include "schema/testing/testaccountset.h"
 

@@ -17,7 +17,7 @@
 #include "client/purchase/purchaseforms.h"
 #include "client/purchase/receipt_store.h"
 #include "client/query/searchexchange.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/formregistry.h"

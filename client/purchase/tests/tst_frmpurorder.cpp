@@ -16,7 +16,7 @@
 #include "client/document/lookuppanel.h"
 #include "client/document/partytreepicker.h"
 #include "client/purchase/purchaseforms.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/formregistry.h"

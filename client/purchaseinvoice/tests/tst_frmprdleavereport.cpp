@@ -1,7 +1,7 @@
 #include "client/purchaseinvoice/frmprdleavereport.h"
 
 #include "client/query/searchexchange.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/testing/msgboxscript.h"
 #include "schema/testing/testaccountset.h"

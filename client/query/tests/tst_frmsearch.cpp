@@ -8,7 +8,7 @@
 
 #include "client/query/frmsearch.h"
 #include "client/query/searchexchange.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/ui/testing/msgboxscript.h"
 #include "schema/testing/testaccountset.h"
 

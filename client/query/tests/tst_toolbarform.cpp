@@ -13,7 +13,7 @@
 #include "client/query/printserver.h"
 #include "client/query/searchexchange.h"
 #include "client/query/toolbarform.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/plugin/clsserver.h"
 #include "platform/plugin/createobject.h"
 #include "platform/ui/flexgrid.h"

@@ -1,6 +1,6 @@
 #include "client/reports/tests/analysis_fixture.h"
 
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "schema/testing/testaccountset.h"
 
 namespace analysisfixture {

@@ -6,7 +6,7 @@
 #include "client/reports/frm_sales_profit.h"
 #include "client/reports/frm_stock_item_balance.h"
 #include "client/reports/tests/analysis_fixture.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/plugin/createobject.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/testing/formdriver.h"

@@ -1,6 +1,6 @@
 #include "client/reports/tests/analysis_fixture.h"
 #include "client/reports/unit_costs.h"
-#include "client/shell/getzwfunction.h"
+#include "client/shell/procedures/getzwfunction.h"
 #include "platform/db/db.h"
 #include "platform/text/format.h"
 #include "schema/testing/testaccountset.h"

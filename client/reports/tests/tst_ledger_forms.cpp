@@ -9,7 +9,7 @@
 #include "client/reports/ledgerform.h"
 #include "client/reports/reportforms.h"
 #include "client/reports/tests/ledger_fixture.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/testing/formdriver.h"

@@ -2,7 +2,7 @@
 
 #include "client/reports/storedrowsledger.h"
 #include "client/reports/tests/ledger_fixture.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/testing/formdriver.h"
 #include "schema/testing/testaccountset.h"

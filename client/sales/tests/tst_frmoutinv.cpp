@@ -15,7 +15,7 @@
 #include "client/sales/frmoutinv.h"
 #include "client/sales/frmsaleorder.h"
 #include "client/sales/salesforms.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "client/shell/tests/shownboxes.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/db/db.h"

@@ -16,7 +16,7 @@
 #include "client/sales/frmsaleorder.h"
 #include "client/sales/frmsginfor.h"
 #include "client/sales/salesforms.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"

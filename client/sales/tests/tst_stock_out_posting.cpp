@@ -2,7 +2,7 @@
 
 #include "client/sales/stock_out_posting.h"
 #include "client/sales/stock_out_store.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "client/shell/tests/shownboxes.h"
 #include "platform/db/db.h"
 #include "receipt_fixture.h"

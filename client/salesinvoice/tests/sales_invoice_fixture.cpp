@@ -2,7 +2,7 @@
 
 #include "client/salesinvoice/invoice_lines.h"
 #include "client/salesinvoice/invoice_print_copy.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/text/format.h"
 #include "platform/ui/testing/formdriver.h"
 

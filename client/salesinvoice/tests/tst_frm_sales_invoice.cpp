@@ -3,7 +3,7 @@
 #include "client/document/partytreepicker.h"
 #include "client/salesinvoice/frm_sales_invoice.h"
 #include "client/salesinvoice/tests/sales_invoice_fixture.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "client/stock/typedkeygrideditor.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/ui/flexgrid.h"

@@ -1,6 +1,6 @@
 #include "client/query/searchexchange.h"
 #include "client/settlement/frmcstmremsub.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/testing/msgboxscript.h"
 #include "schema/testing/testaccountset.h"

@@ -2,7 +2,7 @@
 #include "client/document/partytreepicker.h"
 #include "client/query/searchexchange.h"
 #include "client/settlement/frmfukuan.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/formregistry.h"

@@ -2,7 +2,7 @@
 #include "client/settlement/frmcstmremsub.h"
 #include "client/settlement/frmhuikuan.h"
 #include "client/settlement/settlementforms.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/testing/msgboxscript.h"

@@ -3,7 +3,7 @@
 #include "client/document/partytreepicker.h"
 #include "client/settlement/frmaccpurinvoice.h"
 #include "client/settlement/frmaccsaleorder.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/formregistry.h"

@@ -1,6 +1,6 @@
 #include "voucher_fixture.h"
 
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/text/format.h"
 #include "schema/testing/testaccountset.h"

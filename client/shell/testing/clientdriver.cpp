@@ -9,10 +9,10 @@
 #include <QMenuBar>
 #include <QTimer>
 
-#include "client/shell/frm_flash.h"
-#include "client/shell/frmmain.h"
-#include "client/shell/login_sequence.h"
-#include "client/shell/main_dispatch.h"
+#include "client/shell/login/frm_flash.h"
+#include "client/shell/mainwindow/frmmain.h"
+#include "client/shell/login/login_sequence.h"
+#include "client/shell/mainwindow/main_dispatch.h"
 #include "platform/ui/formregistry.h"
 #include "schema/testing/testaccountset.h"
 

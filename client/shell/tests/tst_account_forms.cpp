@@ -11,10 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "client/shell/account_forms.h"
-#include "client/shell/frm_rights_management.h"
-#include "client/shell/listview.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/accounts/account_forms.h"
+#include "client/shell/accounts/frm_rights_management.h"
+#include "client/shell/procedures/listview.h"
+#include "client/shell/procedures/pubvar.h"
 #include "client/shell/tests/shownboxes.h"
 #include "platform/db/passwordhash.h"
 #include "platform/ui/flexgrid.h"

@@ -2,10 +2,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "client/shell/department_store.h"
-#include "client/shell/password_store.h"
-#include "client/shell/rights_store.h"
-#include "client/shell/user_store.h"
+#include "client/shell/accounts/department_store.h"
+#include "client/shell/accounts/password_store.h"
+#include "client/shell/accounts/rights_store.h"
+#include "client/shell/accounts/user_store.h"
 #include "platform/db/passwordhash.h"
 #include "platform/workbook/xls_reader.h"
 #include "schema/testing/testaccountset.h"

@@ -1,5 +1,5 @@
-#include "client/shell/frmmain.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/mainwindow/frmmain.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/testing/msgboxscript.h"
 #include "schema/testing/testaccountset.h"

@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "client/shell/frmlogin.h"
-#include "client/shell/login_sequence.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/login/frmlogin.h"
+#include "client/shell/login/login_sequence.h"
+#include "client/shell/procedures/pubvar.h"
 #include "client/shell/tests/shownboxes.h"
 #include "platform/db/connstring.h"
 #include "platform/db/db.h"

@@ -1,5 +1,5 @@
-#include "client/shell/clipboard.h"
-#include "client/shell/printreport.h"
+#include "client/shell/mainwindow/clipboard.h"
+#include "client/shell/procedures/printreport.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/twips.h"
 

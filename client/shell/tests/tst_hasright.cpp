@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "client/shell/limitmodule.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/accounts/limitmodule.h"
+#include "client/shell/procedures/pubvar.h"
 #include "client/shell/tests/shownboxes.h"
 #include "platform/db/connstring.h"
 #include "schema/testing/testaccountset.h"

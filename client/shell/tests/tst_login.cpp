@@ -2,9 +2,9 @@
 #include <QSettings>
 #include <QTest>
 
-#include "client/shell/login_sequence.h"
-#include "client/shell/login_store.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/login/login_sequence.h"
+#include "client/shell/login/login_store.h"
+#include "client/shell/procedures/pubvar.h"
 #include "client/shell/tests/shownboxes.h"
 #include "platform/db/connstring.h"
 #include "platform/db/passwordhash.h"

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "client/shell/chztosm.h"
+#include "client/shell/procedures/chztosm.h"
 
 namespace {
 

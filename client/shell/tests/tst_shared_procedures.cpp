@@ -2,12 +2,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "client/shell/getjzm.h"
-#include "client/shell/getzwfunction.h"
-#include "client/shell/mdllogin.h"
-#include "client/shell/pubfunction.h"
-#include "client/shell/pubvar.h"
-#include "client/shell/shared_procedures_store.h"
+#include "client/shell/procedures/getjzm.h"
+#include "client/shell/procedures/getzwfunction.h"
+#include "client/shell/procedures/mdllogin.h"
+#include "client/shell/procedures/pubfunction.h"
+#include "client/shell/procedures/pubvar.h"
+#include "client/shell/procedures/shared_procedures_store.h"
 #include "platform/db/connstring.h"
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"

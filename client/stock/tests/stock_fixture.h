@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/purchase/tests/receipt_fixture.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "schema/testing/testaccountset.h"
 
 // The account-set contents and the login the stock tests share.

@@ -15,7 +15,7 @@
 #include "client/document/floatingcelleditor.h"
 #include "client/purchase/tests/receipt_fixture.h"
 #include "client/query/searchexchange.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "client/stock/frm_prdpd.h"
 #include "client/stock/stocktaking_store.h"
 #include "client/stock/tests/stock_fixture.h"

@@ -1,6 +1,6 @@
 #include "client/document/floatingcelleditor.h"
-#include "client/shell/account_forms.h"
-#include "client/shell/shell_forms.h"
+#include "client/shell/accounts/account_forms.h"
+#include "client/shell/mainwindow/shell_forms.h"
 #include "client/shell/testing/flowtest.h"
 #include "client/document/lookuppanel.h"
 #include "client/stock/frm_prdpd.h"

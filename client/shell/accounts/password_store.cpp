@@ -1,0 +1,14 @@
+#include "client/shell/accounts/password_store.h"
+
+#include "platform/db/db.h"
+#include "platform/db/passwordhash.h"
+#include "platform/db/rows.h"
+
+PasswordChange changePassword(const QString &connString, const QString &account, const QString &password)
+{
+    Db conn(connString);
+    return changed(conn, QStringLiteral("UPDATE sysadmfile SET pwdi = ? WHERE upper(useri) = upper(?)"),
+                   {PasswordHash::hash(password.trimmed()), account.trimmed()})
+               ? PasswordChange::Changed
+               : PasswordChange::NoAccount;
+}

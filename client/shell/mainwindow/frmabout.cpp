@@ -1,0 +1,133 @@
+#include "client/shell/mainwindow/frmabout.h"
+
+#include "platform/ui/msgbox.h"
+#include "platform/ui/sysinfo.h"
+#include "platform/ui/twips.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QUrl>
+#include <QVersionNumber>
+
+namespace {
+
+QPixmap backgroundArtwork(const QSize &size)
+{
+    QPixmap picture(size);
+    QPainter p(&picture);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, QColor(24, 78, 140));
+    gradient.setColorAt(1, QColor(67, 169, 218));
+    p.fillRect(picture.rect(), gradient);
+    return picture;
+}
+
+void styleOnArtwork(QLabel *label)
+{
+    QFont f = label->font();
+    f.setBold(true);
+    f.setItalic(true);
+    label->setFont(f);
+    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+}
+
+} // namespace
+
+QString productWebAddress()
+{
+    return QStringLiteral("https://tradivo.example/");
+}
+
+frmAbout::frmAbout(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("关于程序"));
+    setFixedSize(twips(6480), twips(3855));
+    createControls();
+    connectSignals();
+    Form_Load();
+}
+
+void frmAbout::createControls()
+{
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(rect());
+    Image1->setScaledContents(true);
+    Image1->setPixmap(backgroundArtwork(size()));
+
+    lblTitle = new QLabel(this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle->setGeometry(twips(240), twips(360), twips(5445), twips(480));
+    lblVersion = new QLabel(this);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    lblVersion->setGeometry(twips(240), twips(960), twips(5805), twips(225));
+    lblDescription = new QLabel(this);
+    lblDescription->setObjectName(QStringLiteral("lblDescription"));
+    lblDescription->setGeometry(twips(240), twips(1560), twips(6045), twips(810));
+    lblDescription->setCursor(Qt::PointingHandCursor);
+    lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    for (QLabel *label : {lblTitle, lblVersion, lblDescription})
+        styleOnArtwork(label);
+
+    Line1 = new QFrame(this);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->setFrameShape(QFrame::HLine);
+    Line1->setStyleSheet(QStringLiteral("color: grey;"));
+    Line1->setGeometry(twips(90), twips(2445) - 1, twips(6360 - 90), 2);
+
+    cmdOK = new QPushButton(QStringLiteral("确定"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setGeometry(twips(4920), twips(2880), twips(1500), twips(345));
+    cmdOK->setDefault(true);
+    cmdSysInfo = new QPushButton(QStringLiteral("系统信息(&S)..."), this);
+    cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
+    cmdSysInfo->setGeometry(twips(4920), twips(3360), twips(1485), twips(345));
+}
+
+void frmAbout::connectSignals()
+{
+    // Enter presses the default button; Esc rejects the dialog: both unload the box.
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdSysInfo, &QPushButton::clicked, this, [] { StartSysInfo(); });
+    connect(this, &QDialog::finished, this, &QObject::deleteLater);
+    lblDescription->installEventFilter(this);
+}
+
+void frmAbout::Form_Load()
+{
+    const QVersionNumber version = QVersionNumber::fromString(QStringLiteral(TRADIVO_VERSION));
+    lblVersion->setText(QStringLiteral("版本: %1 %2 %3")
+                            .arg(version.majorVersion())
+                            .arg(version.minorVersion())
+                            .arg(version.microVersion()));
+    lblTitle->setText(QStringLiteral("Tradivo"));
+    lblDescription->setText(QStringLiteral("Tradivo进销存管理系统\n采购、销售、库存与往来结算的一体化管理"));
+}
+
+bool frmAbout::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lblDescription && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        lblDescription_Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmAbout::lblDescription_Click()
+{
+    QDesktopServices::openUrl(QUrl(productWebAddress()));
+}
+
+void StartSysInfo()
+{
+    StartSysInfo(QStringLiteral("此时系统信息不可用"));
+}

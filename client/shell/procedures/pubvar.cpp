@@ -1,0 +1,3 @@
+#include "client/shell/procedures/pubvar.h"
+
+PubVarState PubVar;

@@ -1,3 +1,0 @@
-#include "client/shell/pubvar.h"
-
-PubVarState PubVar;
