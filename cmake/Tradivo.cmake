@@ -1,8 +1,19 @@
-# tradivo_add_test(<target> [DB])
-# Registers a QtTest executable with CTest on the offscreen platform. Tests that
-# open an account set carry the label "db" so they run again on PostgreSQL.
+# tradivo_add_test(<target> SOURCES <file>... [LINKS <library>...] [DB])
+# Builds a QtTest executable from the sources, linked privately to the libraries and Qt Test, and
+# registers it with CTest on the offscreen platform. Without SOURCES it registers an executable
+# built elsewhere. Tests that open an account set carry the label "db" so they run again on
+# PostgreSQL.
 function(tradivo_add_test target)
-    cmake_parse_arguments(ARG "DB" "" "" ${ARGN})
+    cmake_parse_arguments(ARG "DB" "" "SOURCES;LINKS" ${ARGN})
+    if(ARG_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "tradivo_add_test(${target}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+    endif()
+    if(ARG_SOURCES)
+        add_executable(${target} ${ARG_SOURCES})
+        target_link_libraries(${target} PRIVATE ${ARG_LINKS} Qt6::Test)
+    elseif(ARG_LINKS)
+        message(FATAL_ERROR "tradivo_add_test(${target}): LINKS needs SOURCES")
+    endif()
     add_test(NAME ${target} COMMAND ${target})
     set(labels unit)
     if(ARG_DB)
