@@ -1,6 +1,6 @@
 #include "accountadmin/admin_forms.h"
 
-#include "accountadmin/frm_basic_info.h"
+#include "accountadmin/frmbasicinfo.h"
 #include "accountadmin/frmabout.h"
 #include "accountadmin/frmaccmgt.h"
 #include "accountadmin/frmbackup.h"

@@ -13,7 +13,7 @@
 #include <QApplication>
 #include <QMap>
 
-#include "client/salesinvoice/frm_invoice_register.h"
+#include "client/salesinvoice/frminvoiceregister.h"
 #include "client/salesinvoice/invoice_register_numbers.h"
 #include "client/salesinvoice/invoice_register_store.h"
 #include "client/shell/procedures/pubvar.h"

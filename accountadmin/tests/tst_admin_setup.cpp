@@ -2,7 +2,7 @@
 #include "accountadmin/admin_dialogs.h"
 #include "accountadmin/admin_forms.h"
 #include "accountadmin/company_store.h"
-#include "accountadmin/frm_basic_info.h"
+#include "accountadmin/frmbasicinfo.h"
 #include "accountadmin/frmaccmgt.h"
 #include "accountadmin/frmconnset.h"
 #include "accountadmin/frmdatabaseinstall.h"

@@ -1,8 +1,8 @@
 #include "client/periodclose/periodcloseforms.h"
 
-#include "client/periodclose/frm_month_end.h"
-#include "client/periodclose/frm_provisional_entry.h"
-#include "client/periodclose/frm_stock_init.h"
+#include "client/periodclose/frmmonthend.h"
+#include "client/periodclose/frmprovisionalentry.h"
+#include "client/periodclose/frmstockinit.h"
 #include "platform/ui/formregistry.h"
 
 void registerPeriodCloseForms()

@@ -1,7 +1,7 @@
 #include "client/salesinvoice/salesinvoiceforms.h"
 
-#include "client/salesinvoice/frm_invoice_register.h"
-#include "client/salesinvoice/frm_sales_invoice.h"
+#include "client/salesinvoice/frminvoiceregister.h"
+#include "client/salesinvoice/frmsalesinvoice.h"
 #include "platform/ui/formregistry.h"
 
 void registerSalesInvoiceForms()

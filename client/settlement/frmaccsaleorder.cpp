@@ -1,7 +1,7 @@
 #include "client/settlement/frmaccsaleorder.h"
 
 #include "client/query/toolbarmember.h"
-#include "client/salesinvoice/frm_sales_invoice.h"
+#include "client/salesinvoice/frmsalesinvoice.h"
 #include "client/settlement/frmcstmremsub.h"
 #include "client/settlement/voucher_posting.h"
 #include "client/shell/procedures/getjzm.h"

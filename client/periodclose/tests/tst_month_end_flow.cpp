@@ -1,4 +1,4 @@
-#include "client/periodclose/frm_month_end.h"
+#include "client/periodclose/frmmonthend.h"
 #include "client/periodclose/periodcloseforms.h"
 #include "client/periodclose/tests/month_end_fixture.h"
 #include "client/purchase/receipt_posting.h"

@@ -1,5 +1,5 @@
-#include "client/periodclose/frm_provisional_entry.h"
-#include "client/periodclose/frm_stock_init.h"
+#include "client/periodclose/frmprovisionalentry.h"
+#include "client/periodclose/frmstockinit.h"
 #include "client/periodclose/periodcloseforms.h"
 #include "client/periodclose/provisional_entry_store.h"
 #include "client/periodclose/tests/month_end_fixture.h"

@@ -1,6 +1,6 @@
 #include "client/document/floatingcelleditor.h"
 #include "client/document/lookuppanel.h"
-#include "client/salesinvoice/frm_invoice_register.h"
+#include "client/salesinvoice/frminvoiceregister.h"
 #include "client/salesinvoice/salesinvoiceforms.h"
 #include "client/salesinvoice/tests/sales_invoice_fixture.h"
 #include "client/shell/accounts/account_forms.h"

@@ -1,7 +1,7 @@
 #include "client/masterdata/masterdata_forms.h"
 #include "client/document/floatingcelleditor.h"
 #include "client/document/partytreepicker.h"
-#include "client/salesinvoice/frm_sales_invoice.h"
+#include "client/salesinvoice/frmsalesinvoice.h"
 #include "client/salesinvoice/salesinvoiceforms.h"
 #include "client/salesinvoice/tests/sales_invoice_fixture.h"
 #include "client/shell/accounts/account_forms.h"

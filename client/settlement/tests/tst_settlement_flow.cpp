@@ -4,7 +4,7 @@
 #include "client/document/partytreepicker.h"
 #include "client/purchaseinvoice/frmpurinvoice.h"
 #include "client/purchaseinvoice/purchaseinvoiceforms.h"
-#include "client/salesinvoice/frm_sales_invoice.h"
+#include "client/salesinvoice/frmsalesinvoice.h"
 #include "client/salesinvoice/salesinvoiceforms.h"
 #include "client/settlement/frmaccpurinvoice.h"
 #include "client/settlement/frmaccsaleorder.h"

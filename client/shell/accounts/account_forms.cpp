@@ -1,8 +1,8 @@
 #include "client/shell/accounts/account_forms.h"
 
-#include "client/shell/accounts/frm_department_maintenance.h"
-#include "client/shell/accounts/frm_rights_management.h"
-#include "client/shell/accounts/frm_user_maintenance.h"
+#include "client/shell/accounts/departmentmaintenanceform.h"
+#include "client/shell/accounts/rightsmanagementform.h"
+#include "client/shell/accounts/usermaintenanceform.h"
 #include "client/shell/accounts/frmfixpwd.h"
 #include "platform/ui/formregistry.h"
 

@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "client/shell/accounts/account_forms.h"
-#include "client/shell/accounts/frm_rights_management.h"
+#include "client/shell/accounts/rightsmanagementform.h"
 #include "client/shell/procedures/listview.h"
 #include "client/shell/procedures/pubvar.h"
 #include "client/shell/tests/shownboxes.h"

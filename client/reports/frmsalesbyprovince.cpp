@@ -1,4 +1,4 @@
-#include "client/reports/frm_sales_by_province.h"
+#include "client/reports/frmsalesbyprovince.h"
 
 #include "client/reports/analysis_rules.h"
 #include "platform/ui/twips.h"

@@ -1,6 +1,6 @@
 // The print panel: invoices of a date printed from their print copies onto pre-printed forms.
 
-#include "client/salesinvoice/frm_sales_invoice.h"
+#include "client/salesinvoice/frmsalesinvoice.h"
 
 #include "client/query/toolbarmember.h"
 #include "client/salesinvoice/invoice_print_store.h"

@@ -1,4 +1,4 @@
-#include "client/periodclose/frm_provisional_entry.h"
+#include "client/periodclose/frmprovisionalentry.h"
 #include "client/periodclose/provisional_entry_store.h"
 #include "client/periodclose/tests/month_end_fixture.h"
 #include "client/document/floatingcelleditor.h"
@@ -486,4 +486,4 @@ void TstFrmProvisionalEntry::deleteInTheListDeletesNothing()
 }
 
 QTEST_MAIN(TstFrmProvisionalEntry)
-#include "tst_frm_provisional_entry.moc"
+#include "tst_frmprovisionalentry.moc"

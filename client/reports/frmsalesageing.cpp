@@ -1,4 +1,4 @@
-#include "client/reports/frm_sales_ageing.h"
+#include "client/reports/frmsalesageing.h"
 
 #include "client/reports/analysis_rules.h"
 #include "client/shell/procedures/pubvar.h"

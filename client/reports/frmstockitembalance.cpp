@@ -1,4 +1,4 @@
-#include "client/reports/frm_stock_item_balance.h"
+#include "client/reports/frmstockitembalance.h"
 
 #include "client/reports/analysis_rules.h"
 #include "client/reports/unit_costs.h"

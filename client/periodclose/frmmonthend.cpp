@@ -1,4 +1,4 @@
-#include "client/periodclose/frm_month_end.h"
+#include "client/periodclose/frmmonthend.h"
 
 #include "client/periodclose/month_end_store.h"
 #include "client/periodclose/reversal.h"

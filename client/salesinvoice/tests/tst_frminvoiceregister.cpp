@@ -1,7 +1,7 @@
 #include "client/document/floatingcelleditor.h"
 #include "client/document/lookuppanel.h"
 #include "client/query/searchexchange.h"
-#include "client/salesinvoice/frm_invoice_register.h"
+#include "client/salesinvoice/frminvoiceregister.h"
 #include "client/salesinvoice/invoice_register_store.h"
 #include "client/salesinvoice/tests/sales_invoice_fixture.h"
 #include "platform/ui/flexgrid.h"
@@ -526,4 +526,4 @@ void TstFrmInvoiceRegister::noEditionAtLoad()
 }
 
 QTEST_MAIN(TstFrmInvoiceRegister)
-#include "tst_frm_invoice_register.moc"
+#include "tst_frminvoiceregister.moc"

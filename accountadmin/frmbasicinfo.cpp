@@ -1,4 +1,4 @@
-#include "accountadmin/frm_basic_info.h"
+#include "accountadmin/frmbasicinfo.h"
 
 #include "accountadmin/admin_dialogs.h"
 #include "accountadmin/company_store.h"

@@ -1,4 +1,4 @@
-#include "client/periodclose/frm_stock_init.h"
+#include "client/periodclose/frmstockinit.h"
 
 #include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"

@@ -1,4 +1,4 @@
-#include "client/periodclose/frm_provisional_entry.h"
+#include "client/periodclose/frmprovisionalentry.h"
 
 #include "client/periodclose/provisional_entry_store.h"
 #include "client/periodclose/provisional_valuation.h"

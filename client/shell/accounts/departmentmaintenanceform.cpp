@@ -1,4 +1,4 @@
-#include "client/shell/accounts/frm_department_maintenance.h"
+#include "client/shell/accounts/departmentmaintenanceform.h"
 
 #include <QGroupBox>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "client/salesinvoice/frm_invoice_register.h"
+#include "client/salesinvoice/frminvoiceregister.h"
 
 #include "client/document/floatingcelleditor.h"
 #include "client/document/lookuppanel.h"

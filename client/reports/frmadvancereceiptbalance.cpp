@@ -1,4 +1,4 @@
-#include "client/reports/frm_advance_receipt_balance.h"
+#include "client/reports/frmadvancereceiptbalance.h"
 
 #include "platform/ui/twips.h"
 

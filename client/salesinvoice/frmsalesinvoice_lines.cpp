@@ -1,5 +1,5 @@
 // The line grid of the sales invoice: typing, the product list, the line arithmetic and deletion.
-#include "client/salesinvoice/frm_sales_invoice.h"
+#include "client/salesinvoice/frmsalesinvoice.h"
 
 #include "client/document/floatingcelleditor.h"
 #include "client/document/lookuppanel.h"

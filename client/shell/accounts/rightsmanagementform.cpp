@@ -1,4 +1,4 @@
-#include "client/shell/accounts/frm_rights_management.h"
+#include "client/shell/accounts/rightsmanagementform.h"
 
 #include <QComboBox>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "client/salesinvoice/frm_sales_invoice.h"
+#include "client/salesinvoice/frmsalesinvoice.h"
 #include "client/salesinvoice/tests/sales_invoice_fixture.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/testing/msgboxscript.h"
@@ -352,4 +352,4 @@ void TstFrmInvoicePrint::cancelHidesThePanel()
 }
 
 QTEST_MAIN(TstFrmInvoicePrint)
-#include "tst_frm_invoice_print.moc"
+#include "tst_frmsalesinvoice_print.moc"

@@ -1,7 +1,7 @@
 #include "client/document/floatingcelleditor.h"
 #include "client/document/lookuppanel.h"
 #include "client/document/partytreepicker.h"
-#include "client/salesinvoice/frm_sales_invoice.h"
+#include "client/salesinvoice/frmsalesinvoice.h"
 #include "client/salesinvoice/tests/sales_invoice_fixture.h"
 #include "client/shell/procedures/pubvar.h"
 #include "client/stock/typedkeygrideditor.h"
@@ -750,4 +750,4 @@ void TstFrmSalesInvoice::revisesIntoThePrintCopy()
 }
 
 QTEST_MAIN(TstFrmSalesInvoice)
-#include "tst_frm_sales_invoice.moc"
+#include "tst_frmsalesinvoice.moc"

@@ -1,4 +1,4 @@
-#include "client/salesinvoice/frm_sales_invoice.h"
+#include "client/salesinvoice/frmsalesinvoice.h"
 
 #include "client/document/document_numbering.h"
 #include "client/document/documentform.h"

@@ -1,4 +1,4 @@
-#include "client/shell/accounts/frm_user_maintenance.h"
+#include "client/shell/accounts/usermaintenanceform.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "client/reports/frm_sales_profit.h"
+#include "client/reports/frmsalesprofit.h"
 
 #include <QCheckBox>
 

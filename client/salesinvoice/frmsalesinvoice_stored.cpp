@@ -1,5 +1,5 @@
 // The stored invoice on the form: loading it, voiding, posting and its print copy.
-#include "client/salesinvoice/frm_sales_invoice.h"
+#include "client/salesinvoice/frmsalesinvoice.h"
 
 #include "client/document/documentform.h"
 #include "client/salesinvoice/invoice_lines.h"
