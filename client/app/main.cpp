@@ -1,40 +1,12 @@
-#include "client/masterdata/masterdata_forms.h"
-#include "client/periodclose/periodcloseforms.h"
-#include "client/purchase/purchaseforms.h"
-#include "client/purchaseinvoice/purchaseinvoiceforms.h"
-#include "client/query/printserver/clsserver.h"
-#include "client/reports/reportforms.h"
-#include "client/sales/salesforms.h"
-#include "client/settlement/settlementforms.h"
-#include "client/shell/accounts/account_forms.h"
-#include "client/shell/mainwindow/shell_forms.h"
-#include "client/salesinvoice/salesinvoiceforms.h"
-#include "client/stock/stockforms.h"
+#include "client/app/startclient.h"
 #include "platform/ui/formregistry.h"
-#include "platform/ui/msgbox.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tradivo"));
-    setProgramTitle(QStringLiteral("Tradivo"));
-    installPrintServer();
-    registerShellForms();
-    registerAccountForms();
-    registerMasterDataForms();
-    registerPurchaseForms();
-    registerSalesForms();
-    registerStockForms();
-    registerPurchaseInvoiceForms();
-    registerSalesInvoiceForms();
-    registerSettlementForms();
-    registerPeriodCloseForms();
-    registerReportForms();
-
-    // The program starts with the login.
-    FormRegistry::instance().show(QStringLiteral("frmLogin"));
+    startClient();
     const int status = app.exec();
     // Top-level forms still loaded when the program ends have no parent to delete them.
     FormRegistry::instance().unloadAll();

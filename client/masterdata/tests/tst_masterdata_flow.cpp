@@ -1,9 +1,6 @@
 #include "client/masterdata/frmcstm.h"
 #include "client/masterdata/frmprd.h"
 #include "client/masterdata/frmvendmgt.h"
-#include "client/masterdata/masterdata_forms.h"
-#include "client/shell/accounts/account_forms.h"
-#include "client/shell/mainwindow/shell_forms.h"
 #include "client/shell/testing/flowtest.h"
 #include "platform/ui/flexgrid.h"
 #include "schema/testing/testaccountset.h"
@@ -25,8 +22,6 @@ protected:
     }
 
 private slots:
-    void initTestCase();
-
     void productCard();
     void partyCards_data();
     void partyCards();
@@ -36,13 +31,6 @@ private:
     // row. The value is typed, or picked from the dialog's product list where the field shows that.
     void findAndLoad(QWidget *form, const QString &field, const QString &relation, const QString &value);
 };
-
-void TstMasterDataFlow::initTestCase()
-{
-    registerShellForms();
-    registerAccountForms();
-    registerMasterDataForms();
-}
 
 void TstMasterDataFlow::findAndLoad(QWidget *form, const QString &field, const QString &relation, const QString &value)
 {

@@ -1,11 +1,8 @@
 #include "client/periodclose/frmmonthend.h"
-#include "client/periodclose/periodcloseforms.h"
 #include "client/periodclose/tests/month_end_fixture.h"
 #include "client/purchase/receipt_posting.h"
 #include "client/purchase/tests/receipt_fixture.h"
-#include "client/shell/accounts/account_forms.h"
 #include "client/shell/procedures/shared_procedures_store.h"
-#include "client/shell/mainwindow/shell_forms.h"
 #include "client/shell/testing/clientdriver.h"
 #include "platform/db/db.h"
 #include "schema/testing/testaccountset.h"
@@ -29,7 +26,6 @@ const QString kContract = QStringLiteral("P26030001");
 class TstMonthEndFlow : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -45,13 +41,6 @@ private:
     std::unique_ptr<TestAccountSet> m_set;
     std::unique_ptr<ClientDriver> m_driver;
 };
-
-void TstMonthEndFlow::initTestCase()
-{
-    registerShellForms();
-    registerAccountForms();
-    registerPeriodCloseForms();
-}
 
 void TstMonthEndFlow::init()
 {

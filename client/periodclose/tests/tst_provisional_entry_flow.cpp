@@ -1,11 +1,8 @@
 #include "client/periodclose/frmprovisionalentry.h"
 #include "client/periodclose/frmstockinit.h"
-#include "client/periodclose/periodcloseforms.h"
 #include "client/periodclose/provisional_entry_store.h"
 #include "client/periodclose/tests/month_end_fixture.h"
 #include "client/document/floatingcelleditor.h"
-#include "client/shell/accounts/account_forms.h"
-#include "client/shell/mainwindow/shell_forms.h"
 #include "client/shell/testing/clientdriver.h"
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"
@@ -47,7 +44,6 @@ QString quantityWorkbook(const QString &path, const QList<QStringList> &rows)
 class TstProvisionalEntryFlow : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -61,13 +57,6 @@ private:
     std::unique_ptr<TestAccountSet> m_set;
     std::unique_ptr<ClientDriver> m_driver;
 };
-
-void TstProvisionalEntryFlow::initTestCase()
-{
-    registerShellForms();
-    registerAccountForms();
-    registerPeriodCloseForms();
-}
 
 void TstProvisionalEntryFlow::init()
 {

@@ -1,14 +1,10 @@
-#include "client/masterdata/masterdata_forms.h"
 #include "client/document/document_numbering.h"
 #include "client/document/floatingcelleditor.h"
 #include "client/purchase/frminvorder.h"
 #include "client/purchase/frmpurorder.h"
 #include "client/document/lookuppanel.h"
 #include "client/document/partytreepicker.h"
-#include "client/purchase/purchaseforms.h"
-#include "client/shell/accounts/account_forms.h"
 #include "client/shell/mainwindow/frmmain.h"
-#include "client/shell/mainwindow/shell_forms.h"
 #include "client/shell/testing/flowtest.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/ui/flexgrid.h"
@@ -54,8 +50,6 @@ protected:
     void seed(const TestAccountSet &set) override { seedMasterData(set); }
 
 private slots:
-    void initTestCase();
-
     void everyFormOpensAtItsSize();
     void contractThenReceiptThenPosting();
     void focusStartsANewReceiptOnlyWhenTheClerkMovesIt_data();
@@ -67,14 +61,6 @@ private:
     // Opens the receipt, starts a new one and picks the warehouse, type, receiver and contract.
     FrminvOrder *startReceipt(const QString &purCode);
 };
-
-void TstPurchaseFlow::initTestCase()
-{
-    registerShellForms();
-    registerAccountForms();
-    registerMasterDataForms();
-    registerPurchaseForms();
-}
 
 void TstPurchaseFlow::everyFormOpensAtItsSize()
 {

@@ -1,15 +1,10 @@
-#include "client/masterdata/masterdata_forms.h"
 #include "client/document/lookuppanel.h"
-#include "client/purchase/purchaseforms.h"
 #include "client/purchaseinvoice/frmgj.h"
 #include "client/purchaseinvoice/frmpurinvoice.h"
-#include "client/purchaseinvoice/purchaseinvoiceforms.h"
 #include "client/query/printserver.h"
 #include "client/query/searchexchange.h"
-#include "client/shell/accounts/account_forms.h"
 #include "client/shell/mainwindow/frmmain.h"
 #include "client/shell/procedures/pubvar.h"
-#include "client/shell/mainwindow/shell_forms.h"
 #include "client/shell/testing/flowtest.h"
 #include "matching_fixture.h"
 #include "navbutton/navorelbutton.h"
@@ -77,7 +72,6 @@ protected:
     void seed(const TestAccountSet &set) override { seedMasters(set); }
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -95,15 +89,6 @@ private:
     QString m_current;
     qint64 m_invoice = 0;
 };
-
-void TstMatchingFlow::initTestCase()
-{
-    registerShellForms();
-    registerAccountForms();
-    registerMasterDataForms();
-    registerPurchaseForms();
-    registerPurchaseInvoiceForms();
-}
 
 void TstMatchingFlow::init()
 {

@@ -1,14 +1,9 @@
-#include "client/masterdata/masterdata_forms.h"
 #include "client/document/floatingcelleditor.h"
 #include "client/document/lookuppanel.h"
-#include "client/purchase/purchaseforms.h"
 #include "client/purchaseinvoice/frmprdleavereport.h"
 #include "client/purchaseinvoice/frmpurinvoice.h"
-#include "client/purchaseinvoice/purchaseinvoiceforms.h"
-#include "client/shell/accounts/account_forms.h"
 #include "client/shell/mainwindow/frmmain.h"
 #include "client/shell/procedures/pubvar.h"
-#include "client/shell/mainwindow/shell_forms.h"
 #include "client/shell/testing/flowtest.h"
 #include "platform/ui/flexgrid.h"
 #include "schema/testing/testaccountset.h"
@@ -46,8 +41,6 @@ protected:
     void seed(const TestAccountSet &set) override { seedMasterData(set); }
 
 private slots:
-    void initTestCase();
-
     void everyFormOpensAtItsSize();
     void enterAndSaveAnInvoice();
     void findLoadAndPost();
@@ -56,15 +49,6 @@ private:
     // Opens the invoice from the menu and enters invoice F-001 of two lines, unsaved.
     FrmPurInvoice *enterInvoice();
 };
-
-void TstPurchaseInvoiceFlow::initTestCase()
-{
-    registerShellForms();
-    registerAccountForms();
-    registerMasterDataForms();
-    registerPurchaseForms();
-    registerPurchaseInvoiceForms();
-}
 
 void TstPurchaseInvoiceFlow::everyFormOpensAtItsSize()
 {

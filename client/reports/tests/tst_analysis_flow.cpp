@@ -1,8 +1,5 @@
-#include "client/reports/reportforms.h"
 #include "client/reports/tests/analysis_fixture.h"
-#include "client/shell/accounts/account_forms.h"
 #include "client/shell/procedures/shared_procedures_store.h"
-#include "client/shell/mainwindow/shell_forms.h"
 #include "client/shell/testing/clientdriver.h"
 #include "platform/ui/flexgrid.h"
 #include "schema/testing/testaccountset.h"
@@ -17,7 +14,6 @@ using namespace analysisfixture;
 class TstAnalysisFlow : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -28,13 +24,6 @@ private:
     std::unique_ptr<TestAccountSet> m_set;
     std::unique_ptr<ClientDriver> m_driver;
 };
-
-void TstAnalysisFlow::initTestCase()
-{
-    registerShellForms();
-    registerAccountForms();
-    registerReportForms();
-}
 
 void TstAnalysisFlow::init()
 {

@@ -1,12 +1,9 @@
 #include "client/query/searchexchange.h"
 #include "client/reports/balancereportform.h"
 #include "client/reports/ledger_query_dialog.h"
-#include "client/reports/reportforms.h"
 #include "client/reports/storedrowsledger.h"
 #include "client/reports/tests/ledger_fixture.h"
 #include "client/settlement/tests/voucher_fixture.h"
-#include "client/shell/accounts/account_forms.h"
-#include "client/shell/mainwindow/shell_forms.h"
 #include "client/shell/testing/clientdriver.h"
 #include "platform/ui/flexgrid.h"
 #include "schema/testing/testaccountset.h"
@@ -24,7 +21,6 @@ namespace vf = voucherfixture;
 class TstBalanceReportsFlow : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -36,13 +32,6 @@ private:
     std::unique_ptr<TestAccountSet> m_set;
     std::unique_ptr<ClientDriver> m_driver;
 };
-
-void TstBalanceReportsFlow::initTestCase()
-{
-    registerShellForms();
-    registerAccountForms();
-    registerReportForms();
-}
 
 void TstBalanceReportsFlow::init()
 {

@@ -5,11 +5,8 @@
 
 #include "client/reports/ledger_query_dialog.h"
 #include "client/reports/ledgerform.h"
-#include "client/reports/reportforms.h"
 #include "client/reports/tests/ledger_fixture.h"
-#include "client/shell/accounts/account_forms.h"
 #include "client/shell/mainwindow/frmmain.h"
-#include "client/shell/mainwindow/shell_forms.h"
 #include "client/shell/testing/clientdriver.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/formregistry.h"
@@ -22,7 +19,6 @@ using namespace ledgerfixture;
 class TstLedgerFlow : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -44,13 +40,6 @@ private:
 namespace {
 
 } // namespace
-
-void TstLedgerFlow::initTestCase()
-{
-    registerShellForms();
-    registerAccountForms();
-    registerReportForms();
-}
 
 void TstLedgerFlow::init()
 {

@@ -1,13 +1,9 @@
-#include "client/masterdata/masterdata_forms.h"
 #include "client/document/document_numbering.h"
 #include "client/document/floatingcelleditor.h"
 #include "client/document/partytreepicker.h"
 #include "client/document/lookuppanel.h"
 #include "client/sales/frmoutinv.h"
 #include "client/sales/frmsaleorder.h"
-#include "client/sales/salesforms.h"
-#include "client/shell/accounts/account_forms.h"
-#include "client/shell/mainwindow/shell_forms.h"
 #include "client/shell/testing/flowtest.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/ui/flexgrid.h"
@@ -47,20 +43,10 @@ protected:
     void seed(const TestAccountSet &set) override { seedMasterData(set); }
 
 private slots:
-    void initTestCase();
-
     void everyFormOpensAtItsSize();
     void orderThenApproval();
     void stockOutThenPosting();
 };
-
-void TstSalesFlow::initTestCase()
-{
-    registerShellForms();
-    registerAccountForms();
-    registerMasterDataForms();
-    registerSalesForms();
-}
 
 void TstSalesFlow::everyFormOpensAtItsSize()
 {

@@ -1,10 +1,7 @@
 #include "client/document/floatingcelleditor.h"
 #include "client/document/lookuppanel.h"
 #include "client/salesinvoice/frminvoiceregister.h"
-#include "client/salesinvoice/salesinvoiceforms.h"
 #include "client/salesinvoice/tests/sales_invoice_fixture.h"
-#include "client/shell/accounts/account_forms.h"
-#include "client/shell/mainwindow/shell_forms.h"
 #include "client/shell/testing/flowtest.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/formregistry.h"
@@ -19,8 +16,6 @@
 class TstInvoiceRegisterFlow : public FlowTest {
     Q_OBJECT
 private slots:
-    void initTestCase();
-
     void groupRegisteredChangedAndDeleted();
 
 private:
@@ -40,13 +35,6 @@ private:
         return rows.join(QLatin1Char(','));
     }
 };
-
-void TstInvoiceRegisterFlow::initTestCase()
-{
-    registerShellForms();
-    registerAccountForms();
-    registerSalesInvoiceForms();
-}
 
 void TstInvoiceRegisterFlow::pickFromModify(FrmInvoiceRegister *form, const QString &entry)
 {

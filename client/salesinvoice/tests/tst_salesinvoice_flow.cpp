@@ -1,11 +1,7 @@
-#include "client/masterdata/masterdata_forms.h"
 #include "client/document/floatingcelleditor.h"
 #include "client/document/partytreepicker.h"
 #include "client/salesinvoice/frmsalesinvoice.h"
-#include "client/salesinvoice/salesinvoiceforms.h"
 #include "client/salesinvoice/tests/sales_invoice_fixture.h"
-#include "client/shell/accounts/account_forms.h"
-#include "client/shell/mainwindow/shell_forms.h"
 #include "client/shell/testing/flowtest.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/settings/settings.h"
@@ -31,21 +27,11 @@ protected:
     void seed(const TestAccountSet &set) override { SalesInvoiceFixture::seed(set); }
 
 private slots:
-    void initTestCase();
-
     void everyFormOpensAtItsSize();
     void invoiceEnteredSavedAndListed();
     void storedInvoicePostedRevisedAndKeptFromVoid();
     void revisedInvoicesPrintedOnPreprintedForms();
 };
-
-void TstSalesInvoiceFlow::initTestCase()
-{
-    registerShellForms();
-    registerAccountForms();
-    registerMasterDataForms();
-    registerSalesInvoiceForms();
-}
 
 void TstSalesInvoiceFlow::everyFormOpensAtItsSize()
 {

@@ -1,19 +1,13 @@
-#include "client/masterdata/masterdata_forms.h"
 #include "client/document/document_numbering.h"
 #include "client/document/lookuppanel.h"
 #include "client/document/partytreepicker.h"
 #include "client/purchaseinvoice/frmpurinvoice.h"
-#include "client/purchaseinvoice/purchaseinvoiceforms.h"
 #include "client/salesinvoice/frmsalesinvoice.h"
-#include "client/salesinvoice/salesinvoiceforms.h"
 #include "client/settlement/frmaccpurinvoice.h"
 #include "client/settlement/frmaccsaleorder.h"
 #include "client/settlement/frmcstmremsub.h"
 #include "client/settlement/frmfukuan.h"
 #include "client/settlement/frmhuikuan.h"
-#include "client/settlement/settlementforms.h"
-#include "client/shell/accounts/account_forms.h"
-#include "client/shell/mainwindow/shell_forms.h"
 #include "client/shell/testing/flowtest.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/ui/flexgrid.h"
@@ -75,8 +69,6 @@ protected:
     void seed(const TestAccountSet &set) override { seedMasterData(set); }
 
 private slots:
-    void initTestCase();
-
     void everyFormOpensAtItsSize();
     void paymentIsEnteredSavedAndPosted();
     void receiptIsEnteredSavedPostedAndListed();
@@ -86,16 +78,6 @@ private slots:
 private:
     void pick(VoucherForm *form, const QStringList &nodes);
 };
-
-void TstSettlementFlow::initTestCase()
-{
-    registerShellForms();
-    registerAccountForms();
-    registerMasterDataForms();
-    registerSettlementForms();
-    registerPurchaseInvoiceForms();
-    registerSalesInvoiceForms();
-}
 
 void TstSettlementFlow::everyFormOpensAtItsSize()
 {

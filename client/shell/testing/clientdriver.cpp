@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include "client/app/startclient.h"
 #include "client/shell/login/frm_flash.h"
 #include "client/shell/mainwindow/frmmain.h"
 #include "client/shell/login/login_sequence.h"
@@ -31,6 +32,8 @@ void tick(QTimer *timer)
 
 ClientDriver::ClientDriver(const TestAccountSet &set) : m_set(set)
 {
+    // Every form, as the program registers them at start-up.
+    registerClientForms();
     m_oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
     const QDate &today = m_today;

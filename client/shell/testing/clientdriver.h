@@ -4,10 +4,9 @@
 // menu, type, click, press Enter, answer the message boxes, then check the stored rows.
 //
 // A subsystem adds its flow test in its own tests folder:
-//   1. link the test with client_shell_testing and the subsystems whose forms the road opens;
-//   2. in initTestCase() register those forms (registerShellForms() and each subsystem's own
-//      register...Forms()), as the program's main() does;
-//   3. derive the test from FlowTest (flowtest.h), which makes a fresh TestAccountSet and a logged-in
+//   1. link the test with client_shell_testing (which brings every subsystem: the driver registers
+//      every form through registerClientForms(), as the program's startClient() does);
+//   2. derive the test from FlowTest (flowtest.h), which makes a fresh TestAccountSet and a logged-in
 //      ClientDriver on it for each case, seeded by its seed() override; each case then works it:
 //        ClientDriver &d = *m_driver;
 //        QWidget *form = d.openFromMenu(QStringLiteral("入库单"));
@@ -16,7 +15,7 @@
 //        d.clickTool(form, QStringLiteral("存盘"));
 //        QCOMPARE(d.takeBoxes(), QStringList{QStringLiteral("信息成功保存！")});
 //      and check the rows through m_set; d.queryWithOneCondition() works "查询" with one condition;
-//   4. register it with tradivo_add_test(<name> DB), so it runs on both backends.
+//   3. register it with tradivo_add_test(<name> SOURCES ... LINKS ... DB), so it runs on both backends.
 // verifyMdiChildren() checks that every registered MDI form opens at its full size.
 
 #include "platform/ui/testing/formdriver.h"
@@ -31,7 +30,8 @@ class TestAccountSet;
 
 class ClientDriver : public FormDriver {
 public:
-    // Points the settings at a fresh folder; the account set gets the login's period when it has none.
+    // Registers every form, points the settings at a fresh folder; the account set gets the login's
+    // period when it has none.
     explicit ClientDriver(const TestAccountSet &set);
     ~ClientDriver() override;
 

@@ -2,8 +2,8 @@
 
 // The set-up every flow test shares: a fresh account set for each test function, seeded with what
 // the road needs, and the client logged in on it. A flow test derives from FlowTest instead of
-// QObject, registers its forms in initTestCase() and overrides seed(); init() and cleanup() come
-// from here (a test that needs more calls them from its own).
+// QObject and overrides seed(); the driver registers every form, as the program does. init() and
+// cleanup() come from here (a test that needs more calls them from its own).
 
 #include "client/shell/testing/clientdriver.h"
 #include "schema/testing/testaccountset.h"

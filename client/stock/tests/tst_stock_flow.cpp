@@ -1,11 +1,8 @@
 #include "client/document/floatingcelleditor.h"
-#include "client/shell/accounts/account_forms.h"
-#include "client/shell/mainwindow/shell_forms.h"
 #include "client/shell/testing/flowtest.h"
 #include "client/document/lookuppanel.h"
 #include "client/stock/frm_prdpd.h"
 #include "client/stock/frm_prdyi.h"
-#include "client/stock/stockforms.h"
 #include "client/stock/tests/stock_fixture.h"
 #include "client/stock/stocktaking_store.h"
 #include "client/stock/transfer_store.h"
@@ -45,8 +42,6 @@ protected:
     }
 
 private slots:
-    void initTestCase();
-
     void everyFormOpensAtItsSize();
     void stocktakingThenRecount();
     void transferThenList();
@@ -62,13 +57,6 @@ private:
     qint64 m_main = 0;
     qint64 m_branch = 0;
 };
-
-void TstStockFlow::initTestCase()
-{
-    registerShellForms();
-    registerAccountForms();
-    registerStockForms();
-}
 
 void TstStockFlow::typeCount(Frm_PrdPd *form, int row, const QString &count)
 {
