@@ -1,7 +1,6 @@
 #include "accountadmin/frmabout.h"
 
 #include "platform/ui/msgbox.h"
-#include "platform/ui/sysinfo.h"
 #include "platform/ui/twips.h"
 
 #include <QFrame>
@@ -45,11 +44,9 @@ QString aboutVersionText(const QString &version)
 }
 
 frmAbout::frmAbout(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : AboutForm(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint,
+                QStringLiteral("关于软件... ..."), 5730, 3750)
 {
-    setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("关于软件... ..."));
-    setFixedSize(twips(5730), twips(3750));
     createControls();
     connectSignals();
     Form_Load();
@@ -96,10 +93,7 @@ void frmAbout::createControls()
 
 void frmAbout::connectSignals()
 {
-    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cmdSysInfo, &QPushButton::clicked, this,
-            [] { StartSysInfo(QStringLiteral("System Information Is Unavailable At This Time")); });
-    connect(this, &QDialog::finished, this, &QObject::deleteLater);
+    connectCommonSignals(QStringLiteral("System Information Is Unavailable At This Time"));
 }
 
 void frmAbout::Form_Load()

@@ -17,6 +17,8 @@
 
 namespace {
 
+const QString kSysInfoUnavailable = QStringLiteral("此时系统信息不可用");
+
 QPixmap backgroundArtwork(const QSize &size)
 {
     QPixmap picture(size);
@@ -45,11 +47,9 @@ QString productWebAddress()
 }
 
 frmAbout::frmAbout(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : AboutForm(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint,
+                QStringLiteral("关于程序"), 6480, 3855)
 {
-    setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("关于程序"));
-    setFixedSize(twips(6480), twips(3855));
     createControls();
     connectSignals();
     Form_Load();
@@ -94,10 +94,7 @@ void frmAbout::createControls()
 
 void frmAbout::connectSignals()
 {
-    // Enter presses the default button; Esc rejects the dialog: both unload the box.
-    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cmdSysInfo, &QPushButton::clicked, this, [] { StartSysInfo(); });
-    connect(this, &QDialog::finished, this, &QObject::deleteLater);
+    connectCommonSignals(kSysInfoUnavailable);
     lblDescription->installEventFilter(this);
 }
 
@@ -129,5 +126,5 @@ void frmAbout::lblDescription_Click()
 
 void StartSysInfo()
 {
-    StartSysInfo(QStringLiteral("此时系统信息不可用"));
+    StartSysInfo(kSysInfoUnavailable);
 }

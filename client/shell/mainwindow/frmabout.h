@@ -1,25 +1,13 @@
 #pragma once
 
-#include <QDialog>
-
-class QFrame;
-class QLabel;
-class QPushButton;
+#include "platform/ui/aboutform.h"
 
 // The about box: title, version, description (a click opens the product's page) and the
 // system-information program.
-class frmAbout : public QDialog {
+class frmAbout : public AboutForm {
     Q_OBJECT
 public:
     explicit frmAbout(QWidget *parent = nullptr);
-
-    QLabel *Image1 = nullptr;
-    QLabel *lblTitle = nullptr;
-    QLabel *lblVersion = nullptr;
-    QLabel *lblDescription = nullptr;
-    QFrame *Line1 = nullptr;
-    QPushButton *cmdOK = nullptr;
-    QPushButton *cmdSysInfo = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
