@@ -21,7 +21,6 @@
 #include "bench/bench_support.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMap>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -30,7 +29,6 @@
 #include "client/periodclose/provisional_valuation.h"
 #include "client/periodclose/reversal.h"
 
-#include <algorithm>
 #include <functional>
 #include <cstdio>
 
@@ -339,35 +337,16 @@ QStringList plans(const BenchSet *set)
     return out;
 }
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
-// Unit and floor take turns over the rounds, each round giving the other side the first turn so that
-// both meet the same load; their medians in seconds.
+// Unit and floor take turns over the rounds (PairedRounds); their medians in seconds.
 std::pair<double, double> alternate(benchmark::State &state, const std::function<bool()> &unitRound,
                                     const std::function<bool()> &floorRound, const std::function<void()> &beforeUnit)
 {
-    QList<double> unit;
-    QList<double> floor;
-    for (int round = 0; round < kRounds; ++round) {
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool unitTurn = (round + turn) % 2 == 0;
-            if (unitTurn)
-                beforeUnit();
-            QElapsedTimer timer;
-            timer.start();
-            const bool ok = unitTurn ? unitRound() : floorRound();
-            (unitTurn ? unit : floor).append(timer.nsecsElapsed() / 1e9);
-            if (!ok)
-                state.SkipWithError("a round did not do its work");
-        }
-    }
-    state.counters["unit_s"] = median(unit);
-    state.counters["floor_s"] = median(floor);
-    return {median(unit), median(floor)};
+    const PairedRounds r = PairedRounds::run(kRounds, unitRound, floorRound, beforeUnit);
+    if (!r.ok)
+        state.SkipWithError("a round did not do its work");
+    state.counters["unit_s"] = r.unit;
+    state.counters["floor_s"] = r.floor;
+    return {r.unit, r.floor};
 }
 
 void monthEnd(benchmark::State &state, const QString &backend, const BenchSet *set)

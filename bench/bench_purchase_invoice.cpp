@@ -4,8 +4,8 @@
 //   post unit       postPurchaseInvoice(ConnString), as the form posts: a Db and a transaction each
 //   list plain      the list's query alone, every field read
 //   list form       the invoice form's list into MsgFind, as "查询" runs it
-// The floor and the unit take turns, ten invoices each, so both meet the same load of the machine; the
-// list runs the two ways one after the other, several times. Each prints its ratio to the floor.
+// The floor and the unit take turns (PairedRounds), each run posting or listing everything, so both
+// meet the same load of the machine; their medians give the rates. Each prints its ratio to the floor.
 //
 //   bench_purchase_invoice [--benchmark_...]
 //   TRADIVO_BENCH_PG=<ConnString of a PostgreSQL server> adds the PostgreSQL runs.
@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMap>
 #include <QTemporaryDir>
 
@@ -44,6 +43,7 @@ constexpr int kVendors = 10;
 constexpr double kGoodsAtStart = 100000;
 constexpr int kYear = 2026;
 constexpr int kPeriod = 3;
+constexpr int kRounds = 3;
 
 // An account set with vendors, products, every vendor's goods awaiting invoice and saved invoices.
 class BenchSet {
@@ -211,43 +211,62 @@ QMap<QString, Ratio> &measured()
     return ratios;
 }
 
-double perSecond(qint64 count, qint64 nanoseconds)
+double perSecond(qint64 count, double seconds)
 {
-    return nanoseconds > 0 ? count * 1e9 / double(nanoseconds) : 0;
+    return seconds > 0 ? count / seconds : 0;
 }
 
-// The floor and the unit take turns, ten invoices each.
+// The floor and the unit post every invoice in turn; each run starts from the same goods, and what it
+// left is checked before the next one (untimed).
 void postPaired(benchmark::State &state, const BenchSet *set, const QString &key)
 {
-    TakingTurns turns;
+    PairedRounds r;
     for (auto _ : state) {
-        state.PauseTiming();
-        set->reset();
-        auto held = std::make_unique<Db>(set->connString());
-        auto floor = std::make_unique<RawFloor>(*held);
-        state.ResumeTiming();
-
         const std::vector<qint64> &ids = set->ids();
-        const bool ok = turns.run(ids.size(), 10, [&](int side, size_t i) {
-            if (side == 0)
-                return floor->post(ids[i]);
-            return postPurchaseInvoice(set->connString(), ids[i], QStringLiteral("记账员")).outcome ==
-                   PostInvoice::Posted;
-        });
-
-        state.PauseTiming();
+        bool posted = true;
+        bool ran = false;
+        std::unique_ptr<Db> held;
+        std::unique_ptr<RawFloor> floor;
+        auto checkAndReset = [&] {
+            floor.reset();
+            held.reset();
+            if (ran && !set->checkPosted())
+                posted = false;
+            ran = true;
+            set->reset();
+        };
+        r = PairedRounds::run(
+            kRounds,
+            [&] {
+                for (const qint64 id : ids)
+                    if (postPurchaseInvoice(set->connString(), id, QStringLiteral("记账员")).outcome !=
+                        PostInvoice::Posted)
+                        return false;
+                return true;
+            },
+            [&] {
+                for (const qint64 id : ids)
+                    if (!floor->post(id))
+                        return false;
+                return true;
+            },
+            checkAndReset,
+            [&] {
+                checkAndReset();
+                held = std::make_unique<Db>(set->connString());
+                floor = std::make_unique<RawFloor>(*held);
+            });
         floor.reset();
         held.reset();
-        if (!ok || !set->checkPosted())
+        if (!r.ok || !posted || !set->checkPosted())
             state.SkipWithError("an invoice was not posted as expected");
-        state.ResumeTiming();
     }
-    Ratio &r = measured()[key];
-    r.floor = turns.perSecond(0);
-    r.unit = turns.perSecond(1);
-    state.counters["floor invoices/s"] = r.floor;
-    state.counters["unit invoices/s"] = r.unit;
-    state.counters["ratio"] = r.unit > 0 ? r.floor / r.unit : 0;
+    Ratio &ratio = measured()[key];
+    ratio.floor = perSecond(qint64(set->ids().size()), r.floor);
+    ratio.unit = perSecond(qint64(set->ids().size()), r.unit);
+    state.counters["floor invoices/s"] = ratio.floor;
+    state.counters["unit invoices/s"] = ratio.unit;
+    state.counters["ratio"] = r.ratio();
 }
 
 // The invoice form with its list query in reach, as "查询" runs it once the dialog is answered.
@@ -276,7 +295,7 @@ qint64 plainQuery(const QString &connString)
     return rows;
 }
 
-// The plain query and the form's list, one after the other in each round: rows per second of each.
+// The plain query and the form's list in turn: rows per second of each.
 void listBoth(benchmark::State &state, const BenchSet *set, const QString &key)
 {
     PubVar.ConnString = set->connString();
@@ -285,26 +304,25 @@ void listBoth(benchmark::State &state, const BenchSet *set, const QString &key)
     ListingForm form;
     // After the form's load, which empties the condition.
     SearchWhere = SearchCondition::all();
-    qint64 nanoseconds[2] = {0, 0};
-    qint64 rows[2] = {0, 0};
+    const qint64 lines = qint64(set->ids().size()) * kLinesPerInvoice;
+    PairedRounds r;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        rows[0] += plainQuery(set->connString());
-        nanoseconds[0] += timer.nsecsElapsed();
-        timer.restart();
-        form.ShowList();
-        nanoseconds[1] += timer.nsecsElapsed();
-        rows[1] += form.MsgFind->Rows() - 2;
-        if (form.MsgFind->Rows() - 2 != qint64(set->ids().size()) * kLinesPerInvoice)
+        r = PairedRounds::run(
+            kRounds,
+            [&] {
+                form.ShowList();
+                return form.MsgFind->Rows() - 2 == lines;
+            },
+            [&] { return plainQuery(set->connString()) == lines; });
+        if (!r.ok)
             state.SkipWithError("the list does not hold every line");
     }
-    Ratio &r = measured()[key];
-    r.floor = perSecond(rows[0], nanoseconds[0]);
-    r.unit = perSecond(rows[1], nanoseconds[1]);
-    state.counters["plain rows/s"] = r.floor;
-    state.counters["list rows/s"] = r.unit;
-    state.counters["ratio"] = r.unit > 0 ? r.floor / r.unit : 0;
+    Ratio &ratio = measured()[key];
+    ratio.floor = perSecond(lines, r.floor);
+    ratio.unit = perSecond(lines, r.unit);
+    state.counters["plain rows/s"] = ratio.floor;
+    state.counters["list rows/s"] = ratio.unit;
+    state.counters["ratio"] = r.ratio();
 }
 
 void registerRuns(const QString &backend, const BenchSet *posting, const BenchSet *listing)
@@ -312,13 +330,13 @@ void registerRuns(const QString &backend, const BenchSet *posting, const BenchSe
     const QString postKey = QStringLiteral("%1 post %2 invoices").arg(backend).arg(kPostedInvoices);
     benchmark::RegisterBenchmark(postKey.toUtf8().constData(),
                                  [posting, postKey](benchmark::State &s) { postPaired(s, posting, postKey); })
-        ->Iterations(2)
+        ->Iterations(1)
         ->UseRealTime()
         ->Unit(benchmark::kSecond);
     const QString listKey = QStringLiteral("%1 list %2 lines").arg(backend).arg(kListedInvoices * kLinesPerInvoice);
     benchmark::RegisterBenchmark(listKey.toUtf8().constData(),
                                  [listing, listKey](benchmark::State &s) { listBoth(s, listing, listKey); })
-        ->Iterations(3)
+        ->Iterations(1)
         ->UseRealTime()
         ->Unit(benchmark::kSecond);
 }

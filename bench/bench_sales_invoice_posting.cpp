@@ -3,8 +3,8 @@
 //   floor   raw SQL: the same minimal statements per invoice in one transaction, on one connection,
 //           with its statements prepared once
 //   unit    postSalesInvoice(ConnString), as the form posts: a Db and a transaction per invoice
-// The floor and the unit take turns, ten invoices each, so both meet the same load of the machine;
-// the ratio floor/unit comes from those runs (goal: at most 1.5).
+// The floor and the unit take turns (PairedRounds), each run posting every invoice, so both meet the
+// same load of the machine; the ratio floor/unit comes from their medians (goal: at most 1.5).
 //
 //   bench_sales_invoice_posting [--benchmark_...]
 //   TRADIVO_BENCH_PG=<ConnString of a PostgreSQL server> adds the PostgreSQL runs.
@@ -29,6 +29,7 @@ constexpr int kInvoices = 1000;
 constexpr int kLinesPerInvoice = 20;
 constexpr int kProducts = 200;
 constexpr int kCustomers = 10;
+constexpr int kRounds = 3;
 
 QString customerCode(int i)
 {
@@ -163,37 +164,56 @@ QMap<QString, Rates> &measured()
     return rates;
 }
 
+// Each run starts from the same goods, and what it left is checked before the next one (untimed).
 void postPaired(benchmark::State &state, const BenchSet *set, const QString &backend)
 {
-    TakingTurns turns;
+    PairedRounds r;
     for (auto _ : state) {
-        state.PauseTiming();
-        set->reset();
-        auto held = std::make_unique<Db>(set->connString());
-        auto floor = std::make_unique<RawFloor>(*held);
-        state.ResumeTiming();
-
         const std::vector<BenchInvoice> &all = set->invoices();
-        const bool ok = turns.run(all.size(), 10, [&](int side, size_t i) {
-            if (side == 0)
-                return floor->post(all[i]);
-            return postSalesInvoice(set->connString(), all[i].id, QStringLiteral("记账员"), false).outcome ==
-                   PostInvoice::Posted;
-        });
-
-        state.PauseTiming();
+        bool posted = true;
+        bool ran = false;
+        std::unique_ptr<Db> held;
+        std::unique_ptr<RawFloor> floor;
+        auto checkAndReset = [&] {
+            floor.reset();
+            held.reset();
+            if (ran && !set->checkPosted())
+                posted = false;
+            ran = true;
+            set->reset();
+        };
+        r = PairedRounds::run(
+            kRounds,
+            [&] {
+                for (const BenchInvoice &invoice : all)
+                    if (postSalesInvoice(set->connString(), invoice.id, QStringLiteral("记账员"), false).outcome !=
+                        PostInvoice::Posted)
+                        return false;
+                return true;
+            },
+            [&] {
+                for (const BenchInvoice &invoice : all)
+                    if (!floor->post(invoice))
+                        return false;
+                return true;
+            },
+            checkAndReset,
+            [&] {
+                checkAndReset();
+                held = std::make_unique<Db>(set->connString());
+                floor = std::make_unique<RawFloor>(*held);
+            });
         floor.reset();
         held.reset();
-        if (!ok || !set->checkPosted())
+        if (!r.ok || !posted || !set->checkPosted())
             state.SkipWithError("an invoice was not posted as expected");
-        state.ResumeTiming();
     }
-    Rates &r = measured()[backend];
-    r.floor = turns.perSecond(0);
-    r.unit = turns.perSecond(1);
-    state.counters["floor invoices/s"] = r.floor;
-    state.counters["unit invoices/s"] = r.unit;
-    state.counters["ratio"] = r.unit > 0 ? r.floor / r.unit : 0;
+    Rates &rates = measured()[backend];
+    rates.floor = r.floor > 0 ? kInvoices / r.floor : 0;
+    rates.unit = r.unit > 0 ? kInvoices / r.unit : 0;
+    state.counters["floor invoices/s"] = rates.floor;
+    state.counters["unit invoices/s"] = rates.unit;
+    state.counters["ratio"] = r.ratio();
 }
 
 void registerRuns(const QString &backend, const BenchSet *set)
@@ -201,7 +221,7 @@ void registerRuns(const QString &backend, const BenchSet *set)
     const QString name = QStringLiteral("floor_vs_unit_%1_invoices/%2").arg(kInvoices).arg(backend);
     benchmark::RegisterBenchmark(name.toUtf8().constData(),
                                  [set, backend](benchmark::State &s) { postPaired(s, set, backend); })
-        ->Iterations(2)
+        ->Iterations(1)
         ->UseRealTime()
         ->Unit(benchmark::kSecond);
 }

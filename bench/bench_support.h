@@ -155,14 +155,15 @@ struct TakingTurns {
 };
 
 // A unit and its floor run whole, turn about, over `rounds` rounds, each round giving the other one the
-// first turn so that both meet the same load; beforeUnit (untimed) resets what the unit's run changes.
+// first turn so that both meet the same load; beforeUnit and beforeFloor (untimed) reset what the
+// runs change.
 struct PairedRounds {
     double unit = 0; // median seconds
     double floor = 0;
     bool ok = true; // false when a run did not do its work
 
     static PairedRounds run(int rounds, const std::function<bool()> &unit, const std::function<bool()> &floor,
-                            const std::function<void()> &beforeUnit = {})
+                            const std::function<void()> &beforeUnit = {}, const std::function<void()> &beforeFloor = {})
     {
         PairedRounds r;
         QList<double> times[2];
@@ -171,6 +172,8 @@ struct PairedRounds {
                 const bool unitTurn = (round + turn) % 2 == 0;
                 if (unitTurn && beforeUnit)
                     beforeUnit();
+                if (!unitTurn && beforeFloor)
+                    beforeFloor();
                 QElapsedTimer timer;
                 timer.start();
                 r.ok = (unitTurn ? unit() : floor()) && r.ok;
