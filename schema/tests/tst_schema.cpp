@@ -14,6 +14,8 @@ namespace {
 
 // Versions above every real step, so that they run on a fresh account set.
 constexpr int kBase = 100000;
+// A view's value when the view is gone.
+constexpr int kGone = -1;
 
 // How many schema changes the account set has seen: SQLite counts them itself; on PostgreSQL an
 // event trigger logs every DDL command.
@@ -276,6 +278,8 @@ private slots:
     void newSetHoldsEveryViewOfItsSteps();
     void upgradeFromOlderVersionMatchesNewSet_data();
     void upgradeFromOlderVersionMatchesNewSet();
+    void reRunScriptKeepsViewsReadingItsViews_data();
+    void reRunScriptKeepsViewsReadingItsViews();
 
 private:
     // A set made with the current schema: its catalogue and its rows.
@@ -486,6 +490,63 @@ void TstSchema::upgradeFromOlderVersionMatchesNewSet()
     const QStringList upgradedRows = rowCounts(db, added);
     QVERIFY2(upgradedRows == m_newSetRows, qPrintable(difference(m_newSetRows, upgradedRows)));
     QCOMPARE(applySchema(set.connString()).applied, 0);
+}
+
+void TstSchema::reRunScriptKeepsViewsReadingItsViews_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<int>("reader");       // x of vb, which reads va, after the step; kGone when vb is gone
+    QTest::addColumn<int>("secondReader"); // x1 of vc, which reads vb
+
+    const QString base = QStringLiteral("DROP VIEW IF EXISTS va{{CASCADE}};\nCREATE VIEW va AS SELECT %1;");
+    QTest::newRow("earlier script runs again") << base.arg(QStringLiteral("5 AS x, 2 AS y")) << false << 5 << 6;
+    QTest::newRow("a reader dropped by name")
+        << QStringLiteral("DROP VIEW IF EXISTS vc{{CASCADE}};") << false << 1 << kGone;
+    QTest::newRow("base view and its reader both replaced")
+        << base.arg(QStringLiteral("7 AS x")) +
+               QStringLiteral("\nDROP VIEW IF EXISTS vb{{CASCADE}};\nCREATE VIEW vb AS SELECT x * 2 AS x FROM va;")
+        << false << 14 << 15;
+    QTest::newRow("a reader no longer fits") << base.arg(QStringLiteral("2 AS y")) << true << 1 << 2;
+}
+
+// On PostgreSQL a script that replaces a view drops it with CASCADE, and with it the views of later
+// scripts that read it; when only the earlier script runs again, the readers must come back.
+void TstSchema::reRunScriptKeepsViewsReadingItsViews()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, fails);
+    QFETCH(int, reader);
+    QFETCH(int, secondReader);
+    TestAccountSet set;
+    if (fails && set.backend() == Backend::SQLite)
+        QSKIP("SQLite drops no reader with the view it reads, and resolves a view only when it is read");
+    Db db(set.connString());
+    QList<SchemaStep> steps = schemaSteps();
+    steps.append({kBase + 1, QStringLiteral("sql/90-a.sql"),
+                  QStringLiteral("DROP VIEW IF EXISTS va{{CASCADE}};\nCREATE VIEW va AS SELECT 1 AS x, 2 AS y;")});
+    steps.append({kBase + 2, QStringLiteral("sql/91-b.sql"),
+                  QStringLiteral("DROP VIEW IF EXISTS vb{{CASCADE}};\nCREATE VIEW vb AS SELECT x FROM va;\n"
+                                 "DROP VIEW IF EXISTS vc{{CASCADE}};\nCREATE VIEW vc AS SELECT x + 1 AS x1 FROM vb;")});
+    QCOMPARE(applySteps(db, steps).applied, 2);
+
+    steps.append({kBase + 3, QStringLiteral("sql/90-a.sql"), step});
+    if (fails)
+        QVERIFY_THROWS_EXCEPTION(DbError, applySteps(db, steps));
+    else
+        QCOMPARE(applySteps(db, steps).applied, 1);
+    QCOMPARE(set.scalar(QStringLiteral("SELECT max(version) FROM schema_version")).toInt(),
+             fails ? kBase + 2 : kBase + 3);
+
+    const auto valueOf = [&](const QString &sql) {
+        try {
+            return set.scalar(sql).toInt();
+        } catch (const DbError &) {
+            return kGone;
+        }
+    };
+    QCOMPARE(valueOf(QStringLiteral("SELECT x FROM vb")), reader);
+    QCOMPARE(valueOf(QStringLiteral("SELECT x1 FROM vc")), secondReader);
 }
 
 QTEST_GUILESS_MAIN(TstSchema)
