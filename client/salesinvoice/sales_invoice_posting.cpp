@@ -78,13 +78,18 @@ InvoicePostingResult SalesInvoicePoster::post(qint64 invoiceId, const QString &c
                 return {PostInvoice::GoodsShort, line.prdCode};
             continue;
         }
+        requireBalanceInRange(line.qty);
         QSqlQuery &add =
             m_db.prepared(QStringLiteral("INSERT INTO cstm_prd_qty_status (cstmid, prdcode, qty) VALUES (?, ?, ") +
                           Dialect::roundedBalance(m_db.backend(), QStringLiteral("?")) +
-                          QStringLiteral(") ON CONFLICT (cstmid, prdcode) DO UPDATE SET qty = ") + sum);
+                          QStringLiteral(") ON CONFLICT (cstmid, prdcode) DO UPDATE SET qty = ") + sum +
+                          QStringLiteral(" RETURNING qty"));
         bindValues(add, {customer, line.prdCode, -line.qty});
         execOrThrow(add);
+        add.next();
+        const double goods = doubleValue(add.value(0));
         add.finish();
+        requireBalanceInRange(goods);
     }
     return {PostInvoice::Posted, {}};
 }

@@ -93,6 +93,7 @@ private slots:
     void posting();
     void linesPostByTheirOwnSign_data();
     void linesPostByTheirOwnSign();
+    void redLinePastTheBoundIsRefused();
     void postedOnce_data();
     void postedOnce();
     void twoDesksPostingOneInvoicePostItOnce();
@@ -221,6 +222,18 @@ void TstSalesInvoicePosting::linesPostByTheirOwnSign()
     QVERIFY(m_set->scalar(QStringLiteral("SELECT min(qty) FROM cstm_prd_qty_status")).toDouble() >= 0);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM InvoiceID_For_Fukuan")).toInt(),
              outcome == int(PostInvoice::Posted) ? 1 : 0);
+}
+
+void TstSalesInvoicePosting::redLinePastTheBoundIsRefused()
+{
+    setGoods(*m_set, QStringLiteral("A0001"), 6e14);
+    const qint64 id = storeInvoice(*m_set, 1, {{QStringLiteral("A0001"), -6e14}}, -10);
+    const qint64 huge = storeInvoice(*m_set, 2, {{QStringLiteral("A0002"), -1e300}}, -10);
+    for (const qint64 invoice : {id, huge})
+        QVERIFY_THROWS_EXCEPTION(DbError, postSalesInvoice(m_set->connString(), invoice, kChecker));
+    QCOMPARE(goods(*m_set, QStringLiteral("A0001")).toDouble(), 6e14);
+    QVERIFY(goods(*m_set, QStringLiteral("A0002")).isNull());
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM InvoiceID_For_Fukuan")).toInt(), 0);
 }
 
 void TstSalesInvoicePosting::postedOnce_data()
