@@ -177,7 +177,7 @@ void postPaired(benchmark::State &state, const BenchSet *set, const QString &bac
         const bool ok = turns.run(all.size(), 10, [&](int side, size_t i) {
             if (side == 0)
                 return floor->post(all[i]);
-            return postSalesInvoice(set->connString(), all[i].id, QStringLiteral("记账员"), false).outcome ==
+            return postSalesInvoice(set->connString(), all[i].id, QStringLiteral("记账员")).outcome ==
                    PostInvoice::Posted;
         });
 

@@ -3,9 +3,18 @@
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
 
+#include <cmath>
+
+void requireBalanceInRange(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) > kMaxBalance)
+        throw DbError(QStringLiteral("数量或金额超出允许范围，不能保存！"));
+}
+
 bool changeBalance(Db &db, const BalanceTable &t, const QVariantList &key, double amount,
                    const QList<std::pair<QString, QVariant>> &alsoSet, ZeroChange zero)
 {
+    requireBalanceInRange(amount);
     const Backend b = db.backend();
     QVariantList extraValues;
     for (const auto &[column, value] : alsoSet)
@@ -47,10 +56,15 @@ bool changeBalance(Db &db, const BalanceTable &t, const QVariantList &key, doubl
         values.append(key);
         values.append(amount);
     }
+    // The balance written comes back, so that one out of range is refused before anyone reads it.
+    sql += QStringLiteral(" RETURNING ") + t.balanceColumn;
     QSqlQuery &q = db.prepared(sql);
     bindValues(q, values);
     execOrThrow(q);
-    const bool changed = q.numRowsAffected() > 0;
+    const bool changed = q.next();
+    const double balance = changed ? doubleValue(q.value(0)) : 0;
     q.finish();
+    if (changed)
+        requireBalanceInRange(balance);
     return changed;
 }

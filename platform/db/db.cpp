@@ -415,6 +415,8 @@ QString periodTableName(PeriodTable table)
         return QStringLiteral("pur_zg_file");
     case PeriodTable::WarehouseStock:
         return QStringLiteral("Inv_Status_QTY");
+    case PeriodTable::Stocktaking:
+        return QStringLiteral("prdPdfile");
     }
     return {};
 }

@@ -114,7 +114,7 @@ private:
 // period they close meet on them. Reversal: the invoice reversal's rows and its work table, which the
 // month-end and the reversed-invoice ledger rewrite. Also the tables a writer replaces whole or per
 // period after a look at what they hold: the period's provisional entry, the warehouse stock of the
-// opening import.
+// opening import, a warehouse's stocktaking of the period.
 enum class PeriodTable {
     Purchase,
     Stock,
@@ -127,6 +127,7 @@ enum class PeriodTable {
     Reversal,
     ProvisionalEntry,
     WarehouseStock,
+    Stocktaking,
 };
 
 // Makes the transaction the only writer of the table until it ends, waiting for postings that hold

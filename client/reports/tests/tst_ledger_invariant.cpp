@@ -92,7 +92,7 @@ void TstLedgerInvariant::postMonth(int period, double scale)
         QVERIFY(postPurchaseInvoiceStep(c, purchase, kMan));
         const qint64 sale =
             addSalesInvoice(*m_set, docOf(period, day + 2, "S" + n, "C1"), 80.5 * scale, 0.75, {{"P1", 1}, {"P1", 2}});
-        QCOMPARE(postSalesInvoice(c, sale, kMan, false).outcome, PostInvoice::Posted);
+        QCOMPARE(postSalesInvoice(c, sale, kMan).outcome, PostInvoice::Posted);
         const qint64 payment = addPayment(*m_set, docOf(period, day + 3, "K" + n, "V1"), 70.0 * scale);
         QCOMPARE(postVoucher(c, key(NumberedDocument::VendorPayment, period, payment), kMan), PostVoucher::Posted);
         const qint64 paid =
