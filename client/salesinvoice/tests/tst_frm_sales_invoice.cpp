@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -29,6 +30,7 @@ using namespace SalesInvoiceFixture;
 class TstFrmSalesInvoice : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -66,10 +68,19 @@ private:
     void clickNode(QTreeWidget *tree, const QString &text);
     void fillHeader();
 
+    QTemporaryDir m_config;
     std::unique_ptr<TestAccountSet> m_set;
     std::unique_ptr<MsgBoxScript> m_boxes;
     FrmSalesInvoice *m_form = nullptr;
 };
+
+// The form reads and writes the print settings of the user's own store: the tests keep their own.
+// The settings store finds its folder once per program, before the first case.
+void TstFrmSalesInvoice::initTestCase()
+{
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+}
 
 void TstFrmSalesInvoice::init()
 {
