@@ -121,6 +121,19 @@ bool usable(const KeptConnection &c)
     return p.fd >= 0 && ::poll(&p, 1, 0) == 0;
 }
 
+// Qt's PostgreSQL driver reads a result row by row and collects its end only when the query runs
+// again or goes away, not at finish(). A kept statement stays, so after one run outside a transaction
+// the end of its result is still waiting and the server counts the connection busy; inside one,
+// COMMIT or ROLLBACK collected it. Collects it; true when the connection is then idle, in no
+// transaction, fit to keep.
+bool settled(PGconn *pg)
+{
+    if (PQtransactionStatus(pg) == PQTRANS_ACTIVE)
+        while (PGresult *r = PQgetResult(pg))
+            PQclear(r);
+    return PQtransactionStatus(pg) == PQTRANS_IDLE;
+}
+
 class ConnectionPool {
 public:
     ConnectionPool() = default;
@@ -164,7 +177,7 @@ public:
         if (c->backend == Backend::PostgreSQL) {
             // Broken, or left inside a transaction: never hand it out again.
             PGconn *pg = pgConnection(c->db);
-            keep = c->db.isOpen() && pg && PQstatus(pg) == CONNECTION_OK && PQtransactionStatus(pg) == PQTRANS_IDLE;
+            keep = c->db.isOpen() && pg && PQstatus(pg) == CONNECTION_OK && settled(pg);
         }
         if (!keep)
             closeWhere([c](const KeptConnection &k) { return &k == c; });

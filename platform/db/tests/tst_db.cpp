@@ -35,6 +35,8 @@ private slots:
     void connectionBrokenInTransactionIsNotRetried();
     void replacedAccountSetFileIsOpenedAfresh();
     void preparedStatementsOutliveARollback();
+    void keptStatementOutsideATransactionKeepsTheConnection_data();
+    void keptStatementOutsideATransactionKeepsTheConnection();
 
 private:
     std::unique_ptr<TestAccountSet> m_set;
@@ -387,6 +389,49 @@ void TstDb::preparedStatementsOutliveARollback()
             tx.commit();
     }
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT id FROM probe")).toInt(), 1);
+}
+
+void TstDb::keptStatementOutsideATransactionKeepsTheConnection_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("rowsRead");
+    QTest::newRow("rows read in part") << QStringLiteral("SELECT id FROM probe WHERE id >= ? ORDER BY id") << 1;
+    QTest::newRow("rows read to the end") << QStringLiteral("SELECT id FROM probe WHERE id >= ? ORDER BY id") << 99;
+    QTest::newRow("no row read") << QStringLiteral("SELECT id FROM probe WHERE id >= ? ORDER BY id") << 0;
+    QTest::newRow("update") << QStringLiteral("UPDATE probe SET name = name WHERE id >= ?") << 0;
+}
+
+void TstDb::keptStatementOutsideATransactionKeepsTheConnection()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, rowsRead);
+    for (int i = 0; i < 5; ++i)
+        m_set->exec(QStringLiteral("INSERT INTO probe (id, name) VALUES (?, ?)"), {i, QStringLiteral("n")});
+    QString name;
+    {
+        Db warm(m_set->connString());
+        name = connectionName(warm);
+    }
+    const quint64 opened = Db::connectionsOpened();
+    for (int round = 0; round < 3; ++round) {
+        Db db(m_set->connString());
+        QCOMPARE(connectionName(db), name);
+        QSqlQuery &q = db.prepared(sql);
+        bindValues(q, {0});
+        execOrThrow(q);
+        for (int r = 0; r < rowsRead && q.next(); ++r) {
+        }
+        q.finish();
+    }
+    QCOMPARE(Db::connectionsOpened(), opened);
+    // The kept connection takes the next statement, in a transaction or not.
+    Db db(m_set->connString());
+    QCOMPARE(connectionName(db), name);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 5);
+    Transaction tx(db);
+    db.exec(QStringLiteral("INSERT INTO probe (id, name) VALUES (?, ?)"), {9, QStringLiteral("n")});
+    tx.commit();
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 6);
 }
 
 QTEST_GUILESS_MAIN(TstDb)
