@@ -3,9 +3,12 @@
 #include "schema/testing/testaccountset.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
 
 class TstDb : public QObject {
     Q_OBJECT
@@ -35,6 +38,8 @@ private slots:
     void connectionBrokenInTransactionIsNotRetried();
     void replacedAccountSetFileIsOpenedAfresh();
     void preparedStatementsOutliveARollback();
+    void failedUseLeavesAKeptStatementUsable_data();
+    void failedUseLeavesAKeptStatementUsable();
     void keptStatementOutsideATransactionKeepsTheConnection_data();
     void keptStatementOutsideATransactionKeepsTheConnection();
 
@@ -389,6 +394,95 @@ void TstDb::preparedStatementsOutliveARollback()
             tx.commit();
     }
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT id FROM probe")).toInt(), 1);
+}
+
+using KeptUse = std::function<void(QSqlQuery &)>;
+Q_DECLARE_METATYPE(KeptUse)
+
+void TstDb::failedUseLeavesAKeptStatementUsable_data()
+{
+    QTest::addColumn<KeptUse>("failingUse");
+    QTest::addColumn<bool>("inTransaction");
+    const QString withNul = QStringLiteral("ab") + QChar(0);
+    const QList<std::pair<const char *, KeptUse>> uses{
+        // The first value is bound before the second is looked at.
+        {"text with NUL after a value",
+         [withNul](QSqlQuery &q) {
+             bindValues(q, {100, withNul});
+         }},
+        {"text with NUL first",
+         [withNul](QSqlQuery &q) {
+             bindValues(q, {withNul, 100});
+         }},
+        {"row refused by the database",
+         [](QSqlQuery &q) {
+             bindValues(q, {1, QStringLiteral("again")});
+             execOrThrow(q);
+         }},
+        {"run with a value too many",
+         [](QSqlQuery &q) {
+             bindValues(q, {100, QStringLiteral("x"), QStringLiteral("y")});
+             execOrThrow(q);
+         }},
+        {"given up after binding",
+         [](QSqlQuery &q) {
+             bindValues(q, {100, QStringLiteral("never run")});
+             throw std::runtime_error("the operation stopped");
+         }},
+    };
+    for (const auto &[name, use] : uses) {
+        QTest::addRow("%s, outside a transaction", name) << use << false;
+        QTest::addRow("%s, inside a transaction", name) << use << true;
+    }
+}
+
+void TstDb::failedUseLeavesAKeptStatementUsable()
+{
+    QFETCH(KeptUse, failingUse);
+    QFETCH(bool, inTransaction);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Unable to free statement")));
+    const QString insert = QStringLiteral("INSERT INTO probe (id, name) VALUES (?, ?)");
+    m_set->exec(insert, {1, QStringLiteral("first")});
+    {
+        // The statement is kept on the connection by an ordinary use first.
+        Db db(m_set->connString());
+        QSqlQuery &q = db.prepared(insert);
+        bindValues(q, {2, QStringLiteral("second")});
+        execOrThrow(q);
+        q.finish();
+    }
+    const quint64 opened = Db::connectionsOpened();
+    bool failed = false;
+    try {
+        Db db(m_set->connString());
+        std::optional<Transaction> tx;
+        if (inTransaction)
+            tx.emplace(db);
+        failingUse(db.prepared(insert));
+        if (tx)
+            tx->commit();
+    } catch (const std::exception &) {
+        failed = true;
+    }
+    QVERIFY(failed);
+    for (int id = 10; id < 13; ++id) {
+        Db db(m_set->connString());
+        std::optional<Transaction> tx;
+        if (inTransaction)
+            tx.emplace(db);
+        QSqlQuery &q = db.prepared(insert);
+        bindValues(q, {id, QStringLiteral("later")});
+        execOrThrow(q);
+        q.finish();
+        if (tx)
+            tx->commit();
+    }
+    QCOMPARE(
+        m_set->scalar(QStringLiteral("SELECT count(*) FROM probe WHERE name = ?"), {QStringLiteral("later")}).toInt(),
+        3);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 5);
+    // The failure cost the connection nothing.
+    QCOMPARE(Db::connectionsOpened(), opened);
 }
 
 void TstDb::keptStatementOutsideATransactionKeepsTheConnection_data()
