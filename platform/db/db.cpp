@@ -17,11 +17,52 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
 
 std::atomic<quint64> g_connectionSerial{0};
+
+// The logins and passwords of the connections this program has used or tried to. A driver's
+// text can quote either (a login refused, a value that was the password), and error texts reach the
+// clerk's screen: every DbError masks them.
+struct Secrets {
+    std::mutex mutex;
+    QStringList logins;
+    QStringList passwords;
+};
+
+Secrets &secrets()
+{
+    static Secrets s;
+    return s;
+}
+
+void rememberSecrets(const ConnInfo &info)
+{
+    if (info.user.isEmpty() && info.password.isEmpty())
+        return;
+    Secrets &s = secrets();
+    const std::lock_guard lock(s.mutex);
+    if (!info.user.isEmpty() && !s.logins.contains(info.user))
+        s.logins.append(info.user);
+    if (!info.password.isEmpty() && !s.passwords.contains(info.password))
+        s.passwords.append(info.password);
+}
+
+// The login is masked where a server names it, in double quotes, as the login form does; the
+// password wherever it stands.
+QString withoutSecrets(QString text)
+{
+    Secrets &s = secrets();
+    const std::lock_guard lock(s.mutex);
+    for (const QString &password : s.passwords)
+        text.replace(password, QStringLiteral("****"));
+    for (const QString &login : s.logins)
+        text.replace(QLatin1Char('"') + login + QLatin1Char('"'), QStringLiteral("\"****\""));
+    return text;
+}
 
 DbError errorOf(const QSqlError &e)
 {
@@ -34,7 +75,8 @@ DbError errorOf(const QSqlError &e)
 } // namespace
 
 DbError::DbError(const QString &description, const QString &nativeCode)
-    : std::runtime_error(description.toStdString()), m_description(description), m_nativeCode(nativeCode)
+    : std::runtime_error(withoutSecrets(description).toStdString()), m_description(QString::fromStdString(what())),
+      m_nativeCode(nativeCode)
 {
 }
 
@@ -327,6 +369,7 @@ Db::Db(const ConnInfo &info, Open mode)
 void Db::acquire(const ConnInfo &info, Open mode)
 {
     m_uncaught = std::uncaught_exceptions();
+    rememberSecrets(info);
     m_backend = info.backend;
     m_conn = pool().acquire(info, mode);
 }

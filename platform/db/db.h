@@ -9,7 +9,8 @@
 #include <optional>
 #include <stdexcept>
 
-// A database failure, carrying the driver's own text. Forms show description().
+// A database failure, carrying the driver's own text. Forms show description(), which never holds the
+// login or the password of a connection this program has opened: both are masked, as "****".
 class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString &description, const QString &nativeCode = {});

@@ -42,6 +42,7 @@ private slots:
     void failedUseLeavesAKeptStatementUsable();
     void keptStatementOutsideATransactionKeepsTheConnection_data();
     void keptStatementOutsideATransactionKeepsTheConnection();
+    void errorTextsMaskTheConnectionsSecrets();
 
 private:
     std::unique_ptr<TestAccountSet> m_set;
@@ -526,6 +527,43 @@ void TstDb::keptStatementOutsideATransactionKeepsTheConnection()
     db.exec(QStringLiteral("INSERT INTO probe (id, name) VALUES (?, ?)"), {9, QStringLiteral("n")});
     tx.commit();
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 6);
+}
+
+void TstDb::errorTextsMaskTheConnectionsSecrets()
+{
+    // Lower case: PostgreSQL quotes an unquoted name in lower case. Neither server checks a password
+    // here (SQLite has none, the test cluster trusts its socket), so any will do.
+    const QString password = QStringLiteral("s3cret_pw");
+    ConnInfo info = m_set->info();
+    info.password = password;
+    const auto failureOf = [](const std::function<void()> &work) {
+        try {
+            work();
+        } catch (const DbError &e) {
+            return e.description();
+        }
+        return QString();
+    };
+
+    // A statement whose driver text quotes the password.
+    const QString statement = failureOf([&] {
+        Db db(info);
+        db.exec(QStringLiteral("SELECT 1 FROM s3cret_pw"));
+    });
+    QVERIFY2(!statement.isEmpty() && !statement.contains(password), qPrintable(statement));
+    QVERIFY2(statement.contains(QLatin1String("****")), qPrintable(statement));
+    // Any later error text too, whoever builds it.
+    const DbError later(QStringLiteral("connect with password=s3cret_pw failed"));
+    QCOMPARE(later.description(), QStringLiteral("connect with password=**** failed"));
+    QCOMPARE(QString::fromStdString(later.what()), later.description());
+
+    if (m_set->backend() != Backend::PostgreSQL)
+        return;
+    // A login the server refuses is named in double quotes.
+    info.user = QStringLiteral("no_such_clerk");
+    const QString login = failureOf([&] { Db db(info); });
+    QVERIFY2(login.contains(QLatin1String("\"****\"")), qPrintable(login));
+    QVERIFY2(!login.contains(QLatin1String("no_such_clerk")), qPrintable(login));
 }
 
 QTEST_GUILESS_MAIN(TstDb)
