@@ -6,6 +6,7 @@
 
 #include "platform/workbook/testing/zipfixture.h"
 #include "platform/workbook/workbook.h"
+#include "platform/workbook/xls_reader.h"
 #include "platform/workbook/xlsx_reader.h"
 #include "platform/workbook/xlsx_writer.h"
 
@@ -25,6 +26,28 @@ SheetRowHandler collect(Rows *rows, int stopAfterRow = -1)
     };
 }
 
+QString dataFile(const QString &name)
+{
+    return QStringLiteral(TST_DATA_DIR "/") + name;
+}
+
+bool writeFile(const QString &path, const QByteArray &content, bool executable = false)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
+        return false;
+    f.close();
+    return !executable || f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+}
+
+// Points XlsReader at a stand-in for the scope.
+class StandInReader {
+public:
+    StandInReader(const QString &path, int timeoutMs) { XlsReader::setProgram(path, timeoutMs); }
+    ~StandInReader() { XlsReader::setProgram({}); }
+    Q_DISABLE_COPY(StandInReader)
+};
+
 } // namespace
 
 class TstSheetRows : public QObject {
@@ -39,6 +62,12 @@ private slots:
     void rowsOutOfOrderAreRefused();
     void tooLargeIsRefused_data();
     void tooLargeIsRefused();
+
+    void legacyRowsComeThroughTheReader();
+    void brokenLegacyFileIsRefused_data();
+    void brokenLegacyFileIsRefused();
+    void faultyReaderIsARefusal_data();
+    void faultyReaderIsARefusal();
 };
 
 void TstSheetRows::rowsAgreeWithTheWholeSheet()
@@ -226,6 +255,93 @@ void TstSheetRows::tooLargeIsRefused()
     QVERIFY2(error.startsWith(QStringLiteral("无法读取文件“large.xlsx”：")), qPrintable(error));
     QVERIFY2(error.contains(reason), qPrintable(error));
     QVERIFY(rows.isEmpty());
+}
+
+void TstSheetRows::legacyRowsComeThroughTheReader()
+{
+    Rows rows;
+    QString error;
+    QVERIFY2(XlsReader::readFirstSheetRows(dataFile(QStringLiteral("values.xls")), 2, collect(&rows), &error),
+             qPrintable(error));
+    // Row 4 holds a value in column D alone.
+    QCOMPARE(rows, (Rows{{0, {QStringLiteral("代码"), QStringLiteral("名称")}},
+                         {1, {QStringLiteral("001"), QStringLiteral("螺丝钉")}},
+                         {2, {QStringLiteral("7"), QStringLiteral("Bolt M6")}}}));
+    rows.clear();
+    QVERIFY(XlsReader::readFirstSheetRows(dataFile(QStringLiteral("values.xls")), 2, collect(&rows, 1), &error));
+    QCOMPARE(rows.size(), 2);
+}
+
+void TstSheetRows::brokenLegacyFileIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QFile values(dataFile(QStringLiteral("values.xls")));
+    QVERIFY(values.open(QIODevice::ReadOnly));
+    const QByteArray whole = values.readAll();
+    QTest::newRow("truncated") << whole.left(whole.size() / 2);
+    QTest::newRow("header only") << whole.left(512);
+    QByteArray flipped = whole;
+    for (qsizetype i = 512; i < flipped.size(); i += 7)
+        flipped[i] = char(flipped[i] ^ 0x5a);
+    QTest::newRow("damaged throughout") << flipped;
+    QByteArray noise(4096, Qt::Uninitialized);
+    QRandomGenerator(3).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    QTest::newRow("noise") << noise;
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TstSheetRows::brokenLegacyFileIsRefused()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("broken.xls"));
+    QVERIFY(writeFile(path, content));
+    QString error;
+    QVERIFY(!XlsReader::readFirstSheet(path, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("无法读取文件“broken.xls”：")), qPrintable(error));
+    Rows rows;
+    QVERIFY(!XlsReader::readFirstSheetRows(path, 3, collect(&rows), &error));
+    QVERIFY2(error.startsWith(QStringLiteral("无法读取文件“broken.xls”：")), qPrintable(error));
+}
+
+void TstSheetRows::faultyReaderIsARefusal_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("timeoutMs");
+    QTest::addColumn<QString>("reason");
+    const int time = XlsReader::kTimeoutMs;
+    const QString damaged = QStringLiteral("文件已损坏，读取程序未能读完");
+    // A row's first cell, 1, then what the case does.
+    const QByteArray cell = "printf 'C\\001\\000\\000\\000\\000\\000N\\000\\000\\000\\000\\000\\000\\360\\077'\n";
+    QTest::newRow("crashes") << QByteArray(cell + "kill -SEGV $$\n") << time << damaged;
+    QTest::newRow("aborts") << QByteArray(cell + "kill -ABRT $$\n") << time << damaged;
+    QTest::newRow("stops without its end") << cell << time << damaged;
+    QTest::newRow("stops within a record") << QByteArray("printf 'C\\001\\000'\n") << time << damaged;
+    QTest::newRow("writes garbage") << QByteArray("echo 'Segmentation fault'\n") << time << damaged;
+    QTest::newRow("cells out of order") << QByteArray(cell + cell + "printf 'E'\n") << time << damaged;
+    QTest::newRow("fails after its end") << QByteArray(cell + "printf 'E'\nexit 3\n") << time << damaged;
+    // Killed at its time, long before it would end.
+    QTest::newRow("hangs") << QByteArray(cell + "exec sleep 60\n") << 500 << QStringLiteral("读取超时");
+    QTest::newRow("missing") << QByteArray() << time << QStringLiteral("无法启动读取程序");
+}
+
+void TstSheetRows::faultyReaderIsARefusal()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(int, timeoutMs);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString reader = dir.filePath(QStringLiteral("stand-in"));
+    if (!script.isEmpty())
+        QVERIFY(writeFile(reader, "#!/bin/sh\n" + script, true));
+    const StandInReader standIn(reader, timeoutMs);
+    QString error;
+    QVERIFY(!XlsReader::readFirstSheet(dataFile(QStringLiteral("values.xls")), &error));
+    QVERIFY2(error.startsWith(QStringLiteral("无法读取文件“values.xls”：")), qPrintable(error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    Rows rows;
+    QVERIFY(!XlsReader::readFirstSheetRows(dataFile(QStringLiteral("values.xls")), 3, collect(&rows), &error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TstSheetRows)
