@@ -544,12 +544,13 @@ void TstFrminvOrder::loadingShowsStateOfTheReceipt()
     QVERIFY(!m_form->Msg_Detail->isEnabled());
     QVERIFY(!m_form->Combo1->isEnabled());
 
-    // A number with no receipt empties the form and reports nothing.
+    // A number with no receipt empties the form, offers no posting and reports nothing.
     MsgBoxScript script;
     loadNumber(m_form, QStringLiteral("7"));
     QCOMPARE(m_form->PurCode->text(), QString());
     QCOMPARE(m_form->INVID->text(), QString());
     QCOMPARE(m_form->Msg_Detail->Rows(), 2);
+    QVERIFY(m_form->Command3->isHidden());
 }
 
 void TstFrminvOrder::postsTheLoadedReceipt()
