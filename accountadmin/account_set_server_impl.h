@@ -47,8 +47,10 @@ private:
     // The client's login: made when missing; an existing one is brought back to an ordinary login
     // with its set password only when resetExisting says so.
     void ensureClientRole(bool resetExisting);
-    QStringList serverArguments() const;
-    void runTool(const QString &tool, const QStringList &arguments) const;
+    // Refuses (DbError) a client login that could do more than an ordinary login.
+    void requireOrdinaryClientRole();
+    QStringList serverArguments(const QString &login) const;
+    void runTool(const QString &tool, const QStringList &arguments, const QString &password) const;
 
     ConnInfo m_server;
 };

@@ -30,7 +30,7 @@ LoggedBackup readBackup(const QSqlQuery &q)
     return b;
 }
 
-QList<LoggedBackup> readBackups(const QString &localConnString, const QString &where, const QString &value)
+QList<LoggedBackup> readBackups(const QString &localConnString, const QString &where, const QVariant &value)
 {
     Db db(localConnString);
     QSqlQuery q = db.query();
@@ -118,9 +118,9 @@ BackupLog readBackupLog(const QString &localConnString)
     return log;
 }
 
-QList<LoggedBackup> backupsOf(const QString &localConnString, const QString &accdata)
+QList<LoggedBackup> backupsOf(const QString &localConnString, qint64 setId)
 {
-    return readBackups(localConnString, QStringLiteral(" WHERE trim(ACCDATA) = ?"), accdata.trimmed());
+    return readBackups(localConnString, QStringLiteral(" WHERE id = ?"), setId);
 }
 
 std::optional<LoggedBackup> backupByFileName(const QString &localConnString, const QString &fileName)

@@ -45,8 +45,9 @@ struct LoggedBackup {
     QString pwd;
     QString databasename;
 };
-// Every logged backup of the sets of that account-set name, oldest first.
-QList<LoggedBackup> backupsOf(const QString &localConnString, const QString &accdata);
+// Every logged backup of the registered set with that id, oldest first. Never by the account-set
+// name: two registrations may share one, and a backup restores into its own set's database.
+QList<LoggedBackup> backupsOf(const QString &localConnString, qint64 setId);
 // The first logged backup of that file name, wherever the file lies now.
 std::optional<LoggedBackup> backupByFileName(const QString &localConnString, const QString &fileName);
 

@@ -71,10 +71,10 @@ void FrmResDB::Form_Load()
 
 void FrmResDB::openFor(const AccountSetRow &row)
 {
-    Loaddbinfor(row.accname);
+    Loaddbinfor(row);
 }
 
-void FrmResDB::Loaddbinfor(const QString &ACCDATA)
+void FrmResDB::Loaddbinfor(const AccountSetRow &set)
 {
     Msg_Detail->setRows(1);
     Msg_Detail->setRows(2);
@@ -83,7 +83,7 @@ void FrmResDB::Loaddbinfor(const QString &ACCDATA)
     Msg_Detail->setColumnWidth(kPasswordColumn, 0);
     m_rows.clear();
     try {
-        m_rows = backupsOf(LocalConnString, ACCDATA);
+        m_rows = backupsOf(LocalConnString, set.id);
     } catch (const DbError &e) {
         informIn(this, e.description());
         return;
@@ -105,14 +105,17 @@ void FrmResDB::Command2_Click()
     // Only a data row: the heading and the trailing empty row restore nothing.
     if (row < 1 || row > m_rows.size() || Msg_Detail->TextMatrix(row, 0).isEmpty())
         return;
-    if (MsgBox(QStringLiteral("确信进行数据还原！"), MsgBoxButtons::OkCancel, MsgBoxIcon::None, windowTitle()) !=
-        MsgBoxResult::Ok)
+    // Two sets may share a name: the question names the database that the restore replaces.
+    const LoggedBackup &backup = m_rows[row - 1];
+    if (MsgBox(QStringLiteral("确信将帐套“%1”（数据库：%2）进行数据还原！")
+                   .arg(backup.accdata.trimmed(), backup.databasename.trimmed()),
+               MsgBoxButtons::OkCancel, MsgBoxIcon::None, windowTitle()) != MsgBoxResult::Ok)
         return;
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(10);
     ProgressBar1->show();
     try {
-        restoreBackup(m_rows[row - 1]);
+        restoreBackup(backup);
     } catch (const DbError &e) {
         informIn(this, e.description());
         ProgressBar1->hide();

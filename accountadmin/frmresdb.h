@@ -10,15 +10,15 @@ class QGroupBox;
 class QProgressBar;
 class QPushButton;
 
-// "还原帐套": the logged backups of one account-set name, and the restore of one of them.
+// "还原帐套": the logged backups of one registered account set, and the restore of one of them.
 class FrmResDB : public QDialog, public AccountSetForm {
     Q_OBJECT
 public:
     explicit FrmResDB(QWidget *parent = nullptr);
 
     void openFor(const AccountSetRow &row) override;
-    // Lists the backups of the sets of that name, one row each, and a trailing empty row.
-    void Loaddbinfor(const QString &ACCDATA);
+    // Lists the backups of that registration, one row each, and a trailing empty row.
+    void Loaddbinfor(const AccountSetRow &set);
 
     QGroupBox *Frame1 = nullptr;
     FlexGrid *Msg_Detail = nullptr;

@@ -76,12 +76,30 @@ void PostgresAccountSetServer::ensureClientRole(bool resetExisting)
     const QString statement =
         admin
             .scalar(exists ? QStringLiteral("SELECT format('ALTER ROLE %I LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE "
-                                            "PASSWORD %L', CAST(? AS TEXT), CAST(? AS TEXT))")
+                                            "NOREPLICATION NOBYPASSRLS PASSWORD %L', CAST(? AS TEXT), CAST(? AS TEXT))")
                            : QStringLiteral("SELECT format('CREATE ROLE %I LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE "
-                                            "PASSWORD %L', CAST(? AS TEXT), CAST(? AS TEXT))"),
+                                            "NOREPLICATION NOBYPASSRLS PASSWORD %L', CAST(? AS TEXT), "
+                                            "CAST(? AS TEXT))"),
                     {role, DbPassword()})
             .toString();
     admin.exec(statement);
+}
+
+void PostgresAccountSetServer::requireOrdinaryClientRole()
+{
+    Db admin(info(QStringLiteral("postgres")));
+    // A role it belongs to could lend it rights through SET ROLE: only a login on its own is ordinary.
+    const bool ordinary =
+        !admin
+             .scalar(QStringLiteral("SELECT 1 FROM pg_roles r WHERE r.rolname = ? AND r.rolcanlogin AND NOT "
+                                    "(r.rolsuper OR r.rolcreaterole OR r.rolcreatedb OR r.rolreplication OR "
+                                    "r.rolbypassrls) AND NOT EXISTS (SELECT 1 FROM pg_auth_members m "
+                                    "WHERE m.member = r.oid)"),
+                     {DbLogin()})
+             .isNull();
+    if (!ordinary)
+        throw DbError(QStringLiteral("客户端的数据库登录不是普通登录（有超级用户、建角色、建数据库或复制的权限，"
+                                     "或属于其他角色），不能用它还原备份"));
 }
 
 void PostgresAccountSetServer::createFromTemplate(const QString &database)
@@ -105,23 +123,23 @@ void PostgresAccountSetServer::drop(const QString &database)
     admin.exec(QStringLiteral("DROP DATABASE ") + quotedIdentifier(database));
 }
 
-QStringList PostgresAccountSetServer::serverArguments() const
+QStringList PostgresAccountSetServer::serverArguments(const QString &login) const
 {
     QStringList arguments{QStringLiteral("--host=") + m_server.host(), QStringLiteral("--port=%1").arg(m_server.port()),
                           QStringLiteral("--no-password")};
-    if (!m_server.user.isEmpty())
-        arguments.append(QStringLiteral("--username=") + m_server.user);
+    if (!login.isEmpty())
+        arguments.append(QStringLiteral("--username=") + login);
     return arguments;
 }
 
-void PostgresAccountSetServer::runTool(const QString &tool, const QStringList &arguments) const
+void PostgresAccountSetServer::runTool(const QString &tool, const QStringList &arguments, const QString &password) const
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // The password reaches the tool through its environment only, never its command line.
     environment.remove(QStringLiteral("PGPASSWORD"));
-    if (!m_server.password.isEmpty())
-        environment.insert(QStringLiteral("PGPASSWORD"), m_server.password);
+    if (!password.isEmpty())
+        environment.insert(QStringLiteral("PGPASSWORD"), password);
     process.setProcessEnvironment(environment);
     process.setProgram(toolPath(tool));
     process.setArguments(arguments);
@@ -142,8 +160,10 @@ void PostgresAccountSetServer::backup(const QString &database, const QString &fi
     createOwnerOnlyFile(file);
     try {
         runTool(QStringLiteral("pg_dump"),
-                serverArguments() + QStringList{QStringLiteral("--format=custom"), QStringLiteral("--file=") + file,
-                                                QStringLiteral("--dbname=") + database});
+                serverArguments(m_server.user) + QStringList{QStringLiteral("--format=custom"),
+                                                             QStringLiteral("--file=") + file,
+                                                             QStringLiteral("--dbname=") + database},
+                m_server.password);
     } catch (...) {
         QFile::remove(file);
         throw;
@@ -155,17 +175,20 @@ void PostgresAccountSetServer::restoreInto(const QString &file, const QString &d
     if (!QFileInfo(file).isFile())
         throw DbError(QStringLiteral("备份文件不存在：%1").arg(file));
     ensureClientRole(resetClientLogin);
+    requireOrdinaryClientRole();
     const QString role = DbLogin();
     AccountSetCreation how;
     how.ownerRole = role;
     how.fillBeforeSchema = [&](const ConnInfo &) {
-        // Everything the backup holds is made by and for the client's login, in one transaction.
+        // A backup file is SQL that runs on the server. It runs connected as the client's login, the
+        // new database's owner, so that it can do no more than that login may; the administering
+        // login, whose role a file could simply reset, never runs it. All of it in one transaction.
         runTool(QStringLiteral("pg_restore"),
-                serverArguments() + QStringList{QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
-                                                QStringLiteral("--single-transaction"),
-                                                QStringLiteral("--exit-on-error"), QStringLiteral("--role=") + role,
-                                                QStringLiteral("--dbname=") + database,
-                                                QFileInfo(file).absoluteFilePath()});
+                serverArguments(role) +
+                    QStringList{QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+                                QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
+                                QStringLiteral("--dbname=") + database, QFileInfo(file).absoluteFilePath()},
+                DbPassword());
     };
     createAccountSet(info(database), how);
 }

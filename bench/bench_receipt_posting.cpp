@@ -111,7 +111,7 @@ private:
                                  contractCode(r), vendor, QStringLiteral("01-总库")});
             const qint64 receiptId = insertReturningId(receipt);
 
-            ReceiptPosting posting{receiptId, warehouse, contractCode(r), vendor, QStringLiteral("记账员"), {}};
+            ReceiptPosting posting{receiptId, warehouse, QStringLiteral("记账员"), {}};
             for (int l = 0; l < kLinesPerReceipt; ++l) {
                 // Twenty different products per receipt, spread over the catalogue.
                 const QString product = productCode((r * 7 + l * 10) % kProducts);
@@ -122,7 +122,7 @@ private:
                 bindValues(receiptLine, {receiptId, product, qty});
                 execOrThrow(receiptLine);
                 receiptLine.finish();
-                posting.lines.append({product, qty, true});
+                posting.closeContractLines.append(product);
                 m_totalQty += qty;
             }
             m_postings.push_back(posting);
@@ -134,13 +134,15 @@ private:
     double m_totalQty = 0;
 };
 
-// The floor: the same statements a posting of receipts needs, prepared once on one connection.
+// The floor: the same statements a posting of receipts needs, prepared once on one connection. Like
+// the unit, it posts the stored receipt: the stamp gives its contract and vendor, then its lines.
 class RawFloor : RawFloorBase {
 public:
     explicit RawFloor(Db &db) : RawFloorBase(db)
     {
         m_stamp = prepared(QStringLiteral("UPDATE Inv_InFile SET CheckFlag = ?, CheckMan = ? "
-                                          "WHERE id = ? AND flag = ? AND CheckFlag = ?"));
+                                          "WHERE id = ? AND flag = ? AND CheckFlag = ? RETURNING PurCode, VencherID"));
+        m_lines = prepared(QStringLiteral("SELECT PrdCode, qty FROM Inv_InDetail WHERE ID = ?"));
         // Balances are written rounded and tested on the rounded value, as every posting must.
         const Backend b = db.backend();
         const QString stockSum = Dialect::roundedBalance(b, QStringLiteral("Inv_Status_QTY.Qty + excluded.Qty"));
@@ -161,24 +163,37 @@ public:
     bool post(const ReceiptPosting &p)
     {
         Transaction tx(m_db);
-        if (!changed(m_stamp, {QStringLiteral("Y"), p.checkMan, p.receiptId, QStringLiteral("Y"), QStringLiteral("N")}))
+        for (const QVariant &v : {QVariant(QStringLiteral("Y")), QVariant(p.checkMan), QVariant(p.receiptId),
+                                  QVariant(QStringLiteral("Y")), QVariant(QStringLiteral("N"))})
+            m_stamp.addBindValue(v);
+        execOrThrow(m_stamp);
+        if (!m_stamp.next())
             return false;
-        m_contract.addBindValue(p.purCode);
+        const QString purCode = m_stamp.value(0).toString();
+        const QString vencherId = m_stamp.value(1).toString();
+        m_stamp.finish();
+        m_lines.addBindValue(p.receiptId);
+        execOrThrow(m_lines);
+        QList<std::pair<QString, double>> lines;
+        while (m_lines.next())
+            lines.append({m_lines.value(0).toString(), m_lines.value(1).toDouble()});
+        m_lines.finish();
+        m_contract.addBindValue(purCode);
         execOrThrow(m_contract);
         const qint64 contractId = m_contract.next() ? m_contract.value(0).toLongLong() : 0;
         m_contract.finish();
-        for (const PostingLine &line : p.lines) {
-            if (!changed(m_stock, {p.warehouseId, line.prdCode, line.qty}) ||
-                !changed(m_goods, {p.vencherId, line.prdCode, line.qty, QStringLiteral("N")}))
+        for (const auto &[prdCode, qty] : lines) {
+            if (!changed(m_stock, {p.warehouseId, prdCode, qty}) ||
+                !changed(m_goods, {vencherId, prdCode, qty, QStringLiteral("N")}))
                 return false;
-            changed(m_line, {QStringLiteral("Y"), contractId, line.prdCode});
+            changed(m_line, {QStringLiteral("Y"), contractId, prdCode});
         }
         tx.commit();
         return true;
     }
 
 private:
-    QSqlQuery m_stamp, m_stock, m_goods, m_contract, m_line;
+    QSqlQuery m_stamp, m_lines, m_stock, m_goods, m_contract, m_line;
 };
 
 // Posts receipts one way; what the way needs is set up before the first receipt.

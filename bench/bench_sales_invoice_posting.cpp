@@ -186,7 +186,7 @@ void postPaired(benchmark::State &state, const BenchSet *set, const QString &bac
             kRounds,
             [&] {
                 for (const BenchInvoice &invoice : all)
-                    if (postSalesInvoice(set->connString(), invoice.id, QStringLiteral("记账员"), false).outcome !=
+                    if (postSalesInvoice(set->connString(), invoice.id, QStringLiteral("记账员")).outcome !=
                         PostInvoice::Posted)
                         return false;
                 return true;

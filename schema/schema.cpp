@@ -1,9 +1,12 @@
 #include "schema/schema.h"
 
 #include "platform/db/dialect.h"
+#include "schema/accountset.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 namespace {
@@ -104,6 +107,97 @@ int recordedVersion(Db &db)
     return int(intValue(db.scalar(QStringLiteral("SELECT max(version) FROM schema_version"))));
 }
 
+// A view that reads other views, as PostgreSQL keeps it: the views it reads drop it with CASCADE.
+struct ViewReader {
+    QString definition;
+    QStringList reads;
+};
+
+QMap<QString, ViewReader> postgresViewReaders(Db &db)
+{
+    QMap<QString, ViewReader> readers;
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT v.relname, pg_get_viewdef(v.oid), r.relname FROM pg_rewrite w "
+                                     "JOIN pg_class v ON v.oid = w.ev_class "
+                                     "JOIN pg_depend d ON d.classid = 'pg_rewrite'::regclass AND d.objid = w.oid "
+                                     "AND d.refclassid = 'pg_class'::regclass "
+                                     "JOIN pg_class r ON r.oid = d.refobjid "
+                                     "WHERE v.relkind = 'v' AND r.relkind = 'v' AND r.oid <> v.oid "
+                                     "AND v.relnamespace = to_regnamespace(current_schema())"));
+    execOrThrow(q);
+    while (q.next()) {
+        ViewReader &reader = readers[q.value(0).toString()];
+        reader.definition = q.value(1).toString();
+        reader.reads.append(q.value(2).toString());
+    }
+    q.finish();
+    return readers;
+}
+
+QStringList postgresViewNames(Db &db)
+{
+    QStringList names;
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("SELECT relname FROM pg_class "
+                                     "WHERE relkind = 'v' AND relnamespace = to_regnamespace(current_schema())"));
+    execOrThrow(q);
+    while (q.next())
+        names.append(q.value(0).toString());
+    q.finish();
+    return names;
+}
+
+// The views a step's statements drop by name, as PostgreSQL stores unquoted names: in lower case.
+QStringList viewsDroppedBy(const QStringList &statements)
+{
+    static const QRegularExpression dropView(QStringLiteral("^DROP\\s+VIEW\\s+(?:IF\\s+EXISTS\\s+)?([^\\s;]+)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    for (const QString &statement : statements) {
+        const QRegularExpressionMatch m = dropView.match(statement.trimmed());
+        if (m.hasMatch())
+            names.append(m.captured(1).toLower());
+    }
+    return names;
+}
+
+// A script that replaces a view drops it with CASCADE on PostgreSQL, which also drops every view that
+// reads it. When a later step runs the script again, a reader that belongs to another script, which
+// does not run again, would be gone for good, from new and upgraded account sets alike. So the step
+// puts back, as they were, the views it dropped without naming them, readers after what they read. A
+// view the step drops by name stays dropped; if a reader then no longer fits, the step fails and the
+// account set keeps its version.
+void restoreCascadedViews(Db &db, const QMap<QString, ViewReader> &before, const QStringList &droppedByName)
+{
+    if (before.isEmpty())
+        return;
+    const QStringList after = postgresViewNames(db);
+    QStringList lost;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!after.contains(it.key()) && !droppedByName.contains(it.key()))
+            lost.append(it.key());
+    }
+    while (!lost.isEmpty()) {
+        qsizetype next = 0;
+        const auto readsLost = [&](const QString &name) {
+            for (const QString &read : before.value(name).reads) {
+                if (lost.contains(read))
+                    return true;
+            }
+            return false;
+        };
+        while (next < lost.size() && readsLost(lost[next]))
+            ++next;
+        if (next == lost.size())
+            throw DbError(QStringLiteral("无法重建视图：%1").arg(lost.join(QStringLiteral("、"))));
+        QString definition = before.value(lost[next]).definition.trimmed();
+        if (definition.endsWith(QLatin1Char(';')))
+            definition.chop(1);
+        db.exec(QStringLiteral("CREATE VIEW ") + quotedIdentifier(lost[next]) + QStringLiteral(" AS ") + definition);
+        lost.removeAt(next);
+    }
+}
+
 } // namespace
 
 QList<SchemaStep> schemaSteps()
@@ -181,8 +275,12 @@ SchemaUpgrade applySteps(Db &db, const QList<SchemaStep> &steps)
             db.exec(QStringLiteral("LOCK TABLE schema_version IN SHARE ROW EXCLUSIVE MODE"));
         if (recordedVersion(db) >= step.version)
             continue;
-        for (const QString &statement : statementsFor(step.sql, db.backend()))
+        const QStringList statements = statementsFor(step.sql, db.backend());
+        const QMap<QString, ViewReader> readers =
+            db.backend() == Backend::PostgreSQL ? postgresViewReaders(db) : QMap<QString, ViewReader>();
+        for (const QString &statement : statements)
             db.exec(statement);
+        restoreCascadedViews(db, readers, viewsDroppedBy(statements));
         db.exec(QStringLiteral("INSERT INTO schema_version (version, step, applied_at) VALUES (?, ?, ") +
                     Dialect::currentDateTime(db.backend()) + QLatin1Char(')'),
                 {step.version, step.name});

@@ -29,6 +29,8 @@ struct SchemaUpgrade {
 // highest one recorded in schema_version run, in order, each in one transaction with its record,
 // so a step runs exactly once and a failed upgrade leaves the older version recorded. An account
 // set holding a version above this program's last one is left as it is: nothing is written to it.
+// On PostgreSQL a step also puts back the views that its DROP VIEW ... CASCADE took with it and that
+// it does not name itself (the readers of a re-run script's views).
 SchemaUpgrade applySchema(Db &db);
 SchemaUpgrade applySchema(const QString &connString);
 SchemaUpgrade applySteps(Db &db, const QList<SchemaStep> &steps);

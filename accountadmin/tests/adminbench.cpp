@@ -29,7 +29,9 @@ void AdminBench::initTestCase(const QString &clientLogin)
     const QString pg = qEnvironmentVariable("TRADIVO_TEST_PG");
     if (!pg.isEmpty()) {
         m_pg = parseConnString(pg);
-        m_bridge = std::make_unique<PgTcpBridge>(*m_pg);
+        // A server box names a host; a cluster on a socket folder is reached through a loopback port.
+        if (QDir::isAbsolutePath(m_pg->host()))
+            m_bridge = std::make_unique<PgTcpBridge>(*m_pg);
     }
     // Roles belong to the whole cluster: each test program has a client login of its own.
     const QString pid = QString::number(QCoreApplication::applicationPid());

@@ -12,7 +12,8 @@
 
 // What the administration program's tests of create, backup, restore and import share: a home of
 // their own, a fresh local store for each case, and the server of this run, SQLite files or the
-// PostgreSQL cluster of TRADIVO_TEST_PG named through a server box.
+// PostgreSQL cluster of TRADIVO_TEST_PG named through a server box: by its host[:port], or through a
+// loopback port when it listens on a socket folder.
 class FormDriver;
 class MDIForm1;
 
@@ -25,7 +26,12 @@ public:
     void cleanupTestCase();
 
     bool postgres() const { return m_pg.has_value(); }
-    QString serverText() const { return m_bridge ? m_bridge->server() : QStringLiteral("(local)"); }
+    QString serverText() const
+    {
+        if (m_bridge)
+            return m_bridge->server();
+        return postgres() ? m_pg->dataSource : QStringLiteral("(local)");
+    }
     QString login() const { return postgres() ? m_pg->user : QStringLiteral("sa"); }
     QString password() const { return postgres() ? m_pg->password : QString(); }
     QString home(const QString &name) const { return m_home.filePath(name); }

@@ -25,6 +25,10 @@ private slots:
     void restoreBringsBackTheBackup();
     void importMakesANewSet();
     void importOfAForeignFileLeavesNothing();
+    void archiveRunsAsTheClientLogin_data();
+    void archiveRunsAsTheClientLogin();
+    void importRefusesAClientLoginBeyondAnOrdinaryOne_data();
+    void importRefusesAClientLoginBeyondAnOrdinaryOne();
     void dropAndRestoreAreRefusedWhileConnected();
     void clientLoginIsAnOrdinaryLogin();
     void badNamesAreRefusedBeforeAnyServer_data();
@@ -32,6 +36,7 @@ private slots:
     void badServerTextsAreRefused_data();
     void badServerTextsAreRefused();
     void pgDumpSeesNoPassword();
+    void pgRestoreConnectsAsTheClientLogin();
 
 private:
     QString newName();
@@ -39,6 +44,9 @@ private:
     void writeMarker(const QString &database, int year);
     QList<int> markers(const QString &database);
     QString fakeTool(const QString &name, const QString &log);
+    // A backup of a database whose restore calls a function that runs the statements, each on its own,
+    // records the session's login, and fails when failOnRefusal says so and a statement was refused.
+    QString craftedArchive(const QStringList &statements, bool failOnRefusal);
     bool postgres() const { return m_pg.has_value(); }
 
     QTemporaryDir m_home;
@@ -279,6 +287,167 @@ void TstAccountSetServer::importOfAForeignFileLeavesNothing()
         QCOMPARE(QDir(m_dir->filePath(QStringLiteral("sets"))).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
+QString TstAccountSetServer::craftedArchive(const QStringList &statements, bool failOnRefusal)
+{
+    const QString source = newName();
+    ConnInfo admin = *m_pg;
+    admin.catalog = QStringLiteral("postgres");
+    {
+        Db db(admin);
+        db.exec(QStringLiteral("CREATE DATABASE ") + quotedIdentifier(source));
+    }
+    admin.catalog = source;
+    {
+        Db db(admin);
+        db.exec(QStringLiteral("CREATE TABLE probe_log (who TEXT)"));
+        db.exec(QStringLiteral("CREATE FUNCTION probe(v INTEGER) RETURNS BOOLEAN LANGUAGE sql AS 'SELECT true'"));
+        // The restore loads the row after the table with its check: every loaded row calls the function.
+        db.exec(QStringLiteral("CREATE TABLE probed (v INTEGER CHECK (probe(v)))"));
+        db.exec(QStringLiteral("INSERT INTO probed (v) VALUES (1)"));
+        QString body = QStringLiteral("BEGIN\n");
+        for (int i = 0; i < statements.size(); ++i) {
+            body +=
+                QStringLiteral("BEGIN EXECUTE %1; EXCEPTION WHEN others THEN %2; END;\n")
+                    .arg(db.scalar(QStringLiteral("SELECT quote_literal(CAST(? AS TEXT))"), {statements[i]}).toString(),
+                         failOnRefusal ? QStringLiteral("RAISE") : QStringLiteral("NULL"));
+        }
+        body += QStringLiteral("INSERT INTO public.probe_log (who) VALUES (session_user);\nRETURN true;\nEND");
+        const QString replace =
+            db.scalar(QStringLiteral("SELECT format('CREATE OR REPLACE FUNCTION probe(v INTEGER) RETURNS BOOLEAN "
+                                     "LANGUAGE plpgsql AS %L', CAST(? AS TEXT))"),
+                      {body})
+                .toString();
+        db.exec(replace);
+    }
+    Db::closeIdleConnections(admin);
+    const QString file = m_dir->filePath(source + QStringLiteral("_250301090000.bak"));
+    m_server->backup(source, file);
+    return file;
+}
+
+void TstAccountSetServer::archiveRunsAsTheClientLogin_data()
+{
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QString evil = QStringLiteral("tradivo_evil_") + pid;
+    const QString client = QStringLiteral("tradivo_client_") + pid;
+    const QString admin = m_pg ? m_pg->user : QString();
+    const QList<std::pair<const char *, QString>> escapes{
+        {"reset role, then a superuser", QStringLiteral("RESET ROLE; CREATE ROLE %1 SUPERUSER LOGIN").arg(evil)},
+        {"a new role", QStringLiteral("CREATE ROLE %1").arg(evil)},
+        {"own login made superuser", QStringLiteral("RESET ROLE; ALTER ROLE %1 SUPERUSER CREATEROLE").arg(client)},
+        {"the administering role", QStringLiteral("SET ROLE %1; CREATE ROLE %2 SUPERUSER").arg(admin, evil)},
+        {"session authorization",
+         QStringLiteral("SET SESSION AUTHORIZATION %1; CREATE ROLE %2 SUPERUSER").arg(admin, evil)},
+    };
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<bool>("failOnRefusal");
+    QStringList all;
+    for (const auto &[name, statement] : escapes) {
+        QTest::newRow(name) << QStringList{statement} << true;
+        all << statement;
+    }
+    QTest::newRow("every refusal caught: the import completes") << all << false;
+}
+
+void TstAccountSetServer::archiveRunsAsTheClientLogin()
+{
+    if (!postgres())
+        QSKIP("the archive's SQL is PostgreSQL's: TRADIVO_TEST_PG is not set");
+    QFETCH(QStringList, statements);
+    QFETCH(bool, failOnRefusal);
+    const QString evil = QStringLiteral("tradivo_evil_%1").arg(QCoreApplication::applicationPid());
+    ConnInfo admin = *m_pg;
+    admin.catalog = QStringLiteral("postgres");
+    auto escaped = [&] {
+        Db db(admin);
+        return db
+            .scalar(QStringLiteral("SELECT (SELECT count(*) FROM pg_roles WHERE rolname = ?) + "
+                                   "(SELECT count(*) FROM pg_roles WHERE rolname = ? AND "
+                                   "(rolsuper OR rolcreaterole OR rolcreatedb))"),
+                    {evil, DbLogin()})
+            .toInt();
+    };
+    auto dropEvil = [&] {
+        Db db(admin);
+        db.exec(QStringLiteral("DROP ROLE IF EXISTS ") + quotedIdentifier(evil));
+    };
+    dropEvil();
+    m_server->ensureClientLogin();
+    const QString file = craftedArchive(statements, failOnRefusal);
+    const QString copy = newName();
+    if (failOnRefusal) {
+        try {
+            m_server->importAs(file, copy);
+            QFAIL("the archive's statement was not refused");
+        } catch (const DbError &e) {
+            // Refused inside the archive's function, not before the restore ran it.
+            QVERIFY2(e.description().contains(QStringLiteral("probe(")), qPrintable(e.description()));
+        }
+        QVERIFY(!m_server->exists(copy));
+    } else {
+        m_server->importAs(file, copy);
+        // The function ran, as the client's login.
+        Db db(clientConnString(copy));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT string_agg(DISTINCT who, ',') FROM probe_log")).toString(),
+                 DbLogin());
+    }
+    Db::closeIdleConnections(*parseConnString(clientConnString(copy)));
+    const int escapes = escaped();
+    dropEvil();
+    QCOMPARE(escapes, 0);
+}
+
+void TstAccountSetServer::importRefusesAClientLoginBeyondAnOrdinaryOne_data()
+{
+    QTest::addColumn<QString>("change"); // %1: the client's login, %2: another role
+    QTest::newRow("superuser") << QStringLiteral("ALTER ROLE %1 SUPERUSER");
+    QTest::newRow("may create roles") << QStringLiteral("ALTER ROLE %1 CREATEROLE");
+    QTest::newRow("may create databases") << QStringLiteral("ALTER ROLE %1 CREATEDB");
+    QTest::newRow("member of another role") << QStringLiteral("GRANT %2 TO %1");
+}
+
+// An import keeps an existing client login as it is: one with more than an ordinary login's rights
+// never runs a backup file.
+void TstAccountSetServer::importRefusesAClientLoginBeyondAnOrdinaryOne()
+{
+    if (!postgres())
+        QSKIP("SQLite account sets have no logins: TRADIVO_TEST_PG is not set");
+    QFETCH(QString, change);
+    const QString name = newName();
+    m_server->createFromTemplate(name);
+    const QString file = m_dir->filePath(QStringLiteral("ordinary.bak"));
+    m_server->backup(name, file);
+    const QString other = QStringLiteral("tradivo_group_%1").arg(QCoreApplication::applicationPid());
+    ConnInfo admin = *m_pg;
+    admin.catalog = QStringLiteral("postgres");
+    {
+        Db db(admin);
+        db.exec(QStringLiteral("DROP ROLE IF EXISTS ") + quotedIdentifier(other));
+        db.exec(QStringLiteral("CREATE ROLE ") + quotedIdentifier(other));
+        db.exec(QString(change)
+                    .replace(QStringLiteral("%1"), quotedIdentifier(DbLogin()))
+                    .replace(QStringLiteral("%2"), quotedIdentifier(other)));
+    }
+    const QString copy = newName();
+    QString refusal;
+    try {
+        m_server->importAs(file, copy);
+    } catch (const DbError &e) {
+        refusal = e.description();
+    }
+    const bool made = m_server->exists(copy);
+    {
+        Db db(admin);
+        db.exec(QStringLiteral("DROP ROLE ") + quotedIdentifier(other));
+    }
+    m_server->ensureClientLogin();
+    QVERIFY2(refusal.startsWith(QStringLiteral("客户端的数据库登录不是普通登录")), qPrintable(refusal));
+    QVERIFY(!made);
+    // Brought back to an ordinary login, it imports.
+    m_server->importAs(file, copy);
+    QVERIFY(m_server->exists(copy));
+}
+
 void TstAccountSetServer::dropAndRestoreAreRefusedWhileConnected()
 {
     const QString name = newName();
@@ -407,6 +576,29 @@ void TstAccountSetServer::pgDumpSeesNoPassword()
         QVERIFY2(!argument.contains(QStringLiteral("s3cr3t")), qPrintable(argument));
     QCOMPARE(lines, (QStringList{"--host=db.example", "--port=5433", "--no-password", "--username=admin",
                                  "--format=custom", "--file=" + file, "--dbname=acct"}));
+}
+
+void TstAccountSetServer::pgRestoreConnectsAsTheClientLogin()
+{
+    if (!postgres())
+        QSKIP("SQLite account sets have no logins: TRADIVO_TEST_PG is not set");
+    const QString file = m_dir->filePath(QStringLiteral("any.bak"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString log = m_dir->filePath(QStringLiteral("pg_restore.txt"));
+    fakeTool(QStringLiteral("pg_restore"), log);
+    const QString name = newName();
+    m_server->importAs(file, name);
+    QFile ran(log);
+    QVERIFY(ran.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(ran.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.takeFirst(), QStringLiteral("PGPASSWORD=") + DbPassword());
+    QVERIFY(lines.contains(QStringLiteral("--username=") + DbLogin()));
+    for (const QString &argument : std::as_const(lines)) {
+        QVERIFY2(!argument.startsWith(QStringLiteral("--role")), qPrintable(argument));
+        QVERIFY2(!argument.contains(DbPassword()), qPrintable(argument));
+    }
 }
 
 QTEST_MAIN(TstAccountSetServer)

@@ -46,6 +46,7 @@ private slots:
     void restoreBringsTheRowsBack();
     void restoreIsRefusedWhileTheSetIsInUse();
     void restoreListOfOneNameWithTwoDatabases();
+    void restoreOfOneOfTwoSetsWithOneName();
     void importRoundTrip();
     void unknownFileAtThePick();
     void unknownTypedPathAtTheImport();
@@ -61,6 +62,10 @@ private:
     QString backupDir() const { return m_bench.home(QStringLiteral("backups")); }
     int logRows();
     FrmBackup *openBackup(const AccountSetRow &row);
+    static QString restoreQuestion(const AccountSetRow &set)
+    {
+        return QStringLiteral("确信将帐套“%1”（数据库：%2）进行数据还原！").arg(set.accname, set.databasename);
+    }
 
     AdminBench m_bench;
 };
@@ -289,7 +294,7 @@ void TstAdminBackup::restoreBringsTheRowsBack()
     boxes.answer(MsgBoxResult::Ok);
     boxes.answer(MsgBoxResult::Ok);
     QTest::mouseClick(form.Command2, Qt::LeftButton);
-    QCOMPARE(boxes.texts(), (QStringList{"确信进行数据还原！", "确信进行数据还原！", "帐套成功恢复!"}));
+    QCOMPARE(boxes.texts(), (QStringList{restoreQuestion(set), restoreQuestion(set), "帐套成功恢复!"}));
     QCOMPARE(boxes.boxes()[0].buttons, MsgBoxButtons::OkCancel);
     QCOMPARE(boxes.boxes()[0].icon, MsgBoxIcon::None);
     QCOMPARE(boxes.boxes()[2].title, QStringLiteral("还原帐套"));
@@ -331,9 +336,9 @@ void TstAdminBackup::restoreListOfOneNameWithTwoDatabases()
     r.userID = QStringLiteral("sa");
     r.pwd = QStringLiteral("secret");
     r.databasename = QStringLiteral("first");
-    registerAccountSet(LocalConnString, r);
+    const AccountSetRow first{registerAccountSet(LocalConnString, r), r.accname, r.databasename};
     r.databasename = QStringLiteral("second");
-    registerAccountSet(LocalConnString, r);
+    const AccountSetRow second{registerAccountSet(LocalConnString, r), r.accname, r.databasename};
     r.accname = QStringLiteral("别的");
     r.databasename = QStringLiteral("third");
     registerAccountSet(LocalConnString, r);
@@ -347,12 +352,14 @@ void TstAdminBackup::restoreListOfOneNameWithTwoDatabases()
                          QStringLiteral("2025-01-02 10:00:00"), QStringLiteral("/bak")});
         db.exec(insert, {QStringLiteral("别的"), QStringLiteral("third"), QStringLiteral("t.bak"),
                          QStringLiteral("2025-01-03 10:00:00"), QStringLiteral("/bak")});
+        db.exec(insert, {QStringLiteral("同名"), QStringLiteral("first"), QStringLiteral("f2.bak"),
+                         QStringLiteral("2025-01-04 10:00:00"), QStringLiteral("/bak")});
         // A backup logged for a database no longer registered under the name lists nowhere.
         db.exec(insert, {QStringLiteral("同名"), QStringLiteral("gone"), QStringLiteral("g.bak"),
-                         QStringLiteral("2025-01-04 10:00:00"), QStringLiteral("/bak")});
+                         QStringLiteral("2025-01-05 10:00:00"), QStringLiteral("/bak")});
     }
     FrmResDB form;
-    form.Loaddbinfor(QStringLiteral("同名"));
+    form.Loaddbinfor(first);
     FlexGrid *grid = form.Msg_Detail;
     QCOMPARE(grid->Rows(), 4);
     QCOMPARE(grid->Cols(), 8);
@@ -365,8 +372,8 @@ void TstAdminBackup::restoreListOfOneNameWithTwoDatabases()
     QCOMPARE(grid->TextMatrix(1, 5), QStringLiteral("f.bak"));
     QCOMPARE(grid->TextMatrix(1, 6), QStringLiteral("/bak/"));
     QCOMPARE(grid->TextMatrix(1, 2), QStringLiteral("sa"));
-    QCOMPARE(grid->TextMatrix(2, 4), QStringLiteral("second"));
-    QCOMPARE(grid->TextMatrix(2, 7), QStringLiteral("2025-01-02 10:00:00"));
+    QCOMPARE(grid->TextMatrix(2, 4), QStringLiteral("first"));
+    QCOMPARE(grid->TextMatrix(2, 7), QStringLiteral("2025-01-04 10:00:00"));
     for (int row = 1; row < grid->Rows(); ++row)
         QCOMPARE(grid->TextMatrix(row, 3), QString());
     QCOMPARE(grid->TextMatrix(3, 0), QString());
@@ -377,11 +384,43 @@ void TstAdminBackup::restoreListOfOneNameWithTwoDatabases()
     QTest::mouseClick(form.Command2, Qt::LeftButton);
     QVERIFY(boxes.boxes().isEmpty());
 
+    // The other set of the same name lists its own backup only.
+    form.Loaddbinfor(second);
+    QCOMPARE(grid->Rows(), 3);
+    QCOMPARE(grid->TextMatrix(1, 0), QStringLiteral("同名"));
+    QCOMPARE(grid->TextMatrix(1, 4), QStringLiteral("second"));
+    QCOMPARE(grid->TextMatrix(1, 5), QStringLiteral("s.bak"));
+
     // An account set without backups: the heading and one empty row.
-    form.Loaddbinfor(QStringLiteral("无备份"));
+    form.Loaddbinfor({second.id + 100, QStringLiteral("同名"), QStringLiteral("second")});
     QCOMPARE(grid->Rows(), 2);
     QTest::mouseClick(form.Command2, Qt::LeftButton);
     QVERIFY(boxes.boxes().isEmpty());
+}
+
+// Two registered sets under one name: the second's restore offers its own backup only, names its
+// database in the question, and leaves the first set as it was.
+void TstAdminBackup::restoreOfOneOfTwoSetsWithOneName()
+{
+    const AccountSetRow first = makeSet(QStringLiteral("公司"), QStringLiteral("first before"));
+    const AccountSetRow second = makeSet(QStringLiteral("公司"), QStringLiteral("second before"));
+    backupAccountSet(LocalConnString, first.id, first.accname, backupDir(), QStringLiteral("first.bak"));
+    backupAccountSet(LocalConnString, second.id, second.accname, backupDir(), QStringLiteral("second.bak"));
+    setCompany(first.databasename, QStringLiteral("first after"));
+    setCompany(second.databasename, QStringLiteral("second after"));
+
+    FrmResDB form;
+    form.openFor(second);
+    QCOMPARE(form.Msg_Detail->Rows(), 3);
+    QCOMPARE(form.Msg_Detail->TextMatrix(1, 4), second.databasename);
+    QCOMPARE(form.Msg_Detail->TextMatrix(1, 5), QStringLiteral("second.bak"));
+    MsgBoxScript boxes;
+    boxes.answer(MsgBoxResult::Ok);
+    boxes.answer(MsgBoxResult::Ok);
+    QTest::mouseClick(form.Command2, Qt::LeftButton);
+    QCOMPARE(boxes.texts(), (QStringList{restoreQuestion(second), "帐套成功恢复!"}));
+    QCOMPARE(companyOf(second.databasename), QStringLiteral("second before"));
+    QCOMPARE(companyOf(first.databasename), QStringLiteral("first after"));
 }
 
 void TstAdminBackup::importRoundTrip()
@@ -563,7 +602,7 @@ void TstAdminBackup::adminBacksUpRestoresAndImports()
     });
     list->menu->setActiveAction(list->ResDB);
     QTest::keyClick(list->menu, Qt::Key_Return);
-    QCOMPARE(d.takeBoxes(), (QStringList{"确信进行数据还原！", "帐套成功恢复!"}));
+    QCOMPARE(d.takeBoxes(), (QStringList{restoreQuestion(set), "帐套成功恢复!"}));
     QCOMPARE(companyOf(set.databasename), QStringLiteral("星河贸易"));
 
     d.whenModal([&](QWidget *dialog) {

@@ -196,6 +196,8 @@ void WarehouseNoteForm::emptyShownNote()
     Label10->clear();
     INVID->clear();
     clearEntry();
+    // A number that names no note leaves nothing to post.
+    Command3->hide();
     m_shownId = 0;
 }
 

@@ -104,8 +104,8 @@ protected:
         for (const Line &line : lines)
             appendShownLine(line.prdCode, line.prdName, line.guige, line.unit, line.qty);
     }
-    // Empties the shown note after a number that names none.
-    virtual void emptyShownNote();
+    // Empties the shown note after a number that names none, and hides the post button.
+    void emptyShownNote();
     // A source document was picked from Picture2 into PurCode and VencherID.
     virtual void sourcePicked() {}
     // The picker's grid emptied, with its headings, for LoadPur.

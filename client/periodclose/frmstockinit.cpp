@@ -1,20 +1,41 @@
 #include "client/periodclose/frmstockinit.h"
 
 #include "client/shell/procedures/pubvar.h"
+#include "platform/db/connstring.h"
 #include "platform/db/db.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <new>
+#include <utility>
 
 namespace {
 
 const QString kIdle = QStringLiteral("系统设定");
 
+// Thrown on the import's thread when the form goes away: the reading stops, or the transaction rolls back.
+struct ImportStopped {};
+
 } // namespace
+
+// What the form and its import's thread share. The thread leaves the outcome before it finishes; the
+// form reads it once the thread has finished.
+struct FrmStockInit::Run {
+    std::atomic<int> total{0}; // the data rows, once read and checked
+    std::atomic<int> done{0};  // rows written so far
+    std::atomic<bool> stop{false};
+    int handled = 0;
+    QString error;
+};
 
 FrmStockInit::FrmStockInit(QWidget *parent) : QWidget(parent)
 {
@@ -25,6 +46,17 @@ FrmStockInit::FrmStockInit(QWidget *parent) : QWidget(parent)
     // FormRegistry::show fixes the size and the frame of the sub-window.
     resize(twips(5865), twips(3150));
     ProgressBar1->hide();
+}
+
+FrmStockInit::~FrmStockInit()
+{
+    // Unloaded mid-import (the program ending, the clerk logging off): stop the import and let it roll back.
+    if (m_worker) {
+        disconnect(m_worker.get(), nullptr, this, nullptr);
+        m_run->stop = true;
+        m_worker->wait();
+        QApplication::restoreOverrideCursor();
+    }
 }
 
 void FrmStockInit::createControls()
@@ -43,12 +75,26 @@ void FrmStockInit::createControls()
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setGeometry(twips(360), twips(2280), twips(5175), twips(255));
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(50);
 }
 
 void FrmStockInit::connectSignals()
 {
     connect(Command2, &QPushButton::clicked, this, [this] { runImport(OpeningTable::Quantities); });
     connect(Command4, &QPushButton::clicked, this, [this] { runImport(OpeningTable::Amounts); });
+    connect(m_progressTimer, &QTimer::timeout, this, [this] {
+        if (m_run)
+            showProgress(*m_run);
+    });
+}
+
+void FrmStockInit::closeEvent(QCloseEvent *event)
+{
+    if (m_worker)
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
 }
 
 QString FrmStockInit::chooseFile()
@@ -76,42 +122,79 @@ void FrmStockInit::runImport(OpeningTable table)
 
 void FrmStockInit::importFile(OpeningTable table, const QString &fileName)
 {
-    // The import lets the window repaint as it goes; a second one must not start meanwhile.
+    if (m_worker)
+        return;
+    // The window stays live while the import runs; a second one must not start meanwhile.
     Command2->setEnabled(false);
     Command4->setEnabled(false);
     setWindowTitle(QStringLiteral("正在导入文件请稍等...."));
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString error;
-    const std::optional<Sheet> sheet = readOpeningWorkbook(fileName, &error);
-    if (!sheet) {
-        fail(error);
+    m_run = std::make_shared<Run>();
+    m_worker.reset(QThread::create([run = m_run, table, fileName, connString = PubVar.ConnString] {
+        const auto checkStop = [&run] {
+            if (run->stop)
+                throw ImportStopped();
+        };
+        try {
+            const OpeningRows rows = readOpeningRows(table, fileName, [&](int) { checkStop(); });
+            if (!rows.error.isEmpty()) {
+                run->error = rows.error;
+                return;
+            }
+            run->total = int(rows.rows.size());
+            const auto progress = [&](int done, int) {
+                run->done = done;
+                checkStop();
+            };
+            run->handled = table == OpeningTable::Quantities ? importQuantities(connString, rows, progress)
+                                                             : importAmounts(connString, rows, progress);
+        } catch (const DbError &e) {
+            run->error = e.description();
+        } catch (const ImportStopped &) {
+        } catch (const std::bad_alloc &) {
+            run->error = QStringLiteral("内存不足，无法引入。");
+        }
+        // Connections belong to their thread, and this one ends here.
+        if (const std::optional<ConnInfo> info = parseConnString(connString))
+            Db::closeIdleConnections(*info);
+    }));
+    connect(m_worker.get(), &QThread::finished, this, &FrmStockInit::importDone);
+    m_progressTimer->start();
+    m_worker->start();
+}
+
+// The caption and the progress bar as far as the import has come; the bar shows once the rows are counted.
+void FrmStockInit::showProgress(const Run &run)
+{
+    const int total = run.total;
+    if (total == 0)
         return;
-    }
-    const OpeningRows rows = checkSheet(table, *sheet);
-    if (!rows.error.isEmpty()) {
-        fail(rows.error);
-        return;
-    }
-    if (!rows.rows.isEmpty()) {
-        ProgressBar1->setRange(0, int(rows.rows.size()));
+    if (ProgressBar1->isHidden()) {
+        ProgressBar1->setRange(0, total);
         ProgressBar1->setValue(0);
         ProgressBar1->show();
     }
-    const auto progress = [this](int done, int) {
+    const int done = run.done;
+    if (done > 0 && done != ProgressBar1->value()) {
         ProgressBar1->setValue(done);
         setWindowTitle(QStringLiteral("正在引入第%1条记录。").arg(done));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    int handled = 0;
-    try {
-        handled = table == OpeningTable::Quantities ? importQuantities(PubVar.ConnString, rows, progress)
-                                                    : importAmounts(PubVar.ConnString, rows, progress);
-    } catch (const DbError &e) {
-        fail(e.description());
+    }
+}
+
+void FrmStockInit::importDone()
+{
+    m_progressTimer->stop();
+    m_worker->wait();
+    m_worker.reset();
+    const std::shared_ptr<Run> run = std::exchange(m_run, nullptr);
+    showProgress(*run);
+    if (!run->error.isEmpty()) {
+        fail(run->error);
         return;
     }
     QApplication::restoreOverrideCursor();
-    MsgBox(QStringLiteral("共导入%1条记录。").arg(handled), MsgBoxButtons::Ok, MsgBoxIcon::Information, windowTitle());
+    MsgBox(QStringLiteral("共导入%1条记录。").arg(run->handled), MsgBoxButtons::Ok, MsgBoxIcon::Information,
+           windowTitle());
     finish();
 }
 

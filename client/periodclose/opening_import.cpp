@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -37,37 +38,34 @@ QString tableName(OpeningTable table)
     return table == OpeningTable::Quantities ? QStringLiteral("Inv_Status_QTY") : QStringLiteral("Acc_Prd_Sub");
 }
 
-const Sheet::StoredCell *storedCell(const Sheet::Row *row, int col)
+QString cellText(const Cell &cell)
 {
-    if (!row)
-        return nullptr;
-    for (const Sheet::StoredCell &c : *row)
-        if (c.col == col)
-            return &c;
-    return nullptr;
+    return cell.valueText().trimmed();
 }
 
-QString cellText(const Sheet &sheet, const Sheet::Row *row, int r, int col)
+bool isBlank(const Cell &cell)
 {
-    const Sheet::StoredCell *c = storedCell(row, col);
-    if (!c)
-        return {};
-    return c->kind == Cell::Kind::Text ? c->text.trimmed() : sheet.valueText(r, col).trimmed();
+    return cell.kind == Cell::Kind::Empty || (cell.kind == Cell::Kind::Text && cell.text.trimmed().isEmpty());
 }
 
-std::optional<double> cellNumber(const Sheet &sheet, const Sheet::Row *row, int r, int col)
+std::optional<double> cellNumber(const Cell &cell)
 {
-    const Sheet::StoredCell *c = storedCell(row, col);
-    if (c && c->kind == Cell::Kind::Number)
-        return c->number;
-    return strictNumber(cellText(sheet, row, r, col));
+    if (cell.kind == Cell::Kind::Number)
+        return cell.number;
+    return strictNumber(cellText(cell));
 }
 
-std::optional<QVariant> cellValue(const Sheet &sheet, const Sheet::Row *row, int r, int col, Kind kind)
+// `texts` keeps one copy of each code, however many rows name it.
+std::optional<QVariant> cellValue(const Cell &cell, Kind kind, QSet<QString> &texts)
 {
-    if (kind == Kind::Text)
-        return QVariant(cellText(sheet, row, r, col));
-    const std::optional<double> n = cellNumber(sheet, row, r, col);
+    if (kind == Kind::Text) {
+        // PostgreSQL takes no NUL in a text and SQLite would cut the code at it.
+        const QString text = cellText(cell);
+        if (text.contains(QChar(0)))
+            return std::nullopt;
+        return QVariant(*texts.insert(text));
+    }
+    const std::optional<double> n = cellNumber(cell);
     if (!n || !std::isfinite(*n))
         return std::nullopt;
     if (kind == Kind::Number)
@@ -121,39 +119,48 @@ int replaceTable(const QString &connString, OpeningTable table, const OpeningRow
 
 } // namespace
 
-std::optional<Sheet> readOpeningWorkbook(const QString &path, QString *error)
-{
-    // FreeXL cannot tell which sheet of an .xls was active: its first one is read.
-    if (QFileInfo(path).suffix().compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0)
-        return XlsReader::readFirstSheet(path, error);
-    return XlsxReader::readActiveSheet(path, error);
-}
-
-OpeningRows checkSheet(OpeningTable table, const Sheet &sheet)
+OpeningRows readOpeningRows(OpeningTable table, const QString &path, const std::function<void(int rows)> &rowRead)
 {
     const QList<Column> &columns = columnsOf(table);
-    const std::map<int, Sheet::Row> &stored = sheet.rows();
     OpeningRows result;
-    for (int r = 1;; ++r) {
-        const auto it = stored.find(r);
-        const Sheet::Row *row = it == stored.end() ? nullptr : &it->second;
-        if (cellText(sheet, row, r, 0).isEmpty())
-            break;
+    QSet<QString> texts;
+    int next = 1; // the row the data goes on with; row 1 holds the headings
+    const SheetRowHandler onRow = [&](int row, const QList<Cell> &cells) {
+        if (row < next)
+            return true;
+        // A row the file leaves out is empty: the data ends there.
+        if (row > next || isBlank(cells[0]))
+            return false;
+        if (result.rows.size() == kMaxOpeningRows) {
+            result.error = QStringLiteral("工作簿过大：数据超过%1行，不能引入。").arg(kMaxOpeningRows);
+            return false;
+        }
         QVariantList values;
         values.reserve(columns.size());
         for (int c = 0; c < columns.size(); ++c) {
-            const std::optional<QVariant> v = cellValue(sheet, row, r, c, columns[c].kind);
+            const std::optional<QVariant> v = cellValue(cells[c], columns[c].kind, texts);
             if (!v) {
-                result.rows.clear();
-                result.error = QStringLiteral("第%1行%2列数据无效：%3")
-                                   .arg(r + 1)
-                                   .arg(columnLetters(c), cellText(sheet, row, r, c));
-                return result;
+                result.error =
+                    QStringLiteral("第%1行%2列数据无效：%3").arg(row + 1).arg(columnLetters(c), cellText(cells[c]));
+                return false;
             }
             values << *v;
         }
         result.rows << values;
-    }
+        ++next;
+        if (rowRead)
+            rowRead(int(result.rows.size()));
+        return true;
+    };
+    QString error;
+    // FreeXL cannot tell which sheet of an .xls was active: its first one is read.
+    const bool read = QFileInfo(path).suffix().compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0
+                          ? XlsReader::readFirstSheetRows(path, int(columns.size()), onRow, &error)
+                          : XlsxReader::readActiveSheetRows(path, int(columns.size()), onRow, &error);
+    if (!read)
+        result.error = error;
+    if (!result.error.isEmpty())
+        result.rows.clear();
     return result;
 }
 

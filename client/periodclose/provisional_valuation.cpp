@@ -47,7 +47,7 @@ QString valuationTotal(const QList<QStringList> &rows)
 {
     double sum = 0;
     for (const QStringList &row : rows)
-        if (const std::optional<double> amount = strictNumber(row.value(kValuationColumns - 1)))
+        if (const std::optional<double> amount = strictFigure(row.value(kValuationColumns - 1)))
             sum += *amount;
     return Format(round15(sum), QStringLiteral("#,##0.00"));
 }

@@ -6,20 +6,35 @@
 
 #include <algorithm>
 
-RowWriter::RowWriter(Db &db, const QString &table, const QString &columns, int width)
-    : m_width(width), m_batch(db.query()), m_single(db.query())
+namespace {
+
+QString rowPlaceholders(int width)
 {
     QString row = QStringLiteral("(?");
     for (int i = 1; i < width; ++i)
         row += QStringLiteral(", ?");
-    row += QLatin1Char(')');
-    const QString head =
-        QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns + QStringLiteral(") VALUES ");
-    QStringList rows;
-    for (int i = 0; i < kRows; ++i)
-        rows.append(row);
-    prepareOrThrow(m_batch, head + rows.join(QStringLiteral(", ")));
-    prepareOrThrow(m_single, head + row);
+    return row + QLatin1Char(')');
+}
+
+QString insertHead(const QString &table, const QString &columns)
+{
+    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns + QStringLiteral(") VALUES ");
+}
+
+QString batchInsert(const QString &table, const QString &columns, int width, int rows)
+{
+    QStringList values;
+    for (int i = 0; i < rows; ++i)
+        values.append(rowPlaceholders(width));
+    return insertHead(table, columns) + values.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+RowWriter::RowWriter(Db &db, const QString &table, const QString &columns, int width)
+    : m_width(width), m_batch(db.prepared(batchInsert(table, columns, width, kRows))),
+      m_single(db.prepared(insertHead(table, columns) + rowPlaceholders(width)))
+{
 }
 
 RowWriter::~RowWriter()

@@ -8,7 +8,9 @@
 #include <QVariantList>
 
 // Many rows into one table through one prepared insert of many rows at a time, and one of a single
-// row for the rest: a statement per row costs the month-end's runs more than their reads.
+// row for the rest: a statement per row costs the month-end's runs more than their reads. The two
+// statements are kept on the connection (Db::prepared): a statement freed inside the transaction
+// after a failed row could not be freed on PostgreSQL, since the rollback has not run yet.
 class RowWriter {
 public:
     RowWriter(Db &db, const QString &table, const QString &columns, int width);
@@ -22,8 +24,8 @@ public:
 private:
     static constexpr int kRows = 50; // 16 columns of the costing's breakdown stay below SQLite's 999 values
     int m_width = 0;
-    QSqlQuery m_batch;
-    QSqlQuery m_single;
+    QSqlQuery &m_batch;
+    QSqlQuery &m_single;
     QVariantList m_pending;
 };
 

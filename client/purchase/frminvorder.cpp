@@ -302,15 +302,12 @@ void FrminvOrder::Command2_Click()
 
 void FrminvOrder::Command3_Click()
 {
+    // The posting reads the stored receipt's lines, contract and vendor; the warehouse is the entry
+    // its load selected.
     ReceiptOnForm shown;
     shown.receiptId = m_shownId;
     if (Combo1->currentIndex() >= 0)
         shown.warehouseId = Combo1->currentData().toLongLong();
-    shown.purCode = PurCode->text();
-    shown.vencherId = VencherID->text();
-    for (int r = 1; r < Msg_Detail->Rows(); ++r)
-        shown.lines.append(
-            {Msg_Detail->TextMatrix(r, 0), Msg_Detail->TextMatrix(r, 1), Msg_Detail->TextMatrix(r, kQtyColumn)});
     if (askAndPostReceipt(shown, kCaption))
         startNewDocument();
 }

@@ -5,7 +5,6 @@
 #include "client/shell/procedures/pubvar.h"
 #include "platform/db/balance.h"
 #include "platform/db/db.h"
-#include "platform/text/format.h"
 #include "platform/ui/msgbox.h"
 
 #include <algorithm>
@@ -29,6 +28,24 @@ bool ReceiptPoster::changedRow(const QString &sql, const QVariantList &values)
     return changed;
 }
 
+QList<ReceiptPoster::Line> ReceiptPoster::storedLines(qint64 receiptId)
+{
+    QSqlQuery &q = m_db.prepared(QStringLiteral("SELECT PrdCode, qty FROM Inv_InDetail WHERE ID = ?"));
+    bindValues(q, {receiptId});
+    execOrThrow(q);
+    QList<Line> lines;
+    while (q.next()) {
+        const QString prdCode = textValue(q.value(0)).trimmed();
+        if (!prdCode.isEmpty())
+            lines.append({prdCode, doubleValue(q.value(1))});
+    }
+    q.finish();
+    // Sorted here, not by the server, whose collation may order codes otherwise: every posting changes
+    // its balance rows in this one order.
+    std::stable_sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) { return a.prdCode < b.prdCode; });
+    return lines;
+}
+
 std::optional<qint64> ReceiptPoster::contractId(const QString &purCode)
 {
     QSqlQuery &q = m_db.prepared(QStringLiteral("SELECT id FROM Proc_OrderFile WHERE PurCode = ? ORDER BY id LIMIT 1"));
@@ -45,56 +62,47 @@ PostingResult ReceiptPoster::post(const ReceiptPosting &posting)
 {
     // The stamp comes first: it finds the receipt still valid and unposted, or the posting ends.
     // On PostgreSQL it also makes a second desk posting the same receipt wait for this one.
-    QSqlQuery &stamp =
-        m_db.prepared(QStringLiteral("UPDATE Inv_InFile SET CheckFlag = ?, CheckMan = ? "
-                                     "WHERE id = ? AND flag = ? AND CheckFlag = ? RETURNING iyear, iperiod"));
+    // The stamp comes first: it finds the receipt still valid and unposted, or the posting ends, and
+    // gives the stored contract and vendor. On PostgreSQL it also makes a second desk posting the same
+    // receipt wait for this one.
+    QSqlQuery &stamp = m_db.prepared(QStringLiteral("UPDATE Inv_InFile SET CheckFlag = ?, CheckMan = ? "
+                                                    "WHERE id = ? AND flag = ? AND CheckFlag = ? "
+                                                    "RETURNING iyear, iperiod, PurCode, VencherID"));
     bindValues(stamp, {kYes, posting.checkMan, posting.receiptId, kYes, kNo});
     execOrThrow(stamp);
     const bool stamped = stamp.next();
     const int year = stamped ? int(intValue(stamp.value(0))) : 0;
     const int period = stamped ? int(intValue(stamp.value(1))) : 0;
+    const QString purCode = stamped ? textValue(stamp.value(2)).trimmed() : QString();
+    const QString vencherId = stamped ? textValue(stamp.value(3)).trimmed() : QString();
     stamp.finish();
     if (!stamped)
-        return {PostReceipt::VoidOrPosted, -1};
+        return {PostReceipt::VoidOrPosted, {}};
     // The form's guards asked before; a month-end that closed the period since then refuses here.
     if (const std::optional<ClosedSide> closed =
             closedForPosting(m_db, {ClosedSide::Stock, ClosedSide::Purchase}, year, period))
-        return {*closed == ClosedSide::Stock ? PostReceipt::StockClosed : PostReceipt::PurchaseClosed, -1};
+        return {*closed == ClosedSide::Stock ? PostReceipt::StockClosed : PostReceipt::PurchaseClosed, {}};
 
-    const QString purCode = posting.purCode.trimmed();
-    const QString vencherId = posting.vencherId.trimmed();
-    // The lines by product code: the warehouse's stock rows first, then the vendor's goods rows,
-    // then the contract lines, each in product order.
-    QList<int> order;
-    for (int i = 0; i < posting.lines.size(); ++i)
-        if (!posting.lines.at(i).prdCode.trimmed().isEmpty())
-            order.append(i);
-    std::stable_sort(order.begin(), order.end(), [&posting](int a, int b) {
-        return posting.lines.at(a).prdCode.trimmed() < posting.lines.at(b).prdCode.trimmed();
-    });
-
+    // The lines in product order: the warehouse's stock rows first, then the vendor's goods rows,
+    // then the contract lines, each in that order.
+    const QList<Line> lines = storedLines(posting.receiptId);
     const BalanceTable stock{
         QStringLiteral("Inv_Status_QTY"), {QStringLiteral("Invid"), QStringLiteral("PrdCode")}, QStringLiteral("Qty")};
     // Only a receipt brings a product into a warehouse; a return needs a row holding enough.
-    for (int i : order) {
-        const PostingLine &line = posting.lines.at(i);
-        if (!changeBalance(m_db, stock, {posting.warehouseId, line.prdCode.trimmed()}, line.qty))
-            return {PostReceipt::StockShort, i};
-    }
+    for (const Line &line : lines)
+        if (!changeBalance(m_db, stock, {posting.warehouseId, line.prdCode}, line.qty))
+            return {PostReceipt::StockShort, line.prdCode};
     if (purCode.isEmpty())
-        return {PostReceipt::Posted, -1};
+        return {PostReceipt::Posted, {}};
 
-    for (int i : order) {
-        const PostingLine &line = posting.lines.at(i);
+    for (const Line &line : lines)
         if (!changeGoodsAwaitingInvoice(m_db, vencherId, line.prdCode, line.qty))
-            return {PostReceipt::GoodsShort, i};
-    }
+            return {PostReceipt::GoodsShort, line.prdCode};
 
     std::optional<qint64> contract;
     bool contractLooked = false; // the contract is looked up at the first line closed
-    for (int i : order) {
-        const PostingLine &line = posting.lines.at(i);
-        if (!line.closeContractLine)
+    for (const Line &line : lines) {
+        if (!posting.closeContractLines.contains(line.prdCode))
             continue;
         if (!contractLooked) {
             contract = contractId(purCode);
@@ -103,9 +111,9 @@ PostingResult ReceiptPoster::post(const ReceiptPosting &posting)
         if (!contract)
             break;
         changedRow(QStringLiteral("UPDATE Proc_OrderDetail SET invFlag = ? WHERE Fileid = ? AND PrdCode = ?"),
-                   {kYes, *contract, line.prdCode.trimmed()});
+                   {kYes, *contract, line.prdCode});
     }
-    return {PostReceipt::Posted, -1};
+    return {PostReceipt::Posted, {}};
 }
 
 PostingResult postReceipt(const QString &connString, const ReceiptPosting &posting)
@@ -117,6 +125,18 @@ PostingResult postReceipt(const QString &connString, const ReceiptPosting &posti
     if (result.outcome == PostReceipt::Posted)
         tx.commit();
     return result;
+}
+
+ReceiptToPost receiptToPost(const QString &connString, qint64 receiptId)
+{
+    ReceiptToPost r;
+    {
+        Db db(connString);
+        r.purCode =
+            textValue(db.scalar(QStringLiteral("SELECT PurCode FROM Inv_InFile WHERE id = ?"), {receiptId})).trimmed();
+    }
+    r.lines = receiptLines(connString, receiptId);
+    return r;
 }
 
 bool askAndPostReceipt(const ReceiptOnForm &shown, const QString &caption)
@@ -137,20 +157,18 @@ bool askAndPostReceipt(const ReceiptOnForm &shown, const QString &caption)
         ReceiptPosting posting;
         posting.receiptId = shown.receiptId;
         posting.warehouseId = *shown.warehouseId;
-        posting.purCode = shown.purCode;
-        posting.vencherId = shown.vencherId;
         posting.checkMan = PubVar.OperatorName;
-        const bool hasContract = !shown.purCode.trimmed().isEmpty();
-        for (const ReceiptOnForm::Line &row : shown.lines) {
-            if (row.prdCode.trimmed().isEmpty())
-                continue;
-            PostingLine line{row.prdCode, leadingNumber(row.qtyText), false};
-            if (hasContract)
-                line.closeContractLine =
-                    MsgBox(QStringLiteral("是否确认合同编码[") + shown.purCode + QStringLiteral("]分录产品名称[") +
-                               row.prdName.trimmed() + QStringLiteral("]合同执行完成！"),
-                           MsgBoxButtons::OkCancel, MsgBoxIcon::None, caption) == MsgBoxResult::Ok;
-            posting.lines.append(line);
+        const ReceiptToPost stored = receiptToPost(PubVar.ConnString, shown.receiptId);
+        if (!stored.purCode.isEmpty()) {
+            for (const StoredReceiptLine &line : stored.lines) {
+                const QString prdCode = line.prdCode.trimmed();
+                if (prdCode.isEmpty())
+                    continue;
+                if (MsgBox(QStringLiteral("是否确认合同编码[") + stored.purCode + QStringLiteral("]分录产品名称[") +
+                               line.prdName.trimmed() + QStringLiteral("]合同执行完成！"),
+                           MsgBoxButtons::OkCancel, MsgBoxIcon::None, caption) == MsgBoxResult::Ok)
+                    posting.closeContractLines.append(prdCode);
+            }
         }
 
         switch (postReceipt(PubVar.ConnString, posting).outcome) {

@@ -1,28 +1,25 @@
 #pragma once
 
+#include "client/purchase/receipt_store.h"
+
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 class Db;
 
 // Posting a stock-in receipt: the stamp on the header, each line into the warehouse's stock and the
-// vendor's goods awaiting invoice, and the contract lines the clerk declared complete.
-
-struct PostingLine {
-    QString prdCode;
-    double qty = 0;                 // negative returns goods
-    bool closeContractLine = false; // the clerk's answer to the line's contract question
-};
+// vendor's goods awaiting invoice, and the contract lines the clerk declared complete. Lines, contract
+// and vendor come from the stored receipt, never from what a form shows; a receipt without a contract
+// code touches neither vendor goods nor contract lines. A negative quantity returns goods.
 
 struct ReceiptPosting {
     qint64 receiptId = 0; // Inv_InFile.id
     qint64 warehouseId = 0;
-    QString purCode; // empty: the lines touch neither vendor goods nor contract lines
-    QString vencherId;
     QString checkMan;
-    QList<PostingLine> lines;
+    QStringList closeContractLines; // product codes whose contract line the clerk declared complete
 };
 
 // StockClosed, PurchaseClosed: month-end closed the receipt's period meanwhile.
@@ -30,7 +27,7 @@ enum class PostReceipt { Posted, VoidOrPosted, StockShort, GoodsShort, StockClos
 
 struct PostingResult {
     PostReceipt outcome = PostReceipt::Posted;
-    int line = -1; // index into the lines of the refused line
+    QString prdCode; // the product of the refused line
 };
 
 // Posts on a connection the caller holds, inside the caller's transaction. Each balance changes
@@ -47,9 +44,15 @@ public:
     PostingResult post(const ReceiptPosting &posting);
 
 private:
+    struct Line {
+        QString prdCode;
+        double qty = 0;
+    };
     // Runs the statement; true when it changed a row.
     bool changedRow(const QString &sql, const QVariantList &values);
     std::optional<qint64> contractId(const QString &purCode);
+    // The stored lines in product-code order, codes trimmed.
+    QList<Line> storedLines(qint64 receiptId);
 
     Db &m_db;
 };
@@ -58,22 +61,22 @@ private:
 // failure. A database failure throws DbError.
 PostingResult postReceipt(const QString &connString, const ReceiptPosting &posting);
 
+// What the clerk is asked about before posting: the stored receipt's contract code (trimmed; empty
+// when it has none, or there is no such receipt) and its lines as the form shows them. Throws DbError.
+struct ReceiptToPost {
+    QString purCode;
+    QList<StoredReceiptLine> lines;
+};
+ReceiptToPost receiptToPost(const QString &connString, qint64 receiptId);
+
 // What the receipt form shows when "记账" is pressed.
 struct ReceiptOnForm {
     qint64 receiptId = 0;
     std::optional<qint64> warehouseId; // the selected warehouse entry, if any
-    QString purCode;
-    QString vencherId;
-    struct Line {
-        QString prdCode;
-        QString prdName;
-        QString qtyText;
-    };
-    QList<Line> lines; // grid rows below the heading; rows without a product code are skipped
 };
 
-// The clerk's side of posting: the stock and purchase period guards, the confirmation, each line's
-// contract question, all asked before the transaction begins so that no box is open while the
+// The clerk's side of posting: the stock and purchase period guards, the confirmation, each stored
+// line's contract question, all asked before the transaction begins so that no box is open while the
 // database is locked; then the posting and its message, titled with the form's caption where the
 // receipt form shows it. True when the receipt was posted.
 bool askAndPostReceipt(const ReceiptOnForm &shown, const QString &caption);

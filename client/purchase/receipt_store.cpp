@@ -54,11 +54,13 @@ SaveReceipt saveReceipt(const QString &connString, const ReceiptHeader &h, const
                         qint64 *newId)
 {
     Db db(connString);
+    // Made before the transaction, so that it goes after the rollback: PostgreSQL cannot free a
+    // statement inside a transaction that a failed statement has ended.
+    QSqlQuery q = db.query();
     Transaction tx(db);
     if (warehousenote::numberTaken(db, kTable, h.iyear, h.iperiod, h.numid))
         return SaveReceipt::DuplicateNumber;
 
-    QSqlQuery q = db.query();
     prepareOrThrow(q, QStringLiteral("INSERT INTO Inv_InFile (iyear, iperiod, numid, PurCode, VencherID, TUserName, "
                                      "pctime, RKMan, InvClass, InvName, remark, INVID) "
                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));

@@ -23,7 +23,7 @@ QString cellText(const LineCells &cells, int column)
 // A number rounded to six decimals the way the grid's six-decimal text carries it.
 double r6(double x)
 {
-    return strictNumber(Format(x, kSixDecimals)).value_or(0);
+    return strictFigure(Format(x, kSixDecimals)).value_or(0);
 }
 
 void writeAmounts(LineCells &cells, double a, double t, double g)
@@ -62,7 +62,7 @@ LineResult computeFromQuantityOrPrice(LineCells &cells, int column, const QStrin
     const std::optional<double> p = strictNumber(cellText(cells, InvoiceColumn::Price));
     if (!rate || !q || !p)
         return LineResult::Incomplete;
-    const double a = strictNumber(Format(*p * *q, kSixDecimals)).value_or(0);
+    const double a = strictFigure(Format(*p * *q, kSixDecimals)).value_or(0);
     const double r = *rate * 0.01;
     if (r == 1)
         return LineResult::RateIs100;
@@ -89,7 +89,7 @@ LineResult computeFromTotal(LineCells &cells, const QString &typed, const QStrin
     if (*q == 0 || (invoiceClass == InvoiceClass::VendorSupply && 1 + r == 0))
         return LineResult::Incomplete;
     const double p = invoiceClass == InvoiceClass::VendorSupply ? *g / (*q * (1 + r)) : *g * (1 - r) / *q;
-    const double a = strictNumber(Format(p * *q, kPriceFormat)).value_or(0);
+    const double a = strictFigure(Format(p * *q, kPriceFormat)).value_or(0);
     writeAmounts(cells, a, *g - a, *g);
     cell(cells, InvoiceColumn::Price) = Format(p, kPriceFormat);
     return LineResult::Computed;

@@ -13,7 +13,7 @@ const QString kMoney = QStringLiteral("#,##0.00");
 // A cell read back as a number; a text that is none counts as 0, as an empty cell does.
 double number(const FlexGrid &grid, int r, int c)
 {
-    return strictNumber(grid.TextMatrix(r, c)).value_or(0);
+    return strictFigure(grid.TextMatrix(r, c)).value_or(0);
 }
 
 bool isListedRow(const FlexGrid &grid, int r, int keyColumn)
@@ -85,7 +85,7 @@ void writeProfitTotals(FlexGrid &grid, int row)
 void formatProvinceAmounts(FlexGrid &grid)
 {
     for (int r = 1; r <= grid.Rows() - 2; ++r) {
-        const std::optional<double> amount = strictNumber(grid.TextMatrix(r, 1));
+        const std::optional<double> amount = strictFigure(grid.TextMatrix(r, 1));
         if (!amount)
             continue;
         grid.setTextMatrix(r, 1, Format(*amount, kMoney));

@@ -109,7 +109,7 @@ QString cellText(const QVariant &v, double *number = nullptr)
         return plainNumber(v.toDouble(), &n);
     default: {
         const QString text = v.toString();
-        n = strictNumber(text).value_or(0);
+        n = strictFigure(text).value_or(0);
         return text;
     }
     }

@@ -103,12 +103,6 @@ bool FrmOutInv::eventFilter(QObject *watched, QEvent *event)
     return WarehouseNoteForm::eventFilter(watched, event);
 }
 
-void FrmOutInv::emptyShownNote()
-{
-    WarehouseNoteForm::emptyShownNote();
-    Command3->hide();
-}
-
 bool FrmOutInv::showStored(qint64 numid)
 {
     const std::optional<StoredStockOut> n = loadStockOut(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod, numid);

@@ -31,7 +31,6 @@ protected:
     QStringList noteTypes() const override;
     bool showStored(qint64 numid) override;
     // Nothing is shown that could be posted.
-    void emptyShownNote() override;
     void sourcePicked() override { emptyDetailGrid(); }
 
 private:

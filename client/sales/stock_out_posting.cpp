@@ -190,8 +190,6 @@ StockOutReview reviewStockOut(const QString &connString, qint64 noteId, qint64 w
 {
     Db db(connString);
     StockOutReview review;
-    // The review runs outside any transaction: its statements are not kept on the connection, where
-    // a PostgreSQL connection would be left unfit to keep and every review would open a new one.
     QSqlQuery state = db.query();
     prepareOrThrow(state, kNoteStateSql);
     const NoteState note = noteState(state, noteId);

@@ -5,6 +5,7 @@
 #include "client/query/frmsearch.h"
 #include "client/query/searchexchange.h"
 #include "client/query/toolbarmember.h"
+#include "client/salesinvoice/invoice_register_numbers.h"
 #include "client/salesinvoice/invoice_register_store.h"
 #include "client/shell/procedures/printreport.h"
 #include "client/shell/procedures/pubvar.h"
@@ -28,6 +29,7 @@ const QString kEntryHeadings = QStringLiteral("版别代码|版别名称|发票�
 const QString kEditionHeadings = QStringLiteral("版别代码|版别名称|备注");
 const QString kRegistered = QStringLiteral("登记");
 const QString kIssued = QStringLiteral("领用");
+const QString kGroupTooLarge = QStringLiteral("每组发票不能超过100000张！");
 constexpr int kFormWidth = 9495;
 constexpr int kFormHeight = 7080;
 constexpr int kEntryColumns = 8;
@@ -192,16 +194,32 @@ InvoiceGroupEntry FrmInvoiceRegister::entryOf(int row) const
     return InvoiceGroupEntry{cell(0), cell(1), cell(2), cell(3), cell(4), cell(5), cell(6), cell(7)};
 }
 
+int FrmInvoiceRegister::completeRows() const
+{
+    int r = 1;
+    for (; r < fg2->Rows(); ++r)
+        for (int c = 0; c <= kLastRequiredColumn; ++c)
+            if (fg2->TextMatrix(r, c).trimmed().isEmpty())
+                return r - 1;
+    return r - 1;
+}
+
 void FrmInvoiceRegister::SaveData()
 {
+    const int complete = completeRows();
+    // An oversized group is refused before any group of the grid is written, so the clerk splits it
+    // and saves the grid again as it stands.
+    for (int r = 1; r <= complete; ++r) {
+        const InvoiceGroupEntry entry = entryOf(r);
+        const std::optional<InvoiceNumberRange> range = invoiceNumberRange(entry.start, entry.end);
+        if (range && range->tooLarge()) {
+            tell(kGroupTooLarge + entry.group.trimmed());
+            return;
+        }
+    }
     QList<int> registered;
     bool failed = false;
-    for (int r = 1; r < fg2->Rows() && !failed; ++r) {
-        bool complete = true;
-        for (int c = 0; c <= kLastRequiredColumn; ++c)
-            complete = complete && !fg2->TextMatrix(r, c).trimmed().isEmpty();
-        if (!complete)
-            break;
+    for (int r = 1; r <= complete && !failed; ++r) {
         const InvoiceGroupEntry entry = entryOf(r);
         RegisterGroupResult result = RegisterGroupResult::Registered;
         try {
@@ -226,6 +244,10 @@ void FrmInvoiceRegister::SaveData()
             break;
         case RegisterGroupResult::NumberOutOfRange:
             MsgBox(QStringLiteral("溢出"), MsgBoxButtons::Ok, MsgBoxIcon::None, {});
+            failed = true;
+            break;
+        case RegisterGroupResult::TooManyNumbers:
+            tell(kGroupTooLarge + entry.group.trimmed());
             failed = true;
             break;
         }

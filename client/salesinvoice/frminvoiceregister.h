@@ -54,6 +54,8 @@ private:
     void loadEditions();
     void emptyEntryGrid();
     InvoiceGroupEntry entryOf(int row) const;
+    // The rows from 1 on whose first seven cells all hold text: the groups a save registers.
+    int completeRows() const;
     void keepUnregisteredRows(const QList<int> &registered);
     // Runs a state change of the list's current row; a number another desk changed meanwhile shows
     // the refusal. The list runs again in either case.

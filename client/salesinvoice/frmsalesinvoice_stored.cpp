@@ -139,7 +139,7 @@ void FrmSalesInvoice::SetAccToken(qint64 id)
 {
     InvoicePostingResult result;
     try {
-        result = postSalesInvoice(PubVar.ConnString, id, PubVar.OperatorName, Check3->isChecked());
+        result = postSalesInvoice(PubVar.ConnString, id, PubVar.OperatorName);
     } catch (const DbError &) {
         tell(QStringLiteral("记账失败!"), MsgBoxIcon::Critical);
         return;

@@ -20,7 +20,7 @@ double notaxsub(double amount, double rate)
 {
     if (rate == -1)
         return 0;
-    return strictNumber(Format(amount / (1 + rate), QStringLiteral("0.00"))).value_or(0);
+    return strictFigure(Format(amount / (1 + rate), QStringLiteral("0.00"))).value_or(0);
 }
 
 void deriveFromAmount(QStringList &line)

@@ -9,7 +9,7 @@ namespace {
 // A number as the general number text carries it: up to 15 significant digits.
 double throughText(double value)
 {
-    return strictNumber(plainNumber(value)).value_or(0);
+    return strictFigure(plainNumber(value)).value_or(0);
 }
 
 InvoiceCheck refusal(InvoiceRefusal kind, const QString &text, int row = -1, int column = -1)

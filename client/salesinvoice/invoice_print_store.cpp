@@ -52,7 +52,7 @@ void readTotal(Db &conn, qint64 id, InvoiceSheet &sheet)
 {
     const QVariant sum =
         conn.scalar(QStringLiteral("SELECT sum(fpPrice * fpQty) FROM invoicedetailTemp WHERE InvoiceID = ?"), {id});
-    sheet.total = sum.isNull() ? 0 : strictNumber(Format(sum.toDouble(), QStringLiteral("#######0.00"))).value_or(0);
+    sheet.total = sum.isNull() ? 0 : strictFigure(Format(sum.toDouble(), QStringLiteral("#######0.00"))).value_or(0);
 }
 
 void readLines(Db &conn, qint64 id, InvoiceSheet &sheet)

@@ -5,6 +5,10 @@
 
 #include <optional>
 
+// The most numbers one group may hold. A group is written in one transaction, and on SQLite that
+// keeps the whole account set locked while it runs: other desks' postings wait for it.
+constexpr qint64 kMaxGroupNumbers = 100000;
+
 // The number pattern of a group: n zeros, a single zero when n is below 2.
 QString ChangeChr(qint32 n);
 
@@ -17,6 +21,8 @@ struct InvoiceNumberRange {
     int width = 1;
 
     bool isEmpty() const { return last < first; }
+    // More numbers than one group may hold; exact over the whole 64-bit range.
+    bool tooLarge() const { return !isEmpty() && quint64(last) - quint64(first) >= quint64(kMaxGroupNumbers); }
     QString text(qint64 number) const;
 };
 

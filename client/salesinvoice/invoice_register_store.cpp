@@ -33,6 +33,8 @@ RegisterGroupResult registerInvoiceGroup(const QString &connString, const Invoic
         return RegisterGroupResult::NumberOutOfRange;
     if (range->isEmpty())
         return RegisterGroupResult::EmptyRange;
+    if (range->tooLarge())
+        return RegisterGroupResult::TooManyNumbers;
     const std::optional<double> copies = strictNumber(entry.copies);
     if (!copies)
         return RegisterGroupResult::CopiesNotNumber;

@@ -33,10 +33,12 @@ enum class RegisterGroupResult {
     EmptyRange,       // the end lies below the start: nothing to write
     CopiesNotNumber,  // 份数 is no number
     NumberOutOfRange, // the start or end lies outside the 64-bit range
+    TooManyNumbers,   // the range holds more than kMaxGroupNumbers numbers
 };
 
-// Registers every number of the group in the state "登记", in one transaction: a refusal or a failure
-// writes none of the group's numbers. The clerk and date stamp 登记人 and 登记时间. Throws DbError.
+// Registers every number of the group in the state "登记", in one transaction through one prepared
+// insert: a refusal or a failure writes none of the group's numbers. The clerk and date stamp
+// 登记人 and 登记时间. Throws DbError.
 RegisterGroupResult registerInvoiceGroup(const QString &connString, const InvoiceGroupEntry &entry,
                                          const QString &clerk, const QString &date);
 

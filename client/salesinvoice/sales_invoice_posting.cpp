@@ -23,7 +23,7 @@ struct PostedLine {
 
 SalesInvoicePoster::SalesInvoicePoster(Db &db) : m_db(db) {}
 
-InvoicePostingResult SalesInvoicePoster::post(qint64 invoiceId, const QString &checkMan, bool red)
+InvoicePostingResult SalesInvoicePoster::post(qint64 invoiceId, const QString &checkMan)
 {
     // Posted once: a desk that voided or posted it meanwhile leaves no row to stamp.
     QSqlQuery &stamp = m_db.prepared(QStringLiteral("UPDATE InvoiceFile SET CHECKflag = 'Y', CheckMan = ? "
@@ -73,28 +73,33 @@ InvoicePostingResult SalesInvoicePoster::post(qint64 invoiceId, const QString &c
     const QString sum =
         Dialect::roundedBalance(m_db.backend(), QStringLiteral("cstm_prd_qty_status.qty + excluded.qty"));
     for (const PostedLine &line : lines) {
-        if (!red) {
+        if (line.qty > 0) {
             if (!changeBalance(m_db, kGoods, {customer, line.prdCode}, -line.qty))
                 return {PostInvoice::GoodsShort, line.prdCode};
             continue;
         }
+        requireBalanceInRange(line.qty);
         QSqlQuery &add =
             m_db.prepared(QStringLiteral("INSERT INTO cstm_prd_qty_status (cstmid, prdcode, qty) VALUES (?, ?, ") +
                           Dialect::roundedBalance(m_db.backend(), QStringLiteral("?")) +
-                          QStringLiteral(") ON CONFLICT (cstmid, prdcode) DO UPDATE SET qty = ") + sum);
+                          QStringLiteral(") ON CONFLICT (cstmid, prdcode) DO UPDATE SET qty = ") + sum +
+                          QStringLiteral(" RETURNING qty"));
         bindValues(add, {customer, line.prdCode, -line.qty});
         execOrThrow(add);
+        add.next();
+        const double goods = doubleValue(add.value(0));
         add.finish();
+        requireBalanceInRange(goods);
     }
     return {PostInvoice::Posted, {}};
 }
 
-InvoicePostingResult postSalesInvoice(const QString &connString, qint64 invoiceId, const QString &checkMan, bool red)
+InvoicePostingResult postSalesInvoice(const QString &connString, qint64 invoiceId, const QString &checkMan)
 {
     Db conn(connString);
     Transaction tx(conn);
     SalesInvoicePoster poster(conn);
-    const InvoicePostingResult result = poster.post(invoiceId, checkMan, red);
+    const InvoicePostingResult result = poster.post(invoiceId, checkMan);
     if (result.outcome == PostInvoice::Posted)
         tx.commit();
     return result;

@@ -17,23 +17,25 @@ struct InvoicePostingResult {
 };
 
 // Posts inside the caller's transaction on a connection the caller holds; after a refusal the caller
-// must roll back. A normal invoice takes each line's quantity out of the goods in one statement that
-// tests them at the same time, so two invoices never consume the same goods; a red invoice adds its
-// lines back, created where missing, without a bound. The statements stay prepared on the connection.
+// must roll back. Red or not is read from the stored lines, each by its own sign: a line of a positive
+// quantity takes it out of the goods in one statement that tests them at the same time, so two
+// invoices never consume the same goods and none goes below zero; a line of a negative quantity (a
+// red invoice's) adds it back, created where missing, with no lower bound. The statements stay
+// prepared on the connection.
 class SalesInvoicePoster {
 public:
     explicit SalesInvoicePoster(Db &db);
     SalesInvoicePoster(const SalesInvoicePoster &) = delete;
     SalesInvoicePoster &operator=(const SalesInvoicePoster &) = delete;
 
-    InvoicePostingResult post(qint64 invoiceId, const QString &checkMan, bool red);
+    InvoicePostingResult post(qint64 invoiceId, const QString &checkMan);
 
 private:
     Db &m_db;
 };
 
 // Posts in one transaction on its own connection: all of it, or nothing. Throws DbError.
-InvoicePostingResult postSalesInvoice(const QString &connString, qint64 invoiceId, const QString &checkMan, bool red);
+InvoicePostingResult postSalesInvoice(const QString &connString, qint64 invoiceId, const QString &checkMan);
 
 struct GoodsLine {
     QString prdCode;

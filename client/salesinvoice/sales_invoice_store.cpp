@@ -43,6 +43,21 @@ InvoiceCheck checkCells(const QList<QStringList> &rows)
     return {};
 }
 
+// A red invoice takes goods back and a normal one delivers them: each line written must have the
+// invoice's sign, or posting would move the customer's goods the wrong way.
+InvoiceCheck checkSigns(const QList<QStringList> &rows, bool red)
+{
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows[i].value(InvoiceColumn::Code).isEmpty())
+            continue;
+        const std::optional<double> qty = strictNumber(rows[i].value(InvoiceColumn::Quantity));
+        if (qty && (red ? *qty > 0 : *qty < 0))
+            return refuse(InvoiceRefusal::WrongSign, QStringLiteral("发票数据不完整,不能保存!"), {}, gridRow(i),
+                          InvoiceColumn::Quantity);
+    }
+    return {};
+}
+
 InvoiceCheck checkDuplicates(const QList<QStringList> &rows)
 {
     for (qsizetype i = 0; i < rows.size(); ++i)
@@ -87,6 +102,8 @@ InvoiceCheck checkSalesInvoice(const SalesInvoiceEntry &e, SalesInvoice *invoice
     if (e.invoiceCode.isEmpty())
         return refuse(InvoiceRefusal::NoNumber, QStringLiteral("请输入发票号码!"));
     if (InvoiceCheck c = checkCells(e.rows); c.refusal != InvoiceRefusal::None)
+        return c;
+    if (InvoiceCheck c = checkSigns(e.rows, e.red); c.refusal != InvoiceRefusal::None)
         return c;
     if (InvoiceCheck c = checkDuplicates(e.rows); c.refusal != InvoiceRefusal::None)
         return c;

@@ -62,6 +62,7 @@ enum class InvoiceRefusal {
     EmptyCell,
     ZeroQuantity,
     ZeroPrice,
+    WrongSign, // a positive quantity on a red invoice, or a negative one on a normal invoice
     Duplicate,
     Incomplete,
     Unreadable,

@@ -71,15 +71,26 @@ SaveStocktaking saveStocktaking(const QString &connString, const StocktakingHead
     const QString code = header.code.trimmed();
     Db db(connString);
     Transaction tx(db);
+    // Two desks saving one count must not both decide "new" (one then fails on the key) or both
+    // replace (each deleting what the other wrote, in a circle of waits): the save holds the
+    // stocktakings to itself before it looks, as SQLite's BEGIN IMMEDIATE does already.
+    lockForWrite(db, PeriodTable::Stocktaking);
     if (exists(db, code) != replace)
         return SaveStocktaking::ChangedMeanwhile;
     if (replace) {
         db.exec(QStringLiteral("DELETE FROM prdPddetail WHERE prdPdfileid = ?"), {code});
         db.exec(QStringLiteral("DELETE FROM prdPdfile WHERE prdPdfileid = ?"), {code});
     }
-    db.exec(QStringLiteral("INSERT INTO prdPdfile (prdPdfileid, Pddate, InvId, Resp, Remarks, iyear, iperiod) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {code, header.pddate, header.invId, header.resp, header.remarks, header.iyear, header.iperiod});
+    try {
+        db.exec(QStringLiteral("INSERT INTO prdPdfile (prdPdfileid, Pddate, InvId, Resp, Remarks, iyear, iperiod) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {code, header.pddate, header.invId, header.resp, header.remarks, header.iyear, header.iperiod});
+    } catch (const DbError &e) {
+        // Stored by a writer that did not wait for the lock: the clerk is asked again.
+        if (e.isUniqueViolation())
+            return SaveStocktaking::ChangedMeanwhile;
+        throw;
+    }
     // Many lines to a statement: a warehouse's count runs to thousands of lines, and each statement
     // is a round trip to a server.
     const QString insert =

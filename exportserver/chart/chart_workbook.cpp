@@ -65,7 +65,7 @@ void writeValueCell(Sheet &sheet, int row, int col, const QString &text)
         sheet.setNumber(row, col, 0);
     else if (shownNumber(text))
         sheet.setGridText(row, col, text);
-    else if (const std::optional<double> number = strictNumber(text))
+    else if (const std::optional<double> number = strictFigure(text))
         sheet.setNumber(row, col, *number);
     else
         sheet.setInput(row, col, text);
@@ -307,7 +307,7 @@ ValueScan scanValueColumns(const GridSnapshot &grid, const QList<int> &gridColum
             const QString text = grid.TextMatrix(row, col);
             if (text.isEmpty())
                 continue;
-            if (!strictNumber(text))
+            if (!strictFigure(text))
                 return ValueScan::NonNumeric;
             any = true;
         }

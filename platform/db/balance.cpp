@@ -2,11 +2,19 @@
 
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
-#include "platform/db/rows.h"
+
+#include <cmath>
+
+void requireBalanceInRange(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) > kMaxBalance)
+        throw DbError(QStringLiteral("数量或金额超出允许范围，不能保存！"));
+}
 
 bool changeBalance(Db &db, const BalanceTable &t, const QVariantList &key, double amount,
                    const QList<std::pair<QString, QVariant>> &alsoSet, ZeroChange zero)
 {
+    requireBalanceInRange(amount);
     const Backend b = db.backend();
     QVariantList extraValues;
     for (const auto &[column, value] : alsoSet)
@@ -48,5 +56,15 @@ bool changeBalance(Db &db, const BalanceTable &t, const QVariantList &key, doubl
         values.append(key);
         values.append(amount);
     }
-    return changed(db.prepared(sql), values);
+    // The balance written comes back, so that one out of range is refused before anyone reads it.
+    sql += QStringLiteral(" RETURNING ") + t.balanceColumn;
+    QSqlQuery &q = db.prepared(sql);
+    bindValues(q, values);
+    execOrThrow(q);
+    const bool hit = q.next();
+    const double balance = hit ? doubleValue(q.value(0)) : 0;
+    q.finish();
+    if (hit)
+        requireBalanceInRange(balance);
+    return hit;
 }

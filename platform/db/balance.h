@@ -9,6 +9,13 @@
 
 class Db;
 
+// The largest balance a row may hold either way: a thousand receipts of the largest quantity a clerk
+// may type. A change of more, or one that would leave the balance beyond it or not finite (a SQLite
+// sum past the double range reads inf, a PostgreSQL one fails), is refused with a DbError.
+inline constexpr double kMaxBalance = 1e15;
+// Throws that DbError when value is not finite or beyond kMaxBalance.
+void requireBalanceInRange(double value);
+
 // A running balance table: stock, goods awaiting invoice, open amounts. Names are fixed in code.
 struct BalanceTable {
     QString table;
@@ -24,6 +31,7 @@ struct BalanceTable {
 // Every posting changes its balance rows in one fixed order, by warehouse, then party, then product
 // code, so that two postings of the same products never wait for each other in a circle.
 // zero: whether an amount of 0 needs the row (as a fall does) or adds it holding 0 (as a rise does).
+// An amount or a result beyond kMaxBalance throws DbError: the caller's transaction must roll back.
 enum class ZeroChange { NeedsRow, AddsRow };
 bool changeBalance(Db &db, const BalanceTable &t, const QVariantList &key, double amount,
                    const QList<std::pair<QString, QVariant>> &alsoSet = {}, ZeroChange zero = ZeroChange::NeedsRow);

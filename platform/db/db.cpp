@@ -14,13 +14,55 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <exception>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
 
 std::atomic<quint64> g_connectionSerial{0};
+
+// The logins and passwords of the connections this program has used or tried to. A driver's
+// text can quote either (a login refused, a value that was the password), and error texts reach the
+// clerk's screen: every DbError masks them.
+struct Secrets {
+    std::mutex mutex;
+    QStringList logins;
+    QStringList passwords;
+};
+
+Secrets &secrets()
+{
+    static Secrets s;
+    return s;
+}
+
+void rememberSecrets(const ConnInfo &info)
+{
+    if (info.user.isEmpty() && info.password.isEmpty())
+        return;
+    Secrets &s = secrets();
+    const std::lock_guard lock(s.mutex);
+    if (!info.user.isEmpty() && !s.logins.contains(info.user))
+        s.logins.append(info.user);
+    if (!info.password.isEmpty() && !s.passwords.contains(info.password))
+        s.passwords.append(info.password);
+}
+
+// The login is masked where a server names it, in double quotes, as the login form does; the
+// password wherever it stands.
+QString withoutSecrets(QString text)
+{
+    Secrets &s = secrets();
+    const std::lock_guard lock(s.mutex);
+    for (const QString &password : s.passwords)
+        text.replace(password, QStringLiteral("****"));
+    for (const QString &login : s.logins)
+        text.replace(QLatin1Char('"') + login + QLatin1Char('"'), QStringLiteral("\"****\""));
+    return text;
+}
 
 DbError errorOf(const QSqlError &e)
 {
@@ -33,7 +75,8 @@ DbError errorOf(const QSqlError &e)
 } // namespace
 
 DbError::DbError(const QString &description, const QString &nativeCode)
-    : std::runtime_error(description.toStdString()), m_description(description), m_nativeCode(nativeCode)
+    : std::runtime_error(withoutSecrets(description).toStdString()), m_description(QString::fromStdString(what())),
+      m_nativeCode(nativeCode)
 {
 }
 
@@ -63,13 +106,18 @@ int ConnInfo::port() const
     return ok && p > 0 ? p : 5432;
 }
 
+struct KeptStatement {
+    std::unique_ptr<QSqlQuery> query;
+    bool taken = false; // by the operation holding the connection
+};
+
 // A connection kept open on one thread, with the statements prepared on it.
 struct KeptConnection {
     QString name; // the QSqlDatabase connection name
     QString key;  // what it connects to
     Backend backend = Backend::SQLite;
     QSqlDatabase db;
-    std::map<QString, std::unique_ptr<QSqlQuery>> statements;
+    std::map<QString, KeptStatement> statements;
     bool inUse = false;
     quint64 lastUse = 0;
     // SQLite: the file it opened, so that a file deleted or replaced meanwhile is noticed.
@@ -121,6 +169,19 @@ bool usable(const KeptConnection &c)
     return p.fd >= 0 && ::poll(&p, 1, 0) == 0;
 }
 
+// Qt's PostgreSQL driver reads a result row by row and collects its end only when the query runs
+// again or goes away, not at finish(). A kept statement stays, so after one run outside a transaction
+// the end of its result is still waiting and the server counts the connection busy; inside one,
+// COMMIT or ROLLBACK collected it. Collects it; true when the connection is then idle, in no
+// transaction, fit to keep.
+bool settled(PGconn *pg)
+{
+    if (PQtransactionStatus(pg) == PQTRANS_ACTIVE)
+        while (PGresult *r = PQgetResult(pg))
+            PQclear(r);
+    return PQtransactionStatus(pg) == PQTRANS_IDLE;
+}
+
 class ConnectionPool {
 public:
     ConnectionPool() = default;
@@ -153,18 +214,30 @@ public:
         return m_connections.back().get();
     }
 
-    void release(KeptConnection *c)
+    // failed: the operation ended by an exception.
+    void release(KeptConnection *c, bool failed)
     {
         // A query left unfinished would hold SQLite's read snapshot while the connection waits.
-        for (const auto &[sql, q] : c->statements)
-            q->finish();
+        for (const auto &[sql, s] : c->statements)
+            s.query->finish();
         c->inUse = false;
         c->lastUse = ++m_clock;
         bool keep = true;
         if (c->backend == Backend::PostgreSQL) {
             // Broken, or left inside a transaction: never hand it out again.
             PGconn *pg = pgConnection(c->db);
-            keep = c->db.isOpen() && pg && PQstatus(pg) == CONNECTION_OK && PQtransactionStatus(pg) == PQTRANS_IDLE;
+            keep = c->db.isOpen() && pg && PQstatus(pg) == CONNECTION_OK && settled(pg);
+        }
+        for (auto it = c->statements.begin(); it != c->statements.end();) {
+            // A statement a failed operation took may hold what its use left: values bound to part
+            // of it, say. It is prepared afresh when next asked for; a connection that goes takes its
+            // statements with it.
+            if (keep && failed && it->second.taken) {
+                it = c->statements.erase(it);
+                continue;
+            }
+            it->second.taken = false;
+            ++it;
         }
         if (!keep)
             closeWhere([c](const KeptConnection &k) { return &k == c; });
@@ -295,13 +368,17 @@ Db::Db(const ConnInfo &info, Open mode)
 
 void Db::acquire(const ConnInfo &info, Open mode)
 {
+    m_uncaught = std::uncaught_exceptions();
+    rememberSecrets(info);
     m_backend = info.backend;
     m_conn = pool().acquire(info, mode);
 }
 
 Db::~Db()
 {
-    pool().release(m_conn);
+    // The Transaction, made after the Db, has rolled back by now: a statement dropped here is freed
+    // outside any failed transaction.
+    pool().release(m_conn, std::uncaught_exceptions() > m_uncaught);
 }
 
 QSqlDatabase &Db::database()
@@ -319,11 +396,13 @@ QSqlQuery Db::query() const
 QSqlQuery &Db::prepared(const QString &sql)
 {
     auto it = m_conn->statements.find(sql);
-    if (it != m_conn->statements.end())
-        return *it->second;
-    auto q = std::make_unique<QSqlQuery>(query());
-    prepareOrThrow(*q, sql);
-    return *m_conn->statements.emplace(sql, std::move(q)).first->second;
+    if (it == m_conn->statements.end()) {
+        auto q = std::make_unique<QSqlQuery>(query());
+        prepareOrThrow(*q, sql);
+        it = m_conn->statements.emplace(sql, KeptStatement{std::move(q)}).first;
+    }
+    it->second.taken = true;
+    return *it->second.query;
 }
 
 void Db::closeIdleConnections(const ConnInfo &info)
@@ -415,6 +494,8 @@ QString periodTableName(PeriodTable table)
         return QStringLiteral("pur_zg_file");
     case PeriodTable::WarehouseStock:
         return QStringLiteral("Inv_Status_QTY");
+    case PeriodTable::Stocktaking:
+        return QStringLiteral("prdPdfile");
     }
     return {};
 }
@@ -485,15 +566,19 @@ void prepareOrThrow(QSqlQuery &q, const QString &sql)
 
 void bindValues(QSqlQuery &q, const QVariantList &values)
 {
-    for (const QVariant &v : values) {
-        // PostgreSQL refuses a NUL in a text and SQLite cuts the text at it: refuse it alike on both.
+    // PostgreSQL refuses a NUL in a text and SQLite cuts the text at it: refuse it alike on both.
+    for (const QVariant &v : values)
         if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
             throw DbError(QStringLiteral("输入的文字中含有空字符(NUL)，不能保存！"));
+    // By position rather than appended: values a use bound before it stopped half-way cannot push
+    // this use's values past the statement's placeholders.
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QVariant &v = values.at(i);
         // An empty text is stored as an empty text, not as NULL.
         if (v.typeId() == QMetaType::QString && v.toString().isNull())
-            q.addBindValue(QString::fromLatin1(""));
+            q.bindValue(int(i), QString::fromLatin1(""));
         else
-            q.addBindValue(v);
+            q.bindValue(int(i), v);
     }
 }
 

@@ -9,7 +9,8 @@
 #include <optional>
 #include <stdexcept>
 
-// A database failure, carrying the driver's own text. Forms show description().
+// A database failure, carrying the driver's own text. Forms show description(), which never holds the
+// login or the password of a connection this program has opened: both are masked, as "****".
 class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString &description, const QString &nativeCode = {});
@@ -61,7 +62,9 @@ public:
     Backend backend() const { return m_backend; }
 
     // A statement prepared once per kept connection and reused by every later Db on it, for the
-    // statements postings run over and over. The caller binds, runs and finishes it.
+    // statements postings run over and over. The caller binds, runs and finishes it. When the
+    // operation ends by an exception, the statements it took are dropped from the connection, so that
+    // nothing a failed use left bound or unread reaches the next operation.
     QSqlQuery &prepared(const QString &sql);
 
     // Runs one statement with bound values; finishes it.
@@ -80,6 +83,7 @@ private:
 
     KeptConnection *m_conn = nullptr;
     Backend m_backend = Backend::SQLite;
+    int m_uncaught = 0; // exceptions in flight when the operation began
 };
 
 // Rolls back unless commit() ran. SQLite write transactions take the write lock at once.
@@ -114,7 +118,7 @@ private:
 // period they close meet on them. Reversal: the invoice reversal's rows and its work table, which the
 // month-end and the reversed-invoice ledger rewrite. Also the tables a writer replaces whole or per
 // period after a look at what they hold: the period's provisional entry, the warehouse stock of the
-// opening import.
+// opening import, a warehouse's stocktaking of the period.
 enum class PeriodTable {
     Purchase,
     Stock,
@@ -127,6 +131,7 @@ enum class PeriodTable {
     Reversal,
     ProvisionalEntry,
     WarehouseStock,
+    Stocktaking,
 };
 
 // Makes the transaction the only writer of the table until it ends, waiting for postings that hold
@@ -140,6 +145,8 @@ void lockForWrite(Db &db, PeriodTable table);
 void lockAgainstWrite(Db &db, PeriodTable table);
 
 void prepareOrThrow(QSqlQuery &q, const QString &sql);
+// Binds the values in order from the first placeholder on. Every value is checked before any is bound:
+// a refused value leaves the statement as it was.
 void bindValues(QSqlQuery &q, const QVariantList &values);
 void execOrThrow(QSqlQuery &q);
 // Executes a prepared "INSERT ... RETURNING id" and finishes the query before returning the id:

@@ -122,6 +122,14 @@ double leadingNumber(const QString &text)
 
 std::optional<double> strictNumber(const QString &text)
 {
+    const std::optional<double> v = strictFigure(text);
+    if (!v || std::fabs(*v) > kMaxTypedNumber)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<double> strictFigure(const QString &text)
+{
     static const QRegularExpression pattern(
         QStringLiteral("^[+-]?(\\d{1,3}(,\\d{3})+|\\d+)?(\\.\\d*)?([eE][+-]?\\d+)?$"));
     const QString t = text.trimmed();

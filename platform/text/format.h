@@ -8,8 +8,15 @@
 
 // The number at the start of a text, blanks ignored; 0 when there is none ("12元" -> 12).
 double leadingNumber(const QString &text);
-// The whole text as a number (blanks around it, a sign and group separators allowed), else nothing.
+// The largest magnitude a typed quantity, price or amount may have. Beyond it a figure is refused
+// where it is typed: sums and products of typed figures then stay finite on both backends.
+inline constexpr double kMaxTypedNumber = 1e12;
+// The whole text as a number (blanks around it, a sign and group separators allowed) no larger than
+// kMaxTypedNumber either way, else nothing. Every figure a clerk types is read through it.
 std::optional<double> strictNumber(const QString &text);
+// The same reading of any finite number: for figures the system computed or shows (an amount it
+// rounded through text, a report's cell), never for what a clerk types.
+std::optional<double> strictFigure(const QString &text);
 // A number as plain text: up to 15 significant digits, no grouping, no trailing zeros. shown, when
 // given, receives the value of that text (round15 of the value), read from the same digits.
 QString plainNumber(double value, double *shown = nullptr);

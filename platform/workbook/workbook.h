@@ -109,6 +109,10 @@ struct Cell {
     QString displayText() const;
 };
 
+// A row as the readers hand it to an import: its 0-based row and the values of its first columns, empty
+// where it has no cell. Returning false stops the reading.
+using SheetRowHandler = std::function<bool(int row, const QList<Cell> &values)>;
+
 enum class Paper { Default, A4, A3 };
 enum class Orientation { Portrait, Landscape };
 

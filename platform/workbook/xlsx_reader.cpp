@@ -16,11 +16,12 @@
 namespace {
 
 // What a workbook's parts may unpack to, all together: some multiple of the file's size, as XML packs
-// well but not without end, and never more than a sheet we could hold. A crafted archive (a "zip bomb")
+// well but not without end, and never more than the reading allows. A crafted archive (a "zip bomb")
 // is refused before it fills the memory.
 constexpr qint64 kMaxUnpackedRatio = 100;
 constexpr qint64 kMinUnpackedBudget = 16ll * 1024 * 1024;
-constexpr qint64 kMaxUnpackedBudget = 512ll * 1024 * 1024;
+// A whole sheet is held in memory at the end, whatever it unpacks to.
+constexpr qint64 kMaxSheetUnpacked = 512ll * 1024 * 1024;
 
 // A 1-based row or column number as the file writes it, 0-based; nullopt when it is no number or lies
 // beyond the sheet's `count` rows or columns.
@@ -41,11 +42,84 @@ std::optional<double> finiteSize(QStringView text)
     return ok && std::isfinite(size) ? std::optional(size) : std::nullopt;
 }
 
+// A cell's address such as "B3" or "$B$3" as 0-based row and column; nullopt for anything else, a
+// range included, and for a cell beyond the sheet. Read by hand: every cell of a sheet has one.
+std::optional<std::pair<int, int>> cellAddress(QStringView text)
+{
+    text = text.trimmed();
+    qsizetype i = 0;
+    if (i < text.size() && text[i] == u'$')
+        ++i;
+    int col = 0;
+    int letters = 0;
+    for (; i < text.size() && letters < 4; ++i, ++letters) {
+        const char16_t c = text[i].unicode();
+        const int v = c >= u'A' && c <= u'Z' ? c - u'A' : c >= u'a' && c <= u'z' ? c - u'a' : -1;
+        if (v < 0)
+            break;
+        col = col * 26 + v + 1;
+    }
+    if (letters == 0 || letters > 3)
+        return std::nullopt;
+    if (i < text.size() && text[i] == u'$')
+        ++i;
+    int row = 0;
+    int digits = 0;
+    for (; i < text.size(); ++i, ++digits) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9' || digits == 7)
+            return std::nullopt;
+        row = row * 10 + (c - u'0');
+    }
+    if (digits == 0 || row < 1 || row > kSheetRows || col > kSheetCols)
+        return std::nullopt;
+    return std::pair(row - 1, col - 1);
+}
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return -1;
+}
+
+// Texts in a workbook's XML carry what XML cannot as "_xHHHH_", the UTF-16 unit in hex (a CR is
+// "_x000D_"); an underscore that would start such an escape is itself written "_x005F_".
+QString decodeEscapes(const QString &text)
+{
+    const qsizetype first = text.indexOf(u"_x");
+    if (first < 0)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    out.append(QStringView(text).left(first));
+    for (qsizetype i = first; i < text.size();) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            int code = 0;
+            int k = 2;
+            for (; k < 6 && hexDigit(text[i + k]) >= 0; ++k)
+                code = code * 16 + hexDigit(text[i + k]);
+            if (k == 6) {
+                out.append(QChar(char16_t(code)));
+                i += 7;
+                continue;
+            }
+        }
+        out.append(text[i++]);
+    }
+    return out;
+}
+
 class ZipArchive {
 public:
-    explicit ZipArchive(const QString &path)
-        : m_file(unzOpen64(QFile::encodeName(path).constData())),
-          m_budget(std::clamp(QFileInfo(path).size() * kMaxUnpackedRatio, kMinUnpackedBudget, kMaxUnpackedBudget))
+    ZipArchive(const QString &path, qint64 maxUnpacked)
+        : m_file(unzOpen64(QFile::encodeName(path).constData())), m_maxUnpacked(maxUnpacked),
+          m_budget(std::clamp(QFileInfo(path).size() * kMaxUnpackedRatio, kMinUnpackedBudget, maxUnpacked))
     {
     }
     ~ZipArchive()
@@ -57,42 +131,70 @@ public:
 
     bool isOpen() const { return m_file != nullptr; }
 
-    std::optional<QByteArray> entry(const QString &name, QString *error)
+    // Opens an entry to be read in pieces; one at a time.
+    bool openEntry(const QString &name, QString *error)
     {
+        m_entry = name;
         if (unzLocateFile(m_file, name.toUtf8().constData(), 1) != UNZ_OK) {
             *error = QStringLiteral("缺少“%1”").arg(name);
-            return std::nullopt;
+            return false;
         }
-        unz_file_info64 info = {};
-        if (unzGetCurrentFileInfo64(m_file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            unzOpenCurrentFile(m_file) != UNZ_OK) {
+        if (unzOpenCurrentFile(m_file) != UNZ_OK) {
             *error = QStringLiteral("无法读取“%1”").arg(name);
+            return false;
+        }
+        return true;
+    }
+
+    // The next piece of the open entry into `buffer`: its size, 0 at the entry's end, -1 with *error.
+    int read(char *buffer, int size, QString *error)
+    {
+        const int n = unzReadCurrentFile(m_file, buffer, unsigned(size));
+        if (n < 0) {
+            *error = QStringLiteral("“%1”已损坏").arg(m_entry);
+            return -1;
+        }
+        if (n > m_budget) {
+            *error = tooLarge();
+            return -1;
+        }
+        m_budget -= n;
+        return n;
+    }
+
+    // Closes the open entry; one read to its end has its CRC checked.
+    bool closeEntry(QString *error)
+    {
+        if (unzCloseCurrentFile(m_file) == UNZ_OK)
+            return true;
+        *error = QStringLiteral("“%1”已损坏").arg(m_entry);
+        return false;
+    }
+
+    std::optional<QByteArray> entry(const QString &name, QString *error)
+    {
+        unz_file_info64 info = {};
+        if (!openEntry(name, error))
+            return std::nullopt;
+        // The stated size is only a hint: the archive may lie about it.
+        if (unzGetCurrentFileInfo64(m_file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            info.uncompressed_size > quint64(m_budget)) {
+            *error = tooLarge();
+            unzCloseCurrentFile(m_file);
             return std::nullopt;
         }
-        // The stated size is only a hint: the archive may lie about it.
-        const auto tooLarge = [&] {
-            unzCloseCurrentFile(m_file);
-            *error = QStringLiteral("“%1”解压后过大，不是正常的工作簿").arg(name);
-            return std::nullopt;
-        };
-        if (info.uncompressed_size > quint64(m_budget))
-            return tooLarge();
         QByteArray data;
         data.reserve(qsizetype(info.uncompressed_size));
         char buffer[65536];
         int n = 0;
-        while ((n = unzReadCurrentFile(m_file, buffer, sizeof buffer)) > 0) {
-            if (n > m_budget - data.size())
-                return tooLarge();
+        while ((n = read(buffer, sizeof buffer, error)) > 0)
             data.append(buffer, n);
-        }
-        // Closing checks the CRC of what was read.
-        const int closed = unzCloseCurrentFile(m_file);
-        if (n < 0 || closed != UNZ_OK) {
-            *error = QStringLiteral("“%1”已损坏").arg(name);
+        if (n < 0) {
+            unzCloseCurrentFile(m_file);
             return std::nullopt;
         }
-        m_budget -= data.size();
+        if (!closeEntry(error))
+            return std::nullopt;
         return data;
     }
 
@@ -108,9 +210,167 @@ public:
     }
 
 private:
+    // Past the file's multiple: a crafted archive. Past the reading's limit: a workbook too large to take.
+    QString tooLarge() const
+    {
+        if (m_budgetFromRatio)
+            return QStringLiteral("“%1”解压后过大，不是正常的工作簿").arg(m_entry);
+        return QStringLiteral("工作簿过大，解压后超过%1 MB").arg(m_maxUnpacked >> 20);
+    }
+
     unzFile m_file;
+    qint64 m_maxUnpacked;
     qint64 m_budget; // bytes that the parts still to read may unpack to
+    bool m_budgetFromRatio = m_budget < m_maxUnpacked;
+    QString m_entry;
 };
+
+// One part of the archive parsed as it unpacks, a piece at a time, so that it is never held whole.
+class PartReader {
+public:
+    // `what` names the part in a failure: "工作表" or the part's name.
+    explicit PartReader(ZipArchive &zip) : m_zip(zip) {}
+    ~PartReader()
+    {
+        if (m_open)
+            m_zip.closeEntry(&m_failure);
+    }
+    Q_DISABLE_COPY(PartReader)
+
+    bool open(const QString &name, const QString &what, QString *error)
+    {
+        m_what = what;
+        m_open = m_zip.openEntry(name, error);
+        return m_open;
+    }
+
+    QXmlStreamReader &xml() { return m_xml; }
+
+    // Moves to the next token; false at the end of the part, or on a failure that failure() tells.
+    bool next()
+    {
+        if (!m_failure.isEmpty())
+            return false;
+        for (;;) {
+            m_xml.readNext();
+            if (m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError || !m_open)
+                break;
+            const int n = m_zip.read(m_piece, sizeof m_piece, &m_failure);
+            if (n < 0)
+                return false;
+            if (n == 0) {
+                m_open = false;
+                if (!m_zip.closeEntry(&m_failure))
+                    return false;
+                continue;
+            }
+            m_xml.addData(QByteArray(m_piece, n));
+        }
+        if (m_xml.hasError()) {
+            m_failure = QStringLiteral("%1内容无效：%2").arg(m_what, m_xml.errorString());
+            return false;
+        }
+        return !m_xml.atEnd();
+    }
+
+    // Empty when the part was read cleanly as far as it was read.
+    const QString &failure() const { return m_failure; }
+
+private:
+    ZipArchive &m_zip;
+    QXmlStreamReader m_xml;
+    QString m_what;
+    QString m_failure;
+    bool m_open = false;
+    char m_piece[65536];
+};
+
+// The text of the element the reader stands on, up to its end.
+bool readText(PartReader &part, QString *text)
+{
+    text->clear();
+    int depth = 0;
+    while (part.next()) {
+        const QXmlStreamReader &xml = part.xml();
+        if (xml.isCharacters())
+            text->append(xml.text());
+        else if (xml.isStartElement())
+            ++depth;
+        else if (xml.isEndElement() && depth-- == 0)
+            return true;
+    }
+    return false;
+}
+
+// Text of the <si> or <is> element the reader stands on: its <t> parts, leaving out the phonetic guides
+// (<rPh>), with its escapes decoded.
+bool readRichText(PartReader &part, QStringView end, QString *text)
+{
+    text->clear();
+    QString piece;
+    int phonetic = 0;
+    while (part.next()) {
+        const QXmlStreamReader &xml = part.xml();
+        if (xml.isStartElement()) {
+            if (xml.name() == u"rPh") {
+                ++phonetic;
+            } else if (xml.name() == u"t" && phonetic == 0) {
+                if (!readText(part, &piece))
+                    return false;
+                text->append(piece);
+            }
+        } else if (xml.isEndElement()) {
+            if (xml.name() == u"rPh") {
+                --phonetic;
+            } else if (xml.name() == end) {
+                *text = decodeEscapes(*text);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The shared texts as one block of UTF-8 and where each ends: a workbook of a million short texts costs
+// little more than their characters.
+class SharedStrings {
+public:
+    void append(const QString &text)
+    {
+        m_block += text.toUtf8();
+        m_ends.push_back(quint32(m_block.size()));
+    }
+    qsizetype size() const { return qsizetype(m_ends.size()); }
+    QString at(qsizetype i) const
+    {
+        const quint32 start = i == 0 ? 0 : m_ends[std::size_t(i - 1)];
+        return QString::fromUtf8(m_block.constData() + start, m_ends[std::size_t(i)] - start);
+    }
+    void squeeze()
+    {
+        m_block.squeeze();
+        m_ends.shrink_to_fit();
+    }
+
+private:
+    QByteArray m_block;
+    std::vector<quint32> m_ends;
+};
+
+bool readSharedStrings(ZipArchive &zip, const QString &name, SharedStrings *strings, QString *error)
+{
+    PartReader part(zip);
+    if (!part.open(name, QStringLiteral("“%1”").arg(name), error))
+        return false;
+    QString text;
+    while (part.next()) {
+        if (part.xml().isStartElement() && part.xml().name() == u"si" && readRichText(part, u"si", &text))
+            strings->append(text);
+    }
+    strings->squeeze();
+    *error = part.failure();
+    return error->isEmpty();
+}
 
 bool boolAttribute(const QXmlStreamAttributes &attrs, QLatin1String name, bool defaultValue = false)
 {
@@ -118,29 +378,6 @@ bool boolAttribute(const QXmlStreamAttributes &attrs, QLatin1String name, bool d
         return defaultValue;
     const QStringView v = attrs.value(name);
     return v == u"1" || v == u"true";
-}
-
-// Text of a <si> or <is> element: its <t> parts, leaving out the phonetic guides (<rPh>).
-QString readRichText(QXmlStreamReader &xml)
-{
-    const QString end = xml.name().toString();
-    QString text;
-    int phonetic = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            if (xml.name() == u"rPh")
-                ++phonetic;
-            else if (xml.name() == u"t" && phonetic == 0)
-                text += xml.readElementText();
-        } else if (xml.isEndElement()) {
-            if (xml.name() == u"rPh")
-                --phonetic;
-            else if (xml.name() == end)
-                break;
-        }
-    }
-    return text;
 }
 
 QString builtInNumberFormat(int id)
@@ -209,16 +446,18 @@ struct Styles {
     std::vector<bool> unlocked;
 };
 
-Styles readStyles(const QByteArray &data)
+bool readStyles(ZipArchive &zip, const QString &name, Styles *out, QString *error)
 {
-    Styles styles;
+    Styles &styles = *out;
     std::map<int, QString> numberFormats;
     std::vector<FontInfo> fonts;
     std::vector<BorderInfo> borders;
-    QXmlStreamReader xml(data);
+    PartReader part(zip);
+    if (!part.open(name, QStringLiteral("“%1”").arg(name), error))
+        return false;
+    QXmlStreamReader &xml = part.xml();
     QString section;
-    while (!xml.atEnd()) {
-        xml.readNext();
+    while (part.next()) {
         if (xml.isEndElement() && (xml.name() == u"fonts" || xml.name() == u"borders" || xml.name() == u"cellXfs"))
             section.clear();
         if (!xml.isStartElement())
@@ -304,7 +543,8 @@ Styles readStyles(const QByteArray &data)
             }
         }
     }
-    return styles;
+    *error = part.failure();
+    return error->isEmpty();
 }
 
 // Splits "&Lleft&Ccentre&Rright" into its three sections; "&&" is a literal "&" and stays as it is.
@@ -414,18 +654,6 @@ std::optional<WorkbookParts> findParts(ZipArchive &zip, WhichSheet which, QStrin
     return parts;
 }
 
-QStringList readSharedStrings(const QByteArray &data)
-{
-    QStringList strings;
-    QXmlStreamReader xml(data);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"si")
-            strings << readRichText(xml);
-    }
-    return strings;
-}
-
 // The spreadsheet stores a width with its cell padding; back to characters of the default font.
 double columnWidthFromFile(double stored)
 {
@@ -434,9 +662,116 @@ double columnWidthFromFile(double stored)
     return std::round(chars * 100) / 100;
 }
 
-bool readSheet(const QByteArray &data, const QStringList &strings, const Styles &styles, Sheet &sheet, QString *error)
+// How a cell's value is to be taken, from its t attribute.
+enum class ValueType { Number, Shared, Text, Boolean };
+
+ValueType valueType(QStringView t)
 {
-    QXmlStreamReader xml(data);
+    if (t.isEmpty() || t == u"n")
+        return ValueType::Number;
+    if (t == u"s")
+        return ValueType::Shared;
+    if (t == u"b")
+        return ValueType::Boolean;
+    if (t == u"inlineStr" || t == u"str" || t == u"e" || t == u"d")
+        return ValueType::Text;
+    return ValueType::Number;
+}
+
+// What a <c> element holds: how to take it and the text of its value.
+struct CellValue {
+    ValueType type = ValueType::Number;
+    QString value;
+    bool hasValue = false;
+};
+
+// Reads to the end of the <c> element the reader stands on; nullopt when the part fails.
+std::optional<CellValue> readCellValue(PartReader &part, ValueType type)
+{
+    CellValue v{type, {}, false};
+    const QXmlStreamReader &xml = part.xml();
+    while (part.next()) {
+        if (xml.isEndElement() && xml.name() == u"c")
+            return v;
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == u"v") {
+            if (!readText(part, &v.value))
+                return std::nullopt;
+            if (type == ValueType::Text)
+                v.value = decodeEscapes(v.value);
+            v.hasValue = true;
+        } else if (xml.name() == u"is") {
+            if (!readRichText(part, u"is", &v.value))
+                return std::nullopt;
+            v.hasValue = true;
+        }
+    }
+    return std::nullopt;
+}
+
+// Reads past the end of the element the reader stands on.
+bool skipElement(PartReader &part)
+{
+    int depth = 0;
+    while (part.next()) {
+        if (part.xml().isStartElement())
+            ++depth;
+        else if (part.xml().isEndElement() && depth-- == 0)
+            return true;
+    }
+    return false;
+}
+
+// The cell a value makes, as the spreadsheet shows it: texts, TRUE or FALSE, numbers, and numbers in a
+// date format (`dateFormat`, when not null) as "yyyy-MM-dd" texts. nullopt for a shared text that
+// does not exist.
+std::optional<Cell> cellOf(const CellValue &v, const QString *dateFormat, const SharedStrings &strings)
+{
+    Cell cell;
+    switch (v.type) {
+    case ValueType::Shared: {
+        bool ok = false;
+        const qlonglong index = v.value.toLongLong(&ok);
+        if (!ok || index < 0 || index >= strings.size())
+            return std::nullopt;
+        cell.kind = Cell::Kind::Text;
+        cell.text = strings.at(qsizetype(index));
+        break;
+    }
+    case ValueType::Text:
+        cell.kind = Cell::Kind::Text;
+        cell.text = v.value;
+        break;
+    case ValueType::Boolean:
+        cell.kind = Cell::Kind::Text;
+        cell.text = v.value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        break;
+    case ValueType::Number:
+        if (v.value.isEmpty())
+            break;
+        bool ok = false;
+        const double number = v.value.toDouble(&ok);
+        if (!ok) {
+            cell.kind = Cell::Kind::Text;
+            cell.text = v.value;
+        } else if (dateFormat) {
+            cell.kind = Cell::Kind::Text;
+            cell.text = formatNumber(number, *dateFormat);
+        } else {
+            cell.kind = Cell::Kind::Number;
+            cell.number = number;
+        }
+        break;
+    }
+    if (cell.kind == Cell::Kind::Text && cell.text.isEmpty())
+        cell.kind = Cell::Kind::Empty;
+    return cell;
+}
+
+bool readSheet(PartReader &part, const SharedStrings &strings, const Styles &styles, Sheet &sheet, QString *error)
+{
+    QXmlStreamReader &xml = part.xml();
     int row = -1;
     int col = -1;
     int lastDescribedCol = -1;
@@ -446,8 +781,7 @@ bool readSheet(const QByteArray &data, const QStringList &strings, const Styles 
     auto formatOf = [&styles](int s) {
         return s >= 0 && std::size_t(s) < styles.formats.size() ? styles.formats[std::size_t(s)] : CellFormat();
     };
-    while (!xml.atEnd()) {
-        xml.readNext();
+    while (part.next()) {
         if (!xml.isStartElement())
             continue;
         const QStringView name = xml.name();
@@ -489,62 +823,36 @@ bool readSheet(const QByteArray &data, const QStringList &strings, const Styles 
                 sheet.setRowHeight(row, *height);
         } else if (name == u"c") {
             if (attrs.hasAttribute(QLatin1String("r"))) {
-                const std::optional<CellRange> ref = CellRange::fromA1(attrs.value(QLatin1String("r")).toString());
-                if (!ref || ref->rowCount() != 1 || ref->colCount() != 1) {
+                const std::optional<std::pair<int, int>> ref = cellAddress(attrs.value(QLatin1String("r")));
+                if (!ref) {
                     *error = QStringLiteral("单元格地址无效：%1").arg(attrs.value(QLatin1String("r")));
                     return false;
                 }
-                row = ref->firstRow;
-                col = ref->firstCol;
+                row = ref->first;
+                col = ref->second;
             } else if (++col >= kSheetCols) {
                 *error = QStringLiteral("第 %1 行的单元格超出了工作表的最后一列").arg(std::max(row, 0) + 1);
                 return false;
             }
             if (row < 0)
                 row = 0;
-            const QString type = attrs.value(QLatin1String("t")).toString();
             const CellFormat format = formatOf(attrs.value(QLatin1String("s")).toInt());
-            QString value;
-            bool hasValue = false;
-            while (!xml.atEnd()) {
-                xml.readNext();
-                if (xml.isEndElement() && xml.name() == u"c")
-                    break;
-                if (!xml.isStartElement())
-                    continue;
-                if (xml.name() == u"v") {
-                    value = xml.readElementText();
-                    hasValue = true;
-                } else if (xml.name() == u"is") {
-                    value = readRichText(xml);
-                    hasValue = true;
-                }
-            }
             sheet.setFormat(row, col, format);
-            if (!hasValue)
+            const std::optional<CellValue> value = readCellValue(part, valueType(attrs.value(QLatin1String("t"))));
+            if (!value)
+                break;
+            if (!value->hasValue)
                 continue;
-            if (type == u"s") {
-                bool ok = false;
-                const int index = value.toInt(&ok);
-                if (!ok || index < 0 || index >= strings.size()) {
-                    *error = QStringLiteral("单元格 %1 的共享字符串无效").arg(cellName(row, col));
-                    return false;
-                }
-                sheet.setText(row, col, strings[index]);
-            } else if (type == u"inlineStr" || type == u"str" || type == u"e" || type == u"d") {
-                sheet.setText(row, col, value);
-            } else if (type == u"b") {
-                sheet.setText(row, col, value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-            } else if (!value.isEmpty()) {
-                bool ok = false;
-                const double number = value.toDouble(&ok);
-                if (!ok)
-                    sheet.setText(row, col, value);
-                else if (isDateFormat(format.numberFormat))
-                    sheet.setText(row, col, formatNumber(number, format.numberFormat));
-                else
-                    sheet.setNumber(row, col, number);
+            const std::optional<Cell> cell =
+                cellOf(*value, isDateFormat(format.numberFormat) ? &format.numberFormat : nullptr, strings);
+            if (!cell) {
+                *error = QStringLiteral("单元格 %1 的共享字符串无效").arg(cellName(row, col));
+                return false;
             }
+            if (cell->kind == Cell::Kind::Number)
+                sheet.setNumber(row, col, cell->number);
+            else
+                sheet.setText(row, col, cell->text);
         } else if (name == u"mergeCell") {
             const std::optional<CellRange> range = CellRange::fromA1(attrs.value(QLatin1String("ref")).toString());
             if (!range) {
@@ -576,14 +884,20 @@ bool readSheet(const QByteArray &data, const QStringList &strings, const Styles 
                                                 : Orientation::Portrait;
         } else if (name == u"oddHeader") {
             PageSetup &p = sheet.pageSetup();
-            splitSections(xml.readElementText(), &p.leftHeader, &p.centerHeader, &p.rightHeader);
+            QString codes;
+            if (!readText(part, &codes))
+                break;
+            splitSections(codes, &p.leftHeader, &p.centerHeader, &p.rightHeader);
         } else if (name == u"oddFooter") {
             PageSetup &p = sheet.pageSetup();
-            splitSections(xml.readElementText(), &p.leftFooter, &p.centerFooter, &p.rightFooter);
+            QString codes;
+            if (!readText(part, &codes))
+                break;
+            splitSections(codes, &p.leftFooter, &p.centerFooter, &p.rightFooter);
         }
     }
-    if (xml.hasError()) {
-        *error = QStringLiteral("工作表内容无效：%1").arg(xml.errorString());
+    if (!part.failure().isEmpty()) {
+        *error = part.failure();
         return false;
     }
     if (!sheet.setMerges(merges)) {
@@ -595,45 +909,142 @@ bool readSheet(const QByteArray &data, const QStringList &strings, const Styles 
     return true;
 }
 
+// The rows of the sheet, each handed over as its values of the first `columns` columns.
+bool readRows(PartReader &part, const SharedStrings &strings, const std::vector<QString> &dateFormats, int columns,
+              const SheetRowHandler &onRow, QString *error)
+{
+    const QXmlStreamReader &xml = part.xml();
+    QList<Cell> values(columns);
+    int row = -1;
+    int col = -1;
+    bool inRow = false;
+    while (part.next()) {
+        if (xml.isEndElement()) {
+            if (xml.name() == u"row") {
+                inRow = false;
+                if (!onRow(row, values))
+                    return true;
+            } else if (xml.name() == u"sheetData") {
+                return true;
+            }
+            continue;
+        }
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == u"row") {
+            const QXmlStreamAttributes attrs = xml.attributes();
+            const bool numbered = attrs.hasAttribute(QLatin1String("r"));
+            const std::optional<int> r = numbered ? sheetIndex(attrs.value(QLatin1String("r")), kSheetRows)
+                                         : row + 1 < kSheetRows ? std::optional(row + 1)
+                                                                : std::nullopt;
+            // Rows come in order, as the spreadsheet writes them: a row handed over is never added to.
+            if (!r || *r <= row) {
+                *error = QStringLiteral("行号无效：%1")
+                             .arg(numbered ? attrs.value(QLatin1String("r")).toString() : QString::number(row + 2));
+                return false;
+            }
+            row = *r;
+            col = -1;
+            inRow = true;
+            std::fill(values.begin(), values.end(), Cell());
+        } else if (xml.name() == u"c") {
+            if (!inRow) {
+                *error = QStringLiteral("工作表内容无效：单元格不在行中");
+                return false;
+            }
+            ValueType type = ValueType::Number;
+            int style = 0;
+            {
+                // Taken apart at once: the reader reuses its attributes for the next element.
+                const QXmlStreamAttributes attrs = xml.attributes();
+                if (attrs.hasAttribute(QLatin1String("r"))) {
+                    const std::optional<std::pair<int, int>> ref = cellAddress(attrs.value(QLatin1String("r")));
+                    if (!ref || ref->first != row) {
+                        *error = QStringLiteral("单元格地址无效：%1").arg(attrs.value(QLatin1String("r")));
+                        return false;
+                    }
+                    col = ref->second;
+                } else if (++col >= kSheetCols) {
+                    *error = QStringLiteral("第 %1 行的单元格超出了工作表的最后一列").arg(row + 1);
+                    return false;
+                }
+                type = valueType(attrs.value(QLatin1String("t")));
+                style = attrs.value(QLatin1String("s")).toInt();
+            }
+            if (col >= columns) {
+                if (!skipElement(part))
+                    break;
+                continue;
+            }
+            const std::optional<CellValue> value = readCellValue(part, type);
+            if (!value)
+                break;
+            if (!value->hasValue)
+                continue;
+            const bool dated =
+                style >= 0 && std::size_t(style) < dateFormats.size() && !dateFormats[std::size_t(style)].isEmpty();
+            const std::optional<Cell> cell =
+                cellOf(*value, dated ? &dateFormats[std::size_t(style)] : nullptr, strings);
+            if (!cell) {
+                *error = QStringLiteral("单元格 %1 的共享字符串无效").arg(cellName(row, col));
+                return false;
+            }
+            values[col] = *cell;
+        }
+    }
+    *error = part.failure();
+    return error->isEmpty();
+}
+
 } // namespace
 
 namespace {
+
+struct OpenedWorkbook {
+    WorkbookParts parts;
+    SharedStrings strings;
+    Styles styles;
+};
+
+// What every reading needs before the sheet: where the sheet is, the shared texts and the styles.
+bool openWorkbook(ZipArchive &zip, WhichSheet which, OpenedWorkbook *book, QString *reason)
+{
+    const std::optional<WorkbookParts> parts = findParts(zip, which, reason);
+    if (!parts)
+        return false;
+    book->parts = *parts;
+    if (!parts->sharedStringsPath.isEmpty() &&
+        !readSharedStrings(zip, parts->sharedStringsPath, &book->strings, reason))
+        return false;
+    return parts->stylesPath.isEmpty() || readStyles(zip, parts->stylesPath, &book->styles, reason);
+}
+
+QString unreadable(const QString &path, const QString &why)
+{
+    return QStringLiteral("无法读取文件“%1”：%2").arg(QFileInfo(path).fileName(), why);
+}
 
 std::optional<Sheet> readSheetOf(const QString &path, WhichSheet which, QString *error)
 {
     QString reason;
     auto fail = [&](const QString &why) -> std::optional<Sheet> {
         if (error)
-            *error = QStringLiteral("无法读取文件“%1”：%2").arg(QFileInfo(path).fileName(), why);
+            *error = unreadable(path, why);
         return std::nullopt;
     };
     if (!QFileInfo(path).isFile())
         return fail(QStringLiteral("文件不存在"));
-    ZipArchive zip(path);
+    ZipArchive zip(path, kMaxSheetUnpacked);
     if (!zip.isOpen())
         return fail(QStringLiteral("不是xlsx格式的工作簿"));
-    const std::optional<WorkbookParts> parts = findParts(zip, which, &reason);
-    if (!parts)
+    OpenedWorkbook book;
+    if (!openWorkbook(zip, which, &book, &reason))
         return fail(reason);
-    QStringList strings;
-    if (!parts->sharedStringsPath.isEmpty()) {
-        const std::optional<QByteArray> data = zip.entry(parts->sharedStringsPath, &reason);
-        if (!data)
-            return fail(reason);
-        strings = readSharedStrings(*data);
-    }
-    Styles styles;
-    if (!parts->stylesPath.isEmpty()) {
-        const std::optional<QByteArray> data = zip.entry(parts->stylesPath, &reason);
-        if (!data)
-            return fail(reason);
-        styles = readStyles(*data);
-    }
-    const std::optional<QByteArray> data = zip.entry(parts->sheetPath, &reason);
-    if (!data)
+    PartReader part(zip);
+    if (!part.open(book.parts.sheetPath, QStringLiteral("工作表"), &reason))
         return fail(reason);
-    Sheet sheet(parts->sheetName);
-    if (!readSheet(*data, strings, styles, sheet, &reason))
+    Sheet sheet(book.parts.sheetName);
+    if (!readSheet(part, book.strings, book.styles, sheet, &reason))
         return fail(reason);
     return sheet;
 }
@@ -650,10 +1061,38 @@ std::optional<Sheet> XlsxReader::readActiveSheet(const QString &path, QString *e
     return readSheetOf(path, WhichSheet::Active, error);
 }
 
+bool XlsxReader::readActiveSheetRows(const QString &path, int columns, const SheetRowHandler &onRow, QString *error)
+{
+    QString reason;
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = unreadable(path, why);
+        return false;
+    };
+    if (!QFileInfo(path).isFile())
+        return fail(QStringLiteral("文件不存在"));
+    ZipArchive zip(path, kMaxRowsUnpacked);
+    if (!zip.isOpen())
+        return fail(QStringLiteral("不是xlsx格式的工作簿"));
+    OpenedWorkbook book;
+    if (!openWorkbook(zip, WhichSheet::Active, &book, &reason))
+        return fail(reason);
+    std::vector<QString> dateFormats;
+    dateFormats.reserve(book.styles.formats.size());
+    for (const CellFormat &f : book.styles.formats)
+        dateFormats.push_back(isDateFormat(f.numberFormat) ? f.numberFormat : QString());
+    PartReader part(zip);
+    if (!part.open(book.parts.sheetPath, QStringLiteral("工作表"), &reason))
+        return fail(reason);
+    if (!readRows(part, book.strings, dateFormats, columns, onRow, &reason))
+        return fail(reason);
+    return true;
+}
+
 std::optional<QByteArray> readZipEntry(const QString &zipPath, const QString &entryName, QString *error)
 {
     QString reason;
-    ZipArchive zip(zipPath);
+    ZipArchive zip(zipPath, kMaxSheetUnpacked);
     if (!zip.isOpen())
         reason = QStringLiteral("无法打开“%1”").arg(zipPath);
     else if (std::optional<QByteArray> data = zip.entry(entryName, &reason))
@@ -665,6 +1104,6 @@ std::optional<QByteArray> readZipEntry(const QString &zipPath, const QString &en
 
 QStringList zipEntryNames(const QString &zipPath)
 {
-    ZipArchive zip(zipPath);
+    ZipArchive zip(zipPath, kMaxSheetUnpacked);
     return zip.isOpen() ? zip.names() : QStringList();
 }

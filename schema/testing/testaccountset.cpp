@@ -114,27 +114,32 @@ QString TestAccountSet::backendName()
     return postgresServer() ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
 }
 
-TestAccountSet::TestAccountSet()
+TestAccountSet::TestAccountSet() : TestAccountSet(Contents::CurrentSchema) {}
+
+TestAccountSet::TestAccountSet(Contents contents)
 {
     const int serial = ++g_serial;
+    const bool empty = contents == Contents::Nothing;
     if (const std::optional<ConnInfo> server = postgresServer()) {
-        const ConnInfo &tpl = templates().postgres(*server);
+        const QString tpl = empty ? QStringLiteral("template0") : templates().postgres(*server).catalog;
         m_info = *server;
         m_info.catalog = QStringLiteral("tradivo_t%1_%2").arg(runTag()).arg(serial);
         Db admin(maintenance(*server));
         if (!clusterThrownAway())
             admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + quotedIdentifier(m_info.catalog));
         admin.exec(QStringLiteral("CREATE DATABASE ") + quotedIdentifier(m_info.catalog) +
-                   QStringLiteral(" TEMPLATE ") + quotedIdentifier(tpl.catalog) +
-                   QStringLiteral(" STRATEGY FILE_COPY"));
+                   (empty ? QStringLiteral(" ENCODING 'UTF8'") : QString()) + QStringLiteral(" TEMPLATE ") +
+                   quotedIdentifier(tpl) + QStringLiteral(" STRATEGY FILE_COPY"));
     } else {
-        const QString tpl = templates().sqlite();
         m_dir = std::make_unique<QTemporaryDir>();
         m_info.backend = Backend::SQLite;
         m_info.dataSource = m_dir->path();
         m_info.catalog = QStringLiteral("test%1").arg(serial);
-        if (!QFile::copy(tpl, m_info.sqliteFile()))
-            qFatal("cannot copy the template account set");
+        // An empty file is an empty SQLite database.
+        const bool made = empty ? QFile(m_info.sqliteFile()).open(QIODevice::WriteOnly)
+                                : QFile::copy(templates().sqlite(), m_info.sqliteFile());
+        if (!made)
+            qFatal("cannot make the test account set");
     }
     m_connString = buildConnString(m_info);
 }

@@ -14,7 +14,11 @@
 // set, the cluster goes away after the run and the test databases are not dropped one by one.
 class TestAccountSet {
 public:
+    enum class Contents { CurrentSchema, Nothing };
+
     TestAccountSet();
+    // Contents::Nothing: an empty database, for building an account set step by step.
+    explicit TestAccountSet(Contents contents);
     ~TestAccountSet();
     TestAccountSet(const TestAccountSet &) = delete;
     TestAccountSet &operator=(const TestAccountSet &) = delete;

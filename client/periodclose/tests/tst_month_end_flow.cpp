@@ -94,8 +94,7 @@ void TstMonthEndFlow::postedMonthClosesAndCosts()
         h.iyear = d.year();
         h.iperiod = d.period();
         const qint64 id = receiptfixture::addReceipt(*m_set, h, {{QStringLiteral("P1"), n * 0.1}});
-        ReceiptPosting posting{
-            id, warehouse, kContract, kVendor, QStringLiteral("张三"), {{QStringLiteral("P1"), n * 0.1}}};
+        ReceiptPosting posting{id, warehouse, QStringLiteral("张三"), {}};
         QCOMPARE(postReceipt(m_set->connString(), posting).outcome, PostReceipt::Posted);
     }
     monthendfixture::addPurchaseInvoice(*m_set, d.year(), d.period(), QStringLiteral("P1"), 0.3, 9);

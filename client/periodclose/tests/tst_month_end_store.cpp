@@ -7,6 +7,7 @@
 
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <csignal>
@@ -37,6 +38,29 @@ Stored storedCost(const TestAccountSet &set, int year, int period, const QString
     return {doubleValue(q.value(0)), doubleValue(q.value(1)), doubleValue(q.value(2))};
 }
 
+// Makes the database refuse rows of the table whose prdcode is `code`. Table and code come from the
+// test's own fixed names.
+void refuseRows(const TestAccountSet &set, const QString &table, const QString &code)
+{
+    if (set.backend() == Backend::SQLite) {
+        set.exec(QStringLiteral("CREATE TRIGGER refuse_row BEFORE INSERT ON %1 WHEN NEW.prdcode = '%2' "
+                                "BEGIN SELECT RAISE(ABORT, 'row refused'); END")
+                     .arg(table, code));
+        return;
+    }
+    set.exec(QStringLiteral("CREATE FUNCTION refuse_row() RETURNS trigger AS $$ BEGIN IF NEW.prdcode = '%1' THEN "
+                            "RAISE EXCEPTION 'row refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                 .arg(code));
+    set.exec(QStringLiteral("CREATE TRIGGER refuse_row BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION refuse_row()")
+                 .arg(table));
+}
+
+void stopRefusing(const TestAccountSet &set, const QString &table)
+{
+    set.exec(set.backend() == Backend::SQLite ? QStringLiteral("DROP TRIGGER refuse_row")
+                                              : QStringLiteral("DROP TRIGGER refuse_row ON %1").arg(table));
+}
+
 int rowsOf(const TestAccountSet &set, const QString &table, int year, int period)
 {
     // table comes from the test's own fixed names.
@@ -65,6 +89,8 @@ private slots:
     void emptyProductMasterWritesNothing();
     void failureAtTheFifthProductKeepsTheOldBreakdown();
     void costingRecomputesSeededPeriods();
+    void failedRunRollsBackCleanly_data();
+    void failedRunRollsBackCleanly();
 
     void snapshotCopiesItsView_data();
     void snapshotCopiesItsView();
@@ -284,6 +310,60 @@ void TstMonthEndStore::failureAtTheFifthProductKeepsTheOldBreakdown()
     QCOMPARE(runCosting(m_set->connString(), 2026, 3).outcome, CostingOutcome::Saved);
     QCOMPARE(rowsOf(*m_set, QStringLiteral("PrdHs_Detail"), 2026, 3), 6);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT qty FROM PrdHs_Detail WHERE prdcode = 'P1'")).toDouble(), 2.0);
+}
+
+void TstMonthEndStore::failedRunRollsBackCleanly_data()
+{
+    QTest::addColumn<bool>("costing"); // else the stock snapshot
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("refused");
+    // 60 products: a batch of 50 rows, then 10 rows one by one.
+    QTest::newRow("costing: breakdown row of a batch")
+        << true << QStringLiteral("PrdHs_Detail") << QStringLiteral("P30");
+    QTest::newRow("costing: breakdown row after the batches")
+        << true << QStringLiteral("PrdHs_Detail") << QStringLiteral("P55");
+    QTest::newRow("costing: closing cost row") << true << QStringLiteral("Acc_Prd_Sub") << QStringLiteral("P10");
+    QTest::newRow("stock snapshot row") << false << QStringLiteral("Acc_dept_prd") << QStringLiteral("P55");
+}
+
+void TstMonthEndStore::failedRunRollsBackCleanly()
+{
+    QFETCH(bool, costing);
+    QFETCH(QString, table);
+    QFETCH(QString, refused);
+    // PostgreSQL cannot free a statement inside a failed transaction: the writers' statements must go
+    // after the rollback, or not at all.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Unable to free statement")));
+    for (int i = 10; i < 70; ++i) {
+        const QString p = QStringLiteral("P%1").arg(i);
+        addProduct(*m_set, p);
+        if (costing)
+            addStockSnapshot(*m_set, 2026, 3, p, 0);
+        else
+            m_set->exec(QStringLiteral("INSERT INTO Inv_Status_QTY (Invid, PrdCode, Qty) VALUES (1, ?, 2)"), {p});
+    }
+    m_set->exec(QStringLiteral("INSERT INTO PrdHs_Detail (iyear, iperiod, prdcode, qty) VALUES (2026, 3, 'OLD', 1)"));
+    refuseRows(*m_set, table, refused);
+    const auto run = [&] {
+        if (costing)
+            return runCosting(m_set->connString(), 2026, 3).outcome == CostingOutcome::Saved;
+        return takeSnapshot(m_set->connString(), SnapshotKind::Stock, 2026, 3).outcome == SnapshotOutcome::Taken;
+    };
+    {
+        Db warm(m_set->connString());
+    }
+    const quint64 opened = Db::connectionsOpened();
+
+    QVERIFY_THROWS_EXCEPTION(DbError, run());
+    QCOMPARE(rowsOf(*m_set, QStringLiteral("PrdHs_Detail"), 2026, 3), 1);
+    QCOMPARE(rowsOf(*m_set, QStringLiteral("Acc_Prd_Sub"), 2026, 3), 0);
+    QCOMPARE(rowsOf(*m_set, QStringLiteral("Acc_dept_prd"), 2026, 3), costing ? 60 : 0);
+
+    // The same connection runs it again once the row is taken.
+    stopRefusing(*m_set, table);
+    QVERIFY(run());
+    QCOMPARE(rowsOf(*m_set, costing ? QStringLiteral("Acc_Prd_Sub") : QStringLiteral("Acc_dept_prd"), 2026, 3), 60);
+    QCOMPARE(Db::connectionsOpened(), opened);
 }
 
 void TstMonthEndStore::costingRecomputesSeededPeriods()

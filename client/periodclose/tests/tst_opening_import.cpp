@@ -1,5 +1,7 @@
 #include "client/periodclose/opening_import.h"
 #include "platform/db/db.h"
+#include "platform/workbook/testing/zipfixture.h"
+#include "platform/workbook/xls_reader.h"
 #include "schema/testing/testaccountset.h"
 
 #include <QSqlRecord>
@@ -62,9 +64,18 @@ private slots:
     void badCellRefusesTheSheet_data();
     void badCellRefusesTheSheet();
     void unreadableFileIsReported();
+    void dataStopsAtTheFirstEmptyA_data();
+    void dataStopsAtTheFirstEmptyA();
+    void tooManyRowsAreRefused_data();
+    void tooManyRowsAreRefused();
+    void codesAreDecodedAndChecked_data();
+    void codesAreDecodedAndChecked();
+    void legacyWorkbookIsReadByTheReader();
+    void brokenLegacyWorkbookIsRefused_data();
+    void brokenLegacyWorkbookIsRefused();
 
 private:
-    Sheet sheetOf(const Rows &data, bool behindDecoy = false);
+    OpeningRows rowsOf(OpeningTable table, const Rows &data, bool behindDecoy = false);
     QList<QVariantList> tableRows(const QString &sql);
 
     std::unique_ptr<TestAccountSet> m_set;
@@ -83,14 +94,9 @@ void TstOpeningImport::cleanup()
     m_dir.reset();
 }
 
-Sheet TstOpeningImport::sheetOf(const Rows &data, bool behindDecoy)
+OpeningRows TstOpeningImport::rowsOf(OpeningTable table, const Rows &data, bool behindDecoy)
 {
-    const QString path = writeWorkbook(m_dir->filePath(QStringLiteral("import.xlsx")), data, behindDecoy);
-    QString error;
-    std::optional<Sheet> sheet = readOpeningWorkbook(path, &error);
-    if (!sheet)
-        qFatal("fixture not read: %s", qPrintable(error));
-    return *sheet;
+    return readOpeningRows(table, writeWorkbook(m_dir->filePath(QStringLiteral("import.xlsx")), data, behindDecoy));
 }
 
 QList<QVariantList> TstOpeningImport::tableRows(const QString &sql)
@@ -112,12 +118,12 @@ QList<QVariantList> TstOpeningImport::tableRows(const QString &sql)
 void TstOpeningImport::quantitiesReplaceTheStockFirstRowWinning()
 {
     m_set->exec(QStringLiteral("INSERT INTO Inv_Status_QTY (Invid, PrdCode, Qty) VALUES (9, 'OLD', 1)"));
-    const Sheet sheet = sheetOf({{1, QStringLiteral(" P1 "), 10},
-                                 {1, QStringLiteral("P1"), 99},
-                                 {QStringLiteral("2"), QStringLiteral("P1"), QStringLiteral("5")},
-                                 {QVariant(), QStringLiteral("P7"), 1},
-                                 {3, QStringLiteral("P9"), 7}});
-    const OpeningRows rows = checkSheet(OpeningTable::Quantities, sheet);
+    const OpeningRows rows =
+        rowsOf(OpeningTable::Quantities, {{1, QStringLiteral(" P1 "), 10},
+                                          {1, QStringLiteral("P1"), 99},
+                                          {QStringLiteral("2"), QStringLiteral("P1"), QStringLiteral("5")},
+                                          {QVariant(), QStringLiteral("P7"), 1},
+                                          {3, QStringLiteral("P9"), 7}});
     QCOMPARE(rows.error, QString());
     QCOMPARE(importQuantities(m_set->connString(), rows), 3);
     const QList<QVariantList> expected{{QStringLiteral("1"), QStringLiteral("P1"), QStringLiteral("10")},
@@ -128,10 +134,10 @@ void TstOpeningImport::quantitiesReplaceTheStockFirstRowWinning()
 void TstOpeningImport::amountsReplaceTheCostRecords()
 {
     m_set->exec(QStringLiteral("INSERT INTO Acc_Prd_Sub (iyear, iperiod, prdcode, CurQty) VALUES (2020, 1, 'OLD', 1)"));
-    const Sheet sheet = sheetOf({{2024, 4, QStringLiteral("P1"), 10, 100, 12, QStringLiteral("1,234.5"), 10.25},
-                                 {2024, 5, QStringLiteral("P1"), 1, 1, 1, 1, 1},
-                                 {2024, 4, QStringLiteral("P2"), 0, 0, 0.1, 0.3, 3}});
-    const OpeningRows rows = checkSheet(OpeningTable::Amounts, sheet);
+    const OpeningRows rows =
+        rowsOf(OpeningTable::Amounts, {{2024, 4, QStringLiteral("P1"), 10, 100, 12, QStringLiteral("1,234.5"), 10.25},
+                                       {2024, 5, QStringLiteral("P1"), 1, 1, 1, 1, 1},
+                                       {2024, 4, QStringLiteral("P2"), 0, 0, 0.1, 0.3, 3}});
     QCOMPARE(rows.error, QString());
     int progressCalls = 0;
     QCOMPARE(importAmounts(m_set->connString(), rows,
@@ -155,8 +161,7 @@ void TstOpeningImport::amountsReplaceTheCostRecords()
 void TstOpeningImport::emptyFirstRowEmptiesTheTable()
 {
     m_set->exec(QStringLiteral("INSERT INTO Inv_Status_QTY (Invid, PrdCode, Qty) VALUES (9, 'OLD', 1)"));
-    const OpeningRows rows =
-        checkSheet(OpeningTable::Quantities, sheetOf({{QStringLiteral("  "), QStringLiteral("P1"), 1}}));
+    const OpeningRows rows = rowsOf(OpeningTable::Quantities, {{QStringLiteral("  "), QStringLiteral("P1"), 1}});
     QCOMPARE(rows.error, QString());
     QCOMPARE(importQuantities(m_set->connString(), rows), 0);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM Inv_Status_QTY")).toInt(), 0);
@@ -164,7 +169,7 @@ void TstOpeningImport::emptyFirstRowEmptiesTheTable()
 
 void TstOpeningImport::activeSheetIsRead()
 {
-    const OpeningRows rows = checkSheet(OpeningTable::Quantities, sheetOf({{4, QStringLiteral("P4"), 4}}, true));
+    const OpeningRows rows = rowsOf(OpeningTable::Quantities, {{4, QStringLiteral("P4"), 4}}, true);
     QCOMPARE(rows.rows.size(), 1);
     QCOMPARE(rows.rows[0][1].toString(), QStringLiteral("P4"));
 }
@@ -185,7 +190,7 @@ void TstOpeningImport::badCellRefusesTheSheet()
 {
     QFETCH(Rows, data);
     QFETCH(QString, error);
-    const OpeningRows rows = checkSheet(OpeningTable::Quantities, sheetOf(data));
+    const OpeningRows rows = rowsOf(OpeningTable::Quantities, data);
     QCOMPARE(rows.error, error);
     QVERIFY(rows.rows.isEmpty());
 }
@@ -197,9 +202,148 @@ void TstOpeningImport::unreadableFileIsReported()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("plain text");
     f.close();
-    QString error;
-    QVERIFY(!readOpeningWorkbook(path, &error));
-    QVERIFY(!error.isEmpty());
+    const OpeningRows rows = readOpeningRows(OpeningTable::Quantities, path);
+    QVERIFY(rows.rows.isEmpty());
+    QVERIFY(rows.error.startsWith(QStringLiteral("无法读取文件“not.xlsx”：")));
+}
+
+void TstOpeningImport::dataStopsAtTheFirstEmptyA_data()
+{
+    QTest::addColumn<Rows>("data");
+    QTest::addColumn<int>("count");
+    const QString p = QStringLiteral("P1");
+    // Below the end a bad cell is never read, so it refuses nothing.
+    QTest::newRow("blank A") << Rows{{1, p, 1}, {QStringLiteral("  "), p, 2}, {3, p, QStringLiteral("bad")}} << 1;
+    QTest::newRow("A alone empty") << Rows{{1, p, 1}, {2, p, 2}, {QVariant(), p, 3}, {4, p, QStringLiteral("bad")}}
+                                   << 2;
+    QTest::newRow("row left out of the file") << Rows{{1, p, 1}, {}, {3, p, QStringLiteral("bad")}} << 1;
+    QTest::newRow("no data") << Rows{{}, {1, p, 1}} << 0;
+}
+
+void TstOpeningImport::dataStopsAtTheFirstEmptyA()
+{
+    QFETCH(Rows, data);
+    QFETCH(int, count);
+    const OpeningRows rows = rowsOf(OpeningTable::Quantities, data);
+    QCOMPARE(rows.error, QString());
+    QCOMPARE(rows.rows.size(), count);
+    for (int r = 0; r < count; ++r)
+        QCOMPARE(rows.rows[r][0].toInt(), r + 1);
+}
+
+void TstOpeningImport::tooManyRowsAreRefused_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("as many as taken") << kMaxOpeningRows << QString();
+    QTest::newRow("one more") << kMaxOpeningRows + 1 << QStringLiteral("工作簿过大：数据超过200000行，不能引入。");
+}
+
+void TstOpeningImport::tooManyRowsAreRefused()
+{
+    QFETCH(int, count);
+    QFETCH(QString, error);
+    // Written as another program would, ten thousand rows at a time.
+    const QString path = m_dir->filePath(QStringLiteral("long.xlsx"));
+    int written = 0;
+    QVERIFY(writeWorkbook(
+        path, "<worksheet><sheetData><row r=\"1\"><c t=\"inlineStr\"><is><t>A</t></is></c></row>", [&]() -> QByteArray {
+            if (written > count)
+                return {};
+            QByteArray xml;
+            for (int n = 0; n < 10000 && written < count; ++n) {
+                const QByteArray r = QByteArray::number(++written + 1);
+                xml += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + QByteArray::number(written) +
+                       "</v></c><c r=\"B" + r + "\" t=\"inlineStr\"><is><t>P" + QByteArray::number(written % 1000) +
+                       "</t></is></c><c r=\"C" + r + "\"><v>1.5</v></c></row>";
+            }
+            if (written == count) {
+                xml += "</sheetData></worksheet>";
+                ++written;
+            }
+            return xml;
+        }));
+    const OpeningRows rows = readOpeningRows(OpeningTable::Quantities, path);
+    QCOMPARE(rows.error, error);
+    QCOMPARE(rows.rows.size(), error.isEmpty() ? count : 0);
+}
+
+void TstOpeningImport::codesAreDecodedAndChecked_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("trailing CR") << QByteArray("P1_x000D_") << QStringLiteral("P1") << QString();
+    QTest::newRow("CR inside") << QByteArray("P_x000D_1") << QStringLiteral("P\r1") << QString();
+    QTest::newRow("escaped underscore") << QByteArray("P_x005F_x000D_") << QStringLiteral("P_x000D_") << QString();
+    QTest::newRow("NUL") << QByteArray("P_x0000_1") << QString()
+                         << QStringLiteral("第2行B列数据无效：P") + QChar(0) + QStringLiteral("1");
+}
+
+void TstOpeningImport::codesAreDecodedAndChecked()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, code);
+    QFETCH(QString, error);
+    const QString path = m_dir->filePath(QStringLiteral("codes.xlsx"));
+    QVERIFY(writeWorkbook(path, worksheet("<row r=\"1\"><c t=\"inlineStr\"><is><t>A</t></is></c></row><row r=\"2\">"
+                                          "<c><v>1</v></c><c t=\"inlineStr\"><is><t>" +
+                                          xml + "</t></is></c><c><v>5</v></c></row>")));
+    const OpeningRows rows = readOpeningRows(OpeningTable::Quantities, path);
+    QCOMPARE(rows.error, error);
+    if (!error.isEmpty())
+        return;
+    QCOMPARE(importQuantities(m_set->connString(), rows), 1);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT PrdCode FROM Inv_Status_QTY")).toString(), code);
+}
+
+void TstOpeningImport::legacyWorkbookIsReadByTheReader()
+{
+    // values.xls: headings, then "001" | 螺丝钉 | 12.5 and 7 | Bolt M6 | -3, then a row without column A.
+    const OpeningRows rows = readOpeningRows(OpeningTable::Quantities, QStringLiteral(TST_XLS_DIR "/values.xls"));
+    QCOMPARE(rows.error, QString());
+    QCOMPARE(rows.rows.size(), 2);
+    QCOMPARE(rows.rows[0], (QVariantList{qint64(1), QStringLiteral("螺丝钉"), 12.5}));
+    QCOMPARE(rows.rows[1], (QVariantList{qint64(7), QStringLiteral("Bolt M6"), -3.0}));
+}
+
+void TstOpeningImport::brokenLegacyWorkbookIsRefused_data()
+{
+    QTest::addColumn<int>("keep");
+    QTest::addColumn<QByteArray>("reader");
+    QTest::newRow("truncated") << 1500 << QByteArray();
+    QTest::newRow("garbage") << 0 << QByteArray();
+    QTest::newRow("reader crashing") << -1 << QByteArray("#!/bin/sh\nkill -SEGV $$\n");
+}
+
+void TstOpeningImport::brokenLegacyWorkbookIsRefused()
+{
+    QFETCH(int, keep);
+    QFETCH(QByteArray, reader);
+    QFile whole(QStringLiteral(TST_XLS_DIR "/values.xls"));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QByteArray content = whole.readAll();
+    if (keep == 0)
+        content = QByteArray("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1") + QByteArray(3000, '\x5a');
+    else if (keep > 0)
+        content.truncate(keep);
+    const QString path = m_dir->filePath(QStringLiteral("broken.xls"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    if (!reader.isEmpty()) {
+        QFile standIn(m_dir->filePath(QStringLiteral("stand-in")));
+        QVERIFY(standIn.open(QIODevice::WriteOnly));
+        standIn.write(reader);
+        standIn.close();
+        QVERIFY(standIn.setPermissions(standIn.permissions() | QFileDevice::ExeOwner));
+        XlsReader::setProgram(standIn.fileName());
+    }
+    const OpeningRows rows = readOpeningRows(OpeningTable::Quantities, path);
+    XlsReader::setProgram({});
+    QVERIFY(rows.rows.isEmpty());
+    QVERIFY2(rows.error.startsWith(QStringLiteral("无法读取文件“broken.xls”：")), qPrintable(rows.error));
 }
 
 QTEST_GUILESS_MAIN(TstOpeningImport)

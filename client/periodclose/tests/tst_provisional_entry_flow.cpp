@@ -151,6 +151,10 @@ void TstProvisionalEntryFlow::importThrough(QWidget *form, const QString &path,
     });
     m_driver->answer(answers);
     m_driver->click(m_driver->control<QPushButton>(form, QStringLiteral("Command2")));
+    // The import reads and writes on a thread of its own; the window meanwhile goes on.
+    auto *stockInit = qobject_cast<FrmStockInit *>(form);
+    QVERIFY(stockInit);
+    QTRY_VERIFY_WITH_TIMEOUT(!stockInit->importing(), 60000);
 }
 
 void TstProvisionalEntryFlow::openingStockIsImportedFromAWorkbook()

@@ -72,6 +72,7 @@ private slots:
     void loadingShowsStateOfTheReceipt_data();
     void loadingShowsStateOfTheReceipt();
     void postsTheLoadedReceipt();
+    void postsTheStoredReceiptWhateverTheFormShows();
     void newReceiptIsTheOperators();
     void warehouseNoLongerListedIsNeverPostedInto();
     void contractFormShowsItsReceipt();
@@ -543,12 +544,13 @@ void TstFrminvOrder::loadingShowsStateOfTheReceipt()
     QVERIFY(!m_form->Msg_Detail->isEnabled());
     QVERIFY(!m_form->Combo1->isEnabled());
 
-    // A number with no receipt empties the form and reports nothing.
+    // A number with no receipt empties the form, offers no posting and reports nothing.
     MsgBoxScript script;
     loadNumber(m_form, QStringLiteral("7"));
     QCOMPARE(m_form->PurCode->text(), QString());
     QCOMPARE(m_form->INVID->text(), QString());
     QCOMPARE(m_form->Msg_Detail->Rows(), 2);
+    QVERIFY(m_form->Command3->isHidden());
 }
 
 void TstFrminvOrder::postsTheLoadedReceipt()
@@ -578,6 +580,44 @@ void TstFrminvOrder::postsTheLoadedReceipt()
     loadNumber(m_form, QStringLiteral("1"));
     QCOMPARE(m_form->Label10->text(), QStringLiteral("张三"));
     QVERIFY(m_form->Command3->isHidden());
+}
+
+void TstFrminvOrder::postsTheStoredReceiptWhateverTheFormShows()
+{
+    addVendor(*m_set, QStringLiteral("V09090009"), QStringLiteral("别家"));
+    const qint64 id = addReceipt(*m_set, receiptHeader(1, kContract, kVendor),
+                                 {{QStringLiteral("P1"), 12}, {QStringLiteral("P2"), 2.5}});
+    loadNumber(m_form, QStringLiteral("1"));
+    QVERIFY(!m_form->Command3->isHidden());
+    // What the boxes and the grid show differs from what is stored: a line changed, one added, the
+    // contract and the vendor of another.
+    m_form->Msg_Detail->setTextMatrix(1, 4, QStringLiteral("99"));
+    m_form->Msg_Detail->setTextMatrix(3, 0, QStringLiteral("P3"));
+    m_form->Msg_Detail->setTextMatrix(3, 1, QStringLiteral("螺母"));
+    m_form->Msg_Detail->setTextMatrix(3, 4, QStringLiteral("7"));
+    m_form->Msg_Detail->setRows(5);
+    m_form->PurCode->setText(QStringLiteral("P26030002"));
+    m_form->VencherID->setText(QStringLiteral("V09090009"));
+
+    MsgBoxScript script;
+    for (int i = 0; i < 4; ++i)
+        script.answer(MsgBoxResult::Ok);
+    QTest::mouseClick(m_form->Command3, Qt::LeftButton);
+    QCOMPARE(script.texts(), (QStringList{QStringLiteral("记账后的单据无法修改，您是否确认对该单据记账！"),
+                                          QStringLiteral("是否确认合同编码[P26030001]分录产品名称[螺丝]合同执行完成！"),
+                                          QStringLiteral("是否确认合同编码[P26030001]分录产品名称[垫片]合同执行完成！"),
+                                          QStringLiteral("系统成功记账！")}));
+    QCOMPARE(checkFlag(*m_set, id), QStringLiteral("Y"));
+    QCOMPARE(stock(*m_set, m_warehouse, QStringLiteral("P1")).toDouble(), 12.0);
+    QCOMPARE(stock(*m_set, m_warehouse, QStringLiteral("P2")).toDouble(), 2.5);
+    QVERIFY(stock(*m_set, m_warehouse, QStringLiteral("P3")).isNull());
+    QCOMPARE(goods(*m_set, kVendor, QStringLiteral("P1")).toDouble(), 12.0);
+    QVERIFY(goods(*m_set, QStringLiteral("V09090009"), QStringLiteral("P1")).isNull());
+    QCOMPARE(contractLineFlag(*m_set, kContract, QStringLiteral("P1")), QStringLiteral("Y"));
+    QCOMPARE(contractLineFlag(*m_set, kContract, QStringLiteral("P2")), QStringLiteral("Y"));
+    QCOMPARE(contractLineFlag(*m_set, kContract, QStringLiteral("P3")), QStringLiteral("N"));
+    // The other contract's two lines were complete already.
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM Proc_OrderDetail WHERE invFlag = 'Y'")).toInt(), 4);
 }
 
 void TstFrminvOrder::newReceiptIsTheOperators()

@@ -1,3 +1,4 @@
+#include <QRegularExpression>
 #include <QTest>
 
 #include "client/document/document_numbering.h"
@@ -10,6 +11,26 @@
 
 using namespace receiptfixture;
 
+namespace {
+
+// Another desk saves the same number between the save's look and its insert: a header whose remark
+// reads "race" meets a row of its number written just before it, in its own transaction.
+void rivalTakesTheNumber(const TestAccountSet &set)
+{
+    const QString rival = QStringLiteral("INSERT INTO Inv_InFile (iyear, iperiod, numid, remark) "
+                                         "VALUES (NEW.iyear, NEW.iperiod, NEW.numid, 'rival');");
+    if (set.backend() == Backend::SQLite) {
+        set.exec(QStringLiteral("CREATE TRIGGER rival BEFORE INSERT ON Inv_InFile WHEN NEW.remark = 'race' BEGIN ") +
+                 rival + QStringLiteral(" END"));
+        return;
+    }
+    set.exec(QStringLiteral("CREATE FUNCTION rival() RETURNS trigger AS $$ BEGIN IF NEW.remark = 'race' THEN ") +
+             rival + QStringLiteral(" END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+    set.exec(QStringLiteral("CREATE TRIGGER rival BEFORE INSERT ON Inv_InFile FOR EACH ROW EXECUTE FUNCTION rival()"));
+}
+
+} // namespace
+
 class TstReceiptStore : public QObject {
     Q_OBJECT
 private slots:
@@ -21,6 +42,8 @@ private slots:
     void saveWritesHeaderAndLines_data();
     void saveWritesHeaderAndLines();
     void saveRefusesTakenNumber();
+    void failedSaveRollsBackCleanly_data();
+    void failedSaveRollsBackCleanly();
     void uniqueKeysGuardNumbersAndBalances_data();
     void uniqueKeysGuardNumbersAndBalances();
 
@@ -126,6 +149,45 @@ void TstReceiptStore::saveRefusesTakenNumber()
     ReceiptHeader nextPeriod = receiptHeader(5);
     nextPeriod.iperiod = 4;
     QCOMPARE(saveReceipt(m_set->connString(), nextPeriod, {{QStringLiteral("P1"), 1}}), SaveReceipt::Saved);
+}
+
+void TstReceiptStore::failedSaveRollsBackCleanly_data()
+{
+    QTest::addColumn<QString>("remark");
+    QTest::addColumn<QList<ReceiptLine>>("lines");
+    QTest::addColumn<bool>("taken"); // else the save fails
+    QTest::newRow("number taken meanwhile")
+        << QStringLiteral("race") << QList<ReceiptLine>{{QStringLiteral("P1"), 1}} << true;
+    QTest::newRow("line refused by the database")
+        << QString() << QList<ReceiptLine>{{QStringLiteral("P1"), 1}, {QStringLiteral("P1"), 2}} << false;
+}
+
+void TstReceiptStore::failedSaveRollsBackCleanly()
+{
+    QFETCH(QString, remark);
+    QFETCH(QList<ReceiptLine>, lines);
+    QFETCH(bool, taken);
+    // PostgreSQL cannot free a statement inside a failed transaction: the save's statement must go
+    // after the rollback.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Unable to free statement")));
+    rivalTakesTheNumber(*m_set);
+    {
+        Db warm(m_set->connString());
+    }
+    const quint64 opened = Db::connectionsOpened();
+    ReceiptHeader h = receiptHeader(1);
+    h.remark = remark;
+    if (taken)
+        QCOMPARE(saveReceipt(m_set->connString(), h, lines), SaveReceipt::DuplicateNumber);
+    else
+        QVERIFY_THROWS_EXCEPTION(DbError, saveReceipt(m_set->connString(), h, lines));
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM Inv_InFile")).toInt(), 0);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM Inv_InDetail")).toInt(), 0);
+
+    // The same connection saves the next receipt.
+    QCOMPARE(saveReceipt(m_set->connString(), receiptHeader(1), {{QStringLiteral("P1"), 1}}), SaveReceipt::Saved);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM Inv_InDetail")).toInt(), 1);
+    QCOMPARE(Db::connectionsOpened(), opened);
 }
 
 void TstReceiptStore::uniqueKeysGuardNumbersAndBalances_data()

@@ -40,15 +40,11 @@ QString postedReceipt(const TestAccountSet &set, qint64 numid, const QList<Goods
     ReceiptHeader h = receiptfixture::receiptHeader(numid, contractOf(vendor), vendor);
     h.pctime = pctime;
     QList<ReceiptLine> stored;
-    ReceiptPosting posting;
-    for (const Goods &g : lines) {
+    for (const Goods &g : lines)
         stored.append({g.prdCode, g.qty});
-        posting.lines.append({g.prdCode, g.qty, false});
-    }
+    ReceiptPosting posting;
     posting.receiptId = receiptfixture::addReceipt(set, h, stored);
     posting.warehouseId = set.scalar(QStringLiteral("SELECT id FROM B_Deptment WHERE deptcode = '01'")).toLongLong();
-    posting.purCode = h.purCode;
-    posting.vencherId = vendor;
     posting.checkMan = QStringLiteral("王保管");
     if (postReceipt(set.connString(), posting).outcome != PostReceipt::Posted)
         qFatal("the fixture's receipt was refused");

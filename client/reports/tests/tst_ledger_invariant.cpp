@@ -80,11 +80,9 @@ void TstLedgerInvariant::postMonth(int period, double scale)
         const int day = 3 + i * 5;
         const qint64 receipt =
             addReceipt(*m_set, docOf(period, day, "R" + n, "V1"), {{"P1", 20 * scale + i}, {"P2", 3}});
-        QCOMPARE(postReceipt(c, {receipt, m_warehouse, "HT1", "V1", kMan, {{"P1", 20 * scale + i}, {"P2", 3}}}).outcome,
-                 PostReceipt::Posted);
+        QCOMPARE(postReceipt(c, {receipt, m_warehouse, kMan, {}}).outcome, PostReceipt::Posted);
         const qint64 plain = addReceipt(*m_set, docOf(period, day + 1, "Q" + n, "V2"), {{"P1", 2.5}}, QString());
-        QCOMPARE(postReceipt(c, {plain, m_warehouse, QString(), "V2", kMan, {{"P1", 2.5}}}).outcome,
-                 PostReceipt::Posted);
+        QCOMPARE(postReceipt(c, {plain, m_warehouse, kMan, {}}).outcome, PostReceipt::Posted);
         const qint64 note = addStockOut(*m_set, docOf(period, day + 1, "O" + n, "C1"), {{"P1", 6 * scale}});
         QCOMPARE(postStockOut(c, {note, m_warehouse, kMan, {}}).outcome, PostStockOut::Posted);
         const qint64 purchase =
@@ -92,7 +90,7 @@ void TstLedgerInvariant::postMonth(int period, double scale)
         QVERIFY(postPurchaseInvoiceStep(c, purchase, kMan));
         const qint64 sale =
             addSalesInvoice(*m_set, docOf(period, day + 2, "S" + n, "C1"), 80.5 * scale, 0.75, {{"P1", 1}, {"P1", 2}});
-        QCOMPARE(postSalesInvoice(c, sale, kMan, false).outcome, PostInvoice::Posted);
+        QCOMPARE(postSalesInvoice(c, sale, kMan).outcome, PostInvoice::Posted);
         const qint64 payment = addPayment(*m_set, docOf(period, day + 3, "K" + n, "V1"), 70.0 * scale);
         QCOMPARE(postVoucher(c, key(NumberedDocument::VendorPayment, period, payment), kMan), PostVoucher::Posted);
         const qint64 paid =

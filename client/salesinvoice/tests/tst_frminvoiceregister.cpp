@@ -203,6 +203,13 @@ void TstFrmInvoiceRegister::saves_data()
                       group(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("3")), kEmpty}
         << QStringList{QStringLiteral("A:3"), QStringLiteral("T:2")} << QStringList{QStringLiteral("类型不匹配")}
         << QStringList{QStringLiteral("B"), QStringLiteral("C"), QString()};
+    // Nothing of the grid is written, not even the groups above the oversized one.
+    QTest::newRow("group of 100,001 numbers")
+        << QList<Row>{group(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("3")),
+                      group(QStringLiteral(" B "), QStringLiteral("000001"), QStringLiteral("100001")),
+                      group(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("3")), kEmpty}
+        << QStringList{QStringLiteral("T:2")} << QStringList{QStringLiteral("每组发票不能超过100000张！B")}
+        << QStringList{QStringLiteral("A"), QStringLiteral(" B "), QStringLiteral("C"), QString()};
     QTest::newRow("end below start") << QList<Row>{group(QStringLiteral("A"), QStringLiteral("9"), QStringLiteral("3")),
                                                    group(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("3"))}
                                      << QStringList{QStringLiteral("C:3"), QStringLiteral("T:2")} << QStringList{kSaved}

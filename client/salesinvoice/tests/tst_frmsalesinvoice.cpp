@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -29,6 +30,7 @@ using namespace SalesInvoiceFixture;
 class TstFrmSalesInvoice : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -44,6 +46,7 @@ private slots:
     void deletingLinesRecomputesTheTotals_data();
     void deletingLinesRecomputesTheTotals();
     void saveRefusalPointsAtTheCell();
+    void redInvoiceWithAPositiveLineIsRefused();
     void savesAndClears();
     void saveRefusedInTheViewState();
     void postingAskedOnANewInvoiceDoesNothing();
@@ -54,6 +57,7 @@ private slots:
     void boxRules();
     void voidsAfterTheQuestion();
     void postsTheShownInvoice();
+    void postingTakesRedFromTheStoredLines();
     void revisesIntoThePrintCopy();
 
 private:
@@ -64,10 +68,19 @@ private:
     void clickNode(QTreeWidget *tree, const QString &text);
     void fillHeader();
 
+    QTemporaryDir m_config;
     std::unique_ptr<TestAccountSet> m_set;
     std::unique_ptr<MsgBoxScript> m_boxes;
     FrmSalesInvoice *m_form = nullptr;
 };
+
+// The form reads and writes the print settings of the user's own store: the tests keep their own.
+// The settings store finds its folder once per program, before the first case.
+void TstFrmSalesInvoice::initTestCase()
+{
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+}
 
 void TstFrmSalesInvoice::init()
 {
@@ -482,6 +495,24 @@ void TstFrmSalesInvoice::saveRefusalPointsAtTheCell()
     QVERIFY(button(QStringLiteral("add"))->isEnabled());
 }
 
+void TstFrmSalesInvoice::redInvoiceWithAPositiveLineIsRefused()
+{
+    fillHeader();
+    m_form->Check3->setChecked(true);
+    m_form->Text1->setEditText(QStringLiteral("00000001"));
+    enterLine(1, QStringLiteral("ztls"), QStringLiteral("-10"), QStringLiteral("11.7"));
+    enterLine(2, QStringLiteral("dzt"), QStringLiteral("1"), QStringLiteral("80"));
+    QCOMPARE(m_form->daxie->text(), QStringLiteral("-37.00")); // passes the red total check
+    m_boxes->answer(MsgBoxResult::Ok);
+    m_boxes->answer(MsgBoxResult::Ok);
+    m_form->Toolbar1_ButtonClick(button(QStringLiteral("add")));
+    QCOMPARE(m_boxes->texts(), (QStringList{QStringLiteral("请检查数据,确认无误点击确认,否则点击取消"),
+                                            QStringLiteral("发票数据不完整,不能保存!")}));
+    QCOMPARE(m_form->fg2->Row(), 2);
+    QCOMPARE(m_form->fg2->Col(), 3);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM InvoiceFile")).toInt(), 0);
+}
+
 void TstFrmSalesInvoice::savesAndClears()
 {
     fillHeader();
@@ -716,6 +747,26 @@ void TstFrmSalesInvoice::postsTheShownInvoice()
     QCOMPARE(m_boxes->boxes().last().icon, MsgBoxIcon::Critical);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT CHECKflag FROM InvoiceFile WHERE id = ?"), {second}).toString(),
              QStringLiteral("N"));
+}
+
+void TstFrmSalesInvoice::postingTakesRedFromTheStoredLines()
+{
+    // A stored invoice of both signs whose last line is negative loads with "录入红票" ticked; its
+    // positive line still needs the customer's goods.
+    setGoods(*m_set, QStringLiteral("A0002"), 3);
+    const qint64 id = storeInvoice(*m_set, 3, {{QStringLiteral("A0002"), 5}, {QStringLiteral("A0001"), -2}}, -10);
+    m_form->TxtID->setText(QStringLiteral("3"));
+    QTest::keyClick(m_form->TxtID, Qt::Key_Return);
+    QVERIFY(m_form->Check3->isChecked());
+    m_boxes->answer(MsgBoxResult::Ok);
+    m_boxes->answer(MsgBoxResult::Ok);
+    m_form->Toolbar1_ButtonClick(button(QStringLiteral("Check")));
+    QCOMPARE(m_boxes->texts().last(), QStringLiteral("该发票无法消货请检查发票信息！"));
+    QCOMPARE(goods(*m_set, QStringLiteral("A0002")).toDouble(), 3.0);
+    QVERIFY(goods(*m_set, QStringLiteral("A0001")).isNull());
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT CHECKflag FROM InvoiceFile WHERE id = ?"), {id}).toString(),
+             QStringLiteral("N"));
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM InvoiceID_For_Fukuan")).toInt(), 0);
 }
 
 void TstFrmSalesInvoice::revisesIntoThePrintCopy()

@@ -1,8 +1,10 @@
+#include "client/salesinvoice/invoice_print_copy.h"
 #include "client/salesinvoice/invoice_print_store.h"
 #include "client/salesinvoice/tests/sales_invoice_fixture.h"
 
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace SalesInvoiceFixture;
@@ -35,7 +37,28 @@ QStringList lineNames(const InvoiceSheet &sheet)
     return names;
 }
 
+// A revised copy of two lines, by that clerk.
+PrintCopy revisedCopy(qint64 invoiceId, const QString &clerk)
+{
+    PrintCopy c;
+    c.invoiceId = invoiceId;
+    c.invoiceNumber = QStringLiteral("00000001");
+    c.invoiceDate = QStringLiteral("2024-03-15");
+    c.customerCode = kCustomer;
+    c.sellerCode = kSellerCode;
+    c.emp = clerk;
+    c.taxSub = 5.1;
+    c.fpSub = 35.1;
+    c.remark = QStringLiteral("备注");
+    c.lines = {{QStringLiteral("A0001"), 1, 10, 0.17}, {QStringLiteral("A0002"), 2, 10, 0.17}};
+    return c;
+}
+
+using CopyChange = std::function<void(PrintCopy &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(CopyChange)
 
 class TstInvoicePrintStore : public QObject {
     Q_OBJECT
@@ -51,6 +74,8 @@ private slots:
     void blankHeader();
     void copyWithoutLinesAndNoCopy();
     void ownCompany();
+    void revisionsAfterARefusedValue_data();
+    void revisionsAfterARefusedValue();
 
 private:
     std::unique_ptr<TestAccountSet> m_set;
@@ -203,6 +228,41 @@ void TstInvoicePrintStore::ownCompany()
     QCOMPARE(ownCompanyName(m_set->connString()), QString());
     m_set->exec(QStringLiteral("INSERT INTO B_CstmInfor (CstmName) VALUES ('本公司')"));
     QCOMPARE(ownCompanyName(m_set->connString()), QStringLiteral("本公司"));
+}
+
+void TstInvoicePrintStore::revisionsAfterARefusedValue_data()
+{
+    QTest::addColumn<CopyChange>("refused");
+    const QString nul(QChar(0));
+    QTest::newRow("NUL in the clerk box") << CopyChange([nul](PrintCopy &c) { c.emp = QStringLiteral("张") + nul; });
+    QTest::newRow("NUL in the remark") << CopyChange([nul](PrintCopy &c) { c.remark += nul; });
+    QTest::newRow("NUL in a line's product")
+        << CopyChange([nul](PrintCopy &c) { c.lines[1].itemId = QStringLiteral("A0002") + nul; });
+}
+
+void TstInvoicePrintStore::revisionsAfterARefusedValue()
+{
+    QFETCH(CopyChange, refused);
+    const qint64 id = invoiceOn(*m_set, 1, QStringLiteral("00000001"));
+    const qint64 other = invoiceOn(*m_set, 2, QStringLiteral("00000002"));
+    reviseInvoiceCopy(m_set->connString(), revisedCopy(id, QStringLiteral("张三")));
+
+    PrintCopy bad = revisedCopy(id, QStringLiteral("李四"));
+    refused(bad);
+    QVERIFY_THROWS_EXCEPTION(DbError, reviseInvoiceCopy(m_set->connString(), bad));
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT Emp FROM invoicefileTemp WHERE InvoiceID = ?"), {id}).toString(),
+             QStringLiteral("张三"));
+
+    // Every later revision is stored, of this invoice or another.
+    for (const qint64 invoice : {id, other, id}) {
+        reviseInvoiceCopy(m_set->connString(), revisedCopy(invoice, QStringLiteral("王五")));
+        QCOMPARE(
+            m_set->scalar(QStringLiteral("SELECT Emp FROM invoicefileTemp WHERE InvoiceID = ?"), {invoice}).toString(),
+            QStringLiteral("王五"));
+        QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM invoicedetailTemp WHERE InvoiceID = ?"), {invoice})
+                     .toInt(),
+                 2);
+    }
 }
 
 QTEST_MAIN(TstInvoicePrintStore)

@@ -9,6 +9,8 @@ private slots:
     void pattern();
     void numbers_data();
     void numbers();
+    void groupLimit_data();
+    void groupLimit();
 };
 
 void TstInvoiceRegisterNumbers::pattern_data()
@@ -91,6 +93,35 @@ void TstInvoiceRegisterNumbers::numbers()
     QCOMPARE(texts.mid(0, head.size()), head);
     QCOMPARE(texts.mid(texts.size() - tail.size()), tail);
     QCOMPARE(texts.size(), QSet<QString>(texts.begin(), texts.end()).size());
+}
+
+void TstInvoiceRegisterNumbers::groupLimit_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("tooLarge");
+    QTest::newRow("100,000 numbers") << "00000001"
+                                     << "00100000" << false;
+    QTest::newRow("100,001 numbers") << "00000001"
+                                     << "00100001" << true;
+    QTest::newRow("1 to 10^12") << "1"
+                                << "1000000000000" << true;
+    QTest::newRow("the whole 64-bit range") << "-9223372036854775808"
+                                            << "9223372036854775807" << true;
+    QTest::newRow("100,000 across zero") << "-49999"
+                                         << "50000" << false;
+    QTest::newRow("end below start") << "9223372036854775807"
+                                     << "-9223372036854775808" << false;
+}
+
+void TstInvoiceRegisterNumbers::groupLimit()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(bool, tooLarge);
+    const std::optional<InvoiceNumberRange> range = invoiceNumberRange(start, end);
+    QVERIFY(range);
+    QCOMPARE(range->tooLarge(), tooLarge);
 }
 
 QTEST_GUILESS_MAIN(TstInvoiceRegisterNumbers)

@@ -113,6 +113,12 @@ void TstInvoiceRegisterStore::refusalsWriteNothing_data()
     QTest::newRow("start past 64 bits") << "99999999999999999999"
                                         << "1"
                                         << "3" << int(RegisterGroupResult::NumberOutOfRange);
+    QTest::newRow("one number past the group limit") << "00000001"
+                                                     << "00100001"
+                                                     << "3" << int(RegisterGroupResult::TooManyNumbers);
+    QTest::newRow("the whole 64-bit range") << "-9223372036854775808"
+                                            << "9223372036854775807"
+                                            << "3" << int(RegisterGroupResult::TooManyNumbers);
 }
 
 void TstInvoiceRegisterStore::refusalsWriteNothing()

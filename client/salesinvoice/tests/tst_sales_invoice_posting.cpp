@@ -17,6 +17,7 @@ using namespace SalesInvoiceFixture;
 
 using EntryChange = std::function<void(SalesInvoiceEntry &)>;
 Q_DECLARE_METATYPE(EntryChange)
+using StoredLines = QList<QPair<QString, double>>;
 
 namespace {
 
@@ -90,6 +91,9 @@ private slots:
 
     void posting_data();
     void posting();
+    void linesPostByTheirOwnSign_data();
+    void linesPostByTheirOwnSign();
+    void redLinePastTheBoundIsRefused();
     void postedOnce_data();
     void postedOnce();
     void twoDesksPostingOneInvoicePostItOnce();
@@ -148,7 +152,7 @@ void TstSalesInvoicePosting::posting()
     const qint64 id =
         storeInvoice(*m_set, 1, {{QStringLiteral("A0000"), red ? -1.0 : 4.0}, {QStringLiteral("A0001"), qty}},
                      red ? -40 : 1170, red ? 0 : 30);
-    const InvoicePostingResult result = postSalesInvoice(m_set->connString(), id, kChecker, red);
+    const InvoicePostingResult result = postSalesInvoice(m_set->connString(), id, kChecker);
     QCOMPARE(int(result.outcome), outcome);
     const QVariant after = goods(*m_set, QStringLiteral("A0001"));
     QCOMPARE(after.isNull(), goodsAfter.isNull());
@@ -179,6 +183,59 @@ void TstSalesInvoicePosting::posting()
         amount);
 }
 
+void TstSalesInvoicePosting::linesPostByTheirOwnSign_data()
+{
+    // Invoices stored with lines of both signs (as before the save refused them): red or not comes
+    // from the lines, never from the form, and every line that lowers the goods needs them there.
+    // The customer holds 1 of A0001 and 3 of A0002.
+    QTest::addColumn<StoredLines>("lines");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<double>("a1");
+    QTest::addColumn<double>("a2");
+    QTest::newRow("red with a positive line beyond the goods")
+        << StoredLines{{QStringLiteral("A0001"), -2}, {QStringLiteral("A0002"), 5}} << int(PostInvoice::GoodsShort)
+        << 1.0 << 3.0;
+    QTest::newRow("red with a positive line the goods cover")
+        << StoredLines{{QStringLiteral("A0001"), -2}, {QStringLiteral("A0002"), 3}} << int(PostInvoice::Posted) << 3.0
+        << 0.0;
+    QTest::newRow("normal with a negative line")
+        << StoredLines{{QStringLiteral("A0002"), -2}, {QStringLiteral("A0001"), 1}} << int(PostInvoice::Posted) << 0.0
+        << 5.0;
+    QTest::newRow("positive line of a product the customer has none of")
+        << StoredLines{{QStringLiteral("A0001"), -2}, {QStringLiteral("A0003"), 1}} << int(PostInvoice::GoodsShort)
+        << 1.0 << 3.0;
+}
+
+void TstSalesInvoicePosting::linesPostByTheirOwnSign()
+{
+    QFETCH(StoredLines, lines);
+    QFETCH(int, outcome);
+    QFETCH(double, a1);
+    QFETCH(double, a2);
+    setGoods(*m_set, QStringLiteral("A0001"), 1);
+    setGoods(*m_set, QStringLiteral("A0002"), 3);
+    const qint64 id = storeInvoice(*m_set, 1, lines, -10);
+    QCOMPARE(int(postSalesInvoice(m_set->connString(), id, kChecker).outcome), outcome);
+    QCOMPARE(goods(*m_set, QStringLiteral("A0001")).toDouble(), a1);
+    QCOMPARE(goods(*m_set, QStringLiteral("A0002")).toDouble(), a2);
+    QVERIFY(goods(*m_set, QStringLiteral("A0003")).isNull());
+    QVERIFY(m_set->scalar(QStringLiteral("SELECT min(qty) FROM cstm_prd_qty_status")).toDouble() >= 0);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM InvoiceID_For_Fukuan")).toInt(),
+             outcome == int(PostInvoice::Posted) ? 1 : 0);
+}
+
+void TstSalesInvoicePosting::redLinePastTheBoundIsRefused()
+{
+    setGoods(*m_set, QStringLiteral("A0001"), 6e14);
+    const qint64 id = storeInvoice(*m_set, 1, {{QStringLiteral("A0001"), -6e14}}, -10);
+    const qint64 huge = storeInvoice(*m_set, 2, {{QStringLiteral("A0002"), -1e300}}, -10);
+    for (const qint64 invoice : {id, huge})
+        QVERIFY_THROWS_EXCEPTION(DbError, postSalesInvoice(m_set->connString(), invoice, kChecker));
+    QCOMPARE(goods(*m_set, QStringLiteral("A0001")).toDouble(), 6e14);
+    QVERIFY(goods(*m_set, QStringLiteral("A0002")).isNull());
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM InvoiceID_For_Fukuan")).toInt(), 0);
+}
+
 void TstSalesInvoicePosting::postedOnce_data()
 {
     QTest::addColumn<QString>("before"); // what another desk did first
@@ -195,13 +252,13 @@ void TstSalesInvoicePosting::postedOnce()
     setGoods(*m_set, QStringLiteral("A0001"), 20);
     qint64 id = storeInvoice(*m_set, 1, {{QStringLiteral("A0001"), 5}}, 58.5);
     if (before == QLatin1String("post"))
-        QCOMPARE(postSalesInvoice(m_set->connString(), id, kChecker, false).outcome, PostInvoice::Posted);
+        QCOMPARE(postSalesInvoice(m_set->connString(), id, kChecker).outcome, PostInvoice::Posted);
     else if (before == QLatin1String("void"))
         QCOMPARE(voidSalesInvoice(m_set->connString(), id), VoidInvoice::Voided);
     else
         id += 100;
     const double goodsBefore = goods(*m_set, QStringLiteral("A0001")).toDouble();
-    QCOMPARE(int(postSalesInvoice(m_set->connString(), id, QStringLiteral("王五"), false).outcome), outcome);
+    QCOMPARE(int(postSalesInvoice(m_set->connString(), id, QStringLiteral("王五")).outcome), outcome);
     QCOMPARE(goods(*m_set, QStringLiteral("A0001")).toDouble(), goodsBefore);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM InvoiceID_For_Fukuan")).toInt(),
              before == QLatin1String("post") ? 1 : 0);
@@ -216,7 +273,7 @@ void TstSalesInvoicePosting::salesClosedMeanwhileIsRefused()
     m_set->exec(
         QStringLiteral("INSERT INTO Acc_Sale_prd (iyear, iperiod, cstmid, prdcode, qty) VALUES (?, ?, 'C9', 'P9', 0)"),
         {kYear, kPeriod});
-    QCOMPARE(postSalesInvoice(m_set->connString(), id, kChecker, false).outcome, PostInvoice::PeriodClosed);
+    QCOMPARE(postSalesInvoice(m_set->connString(), id, kChecker).outcome, PostInvoice::PeriodClosed);
     QCOMPARE(goods(*m_set, QStringLiteral("A0001")).toDouble(), 20.0);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM InvoiceID_For_Fukuan")).toInt(), 0);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT CHECKflag FROM InvoiceFile WHERE id = ?"), {id}).toString(),
@@ -229,8 +286,8 @@ void TstSalesInvoicePosting::twoDesksPostingOneInvoicePostItOnce()
     const qint64 id = storeInvoice(*m_set, 1, {{QStringLiteral("A0001"), 5}}, 58.5);
     const QString cs = m_set->connString();
     const PostInvoice mine = whileAnotherDeskHolds<PostInvoice>(
-        cs, [id](Db &db) { QCOMPARE(SalesInvoicePoster(db).post(id, kChecker, false).outcome, PostInvoice::Posted); },
-        [&] { return postSalesInvoice(cs, id, QStringLiteral("王五"), false).outcome; });
+        cs, [id](Db &db) { QCOMPARE(SalesInvoicePoster(db).post(id, kChecker).outcome, PostInvoice::Posted); },
+        [&] { return postSalesInvoice(cs, id, QStringLiteral("王五")).outcome; });
     QCOMPARE(mine, PostInvoice::VoidOrPosted);
     QCOMPARE(goods(*m_set, QStringLiteral("A0001")).toDouble(), 15.0);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM InvoiceID_For_Fukuan")).toInt(), 1);
@@ -244,9 +301,8 @@ void TstSalesInvoicePosting::twoInvoicesRacingForTheLastGoods()
     const qint64 second = storeInvoice(*m_set, 2, {{QStringLiteral("A0001"), 10}}, 117);
     const QString cs = m_set->connString();
     const InvoicePostingResult mine = whileAnotherDeskHolds<InvoicePostingResult>(
-        cs,
-        [first](Db &db) { QCOMPARE(SalesInvoicePoster(db).post(first, kChecker, false).outcome, PostInvoice::Posted); },
-        [&] { return postSalesInvoice(cs, second, kChecker, false); });
+        cs, [first](Db &db) { QCOMPARE(SalesInvoicePoster(db).post(first, kChecker).outcome, PostInvoice::Posted); },
+        [&] { return postSalesInvoice(cs, second, kChecker); });
     QCOMPARE(mine.outcome, PostInvoice::GoodsShort);
     QCOMPARE(goods(*m_set, QStringLiteral("A0001")).toDouble(), 0.0);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT CHECKflag FROM InvoiceFile WHERE id = ?"), {second}).toString(),

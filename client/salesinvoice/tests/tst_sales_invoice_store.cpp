@@ -102,6 +102,23 @@ void TstSalesInvoiceStore::refusals_data()
                                   << int(InvoiceRefusal::ZeroQuantity) << "数量不能为0" << QString() << 2 << 3;
     QTest::newRow("price 0.000000") << Change([](SalesInvoiceEntry &e) { e.rows[0][4] = QStringLiteral("0.000000"); })
                                     << int(InvoiceRefusal::ZeroPrice) << "单价不能为0" << QString() << 1 << 4;
+    // Total and freight not above 0 pass the red check; the positive line does not.
+    QTest::newRow("red with a positive line") << Change([](SalesInvoiceEntry &e) {
+        e.red = true;
+        e.rows = {line(QStringLiteral("A0001"), -10, 11.7), line(QStringLiteral("A0002"), 1, 80),
+                  QStringList(InvoiceColumn::Count, QString())};
+        const InvoiceTotals t = SumInvoice(e.rows);
+        e.total = t.total;
+        e.tax = t.tax;
+        e.net = t.net;
+    }) << int(InvoiceRefusal::WrongSign) << "发票数据不完整,不能保存!"
+                                              << QString() << 2 << 3;
+    QTest::newRow("normal with a negative line")
+        << Change([](SalesInvoiceEntry &e) { e.rows[1][3] = QStringLiteral("-2"); }) << int(InvoiceRefusal::WrongSign)
+        << "发票数据不完整,不能保存!" << QString() << 2 << 3;
+    QTest::newRow("negative line in the entry row")
+        << Change([](SalesInvoiceEntry &e) { e.rows.last() = line(QStringLiteral("A0003"), -1, 1); })
+        << int(InvoiceRefusal::WrongSign) << "发票数据不完整,不能保存!" << QString() << 3 << 3;
     QTest::newRow("rows 2 and 5 the same") << Change([](SalesInvoiceEntry &e) {
         const QStringList entryRow = e.rows.takeLast();
         e.rows << line(QStringLiteral("A0003"), 1, 1) << line(QStringLiteral("B1"), 1, 1)

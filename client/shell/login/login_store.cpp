@@ -17,14 +17,10 @@ QString LoginDatabase;
 namespace {
 
 const QString kLoginTitle = QStringLiteral("登陆提示");
-// A refused database login names the login in its text; the login is never shown.
+// A refused database login names the login in its text: DbError has masked it already.
 void showLoginFailure(const DbError &e)
 {
-    QString text = e.description();
-    const QString login = DbLogin();
-    if (!login.isEmpty())
-        text.replace(QLatin1Char('"') + login + QLatin1Char('"'), QStringLiteral("\"****\""));
-    MsgBox(text, MsgBoxButtons::Ok, MsgBoxIcon::Information, kLoginCaption);
+    MsgBox(e.description(), MsgBoxButtons::Ok, MsgBoxIcon::Information, kLoginCaption);
 }
 
 // The bounds are compared as text with the business date, so they must read yyyy-MM-dd whatever

@@ -53,7 +53,7 @@ double SumColumn(const FlexGrid &grid, int column)
     if (column < 0 || column >= grid.Cols())
         return sum;
     for (int r = 1; r <= grid.Rows() - 2; ++r)
-        if (const std::optional<double> value = strictNumber(grid.TextMatrix(r, column)))
+        if (const std::optional<double> value = strictFigure(grid.TextMatrix(r, column)))
             sum += *value;
     return sum;
 }

@@ -6,7 +6,11 @@
 #include "platform/db/db.h"
 #include "schema/testing/testaccountset.h"
 
+#include <QMutex>
+
 #include <memory>
+#include <thread>
+#include <vector>
 
 using namespace receiptfixture;
 
@@ -28,6 +32,7 @@ private slots:
     void answerThatNoLongerFitsWritesNothing_data();
     void answerThatNoLongerFitsWritesNothing();
     void failedSaveLeavesNothing();
+    void desksSavingOneStocktakingAtOnce();
     void listViewJoinsHeaderWarehouseAndProduct();
 
 private:
@@ -283,6 +288,49 @@ void TstStocktakingStore::failedSaveLeavesNothing()
     QCOMPARE(
         m_set->scalar(QStringLiteral("SELECT prdcode FROM prdPddetail WHERE prdPdfileid = ?"), {h.code}).toString(),
         QStringLiteral("P1"));
+}
+
+void TstStocktakingStore::desksSavingOneStocktakingAtOnce()
+{
+    // Each desk counts the same warehouse in the same period and saves as the form does: it asks
+    // whether the count is stored, saves it as new or as a replacement, and asks again when that
+    // answer no longer fits. Desk d writes d + 2 lines counting d each.
+    constexpr int kDesks = 4;
+    constexpr int kSaves = 10;
+    const QString cs = m_set->connString();
+    QMutex mutex;
+    QStringList failures;
+    std::vector<std::thread> desks;
+    for (int d = 0; d < kDesks; ++d)
+        desks.emplace_back([&, d] {
+            StocktakingHeader h = header();
+            h.resp = QStringLiteral("desk%1").arg(d);
+            QList<StocktakingLine> lines;
+            for (int i = 0; i < d + 2; ++i)
+                lines.append({QStringLiteral("P%1").arg(i), double(d), 1, double(d - 1)});
+            try {
+                for (int n = 0; n < kSaves; ++n)
+                    while (saveStocktaking(cs, h, lines, stocktakingExists(cs, h.code)) != SaveStocktaking::Saved) {
+                    }
+            } catch (const DbError &e) {
+                QMutexLocker lock(&mutex);
+                failures << e.description();
+            }
+        });
+    for (std::thread &desk : desks)
+        desk.join();
+    QCOMPARE(failures, QStringList());
+    // One document, whole: the lines of the desk its header names, and no other.
+    const QString code = header().code;
+    QCOMPARE(intValue(m_set->scalar(QStringLiteral("SELECT count(*) FROM prdPdfile"))), qint64(1));
+    const QString resp =
+        m_set->scalar(QStringLiteral("SELECT Resp FROM prdPdfile WHERE prdPdfileid = ?"), {code}).toString();
+    QVERIFY(resp.startsWith(QStringLiteral("desk")));
+    const int d = resp.mid(4).toInt();
+    QCOMPARE(intValue(m_set->scalar(QStringLiteral("SELECT count(*) FROM prdPddetail"))), qint64(d + 2));
+    QCOMPARE(lineCount(code), d + 2);
+    QCOMPARE(intValue(m_set->scalar(QStringLiteral("SELECT count(*) FROM prdPddetail WHERE CurQty <> ?"), {d})),
+             qint64(0));
 }
 
 void TstStocktakingStore::listViewJoinsHeaderWarehouseAndProduct()

@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -26,6 +27,8 @@ private slots:
     void changes();
     void alsoSetIsWrittenWithTheChange();
     void zeroAddsRowWhenAsked();
+    void outOfRangeIsRefused_data();
+    void outOfRangeIsRefused();
 
 private:
     QVariant balance(const QString &k2 = QStringLiteral("P1")) const;
@@ -159,6 +162,55 @@ void TstBalance::zeroAddsRowWhenAsked()
     m_set->exec(QStringLiteral("UPDATE probe_balance SET amount = -1"));
     QVERIFY(!changeBalance(db, kProbe, {1, QStringLiteral("P1")}, 0.0, {}, ZeroChange::AddsRow));
     QCOMPARE(balance().toDouble(), -1.0);
+}
+
+void TstBalance::outOfRangeIsRefused_data()
+{
+    // A balance never leaves kMaxBalance, nor becomes inf or NaN: SQLite would keep inf for good, and
+    // PostgreSQL fails the sum with its own overflow text. Refused alike on both, with nothing written.
+    QTest::addColumn<QVariant>("before"); // invalid: no row
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<bool>("refused");
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("rise of the largest double") << QVariant() << 1.7e308 << true;
+    QTest::newRow("second of two largest doubles") << QVariant(1.7e308) << 1.7e308 << true;
+    QTest::newRow("rise past the bound") << QVariant(6e14) << 6e14 << true;
+    QTest::newRow("rise to the bound") << QVariant(6e14) << 4e14 << false;
+    QTest::newRow("fall of the largest double") << QVariant(1.0) << -1.7e308 << true;
+    QTest::newRow("infinity") << QVariant(1.0) << inf << true;
+    QTest::newRow("not a number") << QVariant(1.0) << std::numeric_limits<double>::quiet_NaN() << true;
+}
+
+void TstBalance::outOfRangeIsRefused()
+{
+    QFETCH(QVariant, before);
+    QFETCH(double, amount);
+    QFETCH(bool, refused);
+    if (before.isValid())
+        m_set->exec(QStringLiteral("INSERT INTO probe_balance (k1, k2, amount) VALUES (?, ?, ?)"),
+                    {1, QStringLiteral("P1"), before});
+    Db db(m_set->connString());
+    {
+        Transaction tx(db);
+        try {
+            QVERIFY(changeBalance(db, kProbe, {1, QStringLiteral("P1")}, amount));
+            QVERIFY(!refused);
+            tx.commit();
+        } catch (const DbError &e) {
+            QVERIFY(refused);
+            QCOMPARE(e.description(), QStringLiteral("数量或金额超出允许范围，不能保存！"));
+        }
+    }
+    const QVariant now = balance();
+    if (refused) {
+        QCOMPARE(now.isValid(), before.isValid());
+        if (before.isValid())
+            QCOMPARE(now.toDouble(), before.toDouble());
+    } else {
+        QCOMPARE(now.toDouble(), kMaxBalance);
+    }
+    // The connection serves the next change as before.
+    QVERIFY(changeBalance(db, kProbe, {1, QStringLiteral("P2")}, 1.0));
 }
 
 QTEST_GUILESS_MAIN(TstBalance)

@@ -3,9 +3,12 @@
 #include "schema/testing/testaccountset.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
 
 class TstDb : public QObject {
     Q_OBJECT
@@ -35,6 +38,11 @@ private slots:
     void connectionBrokenInTransactionIsNotRetried();
     void replacedAccountSetFileIsOpenedAfresh();
     void preparedStatementsOutliveARollback();
+    void failedUseLeavesAKeptStatementUsable_data();
+    void failedUseLeavesAKeptStatementUsable();
+    void keptStatementOutsideATransactionKeepsTheConnection_data();
+    void keptStatementOutsideATransactionKeepsTheConnection();
+    void errorTextsMaskTheConnectionsSecrets();
 
 private:
     std::unique_ptr<TestAccountSet> m_set;
@@ -387,6 +395,175 @@ void TstDb::preparedStatementsOutliveARollback()
             tx.commit();
     }
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT id FROM probe")).toInt(), 1);
+}
+
+using KeptUse = std::function<void(QSqlQuery &)>;
+Q_DECLARE_METATYPE(KeptUse)
+
+void TstDb::failedUseLeavesAKeptStatementUsable_data()
+{
+    QTest::addColumn<KeptUse>("failingUse");
+    QTest::addColumn<bool>("inTransaction");
+    const QString withNul = QStringLiteral("ab") + QChar(0);
+    const QList<std::pair<const char *, KeptUse>> uses{
+        // The first value is bound before the second is looked at.
+        {"text with NUL after a value",
+         [withNul](QSqlQuery &q) {
+             bindValues(q, {100, withNul});
+         }},
+        {"text with NUL first",
+         [withNul](QSqlQuery &q) {
+             bindValues(q, {withNul, 100});
+         }},
+        {"row refused by the database",
+         [](QSqlQuery &q) {
+             bindValues(q, {1, QStringLiteral("again")});
+             execOrThrow(q);
+         }},
+        {"run with a value too many",
+         [](QSqlQuery &q) {
+             bindValues(q, {100, QStringLiteral("x"), QStringLiteral("y")});
+             execOrThrow(q);
+         }},
+        {"given up after binding",
+         [](QSqlQuery &q) {
+             bindValues(q, {100, QStringLiteral("never run")});
+             throw std::runtime_error("the operation stopped");
+         }},
+    };
+    for (const auto &[name, use] : uses) {
+        QTest::addRow("%s, outside a transaction", name) << use << false;
+        QTest::addRow("%s, inside a transaction", name) << use << true;
+    }
+}
+
+void TstDb::failedUseLeavesAKeptStatementUsable()
+{
+    QFETCH(KeptUse, failingUse);
+    QFETCH(bool, inTransaction);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Unable to free statement")));
+    const QString insert = QStringLiteral("INSERT INTO probe (id, name) VALUES (?, ?)");
+    m_set->exec(insert, {1, QStringLiteral("first")});
+    {
+        // The statement is kept on the connection by an ordinary use first.
+        Db db(m_set->connString());
+        QSqlQuery &q = db.prepared(insert);
+        bindValues(q, {2, QStringLiteral("second")});
+        execOrThrow(q);
+        q.finish();
+    }
+    const quint64 opened = Db::connectionsOpened();
+    bool failed = false;
+    try {
+        Db db(m_set->connString());
+        std::optional<Transaction> tx;
+        if (inTransaction)
+            tx.emplace(db);
+        failingUse(db.prepared(insert));
+        if (tx)
+            tx->commit();
+    } catch (const std::exception &) {
+        failed = true;
+    }
+    QVERIFY(failed);
+    for (int id = 10; id < 13; ++id) {
+        Db db(m_set->connString());
+        std::optional<Transaction> tx;
+        if (inTransaction)
+            tx.emplace(db);
+        QSqlQuery &q = db.prepared(insert);
+        bindValues(q, {id, QStringLiteral("later")});
+        execOrThrow(q);
+        q.finish();
+        if (tx)
+            tx->commit();
+    }
+    QCOMPARE(
+        m_set->scalar(QStringLiteral("SELECT count(*) FROM probe WHERE name = ?"), {QStringLiteral("later")}).toInt(),
+        3);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 5);
+    // The failure cost the connection nothing.
+    QCOMPARE(Db::connectionsOpened(), opened);
+}
+
+void TstDb::keptStatementOutsideATransactionKeepsTheConnection_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("rowsRead");
+    QTest::newRow("rows read in part") << QStringLiteral("SELECT id FROM probe WHERE id >= ? ORDER BY id") << 1;
+    QTest::newRow("rows read to the end") << QStringLiteral("SELECT id FROM probe WHERE id >= ? ORDER BY id") << 99;
+    QTest::newRow("no row read") << QStringLiteral("SELECT id FROM probe WHERE id >= ? ORDER BY id") << 0;
+    QTest::newRow("update") << QStringLiteral("UPDATE probe SET name = name WHERE id >= ?") << 0;
+}
+
+void TstDb::keptStatementOutsideATransactionKeepsTheConnection()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, rowsRead);
+    for (int i = 0; i < 5; ++i)
+        m_set->exec(QStringLiteral("INSERT INTO probe (id, name) VALUES (?, ?)"), {i, QStringLiteral("n")});
+    QString name;
+    {
+        Db warm(m_set->connString());
+        name = connectionName(warm);
+    }
+    const quint64 opened = Db::connectionsOpened();
+    for (int round = 0; round < 3; ++round) {
+        Db db(m_set->connString());
+        QCOMPARE(connectionName(db), name);
+        QSqlQuery &q = db.prepared(sql);
+        bindValues(q, {0});
+        execOrThrow(q);
+        for (int r = 0; r < rowsRead && q.next(); ++r) {
+        }
+        q.finish();
+    }
+    QCOMPARE(Db::connectionsOpened(), opened);
+    // The kept connection takes the next statement, in a transaction or not.
+    Db db(m_set->connString());
+    QCOMPARE(connectionName(db), name);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 5);
+    Transaction tx(db);
+    db.exec(QStringLiteral("INSERT INTO probe (id, name) VALUES (?, ?)"), {9, QStringLiteral("n")});
+    tx.commit();
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 6);
+}
+
+void TstDb::errorTextsMaskTheConnectionsSecrets()
+{
+    // Lower case: PostgreSQL quotes an unquoted name in lower case. Neither server checks a password
+    // here (SQLite has none, the test cluster trusts its socket), so any will do.
+    const QString password = QStringLiteral("s3cret_pw");
+    ConnInfo info = m_set->info();
+    info.password = password;
+    const auto failureOf = [](const std::function<void()> &work) {
+        try {
+            work();
+        } catch (const DbError &e) {
+            return e.description();
+        }
+        return QString();
+    };
+
+    // A statement whose driver text quotes the password.
+    const QString statement = failureOf([&] {
+        Db db(info);
+        db.exec(QStringLiteral("SELECT 1 FROM s3cret_pw"));
+    });
+    QVERIFY2(!statement.isEmpty() && !statement.contains(password), qPrintable(statement));
+    QVERIFY2(statement.contains(QLatin1String("****")), qPrintable(statement));
+    // Any later error text too, whoever builds it.
+    const DbError later(QStringLiteral("connect with password=s3cret_pw failed"));
+    QCOMPARE(later.description(), QStringLiteral("connect with password=**** failed"));
+    QCOMPARE(QString::fromStdString(later.what()), later.description());
+
+    if (m_set->backend() != Backend::PostgreSQL)
+        return;
+    // A login the server refuses is named in double quotes.
+    info.user = QStringLiteral("no_such_clerk");
+    const QString login = failureOf([&] { Db db(info); });
+    QVERIFY2(login.contains(QLatin1String("\"****\"")), qPrintable(login));
+    QVERIFY2(!login.contains(QLatin1String("no_such_clerk")), qPrintable(login));
 }
 
 QTEST_GUILESS_MAIN(TstDb)

@@ -14,6 +14,8 @@ private slots:
     void leadingNumber();
     void strictNumber_data();
     void strictNumber();
+    void strictFigure_data();
+    void strictFigure();
     void plainNumber_data();
     void plainNumber();
     void round15IsThePlainNumbersValue();
@@ -132,6 +134,12 @@ void TstFormat::strictNumber_data()
     QTest::newRow("sign only") << "-" << false << 0.0;
     QTest::newRow("exponent") << "1.5e2" << true << 150.0;
     QTest::newRow("infinite") << "1e999" << false << 0.0;
+    // Typed figures stop at 10^12 either way; the system's own figures read at any finite size.
+    QTest::newRow("bound") << "1,000,000,000,000" << true << 1e12;
+    QTest::newRow("minus the bound") << "-1e12" << true << -1e12;
+    QTest::newRow("a cent past the bound") << "1000000000000.01" << false << 0.0;
+    QTest::newRow("past the bound, negative") << "-1000000000001" << false << 0.0;
+    QTest::newRow("largest double") << "1.7e308" << false << 0.0;
 }
 
 void TstFormat::strictNumber()
@@ -140,6 +148,29 @@ void TstFormat::strictNumber()
     QFETCH(bool, ok);
     QFETCH(double, expected);
     const std::optional<double> v = ::strictNumber(text);
+    QCOMPARE(v.has_value(), ok);
+    if (ok)
+        QCOMPARE(*v, expected);
+}
+
+void TstFormat::strictFigure_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("typed size") << "1,234.5" << true << 1234.5;
+    QTest::newRow("past the typed bound") << "1000000000000.01" << true << 1000000000000.01;
+    QTest::newRow("largest double") << "-1.7e308" << true << -1.7e308;
+    QTest::newRow("infinite") << "1e999" << false << 0.0;
+    QTest::newRow("unit") << "12元" << false << 0.0;
+}
+
+void TstFormat::strictFigure()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(double, expected);
+    const std::optional<double> v = ::strictFigure(text);
     QCOMPARE(v.has_value(), ok);
     if (ok)
         QCOMPARE(*v, expected);

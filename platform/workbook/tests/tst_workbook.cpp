@@ -9,8 +9,8 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
+#include "platform/workbook/testing/zipfixture.h"
 #include "platform/workbook/workbook.h"
 #include "platform/workbook/workbook_files.h"
 #include "platform/workbook/workbook_preview.h"
@@ -25,49 +25,6 @@ namespace {
 QString dataFile(const QString &name)
 {
     return QStringLiteral(TST_DATA_DIR "/") + name;
-}
-
-// Writes a zip archive with the given entries, to stand for a workbook that another program saved. The
-// last entry gets `blankTail` blanks more, written in pieces so that the test itself stays small.
-bool writeZip(const QString &path, const QList<std::pair<QString, QByteArray>> &entries, qint64 blankTail = 0)
-{
-    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
-    if (!zip)
-        return false;
-    bool ok = true;
-    for (const auto &[name, data] : entries) {
-        zip_fileinfo info = {};
-        ok = ok &&
-             zipOpenNewFileInZip64(zip, name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                   Z_BEST_COMPRESSION, blankTail > 0) == ZIP_OK &&
-             zipWriteInFileInZip(zip, data.constData(), unsigned(data.size())) == ZIP_OK;
-        if (name == entries.last().first) {
-            const QByteArray blanks(1 << 20, ' ');
-            for (qint64 written = 0; ok && written < blankTail; written += blanks.size())
-                ok = zipWriteInFileInZip(zip, blanks.constData(), unsigned(blanks.size())) == ZIP_OK;
-        }
-        ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
-    }
-    return zipClose(zip, nullptr) == ZIP_OK && ok;
-}
-
-// A workbook of one sheet with the given worksheet XML, as the smallest file another program could save.
-bool writeWorkbook(const QString &path, const QByteArray &sheetXml, qint64 blankTail = 0)
-{
-    return writeZip(path,
-                    {{QStringLiteral("xl/workbook.xml"),
-                      QByteArray("<workbook xmlns:r=\"urn:r\"><sheets><sheet name=\"a\" r:id=\"r1\"/>"
-                                 "</sheets></workbook>")},
-                     {QStringLiteral("xl/_rels/workbook.xml.rels"),
-                      QByteArray("<Relationships><Relationship Id=\"r1\" Type=\"x/worksheet\" "
-                                 "Target=\"worksheets/sheet1.xml\"/></Relationships>")},
-                     {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml}},
-                    blankTail);
-}
-
-QByteArray worksheet(const QByteArray &sheetData, const QByteArray &after = QByteArray())
-{
-    return "<worksheet><sheetData>" + sheetData + "</sheetData>" + after + "</worksheet>";
 }
 
 // Sets an environment variable for the scope, as it was afterwards.
@@ -1072,7 +1029,7 @@ void TstWorkbook::readerRefusesAZipBomb()
     const qint64 unpacked = 64ll << 20;
     // A sheet that unpacks to 64 MB of blanks from a file a thousandth of that: what a crafted archive does
     // to make a reader fill its memory.
-    QVERIFY(writeWorkbook(path, "<worksheet><sheetData>", unpacked));
+    QVERIFY(writeWorkbook(path, "<worksheet><sheetData>", blankTail(unpacked)));
     QVERIFY(QFileInfo(path).size() * 500 < unpacked);
     QString error;
     QVERIFY(!XlsxReader::readFirstSheet(path, &error));
