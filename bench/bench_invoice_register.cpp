@@ -22,6 +22,8 @@
 
 #include <cstdio>
 
+using namespace salesinvoice;
+
 namespace {
 
 constexpr int kNumbers = 100000;

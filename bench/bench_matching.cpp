@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <vector>
 
+using namespace purchaseinvoice;
+
 namespace {
 
 constexpr int kProducts = 100;

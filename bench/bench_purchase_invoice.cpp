@@ -33,6 +33,8 @@
 #include <memory>
 #include <vector>
 
+using namespace purchaseinvoice;
+
 namespace {
 
 constexpr int kPostedInvoices = 1000;

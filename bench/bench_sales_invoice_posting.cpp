@@ -23,6 +23,8 @@
 #include <memory>
 #include <vector>
 
+using namespace salesinvoice;
+
 namespace {
 
 constexpr int kInvoices = 1000;

@@ -26,8 +26,8 @@ void registerClientForms()
     registerPurchaseForms();
     registerSalesForms();
     registerStockForms();
-    registerPurchaseInvoiceForms();
-    registerSalesInvoiceForms();
+    purchaseinvoice::registerPurchaseInvoiceForms();
+    salesinvoice::registerSalesInvoiceForms();
     registerSettlementForms();
     registerPeriodCloseForms();
     registerReportForms();

@@ -16,6 +16,8 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+namespace purchaseinvoice {
+
 namespace {
 
 constexpr int kTagRole = Qt::UserRole;
@@ -139,3 +141,5 @@ bool BuyerPanel::eventFilter(QObject *watched, QEvent *event)
     }
     return QFrame::eventFilter(watched, event);
 }
+
+} // namespace purchaseinvoice

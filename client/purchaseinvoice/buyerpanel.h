@@ -8,6 +8,8 @@ class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace purchaseinvoice {
+
 // The buyer panel Pseller "[采购代表助选栏]": the buyer groups of Buyerfile as roots, each group's
 // buyers filled on its first click. A buyer pick stores nothing: it only moves on.
 class BuyerPanel : public QFrame {
@@ -40,3 +42,5 @@ private:
     QIcon m_closed;
     QIcon m_open;
 };
+
+} // namespace purchaseinvoice

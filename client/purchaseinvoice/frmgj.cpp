@@ -28,6 +28,8 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace purchaseinvoice {
+
 namespace {
 
 constexpr int kFormWidth = 11625;
@@ -493,3 +495,5 @@ void Frmgj::FindData()
     }
     query_by_con();
 }
+
+} // namespace purchaseinvoice

@@ -10,6 +10,8 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 
+namespace purchaseinvoice {
+
 // The receipt matching "钩稽入库": a posted invoice's open line matched against the receipts it pays
 // for, one save per line, and the list of the matchings stored.
 class Frmgj : public ToolbarForm {
@@ -67,3 +69,5 @@ private:
 
     MatchingAllocation m_allocation;
 };
+
+} // namespace purchaseinvoice

@@ -5,6 +5,8 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 
+namespace purchaseinvoice {
+
 namespace {
 
 constexpr int kFormWidth = 10200;
@@ -31,3 +33,5 @@ void FrmPrdLeaveReport::GetVendLeaveGoods(const QString &vendorCode)
         MsgBox(e.description(), MsgBoxButtons::Ok, MsgBoxIcon::Information, member().caption);
     }
 }
+
+} // namespace purchaseinvoice

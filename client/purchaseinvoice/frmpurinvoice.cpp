@@ -41,6 +41,8 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
+namespace purchaseinvoice {
+
 namespace {
 
 const QString kCaption = QStringLiteral("采购发票管理");
@@ -777,7 +779,7 @@ void FrmPurInvoice::SaveInvoice()
             replaceId = stored->id;
         }
         qint64 numid = 0;
-        if (saveInvoice(PubVar.ConnString, *header, *lines, replaceId, nullptr, &numid) != ::SaveInvoice::Saved) {
+        if (saveInvoice(PubVar.ConnString, *header, *lines, replaceId, nullptr, &numid) != purchaseinvoice::SaveInvoice::Saved) {
             saveFailed();
             return;
         }
@@ -814,3 +816,5 @@ bool FrmPurInvoice::eventFilter(QObject *watched, QEvent *event)
     }
     return DocumentForm::eventFilter(watched, event);
 }
+
+} // namespace purchaseinvoice

@@ -5,7 +5,6 @@
 
 #include <optional>
 
-class BuyerPanel;
 class NavorelButton;
 class PartyTreePicker;
 class ProductLookupEntry;
@@ -13,6 +12,10 @@ class QCheckBox;
 class QComboBox;
 class QRadioButton;
 class TypedKeyGridEditor;
+
+namespace purchaseinvoice {
+
+class BuyerPanel;
 
 // The purchase invoice "采购发票管理": a vendor's invoice for goods already received, its lines with
 // amounts that follow the invoice's class and rate, saved within the period and replaced on request.
@@ -113,3 +116,5 @@ private:
     std::optional<QList<InvoiceLine>> readLines() const;
     void saveFailed();
 };
+
+} // namespace purchaseinvoice

@@ -2,6 +2,8 @@
 
 #include "platform/text/format.h"
 
+namespace purchaseinvoice {
+
 namespace {
 
 const QString kAmountFormat = QStringLiteral("#,##0.00");
@@ -153,3 +155,5 @@ bool discountAllowed(const QString &discountText, const QString &quantityText)
 {
     return leadingNumber(discountText) <= strictNumber(quantityText).value_or(0);
 }
+
+} // namespace purchaseinvoice

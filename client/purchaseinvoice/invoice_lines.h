@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace purchaseinvoice {
+
 // The amounts of the purchase invoice's lines, worked on the grid's cell texts as the form shows
 // them, so that what is saved is what the clerk saw.
 
@@ -69,3 +71,5 @@ std::optional<InvoiceLine> storedLine(const LineCells &cells);
 // Whether a discount may be written on the line: not above its quantity (a quantity that is not a
 // number counts 0).
 bool discountAllowed(const QString &discountText, const QString &quantityText);
+
+} // namespace purchaseinvoice

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+namespace purchaseinvoice {
+
 double cellValue(const QString &text)
 {
     return leadingNumber(text);
@@ -62,3 +64,5 @@ MatchPick MatchingAllocation::pick(const MatchLine &line, const MatchReceipt &re
     m_remaining = plainNumber(roundHalfAway(cellValue(line.remQty) - matched, 6));
     return MatchPick::Added;
 }
+
+} // namespace purchaseinvoice

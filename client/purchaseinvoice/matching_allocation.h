@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+namespace purchaseinvoice {
+
 // The matching form's allocation of one invoice line over the receipts the clerk picks: each pick
 // matches the smaller of what the line still holds and what the receipt still awaits. Texts are kept
 // as the grids show them, since the save stores what the grid displays.
@@ -72,3 +74,5 @@ private:
 double cellValue(const QString &text);
 // The whole text as a number; throws std::runtime_error ("类型不匹配") when it is not one.
 double convertedNumber(const QString &text);
+
+} // namespace purchaseinvoice

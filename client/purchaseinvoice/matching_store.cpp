@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace purchaseinvoice {
+
 namespace {
 
 QString text(const QSqlQuery &q, int i)
@@ -247,3 +249,5 @@ SaveMatching saveMatching(const QString &connString, qint64 invoiceId, const QLi
         *newId = id;
     return SaveMatching::Saved;
 }
+
+} // namespace purchaseinvoice

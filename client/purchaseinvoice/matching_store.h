@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace purchaseinvoice {
+
 // The receipt matching's database work: the lists of the matching form and the matching save.
 
 // An invoice of the picker: posted and not yet fully matched.
@@ -65,3 +67,5 @@ enum class SaveMatching {
 SaveMatching saveMatching(const QString &connString, qint64 invoiceId, const QList<MatchingRow> &rows,
                           const QString &businessDate, const QString &periodFrom, const QString &periodTo,
                           qint64 *newId = nullptr);
+
+} // namespace purchaseinvoice

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace purchaseinvoice {
+
 namespace {
 
 struct GoodsLine {
@@ -76,3 +78,5 @@ InvoicePostingResult postPurchaseInvoice(const QString &connString, qint64 id, c
     tx.commit();
     return {PostInvoice::Posted, {}};
 }
+
+} // namespace purchaseinvoice

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace purchaseinvoice {
+
 // Posting a purchase invoice: the stamp on the header, the vendor's payable as an open item, and the
 // invoiced quantities taken off the vendor's goods awaiting invoice.
 
@@ -22,3 +24,5 @@ struct InvoicePostingResult {
 // first, so a second desk posting the same invoice finds it posted; the goods rows change in product
 // order, so two postings of the same products never deadlock. Throws DbError.
 InvoicePostingResult postPurchaseInvoice(const QString &connString, qint64 id, const QString &checkMan);
+
+} // namespace purchaseinvoice

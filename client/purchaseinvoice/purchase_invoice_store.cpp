@@ -2,6 +2,8 @@
 
 #include "platform/db/db.h"
 
+namespace purchaseinvoice {
+
 namespace {
 
 qint64 nextNumber(Db &db, int year, int period)
@@ -251,3 +253,5 @@ std::optional<qint64> invoiceIdOfNumber(const QString &connString, int year, int
         return std::nullopt;
     return intValue(id);
 }
+
+} // namespace purchaseinvoice

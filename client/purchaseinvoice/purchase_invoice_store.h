@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace purchaseinvoice {
+
 // A purchase invoice header as the form saves it; every value already parsed.
 struct InvoiceHeader {
     int iyear = 0;
@@ -120,3 +122,5 @@ struct LoadedInvoice {
 std::optional<LoadedInvoice> loadInvoice(const QString &connString, qint64 id);
 // The id of the invoice of that number in the period; nothing when there is none. Throws DbError.
 std::optional<qint64> invoiceIdOfNumber(const QString &connString, int year, int period, qint64 numid);
+
+} // namespace purchaseinvoice

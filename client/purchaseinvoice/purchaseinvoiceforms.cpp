@@ -5,6 +5,8 @@
 #include "client/purchaseinvoice/frmpurinvoice.h"
 #include "platform/ui/formregistry.h"
 
+namespace purchaseinvoice {
+
 void registerPurchaseInvoiceForms()
 {
     FormRegistry::instance().registerForm(QStringLiteral("FrmPurInvoice"), FormRegistry::Kind::MdiChild,
@@ -14,3 +16,5 @@ void registerPurchaseInvoiceForms()
     FormRegistry::instance().registerForm(QStringLiteral("Frmgj"), FormRegistry::Kind::MdiChild,
                                           [] { return new Frmgj; });
 }
+
+} // namespace purchaseinvoice

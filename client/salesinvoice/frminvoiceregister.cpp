@@ -22,6 +22,8 @@
 
 #include <algorithm>
 
+namespace salesinvoice {
+
 namespace {
 
 const QString kForm = QStringLiteral("Frm_发票登记");
@@ -498,3 +500,5 @@ void FrmInvoiceRegister::Text3_KeyPress(int &keyAscii)
     fg2->setCol(m_editCol);
     fg2->setFocus();
 }
+
+} // namespace salesinvoice

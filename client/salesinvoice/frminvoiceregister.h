@@ -6,7 +6,11 @@ class FloatingCellEditor;
 class LookupPanel;
 class QComboBox;
 class QLabel;
+
+namespace salesinvoice {
+
 struct InvoiceGroupEntry;
+
 enum class RegisterChange;
 
 // "发票登记": the register of blank invoice numbers. The clerk types groups of numbers into the entry
@@ -83,3 +87,5 @@ private:
 };
 
 using Frm_发票登记 = FrmInvoiceRegister;
+
+} // namespace salesinvoice

@@ -36,6 +36,8 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+namespace salesinvoice {
+
 namespace {
 
 constexpr int kFormWidth = 11325;
@@ -748,7 +750,7 @@ void FrmSalesInvoice::extraButton(QAction *button)
 
 double FrmSalesInvoice::notaxsub(double amount, double rate)
 {
-    return ::notaxsub(amount, rate);
+    return salesinvoice::notaxsub(amount, rate);
 }
 
 bool FrmSalesInvoice::eventFilter(QObject *watched, QEvent *event)
@@ -809,3 +811,5 @@ bool FrmSalesInvoice::eventFilter(QObject *watched, QEvent *event)
     }
     return ToolbarForm::eventFilter(watched, event);
 }
+
+} // namespace salesinvoice

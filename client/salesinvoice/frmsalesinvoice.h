@@ -4,7 +4,6 @@
 #include "platform/ui/msgbox.h"
 
 class FloatingCellEditor;
-class InvoiceSheetPainter;
 class LookupPanel;
 class NavorelButton;
 class PartyTreePicker;
@@ -21,6 +20,10 @@ class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TypedKeyGridEditor;
+
+namespace salesinvoice {
+
+class InvoiceSheetPainter;
 struct SalesInvoiceEntry;
 struct StoredInvoice;
 
@@ -192,3 +195,5 @@ private:
 };
 
 using frm_销售发票 = FrmSalesInvoice;
+
+} // namespace salesinvoice

@@ -19,6 +19,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+namespace salesinvoice {
+
 namespace {
 
 const QString kLookupHeadings = QStringLiteral("产品编码 |产品名称              |规格  / 单位");
@@ -72,7 +74,7 @@ void FrmSalesInvoice::SumInvoice()
 {
     fg2->viewport()->update();
     try {
-        const InvoiceTotals totals = ::SumInvoice(lineRows());
+        const InvoiceTotals totals = salesinvoice::SumInvoice(lineRows());
         Text5->setText(totals.tax);
         daxie->setText(totals.total);
         text6->setText(totals.net);
@@ -265,3 +267,5 @@ void FrmSalesInvoice::commitNumber()
         derive();
     }
 }
+
+} // namespace salesinvoice

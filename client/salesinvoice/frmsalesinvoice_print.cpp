@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QRadioButton>
 
+namespace salesinvoice {
+
 namespace {
 
 const QString kPrintSettings = QStringLiteral("Quorvel软件发票打印设置");
@@ -170,3 +172,5 @@ bool FrmSalesInvoice::PrintInvoice(InvoiceSheetPainter &printer, qint64 invoiceI
         MsgBox(QStringLiteral("打印发票错误！发票明细信息大于4行！"), MsgBoxButtons::Ok, MsgBoxIcon::None, {});
     return true;
 }
+
+} // namespace salesinvoice

@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+namespace salesinvoice {
+
 void FrmSalesInvoice::GetInvocieFile(qint64 numid)
 {
     try {
@@ -224,3 +226,5 @@ void FrmSalesInvoice::TxtYZFee_LostFocus()
     const std::optional<double> fee = strictNumber(TxtYZFee->text());
     TxtYZFee->setText(Format(fee.value_or(0), QStringLiteral("0.00")));
 }
+
+} // namespace salesinvoice

@@ -2,6 +2,8 @@
 
 #include "platform/text/format.h"
 
+namespace salesinvoice {
+
 namespace {
 
 double strict(const QStringList &line, int column)
@@ -66,3 +68,5 @@ bool editorRefusesKey(QChar key, int column, bool red)
         return !(red && (column == InvoiceColumn::Quantity || column == InvoiceColumn::Amount));
     return false;
 }
+
+} // namespace salesinvoice

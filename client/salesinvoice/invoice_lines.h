@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+namespace salesinvoice {
+
 // The sales invoice's line arithmetic over the grid's cell texts. A line is the nine cells of one
 // grid row; the amount including tax leads, and the price and the tax follow from it.
 namespace InvoiceColumn {
@@ -49,3 +51,5 @@ InvoiceTotals SumInvoice(const QList<QStringList> &rows);
 // Whether the line editor refuses the typed character: "+" always, "-" except in the quantity and
 // amount columns of a red invoice.
 bool editorRefusesKey(QChar key, int column, bool red);
+
+} // namespace salesinvoice

@@ -4,6 +4,8 @@
 #include "platform/db/db.h"
 #include "platform/text/format.h"
 
+namespace salesinvoice {
+
 namespace {
 
 // A number as the general number text carries it: up to 15 significant digits.
@@ -102,3 +104,5 @@ InvoiceCheck checkRevision(const SalesInvoiceEntry &e, PrintCopy *copy)
     }
     return {};
 }
+
+} // namespace salesinvoice

@@ -7,6 +7,8 @@
 
 class Db;
 
+namespace salesinvoice {
+
 // The print copy of an invoice (invoicefileTemp and invoicedetailTemp), from which the pre-printed
 // forms are printed. It is keyed by the invoice's own id: one copy per invoice.
 
@@ -46,3 +48,5 @@ void reviseInvoiceCopy(const QString &connString, const PrintCopy &copy);
 // gives them back. Fills the copy's number, amounts, parties and lines; the caller sets the id, the
 // date, the clerk and the remark. A refusal of InvoiceRefusal::Unreadable carries the trap message.
 InvoiceCheck checkRevision(const SalesInvoiceEntry &entry, PrintCopy *copy);
+
+} // namespace salesinvoice

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace salesinvoice {
+
 namespace {
 
 constexpr double kLineY[kSheetMaxLines] = {6.6, 7.5, 8.4, 9.3};
@@ -97,3 +99,5 @@ SheetLayout layOutSheet(const InvoiceSheet &sheet, const SheetPanel &panel)
     at(11.0, 11.6, sheet.salesperson);
     return out;
 }
+
+} // namespace salesinvoice

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace salesinvoice {
+
 // Where each value of an invoice lands on the pre-printed form: points in centimetres from the
 // sheet's top-left corner, moved by the left and top values set for the printer at hand.
 
@@ -72,3 +74,5 @@ QString totalFigures(double total);
 double sheetLeft(const QString &text);
 
 SheetLayout layOutSheet(const InvoiceSheet &sheet, const SheetPanel &panel);
+
+} // namespace salesinvoice

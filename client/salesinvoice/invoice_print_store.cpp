@@ -5,6 +5,8 @@
 
 #include <QSqlQuery>
 
+namespace salesinvoice {
+
 namespace {
 
 std::optional<double> optionalNumber(const QVariant &v)
@@ -123,3 +125,5 @@ QString ownCompanyName(const QString &connString)
     Db conn(connString);
     return textValue(conn.scalar(QStringLiteral("SELECT CstmName FROM B_CstmInfor LIMIT 1")));
 }
+
+} // namespace salesinvoice

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace salesinvoice {
+
 // What the pre-printed invoice printing reads: the invoices of a date and their print copies.
 
 struct InvoiceCodeRange {
@@ -37,3 +39,5 @@ std::optional<InvoiceSheet> invoiceSheet(const QString &connString, qint64 invoi
 // The own company's name, printed as the seller; empty when the account set keeps none.
 // Throws DbError.
 QString ownCompanyName(const QString &connString);
+
+} // namespace salesinvoice

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace salesinvoice {
+
 namespace {
 
 enum class Rounding { Nearest, Down };
@@ -102,3 +104,5 @@ QStringList invoiceNumberTexts(const InvoiceNumberRange &range)
     }
     return texts;
 }
+
+} // namespace salesinvoice

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace salesinvoice {
+
 // The most numbers one group may hold. A group is written in one transaction, and on SQLite that
 // keeps the whole account set locked while it runs: other desks' postings wait for it.
 constexpr qint64 kMaxGroupNumbers = 100000;
@@ -30,3 +32,5 @@ struct InvoiceNumberRange {
 std::optional<InvoiceNumberRange> invoiceNumberRange(const QString &start, const QString &end);
 // Every number text of the range, in order; for small ranges (tests and previews).
 QStringList invoiceNumberTexts(const InvoiceNumberRange &range);
+
+} // namespace salesinvoice

@@ -6,6 +6,8 @@
 
 #include <QSqlQuery>
 
+namespace salesinvoice {
+
 QList<InvoiceEdition> invoiceEditions(const QString &connString)
 {
     Db conn(connString);
@@ -108,3 +110,5 @@ int deleteInvoiceGroup(const QString &connString, const QString &group)
     q.finish();
     return deleted;
 }
+
+} // namespace salesinvoice

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+namespace salesinvoice {
+
 // The register of blank invoice numbers (发票领用): one row per number, addressed by group and
 // number, registered by groups and moved through its states by the register's form.
 
@@ -55,3 +57,5 @@ int changeInvoiceState(const QString &connString, RegisterChange change, const Q
 
 // Deletes every number of the group, whatever its state. Returns the rows deleted. Throws DbError.
 int deleteInvoiceGroup(const QString &connString, const QString &group);
+
+} // namespace salesinvoice

@@ -8,6 +8,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+namespace salesinvoice {
+
 namespace {
 
 constexpr double kCmPerInch = 2.54;
@@ -106,3 +108,5 @@ std::unique_ptr<InvoicePrintTarget> InvoicePrintTarget::open(const QString &pdfP
         return nullptr;
     return std::make_unique<PrinterTarget>(info);
 }
+
+} // namespace salesinvoice

@@ -11,6 +11,8 @@
 class QPagedPaintDevice;
 class QPaintDevice;
 
+namespace salesinvoice {
+
 // Paints invoice sheets onto a device, one page each. The painter starts with the first sheet, so
 // a run that prints nothing sends no page. Items are placed with their text's top-left corner at
 // the item's point; only the point size of the default font is set.
@@ -47,3 +49,5 @@ public:
     virtual ~InvoicePrintTarget() = default;
     virtual QPagedPaintDevice *device() = 0;
 };
+
+} // namespace salesinvoice

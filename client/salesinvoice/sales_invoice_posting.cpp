@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace salesinvoice {
+
 namespace {
 
 const BalanceTable kGoods{QStringLiteral("cstm_prd_qty_status"),
@@ -120,3 +122,5 @@ bool goodsCoverLines(const QString &connString, const QString &customerCode, con
     }
     return true;
 }
+
+} // namespace salesinvoice

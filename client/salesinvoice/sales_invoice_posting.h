@@ -5,6 +5,8 @@
 
 class Db;
 
+namespace salesinvoice {
+
 // Posting a sales invoice: the stamp on the header, its open item, and each line taken out of the
 // customer's goods delivered and not yet invoiced. What is posted is the invoice as stored.
 
@@ -44,3 +46,5 @@ struct GoodsLine {
 // Whether the customer's goods awaiting invoice cover every line, each line by itself: the read-only
 // form of the posting's test. Throws DbError.
 bool goodsCoverLines(const QString &connString, const QString &customerCode, const QList<GoodsLine> &lines);
+
+} // namespace salesinvoice

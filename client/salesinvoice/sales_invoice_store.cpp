@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+namespace salesinvoice {
+
 const QString kSalesInvoiceCaption = QStringLiteral("销售发票管理");
 const QString kInvoiceTrapText = QStringLiteral(" 数据输入有错误或网络忙，请梢后...");
 const QString kInvoiceNoticeTitle = QStringLiteral("操作提示");
@@ -351,3 +353,5 @@ VoidInvoice voidSalesInvoice(const QString &connString, qint64 id)
     }
     return invoiceState(connString, id) == InvoiceState::Missing ? VoidInvoice::Missing : VoidInvoice::VoidOrPosted;
 }
+
+} // namespace salesinvoice

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace salesinvoice {
+
 // What the sales invoice form holds when the clerk saves: the texts of its boxes and of the line
 // grid's rows below the headings, the entry row last.
 struct SalesInvoiceEntry {
@@ -159,3 +161,5 @@ InvoiceState invoiceState(const QString &connString, qint64 id);
 enum class VoidInvoice { Voided, Missing, VoidOrPosted };
 // Voids a valid, unposted invoice; the register keeps its number as used. Throws DbError.
 VoidInvoice voidSalesInvoice(const QString &connString, qint64 id);
+
+} // namespace salesinvoice

@@ -13,6 +13,8 @@
 #include <QEvent>
 #include <QLineEdit>
 
+using namespace purchaseinvoice;
+
 namespace {
 
 VoucherDescriptor purchaseSettlementDescriptor()

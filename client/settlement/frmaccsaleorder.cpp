@@ -12,6 +12,8 @@
 #include <QEvent>
 #include <QLineEdit>
 
+using namespace salesinvoice;
+
 namespace {
 
 VoucherDescriptor salesSettlementDescriptor()

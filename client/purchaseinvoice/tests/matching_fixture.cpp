@@ -8,6 +8,8 @@
 
 #include <QtGlobal>
 
+using namespace purchaseinvoice;
+
 namespace matchingfixture {
 
 const QString kVendor = QStringLiteral("V01010001");

@@ -26,9 +26,9 @@ QString postedReceipt(const TestAccountSet &set, qint64 numid, const QList<Goods
                       const QString &pctime = QStringLiteral("2026-03-05"), const QString &vendor = kVendor);
 
 // An invoice line of that quantity at price 10 and rate 17, nothing more to match than invoiced.
-InvoiceLine invoiceLine(const QString &prdCode, double qty);
+purchaseinvoice::InvoiceLine invoiceLine(const QString &prdCode, double qty);
 // A posted invoice of the vendor; returns its header id.
-qint64 postedInvoice(const TestAccountSet &set, const QString &number, const QList<InvoiceLine> &lines,
+qint64 postedInvoice(const TestAccountSet &set, const QString &number, const QList<purchaseinvoice::InvoiceLine> &lines,
                      const QString &vendor = kVendor);
 
 // The open quantity of the invoice's line for the product.

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+using namespace purchaseinvoice;
+
 namespace {
 
 const QString kVendor = QStringLiteral("V01010001");

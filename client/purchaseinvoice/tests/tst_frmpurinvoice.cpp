@@ -27,6 +27,8 @@
 
 #include <memory>
 
+using namespace purchaseinvoice;
+
 namespace {
 
 const QString kCaption = QStringLiteral("采购发票管理");

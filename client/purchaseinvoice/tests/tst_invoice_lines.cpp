@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace purchaseinvoice;
+
 Q_DECLARE_METATYPE(InvoiceClass)
 Q_DECLARE_METATYPE(LineResult)
 

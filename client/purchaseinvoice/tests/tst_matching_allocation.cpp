@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace purchaseinvoice;
+
 namespace {
 
 MatchLine line(const QString &remQty)

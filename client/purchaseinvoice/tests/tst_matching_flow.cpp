@@ -23,6 +23,8 @@
 
 #include <memory>
 
+using namespace purchaseinvoice;
+
 using namespace matchingfixture;
 
 namespace {

@@ -10,6 +10,8 @@
 #include <memory>
 #include <thread>
 
+using namespace purchaseinvoice;
+
 using namespace matchingfixture;
 
 namespace {

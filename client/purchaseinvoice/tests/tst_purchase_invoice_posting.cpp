@@ -10,6 +10,8 @@
 #include <memory>
 #include <thread>
 
+using namespace purchaseinvoice;
+
 namespace {
 
 const QString kVendor = QStringLiteral("V01010001");

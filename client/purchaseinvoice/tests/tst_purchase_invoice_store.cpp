@@ -9,6 +9,8 @@
 #include <memory>
 #include <thread>
 
+using namespace purchaseinvoice;
+
 namespace {
 
 InvoiceHeader header(const QString &number = QStringLiteral("F0001"),

@@ -2,6 +2,7 @@
 
 #include "client/periodclose/month_end_store.h"
 #include "client/purchase/receipt_posting.h"
+#include "client/purchaseinvoice/purchase_invoice_posting.h"
 #include "client/reports/ledger_descriptor.h"
 #include "client/reports/ledger_store.h"
 #include "client/reports/tests/ledger_fixture.h"
@@ -14,8 +15,7 @@
 #include <memory>
 
 using namespace ledgerfixture;
-
-bool postPurchaseInvoiceStep(const QString &connString, qint64 id, const QString &checkMan);
+using namespace salesinvoice;
 
 // Documents posted by the real posting units, month-end snapshots of April in between: each ledger of
 // May ends where its running balance stands, and each day of the daily report opens where the day
@@ -87,7 +87,7 @@ void TstLedgerInvariant::postMonth(int period, double scale)
         QCOMPARE(postStockOut(c, {note, m_warehouse, kMan, {}}).outcome, PostStockOut::Posted);
         const qint64 purchase =
             addPurchaseInvoice(*m_set, docOf(period, day + 2, "F" + n, "V1"), 100.25 * scale, 1.5, {{"P1", 4 + i}});
-        QVERIFY(postPurchaseInvoiceStep(c, purchase, kMan));
+        QCOMPARE(purchaseinvoice::postPurchaseInvoice(c, purchase, kMan).outcome, purchaseinvoice::PostInvoice::Posted);
         const qint64 sale =
             addSalesInvoice(*m_set, docOf(period, day + 2, "S" + n, "C1"), 80.5 * scale, 0.75, {{"P1", 1}, {"P1", 2}});
         QCOMPARE(postSalesInvoice(c, sale, kMan).outcome, PostInvoice::Posted);

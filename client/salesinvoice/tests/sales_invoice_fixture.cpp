@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+using namespace salesinvoice;
+
 namespace SalesInvoiceFixture {
 
 const QString kCustomer = QStringLiteral("C33010001");

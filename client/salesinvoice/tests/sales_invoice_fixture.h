@@ -28,9 +28,9 @@ void logIn(const TestAccountSet &set);
 // A line as the grid shows it after quantity, then price, at rate 17.
 QStringList line(const QString &code, double qty, double price);
 // An entry that passes every check: number 1, invoice number "00000001" of "G1", two lines.
-SalesInvoiceEntry validEntry();
+salesinvoice::SalesInvoiceEntry validEntry();
 // The entry read, with the login's year, period, date and clerk.
-SalesInvoice invoiceOf(const SalesInvoiceEntry &entry);
+salesinvoice::SalesInvoice invoiceOf(const salesinvoice::SalesInvoiceEntry &entry);
 
 // Stores an invoice of the customer with lines of (product, quantity) at price 10 and rate 17, with
 // that total and freight; returns its id. Red when a quantity is negative.

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+using namespace salesinvoice;
+
 namespace {
 
 using Row = QStringList;

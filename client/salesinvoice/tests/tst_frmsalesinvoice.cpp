@@ -25,6 +25,8 @@
 
 #include <memory>
 
+using namespace salesinvoice;
+
 using namespace SalesInvoiceFixture;
 
 class TstFrmSalesInvoice : public QObject {

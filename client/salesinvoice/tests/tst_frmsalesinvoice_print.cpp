@@ -18,6 +18,8 @@
 
 #include <memory>
 
+using namespace salesinvoice;
+
 using namespace SalesInvoiceFixture;
 
 namespace {

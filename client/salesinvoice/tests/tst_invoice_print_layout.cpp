@@ -9,6 +9,8 @@
 #include <QTextItem>
 #include <QtTest>
 
+using namespace salesinvoice;
+
 namespace {
 
 constexpr int kDpi = 1200;
@@ -209,7 +211,7 @@ void TstInvoicePrintLayout::capitalDigits()
     QFETCH(double, total);
     QFETCH(QString, boxes);
     QFETCH(QString, figures);
-    QCOMPARE(::capitalDigits(total).join(QString()), boxes);
+    QCOMPARE(salesinvoice::capitalDigits(total).join(QString()), boxes);
     QCOMPARE(totalFigures(total), figures);
     // The boxes and the figures go to their points in that order, after the lines.
     InvoiceSheet sheet = sampleSheet(0);

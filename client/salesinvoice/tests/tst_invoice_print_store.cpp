@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+using namespace salesinvoice;
+
 using namespace SalesInvoiceFixture;
 
 namespace {

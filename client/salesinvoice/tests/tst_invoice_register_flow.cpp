@@ -13,6 +13,8 @@
 
 #include <memory>
 
+using namespace salesinvoice;
+
 class TstInvoiceRegisterFlow : public FlowTest {
     Q_OBJECT
 private slots:

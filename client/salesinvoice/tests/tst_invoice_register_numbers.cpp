@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+using namespace salesinvoice;
+
 class TstInvoiceRegisterNumbers : public QObject {
     Q_OBJECT
 private slots:

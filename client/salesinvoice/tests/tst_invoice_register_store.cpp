@@ -6,6 +6,8 @@
 #include <future>
 #include <memory>
 
+using namespace salesinvoice;
+
 namespace {
 
 const QString kClerk = QStringLiteral("张三");

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace salesinvoice;
+
 namespace {
 
 // A line freshly taken at rate 17: the product's cells, then quantity, price, amount, rate, tax, net.

@@ -13,6 +13,8 @@
 #include <memory>
 #include <thread>
 
+using namespace salesinvoice;
+
 using namespace SalesInvoiceFixture;
 
 using EntryChange = std::function<void(SalesInvoiceEntry &)>;

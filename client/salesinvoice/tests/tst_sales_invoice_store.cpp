@@ -11,6 +11,8 @@
 #include <memory>
 #include <thread>
 
+using namespace salesinvoice;
+
 using namespace SalesInvoiceFixture;
 
 Q_DECLARE_METATYPE(std::function<void(SalesInvoiceEntry &)>)

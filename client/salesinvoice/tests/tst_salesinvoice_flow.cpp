@@ -19,6 +19,8 @@
 
 #include <memory>
 
+using namespace salesinvoice;
+
 using namespace SalesInvoiceFixture;
 
 class TstSalesInvoiceFlow : public FlowTest {

@@ -242,7 +242,8 @@ void TstSettlementFlow::purchaseInvoiceIsSettledInPart()
     QCOMPARE(form->TxtInvoiceSub->text(), QStringLiteral("550.00"));
     d.screenshotIfAsked(QStringLiteral("purchase-settlement-posted.png"));
     d.click(form->Command1);
-    auto *shown = qobject_cast<FrmPurInvoice *>(FormRegistry::instance().existing(QStringLiteral("FrmPurInvoice")));
+    auto *shown = qobject_cast<purchaseinvoice::FrmPurInvoice *>(
+        FormRegistry::instance().existing(QStringLiteral("FrmPurInvoice")));
     QVERIFY(shown);
     QVERIFY(shown->isVisible());
     QCOMPARE(shown->Text1->text(), QStringLiteral("FP2024017"));
@@ -292,7 +293,8 @@ void TstSettlementFlow::salesInvoiceIsSettledWhole()
     QCOMPARE(form->TxtInvoiceSub->text(), QString());
     d.screenshotIfAsked(QStringLiteral("sales-settlement-posted.png"));
     d.click(form->Command1);
-    auto *shown = qobject_cast<FrmSalesInvoice *>(FormRegistry::instance().existing(QStringLiteral("frm_销售发票")));
+    auto *shown = qobject_cast<salesinvoice::FrmSalesInvoice *>(
+        FormRegistry::instance().existing(QStringLiteral("frm_销售发票")));
     QVERIFY(shown);
     QVERIFY(shown->isVisible());
     QCOMPARE(shown->Text1->currentText(), QStringLiteral("00004242"));
