@@ -8,6 +8,7 @@
 #include "client/document/lookuppanel.h"
 #include "client/document/navbuttons.h"
 #include "client/purchase/receipt_posting.h"
+#include "client/purchase/receipt_posting_dialogue.h"
 #include "client/purchase/receipt_store.h"
 #include "client/query/searchexchange.h"
 #include "client/query/toolbarmember.h"

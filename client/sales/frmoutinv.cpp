@@ -10,6 +10,7 @@
 #include "client/query/toolbarmember.h"
 #include "client/sales/frmsaleorder.h"
 #include "client/sales/stock_out_posting.h"
+#include "client/sales/stock_out_posting_dialogue.h"
 #include "client/sales/stock_out_store.h"
 #include "client/shell/accounts/limitmodule.h"
 #include "client/shell/procedures/printreport.h"

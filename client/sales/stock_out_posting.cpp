@@ -1,10 +1,8 @@
 #include "client/sales/stock_out_posting.h"
 
-#include "client/shell/procedures/getjzm.h"
-#include "client/shell/procedures/pubvar.h"
+#include "client/shell/procedures/shared_procedures_store.h"
 #include "platform/db/balance.h"
 #include "platform/db/db.h"
-#include "platform/ui/msgbox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -221,79 +219,4 @@ StockOutReview reviewStockOut(const QString &connString, qint64 noteId, qint64 w
     }
     q.finish();
     return review;
-}
-
-namespace {
-
-// The refusal's box; nothing for Posted.
-void tellRefusal(PostStockOut outcome, const QString &caption)
-{
-    switch (outcome) {
-    case PostStockOut::Posted:
-        break;
-    case PostStockOut::VoidOrPosted:
-        MsgBox(QStringLiteral("该单据已经做过作废或者记账操作！"), MsgBoxButtons::Ok, MsgBoxIcon::Critical, caption);
-        break;
-    case PostStockOut::StockShort:
-        MsgBox(QStringLiteral("库存不足不能记帐!"), MsgBoxButtons::Ok, MsgBoxIcon::Critical,
-               QStringLiteral("库存信息"));
-        break;
-    case PostStockOut::GoodsShort:
-        MsgBox(QStringLiteral("客户应付货物不足数量不能退库！"), MsgBoxButtons::Ok, MsgBoxIcon::Information, caption);
-        break;
-    case PostStockOut::NoGoods:
-        MsgBox(QStringLiteral("客户不存在应付货物不能退库！"), MsgBoxButtons::Ok, MsgBoxIcon::Information, caption);
-        break;
-    case PostStockOut::StockClosed:
-        tellPeriodClosed(ClosedSide::Stock);
-        break;
-    }
-}
-
-} // namespace
-
-bool askAndPostStockOut(const StockOutOnForm &shown, const QString &caption)
-{
-    try {
-        if (IsStockClosed())
-            return false;
-        // Never post out of whatever warehouse happens to be selected: a loaded note whose warehouse
-        // is no longer listed selects none.
-        if (!shown.warehouseId) {
-            MsgBox(QStringLiteral("信息不全不能保存！"), MsgBoxButtons::Ok, MsgBoxIcon::Information, caption);
-            return false;
-        }
-        if (MsgBox(QStringLiteral("记账后的单据无法修改，您是否确认对该单据记账！"), MsgBoxButtons::OkCancel,
-                   MsgBoxIcon::None, QStringLiteral("系统记账")) != MsgBoxResult::Ok)
-            return false;
-
-        // A refusal known now is told before the clerk answers a question for nothing.
-        const StockOutReview review = reviewStockOut(PubVar.ConnString, shown.noteId, *shown.warehouseId);
-        if (review.result.outcome != PostStockOut::Posted) {
-            tellRefusal(review.result.outcome, caption);
-            return false;
-        }
-        StockOutPosting posting;
-        posting.noteId = shown.noteId;
-        posting.warehouseId = *shown.warehouseId;
-        posting.checkMan = PubVar.OperatorName;
-        if (!review.saleCode.isEmpty()) {
-            for (const StockOutNoteLine &line : review.lines)
-                if (MsgBox(QStringLiteral("是否确认订单编码[") + review.saleCode + QStringLiteral("]分录产品名称[") +
-                               line.prdName.trimmed() + QStringLiteral("]合同执行完成！"),
-                           MsgBoxButtons::OkCancel, MsgBoxIcon::None, caption) == MsgBoxResult::Ok)
-                    posting.closeOrderLines.append(line.prdCode);
-        }
-
-        const StockOutPostingResult result = postStockOut(PubVar.ConnString, posting);
-        if (result.outcome == PostStockOut::Posted) {
-            MsgBox(QStringLiteral("系统成功记账！"), MsgBoxButtons::Ok, MsgBoxIcon::Information,
-                   QStringLiteral("系统记账"));
-            return true;
-        }
-        tellRefusal(result.outcome, caption);
-    } catch (const DbError &e) {
-        MsgBox(e.description(), MsgBoxButtons::Ok, MsgBoxIcon::Information, caption);
-    }
-    return false;
 }

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 class Db;
 
 // Posting a stock-out note: the stamp on the header, each line out of the warehouse's stock and into
@@ -62,14 +60,3 @@ struct StockOutReview {
     QList<StockOutNoteLine> lines;
 };
 StockOutReview reviewStockOut(const QString &connString, qint64 noteId, qint64 warehouseId);
-
-// What the note form shows when "记账" is pressed.
-struct StockOutOnForm {
-    qint64 noteId = 0;
-    std::optional<qint64> warehouseId; // the selected warehouse entry, if any
-};
-
-// The clerk's side of posting: the stock period guard, the confirmation, the read-only review whose
-// first refusal is told before any question, each line's order question, then the posting in one
-// transaction with no box open, and its message. True when the note was posted.
-bool askAndPostStockOut(const StockOutOnForm &shown, const QString &caption);

@@ -3,6 +3,7 @@
 #include "client/purchaseinvoice/frmpurinvoice.h"
 #include "client/query/toolbarmember.h"
 #include "client/settlement/voucher_posting.h"
+#include "client/settlement/voucher_posting_dialogue.h"
 #include "client/shell/procedures/getjzm.h"
 #include "client/shell/procedures/mdllogin.h"
 #include "client/shell/procedures/pubvar.h"

@@ -4,6 +4,7 @@
 #include "client/salesinvoice/frmsalesinvoice.h"
 #include "client/settlement/frmcstmremsub.h"
 #include "client/settlement/voucher_posting.h"
+#include "client/settlement/voucher_posting_dialogue.h"
 #include "client/shell/procedures/getjzm.h"
 #include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"

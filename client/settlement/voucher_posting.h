@@ -4,8 +4,6 @@
 
 #include <QString>
 
-#include <functional>
-
 class Db;
 
 // Posting a payment or a receipt: the stamp on the voucher, then its amount into the party's balance
@@ -69,12 +67,3 @@ private:
 // throws DbError.
 PostSettlement postPurchaseSettlement(const QString &connString, const VoucherKey &key, const QString &checkMan);
 PostSettlement postSalesSettlement(const QString &connString, const VoucherKey &key, const QString &checkMan);
-
-// The clerk's side of a settlement's posting, after the form's period guard: the posting and its
-// message, titled with the form's caption. True when the voucher was posted.
-bool postSettlementAndTell(const VoucherKey &key, const QString &caption);
-
-// The clerk's side: the payment's purchase period guard, then beforeQuestion (the form's refresh),
-// then its question; the receipt asks neither. Then the posting and its message, titled with the
-// form's caption. True when the voucher was posted.
-bool askAndPostVoucher(const VoucherKey &key, const QString &caption, const std::function<void()> &beforeQuestion = {});

@@ -6,6 +6,7 @@
 #include "client/document/partytreepicker.h"
 #include "client/query/searchexchange.h"
 #include "client/settlement/voucher_posting.h"
+#include "client/settlement/voucher_posting_dialogue.h"
 #include "client/shell/procedures/pubvar.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/db/db.h"

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "client/sales/stock_out_posting.h"
+#include "client/sales/stock_out_posting_dialogue.h"
 #include "client/sales/stock_out_store.h"
 #include "client/shell/procedures/pubvar.h"
 #include "client/shell/tests/shownboxes.h"

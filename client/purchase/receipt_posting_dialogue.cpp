@@ -1,0 +1,68 @@
+#include "client/purchase/receipt_posting_dialogue.h"
+
+#include "client/purchase/receipt_posting.h"
+#include "client/shell/procedures/getjzm.h"
+#include "client/shell/procedures/pubvar.h"
+#include "platform/db/db.h"
+#include "platform/ui/msgbox.h"
+
+bool askAndPostReceipt(const ReceiptOnForm &shown, const QString &caption)
+{
+    try {
+        if (IsStockClosed() || IsPurClosed())
+            return false;
+        // Never post into whatever warehouse happens to be selected: a loaded receipt whose
+        // warehouse is no longer listed selects none.
+        if (!shown.warehouseId) {
+            MsgBox(QStringLiteral("信息不全不能保存！"), MsgBoxButtons::Ok, MsgBoxIcon::Information, caption);
+            return false;
+        }
+        if (MsgBox(QStringLiteral("记账后的单据无法修改，您是否确认对该单据记账！"), MsgBoxButtons::OkCancel,
+                   MsgBoxIcon::None, QStringLiteral("系统记账")) != MsgBoxResult::Ok)
+            return false;
+
+        ReceiptPosting posting;
+        posting.receiptId = shown.receiptId;
+        posting.warehouseId = *shown.warehouseId;
+        posting.checkMan = PubVar.OperatorName;
+        const ReceiptToPost stored = receiptToPost(PubVar.ConnString, shown.receiptId);
+        if (!stored.purCode.isEmpty()) {
+            for (const StoredReceiptLine &line : stored.lines) {
+                const QString prdCode = line.prdCode.trimmed();
+                if (prdCode.isEmpty())
+                    continue;
+                if (MsgBox(QStringLiteral("是否确认合同编码[") + stored.purCode + QStringLiteral("]分录产品名称[") +
+                               line.prdName.trimmed() + QStringLiteral("]合同执行完成！"),
+                           MsgBoxButtons::OkCancel, MsgBoxIcon::None, caption) == MsgBoxResult::Ok)
+                    posting.closeContractLines.append(prdCode);
+            }
+        }
+
+        switch (postReceipt(PubVar.ConnString, posting).outcome) {
+        case PostReceipt::Posted:
+            MsgBox(QStringLiteral("系统成功记账！"), MsgBoxButtons::Ok, MsgBoxIcon::Information,
+                   QStringLiteral("系统记账"));
+            return true;
+        case PostReceipt::VoidOrPosted:
+            MsgBox(QStringLiteral("该单据被作废或者已经记帐！"), MsgBoxButtons::Ok, MsgBoxIcon::Information, caption);
+            break;
+        case PostReceipt::StockShort:
+            MsgBox(QStringLiteral("库存数量不足,不能退还相应数量的货物!"), MsgBoxButtons::Ok, MsgBoxIcon::Information,
+                   caption);
+            break;
+        case PostReceipt::GoodsShort:
+            MsgBox(QStringLiteral("供应商货物数量不足,不能退还相应数量的货物!"), MsgBoxButtons::Ok,
+                   MsgBoxIcon::Information, caption);
+            break;
+        case PostReceipt::StockClosed:
+            tellPeriodClosed(ClosedSide::Stock);
+            break;
+        case PostReceipt::PurchaseClosed:
+            tellPeriodClosed(ClosedSide::Purchase);
+            break;
+        }
+    } catch (const DbError &e) {
+        MsgBox(e.description(), MsgBoxButtons::Ok, MsgBoxIcon::Information, caption);
+    }
+    return false;
+}
