@@ -15,6 +15,13 @@
 
 namespace {
 
+const QString kLoginTitle = QStringLiteral("登陆提示");
+// A refused database login names the login in its text: DbError has masked it already.
+void showLoginFailure(const DbError &e)
+{
+    MsgBox(e.description(), MsgBoxButtons::Ok, MsgBoxIcon::Information, kLoginCaption);
+}
+
 QString g_schemaNotice;
 
 void refuse(const QString &text)
@@ -107,5 +114,68 @@ bool runLoginSequence(const LoginInput &input)
     }
     PubVar.SystemName = kLoginCaption.trimmed();
     saveLoginSettings(input);
+    return true;
+}
+
+PeriodDatesLoad LoadPeriodDates()
+{
+    std::optional<PeriodDates> dates;
+    try {
+        dates = LoadPeriodDates(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod);
+    } catch (const DbError &e) {
+        showLoginFailure(e);
+        return PeriodDatesLoad::Failed;
+    }
+    if (!dates) {
+        MsgBox(QStringLiteral("系统没有定义会计期！"), MsgBoxButtons::Ok, MsgBoxIcon::Information,
+               QStringLiteral("提示"));
+        return PeriodDatesLoad::Missing;
+    }
+    PubVar.PeriodFromDate = dates->fromDate;
+    PubVar.PeriodToDate = dates->toDate;
+    return PeriodDatesLoad::Loaded;
+}
+
+bool LoadCompanyInfo()
+{
+    // Another account set's rates must never carry over into this login.
+    PubVar.SaleTaxRate = 0;
+    PubVar.PurTaxRate = 0;
+    try {
+        if (const std::optional<CompanyRates> rates = LoadCompanyInfo(PubVar.ConnString)) {
+            PubVar.SaleTaxRate = rates->saleTax;
+            PubVar.PurTaxRate = rates->purTax;
+        }
+    } catch (const DbError &e) {
+        showLoginFailure(e);
+        return false;
+    }
+    return true;
+}
+
+bool CheckLogin(const QString &account, const QString &password)
+{
+    LoginResult result;
+    try {
+        result = CheckLogin(PubVar.ConnString, account, password);
+    } catch (const DbError &e) {
+        showLoginFailure(e);
+        return false;
+    }
+    switch (result.check) {
+    case LoginCheck::UnknownAccount:
+        MsgBox(QStringLiteral("账户名称不正确！"), MsgBoxButtons::Ok, MsgBoxIcon::Critical, kLoginTitle);
+        return false;
+    case LoginCheck::WrongPassword:
+        MsgBox(QStringLiteral("密码不正确！"), MsgBoxButtons::Ok, MsgBoxIcon::Critical, kLoginTitle);
+        return false;
+    case LoginCheck::Disabled:
+        MsgBox(QStringLiteral("该账户已停用，不能登录！"), MsgBoxButtons::Ok, MsgBoxIcon::Critical, kLoginTitle);
+        return false;
+    case LoginCheck::Passed:
+        break;
+    }
+    PubVar.OperatorName = result.operatorName;
+    PubVar.LoginAccount = result.account;
     return true;
 }

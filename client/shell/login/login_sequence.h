@@ -26,3 +26,11 @@ bool runLoginSequence(const LoginInput &input);
 // The notice of the last login for the main window's status bar, once: empty unless the account set
 // was upgraded by a newer program than this one.
 QString takeSchemaNotice();
+
+// The login's procedures over PubVar. They show their own messages; a database failure shows its
+// description with the login's caption as title.
+enum class PeriodDatesLoad { Loaded, Missing, Failed };
+PeriodDatesLoad LoadPeriodDates();
+// Resets the rates to 0, then reads them; false after a database failure.
+bool LoadCompanyInfo();
+bool CheckLogin(const QString &account, const QString &password);

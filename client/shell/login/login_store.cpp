@@ -1,13 +1,11 @@
 #include "client/shell/login/login_store.h"
 
-#include "client/shell/procedures/pubvar.h"
 #include "client/shell/accounts/user_store.h"
 #include "platform/db/connstring.h"
 #include "platform/db/db.h"
 #include "platform/db/dblogin.h"
 #include "platform/db/passwordhash.h"
 #include "platform/text/format.h"
-#include "platform/ui/msgbox.h"
 
 namespace mdlLogin {
 QString LoginServer;
@@ -15,13 +13,6 @@ QString LoginDatabase;
 } // namespace mdlLogin
 
 namespace {
-
-const QString kLoginTitle = QStringLiteral("登陆提示");
-// A refused database login names the login in its text: DbError has masked it already.
-void showLoginFailure(const DbError &e)
-{
-    MsgBox(e.description(), MsgBoxButtons::Ok, MsgBoxIcon::Information, kLoginCaption);
-}
 
 // The bounds are compared as text with the business date, so they must read yyyy-MM-dd whatever
 // form the period editor stored ("2024-3-1", "2024/03/01", a date-time).
@@ -97,69 +88,6 @@ LoginResult CheckLogin(const QString &connString, const QString &account, const 
     }
     result.check = LoginCheck::Passed;
     return result;
-}
-
-PeriodDatesLoad LoadPeriodDates()
-{
-    std::optional<PeriodDates> dates;
-    try {
-        dates = LoadPeriodDates(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod);
-    } catch (const DbError &e) {
-        showLoginFailure(e);
-        return PeriodDatesLoad::Failed;
-    }
-    if (!dates) {
-        MsgBox(QStringLiteral("系统没有定义会计期！"), MsgBoxButtons::Ok, MsgBoxIcon::Information,
-               QStringLiteral("提示"));
-        return PeriodDatesLoad::Missing;
-    }
-    PubVar.PeriodFromDate = dates->fromDate;
-    PubVar.PeriodToDate = dates->toDate;
-    return PeriodDatesLoad::Loaded;
-}
-
-bool LoadCompanyInfo()
-{
-    // Another account set's rates must never carry over into this login.
-    PubVar.SaleTaxRate = 0;
-    PubVar.PurTaxRate = 0;
-    try {
-        if (const std::optional<CompanyRates> rates = LoadCompanyInfo(PubVar.ConnString)) {
-            PubVar.SaleTaxRate = rates->saleTax;
-            PubVar.PurTaxRate = rates->purTax;
-        }
-    } catch (const DbError &e) {
-        showLoginFailure(e);
-        return false;
-    }
-    return true;
-}
-
-bool CheckLogin(const QString &account, const QString &password)
-{
-    LoginResult result;
-    try {
-        result = CheckLogin(PubVar.ConnString, account, password);
-    } catch (const DbError &e) {
-        showLoginFailure(e);
-        return false;
-    }
-    switch (result.check) {
-    case LoginCheck::UnknownAccount:
-        MsgBox(QStringLiteral("账户名称不正确！"), MsgBoxButtons::Ok, MsgBoxIcon::Critical, kLoginTitle);
-        return false;
-    case LoginCheck::WrongPassword:
-        MsgBox(QStringLiteral("密码不正确！"), MsgBoxButtons::Ok, MsgBoxIcon::Critical, kLoginTitle);
-        return false;
-    case LoginCheck::Disabled:
-        MsgBox(QStringLiteral("该账户已停用，不能登录！"), MsgBoxButtons::Ok, MsgBoxIcon::Critical, kLoginTitle);
-        return false;
-    case LoginCheck::Passed:
-        break;
-    }
-    PubVar.OperatorName = result.operatorName;
-    PubVar.LoginAccount = result.account;
-    return true;
 }
 
 QString loginConnString(const QString &server, const QString &database)

@@ -39,13 +39,5 @@ std::optional<CompanyRates> LoadCompanyInfo(const QString &connString);
 // matches is replaced by its hash.
 LoginResult CheckLogin(const QString &connString, const QString &account, const QString &password);
 
-// The login's procedures over PubVar. They show their own messages; a database failure shows its
-// description with the login's caption as title.
-enum class PeriodDatesLoad { Loaded, Missing, Failed };
-PeriodDatesLoad LoadPeriodDates();
-// Resets the rates to 0, then reads them; false after a database failure.
-bool LoadCompanyInfo();
-bool CheckLogin(const QString &account, const QString &password);
-
 // The ConnString for a server and database as typed at login, with the database login of the settings.
 QString loginConnString(const QString &server, const QString &database);
