@@ -1,18 +1,14 @@
 #include "client/shell/accounts/department_store.h"
 
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 
 QList<Department> listDepartments(const QString &connString)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT DeptID, DeptName, Remark FROM DeptName"));
-    execOrThrow(q);
-    QList<Department> rows;
-    while (q.next())
-        rows.append({textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2))});
-    q.finish();
-    return rows;
+    return rows(conn, QStringLiteral("SELECT DeptID, DeptName, Remark FROM DeptName"), {}, [](const QSqlQuery &q) {
+        return Department{textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2))};
+    });
 }
 
 SaveDepartment saveDepartment(const QString &connString, const Department &department)

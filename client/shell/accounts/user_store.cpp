@@ -2,6 +2,7 @@
 
 #include "platform/db/db.h"
 #include "platform/db/passwordhash.h"
+#include "platform/db/rows.h"
 #include "platform/text/format.h"
 
 namespace {
@@ -18,16 +19,11 @@ QString storedPassword(const std::optional<QString> &typed)
 QList<UserRow> listUsers(const QString &connString)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT userid, username, useri, deptid, pause FROM sysadmfile"));
-    execOrThrow(q);
-    QList<UserRow> rows;
-    while (q.next()) {
-        rows.append({textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)), textValue(q.value(3)),
-                     textValue(q.value(4))});
-    }
-    q.finish();
-    return rows;
+    return rows(conn, QStringLiteral("SELECT userid, username, useri, deptid, pause FROM sysadmfile"), {},
+                [](const QSqlQuery &q) {
+                    return UserRow{textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)),
+                                   textValue(q.value(3)), textValue(q.value(4))};
+                });
 }
 
 QString nextUserCode(const QString &connString)
@@ -103,14 +99,7 @@ DeleteUser deleteUser(const QString &connString, const QString &account)
 QStringList departmentEntries(const QString &connString)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT ") + kDepartmentEntry + QStringLiteral(" FROM DeptName"));
-    execOrThrow(q);
-    QStringList entries;
-    while (q.next())
-        entries.append(textValue(q.value(0)));
-    q.finish();
-    return entries;
+    return column(conn, QStringLiteral("SELECT ") + kDepartmentEntry + QStringLiteral(" FROM DeptName"), {}, textValue);
 }
 
 QString departmentEntry(const QString &connString, const QString &deptId)

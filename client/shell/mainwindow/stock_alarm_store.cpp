@@ -1,6 +1,7 @@
 #include "client/shell/mainwindow/stock_alarm_store.h"
 
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 #include "platform/text/format.h"
 
 namespace {
@@ -17,22 +18,17 @@ std::optional<double> optionalNumber(const QVariant &v)
 QList<StockWarningRow> readStockWarnings(const QString &connString)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
     // Columns by position: PostgreSQL folds the view's column names to lower case.
-    prepareOrThrow(q, QStringLiteral("SELECT prdname, unit, Qty, UCount, LCount FROM Inv_Warnning ORDER BY prdcode"));
-    execOrThrow(q);
-    QList<StockWarningRow> rows;
-    while (q.next()) {
-        StockWarningRow row;
-        row.prdname = textValue(q.value(0));
-        row.unit = textValue(q.value(1));
-        row.qty = doubleValue(q.value(2));
-        row.ucount = optionalNumber(q.value(3));
-        row.lcount = optionalNumber(q.value(4));
-        rows.append(row);
-    }
-    q.finish();
-    return rows;
+    return rows(conn, QStringLiteral("SELECT prdname, unit, Qty, UCount, LCount FROM Inv_Warnning ORDER BY prdcode"),
+                {}, [](const QSqlQuery &q) {
+                    StockWarningRow row;
+                    row.prdname = textValue(q.value(0));
+                    row.unit = textValue(q.value(1));
+                    row.qty = doubleValue(q.value(2));
+                    row.ucount = optionalNumber(q.value(3));
+                    row.lcount = optionalNumber(q.value(4));
+                    return row;
+                });
 }
 
 std::optional<QString> stockWarningMessage(const StockWarningRow &row)
