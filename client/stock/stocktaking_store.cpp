@@ -1,6 +1,7 @@
 #include "client/stock/stocktaking_store.h"
 
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 
 #include <QStringList>
 
@@ -15,34 +16,28 @@ QString stocktakingCode(int year, int period, qint64 warehouseId)
 QList<StocktakingWarehouse> stocktakingWarehouses(const QString &connString)
 {
     Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT id, deptcode, deptname FROM B_Deptment ORDER BY id"));
-    execOrThrow(q);
-    QList<StocktakingWarehouse> entries;
-    while (q.next())
-        entries.append({intValue(q.value(0)),
-                        textValue(q.value(1)).trimmed() + QLatin1Char('-') + textValue(q.value(2)).trimmed()});
-    q.finish();
-    return entries;
+    return rows(
+        db, QStringLiteral("SELECT id, deptcode, deptname FROM B_Deptment ORDER BY id"), {}, [](const QSqlQuery &q) {
+            return StocktakingWarehouse{intValue(q.value(0)), textValue(q.value(1)).trimmed() + QLatin1Char('-') +
+                                                                  textValue(q.value(2)).trimmed()};
+        });
 }
 
 WarehouseBook loadWarehouseBook(const QString &connString, qint64 warehouseId)
 {
     Db db(connString);
     WarehouseBook book;
-    QSqlQuery q = db.query();
     // One query for the whole warehouse; a stock row whose quantity is NULL counts as no row.
-    prepareOrThrow(q, QStringLiteral("SELECT p.PrdCode, p.PrdName, p.guige, p.unit, sum(s.qty) "
+    book.lines = rows(db,
+                      QStringLiteral("SELECT p.PrdCode, p.PrdName, p.guige, p.unit, sum(s.qty) "
                                      "FROM B_PrdFile p JOIN vw_Inv_Status_QTY s ON s.prdcode = p.PrdCode "
                                      "WHERE s.invid = ? "
                                      "GROUP BY p.PrdCode, p.PrdName, p.guige, p.unit "
-                                     "HAVING sum(s.qty) IS NOT NULL ORDER BY p.PrdCode"));
-    bindValues(q, {warehouseId});
-    execOrThrow(q);
-    while (q.next())
-        book.lines.append({textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)), textValue(q.value(3)),
-                           doubleValue(q.value(4))});
-    q.finish();
+                                     "HAVING sum(s.qty) IS NOT NULL ORDER BY p.PrdCode"),
+                      {warehouseId}, [](const QSqlQuery &q) {
+                          return BookLine{textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)),
+                                          textValue(q.value(3)), doubleValue(q.value(4))};
+                      });
     if (book.lines.isEmpty())
         book.productFileEmpty = db.scalar(QStringLiteral("SELECT 1 FROM B_PrdFile LIMIT 1")).isNull();
     return book;

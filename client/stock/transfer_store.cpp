@@ -2,6 +2,7 @@
 
 #include "platform/db/balance.h"
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 #include "platform/text/format.h"
 
 #include <algorithm>
@@ -39,33 +40,24 @@ QString nextTransferCode(const QString &connString, int year, int period)
 QList<TransferWarehouse> transferWarehouses(const QString &connString)
 {
     Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT id, deptcode, deptname FROM B_Deptment ORDER BY id"));
-    execOrThrow(q);
-    QList<TransferWarehouse> entries;
-    while (q.next()) {
-        const qint64 id = intValue(q.value(0));
-        entries.append({id, QString::number(id).leftJustified(5) + QStringLiteral("  |  ") + textValue(q.value(1)) +
-                                QStringLiteral("  |  ") + textValue(q.value(2))});
-    }
-    q.finish();
-    return entries;
+    return rows(
+        db, QStringLiteral("SELECT id, deptcode, deptname FROM B_Deptment ORDER BY id"), {}, [](const QSqlQuery &q) {
+            const qint64 id = intValue(q.value(0));
+            return TransferWarehouse{id, QString::number(id).leftJustified(5) + QStringLiteral("  |  ") +
+                                             textValue(q.value(1)) + QStringLiteral("  |  ") + textValue(q.value(2))};
+        });
 }
 
 QList<StockPick> sourceStock(const QString &connString, qint64 warehouseId)
 {
     Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT PRDCODE, PrdName, guige, unit, qty FROM INV_QTY_SEARCH WHERE INVID = ? "
-                                     "ORDER BY PRDCODE"));
-    bindValues(q, {warehouseId});
-    execOrThrow(q);
-    QList<StockPick> picks;
-    while (q.next())
-        picks.append({textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)), textValue(q.value(3)),
-                      doubleValue(q.value(4))});
-    q.finish();
-    return picks;
+    return rows(db,
+                QStringLiteral("SELECT PRDCODE, PrdName, guige, unit, qty FROM INV_QTY_SEARCH WHERE INVID = ? "
+                               "ORDER BY PRDCODE"),
+                {warehouseId}, [](const QSqlQuery &q) {
+                    return StockPick{textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)),
+                                     textValue(q.value(3)), doubleValue(q.value(4))};
+                });
 }
 
 TransferLinesCheck checkTransferLines(const QList<QStringList> &cells)
