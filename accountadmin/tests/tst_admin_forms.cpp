@@ -60,6 +60,7 @@ private slots:
     void deletionOfASetWhoseDatabaseIsGone();
     void deletionErrorKeepsTheRegistration();
     void aboutBox();
+    void aboutBoxShowsItsTextsWhole();
     void listFollowsItsWindow_data();
     void listFollowsItsWindow();
     void workAreaScrollsToAListLargerThanIt();
@@ -536,6 +537,26 @@ void TstAdminForms::aboutBox()
     QCOMPARE(boxes.boxes().first().title, QStringLiteral("帐套管理"));
     QCOMPARE(boxes.boxes().first().icon, MsgBoxIcon::None);
     QCOMPARE(boxes.boxes().first().buttons, MsgBoxButtons::Ok);
+}
+
+void TstAdminForms::aboutBoxShowsItsTextsWhole()
+{
+    frmAbout about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    for (const QLabel *label : about.findChildren<QLabel *>()) {
+        if (label->text().isEmpty())
+            continue;
+        const QByteArray name = label->objectName().toUtf8();
+        // Every line of the text within the label, and every label within the box.
+        const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+        QVERIFY2(needed <= label->height(), name.constData());
+        if (!label->wordWrap())
+            QVERIFY2(label->sizeHint().width() <= label->width(), name.constData());
+        QVERIFY2(about.rect().contains(label->geometry()), name.constData());
+    }
+    for (const QPushButton *button : {about.cmdOK, about.cmdSysInfo})
+        QVERIFY(button->sizeHint().width() <= button->width());
 }
 
 void TstAdminForms::listFollowsItsWindow_data()
