@@ -11,7 +11,9 @@
 #include "platform/ui/flexgrid.h"
 #include "schema/testing/testaccountset.h"
 
+#include <QComboBox>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QtTest>
 
 #include <memory>
