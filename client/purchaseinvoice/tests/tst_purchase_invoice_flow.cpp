@@ -236,6 +236,17 @@ void TstPurchaseInvoiceFlow::smallerScreenReachesTheFormByScrolling()
     QCOMPARE(invoice->TxtID->text(), QStringLiteral("1"));
     // The invoice number lies beyond the area's right edge: out of the clerk's sight until he scrolls.
     QVERIFY(!FormDriver::visiblePart(invoice->Text1).contains(invoice->Text1->rect().center()));
+    // The driver refuses to type or click there (the expected failure) and sends nothing. Had it not
+    // refused, the expected failure would fall to the next check, which then passes unexpectedly.
+    QEXPECT_FAIL("", "the invoice number is out of sight", Continue);
+    d.type(invoice->Text1, QStringLiteral("F-001"));
+    QVERIFY(invoice->Text1->isVisible());
+    QCOMPARE(invoice->Text1->text(), QString());
+    QVERIFY(d.focusWidget() != invoice->Text1);
+    QEXPECT_FAIL("", "the invoice number is out of sight", Continue);
+    d.click(invoice->Text1);
+    QVERIFY(invoice->Text1->isVisible());
+    QVERIFY(d.focusWidget() != invoice->Text1);
     d.scrollIntoView(invoice->Text1);
     QCOMPARE(FormDriver::visiblePart(invoice->Text1), invoice->Text1->rect());
     d.type(invoice->Text1, QStringLiteral("F-009"));
