@@ -12,14 +12,18 @@
 #include "client/stock/stockforms.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/programlook.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QIcon>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tradivo"));
     setProgramTitle(QStringLiteral("Tradivo"));
+    setUpProgramLook(programIcon(QStringLiteral("进"), QColor(67, 169, 218)));
     installPrintServer();
     registerShellForms();
     registerAccountForms();

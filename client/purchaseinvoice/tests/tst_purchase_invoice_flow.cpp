@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <memory>
@@ -51,6 +52,7 @@ private slots:
     void everyFormOpensAtItsSize();
     void enterAndSaveAnInvoice();
     void findLoadAndPost();
+    void smallerScreenReachesTheFormByScrolling();
 
 private:
     // Opens the invoice from the menu and enters invoice F-001 of two lines, unsaved.
@@ -211,6 +213,48 @@ void TstPurchaseInvoiceFlow::findLoadAndPost()
     QCOMPARE(invoice->Label16->text(), QStringLiteral("系统管理员"));
     for (const char *key : {"add", "aduit", "kill"})
         QVERIFY(!invoice->actionByKey(QString::fromLatin1(key))->isEnabled());
+    QCOMPARE(d.takeBoxes(), QStringList());
+}
+
+void TstPurchaseInvoiceFlow::smallerScreenReachesTheFormByScrolling()
+{
+    ClientDriver &d = *m_driver;
+    FrmMain *main = d.mainWindow();
+    main->showNormal();
+    main->resize(800, 600);
+    FormDriver::settle();
+    auto *invoice = qobject_cast<FrmPurInvoice *>(d.openFromMenu(QStringLiteral("发票录入")));
+    QVERIFY(invoice);
+    QMdiArea *area = main->mdiArea();
+    auto *sub = qobject_cast<QMdiSubWindow *>(invoice->parentWidget());
+    // Not shrunk: the form opens at its size with its corner in the area, which scrolls to the rest.
+    QVERIFY(area->viewport()->rect().contains(sub->geometry().topLeft()));
+    QVERIFY(!area->viewport()->rect().contains(sub->geometry()));
+    QVERIFY(area->horizontalScrollBar()->isVisible());
+
+    d.click(invoice->TxtID);
+    QCOMPARE(invoice->TxtID->text(), QStringLiteral("1"));
+    // The invoice number lies beyond the area's right edge: out of the clerk's sight until he scrolls.
+    QVERIFY(!FormDriver::visiblePart(invoice->Text1).contains(invoice->Text1->rect().center()));
+    // The driver refuses to type or click there (the expected failure) and sends nothing. Had it not
+    // refused, the expected failure would fall to the next check, which then passes unexpectedly.
+    QEXPECT_FAIL("", "the invoice number is out of sight", Continue);
+    d.type(invoice->Text1, QStringLiteral("F-001"));
+    QVERIFY(invoice->Text1->isVisible());
+    QCOMPARE(invoice->Text1->text(), QString());
+    QVERIFY(d.focusWidget() != invoice->Text1);
+    QEXPECT_FAIL("", "the invoice number is out of sight", Continue);
+    d.click(invoice->Text1);
+    QVERIFY(invoice->Text1->isVisible());
+    QVERIFY(d.focusWidget() != invoice->Text1);
+    d.scrollIntoView(invoice->Text1);
+    QCOMPARE(FormDriver::visiblePart(invoice->Text1), invoice->Text1->rect());
+    d.type(invoice->Text1, QStringLiteral("F-009"));
+    QCOMPARE(invoice->Text1->text(), QStringLiteral("F-009"));
+    // And back to the toolbar at the form's left.
+    d.scrollIntoView(invoice->TxtID);
+    QCOMPARE(FormDriver::visiblePart(invoice->TxtID), invoice->TxtID->rect());
+    QCOMPARE(invoice->Text1->text(), QStringLiteral("F-009"));
     QCOMPARE(d.takeBoxes(), QStringList());
 }
 
