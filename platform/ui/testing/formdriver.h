@@ -38,7 +38,8 @@ public:
         return found;
     }
 
-    // Each event goes to the widget as a click or key would, focus moves included.
+    // Each event goes to the widget as a click or key would, focus moves included. A click into a
+    // window that is not active also activates it.
     void click(QWidget *widget, QPoint at = {});
     void doubleClick(QWidget *widget, QPoint at = {});
     // Clicks into the input, selects what it holds and types the text over it.
