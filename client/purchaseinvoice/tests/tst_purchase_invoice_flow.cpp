@@ -4,6 +4,7 @@
 #include "client/purchase/purchaseforms.h"
 #include "client/purchaseinvoice/frmprdleavereport.h"
 #include "client/purchaseinvoice/frmpurinvoice.h"
+#include "client/purchaseinvoice/invoice_lines.h"
 #include "client/purchaseinvoice/purchaseinvoiceforms.h"
 #include "client/shell/account_forms.h"
 #include "client/shell/frmmain.h"
@@ -51,6 +52,7 @@ private slots:
     void everyFormOpensAtItsSize();
     void enterAndSaveAnInvoice();
     void findLoadAndPost();
+    void discountWarningKeepsTheEditorOpen();
 
 private:
     // Opens the invoice from the menu and enters invoice F-001 of two lines, unsaved.
@@ -211,6 +213,38 @@ void TstPurchaseInvoiceFlow::findLoadAndPost()
     QCOMPARE(invoice->Label16->text(), QStringLiteral("系统管理员"));
     for (const char *key : {"add", "aduit", "kill"})
         QVERIFY(!invoice->actionByKey(QString::fromLatin1(key))->isEnabled());
+    QCOMPARE(d.takeBoxes(), QStringList());
+}
+
+// The warning's box takes the focus from the discount editor for a while: the editor stays open over
+// its cell with what the clerk typed, and takes the corrected value.
+void TstPurchaseInvoiceFlow::discountWarningKeepsTheEditorOpen()
+{
+    ClientDriver &d = *m_driver;
+    FrmPurInvoice *invoice = enterInvoice();
+    QVERIFY(invoice);
+    FlexGrid *grid = invoice->Msg_Detail;
+    // The discount column has no width: the clerk reaches it with the arrow keys.
+    d.clickCell(grid, 1, InvoiceColumn::Total);
+    d.press(grid, Qt::Key_Right);
+    d.press(grid, Qt::Key_Right);
+    QCOMPARE(grid->Col(), InvoiceColumn::Discount);
+    d.press(grid, Qt::Key_1);
+    QVERIFY(invoice->Text7->isVisible());
+    QCOMPARE(d.focusWidget(), invoice->Text7);
+    d.type(invoice->Text7, QStringLiteral("10.5"));
+    d.answer({MsgBoxResult::Ok});
+    d.press(invoice->Text7, Qt::Key_Return);
+    QCOMPARE(d.takeBoxes(), QStringList{QStringLiteral("折扣值不能大于发票数！")});
+    QVERIFY(invoice->Text7->isVisible());
+    QCOMPARE(d.focusWidget(), invoice->Text7);
+    QCOMPARE(invoice->Text7->text(), QStringLiteral("10.5"));
+    QCOMPARE(grid->TextMatrix(1, InvoiceColumn::Discount), QString());
+
+    d.type(invoice->Text7, QStringLiteral("4"));
+    d.press(invoice->Text7, Qt::Key_Return);
+    QVERIFY(!invoice->Text7->isVisible());
+    QCOMPARE(grid->TextMatrix(1, InvoiceColumn::Discount), QStringLiteral("4"));
     QCOMPARE(d.takeBoxes(), QStringList());
 }
 
