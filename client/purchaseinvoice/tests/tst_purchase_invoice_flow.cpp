@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 
 #include <memory>
@@ -53,6 +54,7 @@ private slots:
     void enterAndSaveAnInvoice();
     void findLoadAndPost();
     void discountWarningKeepsTheEditorOpen();
+    void goodsAwaitingInvoiceAfterASortedList();
 
 private:
     // Opens the invoice from the menu and enters invoice F-001 of two lines, unsaved.
@@ -246,6 +248,44 @@ void TstPurchaseInvoiceFlow::discountWarningKeepsTheEditorOpen()
     QVERIFY(!invoice->Text7->isVisible());
     QCOMPARE(grid->TextMatrix(1, InvoiceColumn::Discount), QStringLiteral("4"));
     QCOMPARE(d.takeBoxes(), QStringList());
+}
+
+// "查看应付货物" shows the vendor's goods whatever order the clerk last chose for the invoice list.
+void TstPurchaseInvoiceFlow::goodsAwaitingInvoiceAfterASortedList()
+{
+    ClientDriver &d = *m_driver;
+    m_set->exec(QStringLiteral("INSERT INTO Prd_For_PurInvioce_Detail (VencherID, prdcode, qty) VALUES "
+                               "(?, 'A0010001', 12), (?, 'A0010002', 4)"),
+                {kVendor, kVendor});
+    FrmPurInvoice *invoice = enterInvoice();
+    QVERIFY(invoice);
+    d.answer({MsgBoxResult::Ok, MsgBoxResult::Ok});
+    d.clickTool(invoice, QStringLiteral("存盘"));
+    QCOMPARE(d.takeBoxes(), (QStringList{QStringLiteral("是否确信保存？"), QStringLiteral("数据保存完毕！")}));
+
+    // The list found by invoice number, sorted by it.
+    d.whenModal([&d](QWidget *dialog) {
+        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo1")), QStringLiteral("发票号"));
+        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo2")), QStringLiteral("="));
+        d.type(d.control<QLineEdit>(dialog, QStringLiteral("DjId")), QStringLiteral("F-001"));
+        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command1")));
+        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo3")), QStringLiteral("发票号"));
+        d.click(d.control<QRadioButton>(dialog, QStringLiteral("Option1")));
+        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command3")));
+    });
+    d.clickTool(invoice, QStringLiteral("查询"));
+    QVERIFY(invoice->MsgFind->isVisible());
+    QCOMPARE(invoice->MsgFind->Rows(), 4);
+    d.doubleClickCell(invoice->MsgFind, 1, 0);
+    QCOMPARE(invoice->Text3->text(), kVendor);
+
+    d.click(invoice->Command1);
+    auto *report = qobject_cast<FrmPrdLeaveReport *>(d.mainWindow()->mdiArea()->activeSubWindow()->widget());
+    QVERIFY(report);
+    QCOMPARE(d.takeBoxes(), QStringList());
+    QCOMPARE(FormDriver::gridRows(report->MsgFind, 1),
+             (QStringList{QStringLiteral("北京医药有限公司|A0010001|阿莫西林|0.25g*24|盒|12"),
+                          QStringLiteral("北京医药有限公司|A0010002|布洛芬|0.2g*20|盒|4"), QStringLiteral("|||||")}));
 }
 
 QTEST_MAIN(TstPurchaseInvoiceFlow)
