@@ -482,6 +482,9 @@ void FrmSalesInvoice::Form_Load()
     } catch (const DbError &e) {
         showError(e.description());
     }
+    // Filled only: the clerk chooses the bank the invoices are printed with.
+    Combo2->setCurrentIndex(-1);
+    Combo3->setCurrentIndex(-1);
     readPrintSettings();
     if (QAction *err = actionByKey(QStringLiteral("err")))
         err->setEnabled(false);
