@@ -256,6 +256,8 @@ void TstInputHabits::clickIntoAnotherFormIsTheClerks_data()
     QTest::addColumn<QString>("move");
     QTest::addColumn<QList<bool>>("byClerk"); // each focus-in of the clicked form's input
     QTest::newRow("click into the other sub-window") << QStringLiteral("click") << QList<bool>{true};
+    // The focus was on the main window, beside the work area (a shortcut bar).
+    QTest::newRow("click from beside the work area") << QStringLiteral("beside") << QList<bool>{true};
     // Another program's window is in front: the click activates the main window and the sub-window.
     QTest::newRow("click that activates the main window") << QStringLiteral("activating click") << QList<bool>{true};
     QTest::newRow("sub-window activated by the program") << QStringLiteral("program") << QList<bool>{false};
@@ -271,6 +273,8 @@ void TstInputHabits::clickIntoAnotherFormIsTheClerks()
     QWidget main;
     auto *area = new QMdiArea(&main);
     area->resize(700, 500);
+    auto *beside = new QLineEdit(&main);
+    beside->move(710, 10);
     auto *first = new QLineEdit;
     area->addSubWindow(first)->show();
     auto *second = new QWidget;
@@ -286,10 +290,12 @@ void TstInputHabits::clickIntoAnotherFormIsTheClerks()
     main.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&main));
     // Where the second form's focus was last: where its activation alone brings the focus back.
-    const bool byClick = move == QStringLiteral("click") || move == QStringLiteral("activating click");
+    const bool byClick = move == QStringLiteral("click") || move == QStringLiteral("activating click") ||
+                         move == QStringLiteral("beside");
     QTest::mouseClick(byClick ? remark : number, Qt::LeftButton);
-    QTest::mouseClick(first, Qt::LeftButton);
-    QCOMPARE(QApplication::focusWidget(), first);
+    QLineEdit *from = move == QStringLiteral("beside") ? beside : first;
+    QTest::mouseClick(from, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), from);
     QWidget other;
     if (move == QStringLiteral("activating click") || move == QStringLiteral("window")) {
         if (move == QStringLiteral("window")) {
@@ -303,7 +309,7 @@ void TstInputHabits::clickIntoAnotherFormIsTheClerks()
     FocusRecorder recorder;
     number->installEventFilter(&recorder);
 
-    if (move == QStringLiteral("click")) {
+    if (move == QStringLiteral("click") || move == QStringLiteral("beside")) {
         QTest::mouseClick(number, Qt::LeftButton);
     } else if (move == QStringLiteral("activating click")) {
         QTest::mousePress(number, Qt::LeftButton);
