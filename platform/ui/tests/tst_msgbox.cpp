@@ -97,9 +97,11 @@ void TstMsgBox::unexpectedBoxFailsTheTest()
 
 void TstMsgBox::focusComesBackToItsControl_data()
 {
-    QTest::addColumn<bool>("shown");
-    QTest::newRow("box shown") << true;
-    QTest::newRow("box answered by a script") << false;
+    QTest::addColumn<QString>("box");
+    QTest::newRow("box shown") << QStringLiteral("shown");
+    // As some window systems do: the main window's focus goes to its first input, the shortcut list.
+    QTest::newRow("box shown, main window's focus moved") << QStringLiteral("moved");
+    QTest::newRow("box answered by a script") << QStringLiteral("scripted");
 }
 
 // A main window like the client's: a shortcut list docked beside the work area, a form in a
@@ -107,7 +109,7 @@ void TstMsgBox::focusComesBackToItsControl_data()
 // move is the clerk's.
 void TstMsgBox::focusComesBackToItsControl()
 {
-    QFETCH(bool, shown);
+    QFETCH(QString, box);
     watchClerkFocus();
     QMainWindow main;
     auto *shortcuts = new QListWidget;
@@ -134,11 +136,13 @@ void TstMsgBox::focusComesBackToItsControl()
     second->installEventFilter(&verdicts);
 
     std::unique_ptr<MsgBoxScript> script;
-    if (shown) {
-        QTimer::singleShot(0, [] {
-            auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            box->accept();
+    if (box != QStringLiteral("scripted")) {
+        QTimer::singleShot(0, [box, shortcuts] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            if (box == QStringLiteral("moved"))
+                shortcuts->setFocus();
+            dialog->accept();
         });
     } else {
         script = std::make_unique<MsgBoxScript>();
