@@ -98,7 +98,7 @@ QStringList FrmOutInv::noteTypes() const
 bool FrmOutInv::eventFilter(QObject *watched, QEvent *event)
 {
     // Entering the code box takes a fresh number and empties the entry, as the clerk knows it.
-    if (watched == INVID && event->type() == QEvent::FocusIn && isClerkFocus(static_cast<QFocusEvent *>(event)))
+    if (watched == INVID && event->type() == QEvent::FocusIn && isClerkFocus(static_cast<QFocusEvent *>(event), INVID))
         Getcode();
     return WarehouseNoteForm::eventFilter(watched, event);
 }

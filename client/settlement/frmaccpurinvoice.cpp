@@ -7,10 +7,11 @@
 #include "client/shell/mdllogin.h"
 #include "client/shell/pubvar.h"
 #include "platform/db/db.h"
+#include "platform/ui/clerkfocus.h"
 #include "platform/ui/format.h"
 #include "platform/ui/twips.h"
 
-#include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 
 namespace {
@@ -49,7 +50,8 @@ FrmAccPurInvoice::FrmAccPurInvoice(QWidget *parent)
 
 bool FrmAccPurInvoice::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == AccSub && event->type() == QEvent::FocusOut)
+    if (watched == AccSub && event->type() == QEvent::FocusOut &&
+        isClerkFocusOut(static_cast<QFocusEvent *>(event), AccSub))
         FormatAmountBox(AccSub);
     return SettlementForm::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 #include "client/purchase/purchaseforms.h"
 #include "client/purchaseinvoice/frmprdleavereport.h"
 #include "client/purchaseinvoice/frmpurinvoice.h"
+#include "client/purchaseinvoice/invoice_lines.h"
 #include "client/purchaseinvoice/purchaseinvoiceforms.h"
 #include "client/shell/account_forms.h"
 #include "client/shell/frmmain.h"
@@ -20,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -53,6 +55,8 @@ private slots:
     void enterAndSaveAnInvoice();
     void findLoadAndPost();
     void smallerScreenReachesTheFormByScrolling();
+    void discountWarningKeepsTheEditorOpen();
+    void goodsAwaitingInvoiceAfterASortedList();
 
 private:
     // Opens the invoice from the menu and enters invoice F-001 of two lines, unsaved.
@@ -256,6 +260,76 @@ void TstPurchaseInvoiceFlow::smallerScreenReachesTheFormByScrolling()
     QCOMPARE(FormDriver::visiblePart(invoice->TxtID), invoice->TxtID->rect());
     QCOMPARE(invoice->Text1->text(), QStringLiteral("F-009"));
     QCOMPARE(d.takeBoxes(), QStringList());
+}
+
+// The warning's box takes the focus from the discount editor for a while: the editor stays open over
+// its cell with what the clerk typed, and takes the corrected value.
+void TstPurchaseInvoiceFlow::discountWarningKeepsTheEditorOpen()
+{
+    ClientDriver &d = *m_driver;
+    FrmPurInvoice *invoice = enterInvoice();
+    QVERIFY(invoice);
+    FlexGrid *grid = invoice->Msg_Detail;
+    // The discount column has no width: the clerk reaches it with the arrow keys.
+    d.clickCell(grid, 1, InvoiceColumn::Total);
+    d.press(grid, Qt::Key_Right);
+    d.press(grid, Qt::Key_Right);
+    QCOMPARE(grid->Col(), InvoiceColumn::Discount);
+    d.press(grid, Qt::Key_1);
+    QVERIFY(invoice->Text7->isVisible());
+    QCOMPARE(d.focusWidget(), invoice->Text7);
+    d.type(invoice->Text7, QStringLiteral("10.5"));
+    d.answer({MsgBoxResult::Ok});
+    d.press(invoice->Text7, Qt::Key_Return);
+    QCOMPARE(d.takeBoxes(), QStringList{QStringLiteral("折扣值不能大于发票数！")});
+    QVERIFY(invoice->Text7->isVisible());
+    QCOMPARE(d.focusWidget(), invoice->Text7);
+    QCOMPARE(invoice->Text7->text(), QStringLiteral("10.5"));
+    QCOMPARE(grid->TextMatrix(1, InvoiceColumn::Discount), QString());
+
+    d.type(invoice->Text7, QStringLiteral("4"));
+    d.press(invoice->Text7, Qt::Key_Return);
+    QVERIFY(!invoice->Text7->isVisible());
+    QCOMPARE(grid->TextMatrix(1, InvoiceColumn::Discount), QStringLiteral("4"));
+    QCOMPARE(d.takeBoxes(), QStringList());
+}
+
+// "查看应付货物" shows the vendor's goods whatever order the clerk last chose for the invoice list.
+void TstPurchaseInvoiceFlow::goodsAwaitingInvoiceAfterASortedList()
+{
+    ClientDriver &d = *m_driver;
+    m_set->exec(QStringLiteral("INSERT INTO Prd_For_PurInvioce_Detail (VencherID, prdcode, qty) VALUES "
+                               "(?, 'A0010001', 12), (?, 'A0010002', 4)"),
+                {kVendor, kVendor});
+    FrmPurInvoice *invoice = enterInvoice();
+    QVERIFY(invoice);
+    d.answer({MsgBoxResult::Ok, MsgBoxResult::Ok});
+    d.clickTool(invoice, QStringLiteral("存盘"));
+    QCOMPARE(d.takeBoxes(), (QStringList{QStringLiteral("是否确信保存？"), QStringLiteral("数据保存完毕！")}));
+
+    // The list found by invoice number, sorted by it.
+    d.whenModal([&d](QWidget *dialog) {
+        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo1")), QStringLiteral("发票号"));
+        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo2")), QStringLiteral("="));
+        d.type(d.control<QLineEdit>(dialog, QStringLiteral("DjId")), QStringLiteral("F-001"));
+        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command1")));
+        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo3")), QStringLiteral("发票号"));
+        d.click(d.control<QRadioButton>(dialog, QStringLiteral("Option1")));
+        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command3")));
+    });
+    d.clickTool(invoice, QStringLiteral("查询"));
+    QVERIFY(invoice->MsgFind->isVisible());
+    QCOMPARE(invoice->MsgFind->Rows(), 4);
+    d.doubleClickCell(invoice->MsgFind, 1, 0);
+    QCOMPARE(invoice->Text3->text(), kVendor);
+
+    d.click(invoice->Command1);
+    auto *report = qobject_cast<FrmPrdLeaveReport *>(d.mainWindow()->mdiArea()->activeSubWindow()->widget());
+    QVERIFY(report);
+    QCOMPARE(d.takeBoxes(), QStringList());
+    QCOMPARE(FormDriver::gridRows(report->MsgFind, 1),
+             (QStringList{QStringLiteral("北京医药有限公司|A0010001|阿莫西林|0.25g*24|盒|12"),
+                          QStringLiteral("北京医药有限公司|A0010002|布洛芬|0.2g*20|盒|4"), QStringLiteral("|||||")}));
 }
 
 QTEST_MAIN(TstPurchaseInvoiceFlow)

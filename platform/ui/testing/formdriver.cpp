@@ -110,7 +110,18 @@ void FormDriver::click(QWidget *widget, QPoint at)
 {
     if (!widget || !seenByClerk(widget, middleOr(widget, at)))
         return;
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, middleOr(widget, at));
+    QWidget *window = widget->window();
+    if (window->isActiveWindow()) {
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, middleOr(widget, at));
+    } else {
+        // A click activates the window it falls into: the press comes first, as the window system
+        // delivers it, then the activation, then the release. Nothing else runs in between (a step
+        // waiting for the next dialog would).
+        QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, middleOr(widget, at));
+        QApplication::setActiveWindow(window);
+        QVERIFY(window->isActiveWindow());
+        QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, middleOr(widget, at));
+    }
     settle();
 }
 

@@ -42,6 +42,7 @@ public:
     // Each event goes to the widget as a click or key would, focus moves included. The clerk clicks
     // and types only where he sees: a control outside the visible part of its window (cut off by
     // its sub-window or by the work area) fails the test; scrollIntoView() brings it into sight.
+    // A click into a window that is not active also activates it.
     void click(QWidget *widget, QPoint at = {});
     void doubleClick(QWidget *widget, QPoint at = {});
     // Clicks into the input, selects what it holds and types the text over it.
