@@ -43,7 +43,8 @@ void registerAdminForms(std::function<void()> quit)
         });
         return main;
     });
-    forms.registerForm(QStringLiteral("FrmAccMGT"), Kind::MdiChild, [] { return new FrmAccMGT; });
+    // Sizable: the list follows its window when the main window tiles it.
+    forms.registerSizableForm(QStringLiteral("FrmAccMGT"), [] { return new FrmAccMGT; });
     forms.registerForm(QStringLiteral("FrmFixPWD"), Kind::Modal, [] { return new FrmFixPWD; });
     forms.registerForm(QStringLiteral("frmAbout"), Kind::Modal, [] { return new frmAbout; });
     forms.registerForm(QStringLiteral("FrmDatabaseInstall"), Kind::Modal, [] { return new FrmDatabaseInstall; });

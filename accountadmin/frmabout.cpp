@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QVersionNumber>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace {
 
 QPixmap programIcon()
@@ -50,6 +53,7 @@ frmAbout::frmAbout(QWidget *parent)
     createControls();
     connectSignals();
     Form_Load();
+    layOutTexts();
 }
 
 void frmAbout::createControls()
@@ -94,6 +98,26 @@ void frmAbout::createControls()
 void frmAbout::connectSignals()
 {
     connectCommonSignals(QStringLiteral("System Information Is Unavailable At This Time"));
+}
+
+void frmAbout::layOutTexts()
+{
+    // Each text gets the lines it needs in the running font, which may take more room than the
+    // design gave it; what lies below moves down with it, and the box grows to hold it all.
+    int bottom = 0;
+    for (QLabel *label : {lblTitle, lblVersion, lblDescription, Label1}) {
+        const int top = std::max(label->y(), bottom + twips(60));
+        const int height = std::max(label->height(), label->heightForWidth(label->width()));
+        label->setGeometry(label->x(), top, label->width(), height);
+        bottom = label->geometry().bottom() + 1;
+    }
+    const int shift = std::max(0, bottom + twips(90) - Line1->y());
+    for (QWidget *below : std::initializer_list<QWidget *>{Line1, lblDisclaimer, cmdOK, cmdSysInfo})
+        below->move(below->x(), below->y() + shift);
+    lblDisclaimer->resize(lblDisclaimer->width(),
+                          std::max(lblDisclaimer->height(), lblDisclaimer->heightForWidth(lblDisclaimer->width())));
+    const int lowest = std::max(lblDisclaimer->geometry().bottom(), cmdSysInfo->geometry().bottom()) + 1;
+    setFixedSize(twips(5730), std::max(twips(3750), lowest + twips(240)));
 }
 
 void frmAbout::Form_Load()

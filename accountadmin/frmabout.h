@@ -15,6 +15,7 @@ private:
     void createControls();
     void connectSignals();
     void Form_Load();
+    void layOutTexts();
 };
 
 // The version text of the about box: "版本： " and major.minor.revision.

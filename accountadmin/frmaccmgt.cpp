@@ -9,6 +9,7 @@
 #include "platform/ui/twips.h"
 
 #include <QAction>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
@@ -131,10 +132,15 @@ qint64 FrmAccMGT::currentId() const
 void FrmAccMGT::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // Below the margins (a minimised form) the sizes stop at zero.
+    // The margins are taken from the window's size, its border and title bar included, so the list
+    // ends just above the window's lower edge, and never below it. Below the margins (a minimised
+    // form) the sizes stop at zero.
+    const auto *sub = qobject_cast<const QMdiSubWindow *>(parentWidget());
+    const QSize window = sub ? sub->size() : frameGeometry().size();
     const int top = Toolbar2->sizeHint().height();
     Toolbar2->setGeometry(0, 0, width(), top);
-    Picture1->setGeometry(0, top, std::max(0, width() - twips(100)), std::max(0, height() - twips(1200)));
+    Picture1->setGeometry(0, top, std::clamp(window.width() - twips(100), 0, width()),
+                          std::clamp(window.height() - twips(1200), 0, std::max(0, height() - top)));
     Msg_Detail->setGeometry(0, 0, std::max(0, Picture1->width() - twips(50)),
                             std::max(0, Picture1->height() - twips(100)));
 }

@@ -2,14 +2,18 @@
 #include "accountadmin/admin_forms.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/programlook.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QIcon>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("database"));
     setProgramTitle(QStringLiteral("帐套管理"));
+    setUpProgramLook(programIcon(QStringLiteral("帐"), QColor(33, 92, 160)));
     registerAdminForms([] { QApplication::exit(0); });
     FormRegistry::instance().show(QStringLiteral("FrmLogin"));
     const int status = app.exec();

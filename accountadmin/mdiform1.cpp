@@ -43,6 +43,7 @@ void MDIForm1::createControls()
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
     m_mdiArea->setBackground(
         QBrush(mdiBackgroundTile(QStringLiteral("Tradivo 帐套管理"), QColor(230, 238, 248), QColor(205, 218, 236))));
+    makeWorkArea(m_mdiArea);
     setCentralWidget(m_mdiArea);
     FormRegistry::instance().setMdiArea(m_mdiArea);
 

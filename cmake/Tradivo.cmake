@@ -22,8 +22,10 @@ function(tradivo_add_test target)
     # Each test program keeps its settings and data in a home of its own below the build folder.
     set(home ${CMAKE_BINARY_DIR}/test-home/${target})
     file(MAKE_DIRECTORY ${home}/config ${home}/data)
+    # The clerk's screen, 1024 x 768 as the system recommends: the forms are tried where they are used.
+    set(screen "${PROJECT_SOURCE_DIR}/cmake/offscreen-1024x768.json")
     set_tests_properties(${target} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${screen};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data"
         LABELS "${labels}"
         TIMEOUT 600)
 endfunction()

@@ -1,14 +1,13 @@
 #include "exportserver/dlgexporttype.h"
 
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 #include "exportserver/chartchoice.h"
 #include "exportserver/frmfile.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/placement.h"
 #include "platform/ui/twips.h"
 
 namespace Lumerac {
@@ -66,8 +65,7 @@ void dlgExportType::connectSignals()
 void dlgExportType::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 void dlgExportType::OKButton_Click()

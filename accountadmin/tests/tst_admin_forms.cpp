@@ -13,6 +13,7 @@
 #include "platform/ui/formregistry.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing/msgboxscript.h"
+#include "platform/ui/twips.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -58,6 +60,10 @@ private slots:
     void deletionOfASetWhoseDatabaseIsGone();
     void deletionErrorKeepsTheRegistration();
     void aboutBox();
+    void aboutBoxShowsItsTextsWhole();
+    void listFollowsItsWindow_data();
+    void listFollowsItsWindow();
+    void workAreaScrollsToAListLargerThanIt();
     void deleteASetThroughTheMainWindow();
 
 private:
@@ -531,6 +537,94 @@ void TstAdminForms::aboutBox()
     QCOMPARE(boxes.boxes().first().title, QStringLiteral("帐套管理"));
     QCOMPARE(boxes.boxes().first().icon, MsgBoxIcon::None);
     QCOMPARE(boxes.boxes().first().buttons, MsgBoxButtons::Ok);
+}
+
+void TstAdminForms::aboutBoxShowsItsTextsWhole()
+{
+    frmAbout about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    for (const QLabel *label : about.findChildren<QLabel *>()) {
+        if (label->text().isEmpty())
+            continue;
+        const QByteArray name = label->objectName().toUtf8();
+        // Every line of the text within the label, and every label within the box.
+        const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+        QVERIFY2(needed <= label->height(), name.constData());
+        if (!label->wordWrap())
+            QVERIFY2(label->sizeHint().width() <= label->width(), name.constData());
+        QVERIFY2(about.rect().contains(label->geometry()), name.constData());
+    }
+    for (const QPushButton *button : {about.cmdOK, about.cmdSysInfo})
+        QVERIFY(button->sizeHint().width() <= button->width());
+}
+
+void TstAdminForms::listFollowsItsWindow_data()
+{
+    QTest::addColumn<QString>("caption"); // a window command, or empty for the clerk's own resize
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("tiled when the program opens") << QString() << QSize();
+    QTest::newRow("made smaller") << QString() << QSize(520, 330);
+    QTest::newRow("made larger") << QString() << QSize(900, 640);
+    QTest::newRow("层叠") << QStringLiteral("层叠") << QSize(520, 330);
+    QTest::newRow("平铺") << QStringLiteral("平铺") << QSize(520, 330);
+    QTest::newRow("垂直") << QStringLiteral("垂直") << QSize(520, 330);
+}
+
+void TstAdminForms::listFollowsItsWindow()
+{
+    QFETCH(QString, caption);
+    QFETCH(QSize, size);
+    MDIForm1 *main = logIn();
+    QVERIFY(main);
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    FrmAccMGT *accounts = list();
+    QVERIFY(accounts);
+    auto *sub = qobject_cast<QMdiSubWindow *>(accounts->parentWidget());
+    QVERIFY(sub);
+    QTRY_COMPARE(sub->geometry(), main->mdiArea()->viewport()->rect());
+    // A sizable border with minimise and maximise buttons.
+    QVERIFY(sub->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(accounts->minimumSize() != accounts->maximumSize());
+    if (size.isValid())
+        sub->resize(size);
+    if (!caption.isEmpty())
+        main->ActiveBar2_ToolClick(caption);
+    QCoreApplication::processEvents();
+    if (caption == QStringLiteral("平铺") || caption == QStringLiteral("垂直"))
+        QCOMPARE(sub->geometry(), main->mdiArea()->viewport()->rect());
+
+    // The list fills the form below its toolbar, up to a narrow margin, and nothing of it is cut off.
+    FlexGrid *grid = accounts->Msg_Detail;
+    const QRect shown(grid->mapTo(accounts, QPoint(0, 0)), grid->size());
+    QVERIFY(accounts->rect().contains(shown));
+    QCOMPARE(shown.top(), accounts->Toolbar2->geometry().bottom() + 1);
+    QVERIFY2(accounts->width() - shown.width() <= twips(150), qPrintable(QString::number(shown.width())));
+    QVERIFY2(accounts->height() - 1 - shown.bottom() <= twips(300), qPrintable(QString::number(shown.bottom())));
+}
+
+void TstAdminForms::workAreaScrollsToAListLargerThanIt()
+{
+    MDIForm1 *main = logIn();
+    QVERIFY(main);
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QMdiArea *area = main->mdiArea();
+    auto *sub = qobject_cast<QMdiSubWindow *>(list()->parentWidget());
+    QVERIFY(sub);
+    QTRY_COMPARE(sub->geometry(), area->viewport()->rect());
+    // The clerk drags the list's window beyond the area: the area scrolls to it, nothing is cut off.
+    sub->resize(area->viewport()->width() + 300, area->viewport()->height() + 200);
+    QCoreApplication::processEvents();
+    QVERIFY(area->horizontalScrollBar()->isVisible());
+    QVERIFY(area->verticalScrollBar()->isVisible());
+    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QVERIFY(area->viewport()->rect().contains(sub->geometry().bottomRight()));
+    // "帐套管理" brings it back, tiled over the area, its corner in view.
+    main->ActiveBar2_ToolClick(QStringLiteral("帐套管理"));
+    QCoreApplication::processEvents();
+    QCOMPARE(sub->geometry().topLeft(), QPoint(0, 0));
+    QVERIFY(area->viewport()->rect().contains(sub->geometry().topLeft()));
 }
 
 void TstAdminForms::deleteASetThroughTheMainWindow()

@@ -256,7 +256,7 @@ bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
     if (watched == ID) {
         switch (event->type()) {
         case QEvent::FocusIn:
-            if (focusStartsNewDocument() && isClerkFocus(static_cast<QFocusEvent *>(event)))
+            if (focusStartsNewDocument() && isClerkFocus(static_cast<QFocusEvent *>(event), ID))
                 startNewDocument();
             break;
         case QEvent::MouseButtonRelease:
@@ -277,7 +277,7 @@ bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
             break;
         }
     } else if (watched == m_codeBox && event->type() == QEvent::FocusIn && focusStartsNewDocument() &&
-               isClerkFocus(static_cast<QFocusEvent *>(event))) {
+               isClerkFocus(static_cast<QFocusEvent *>(event), m_codeBox)) {
         codeBoxGotFocus();
     }
     return ToolbarForm::eventFilter(watched, event);

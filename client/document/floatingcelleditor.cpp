@@ -1,6 +1,7 @@
 #include "client/document/floatingcelleditor.h"
 
 #include "client/shell/procedures/printreport.h"
+#include "platform/ui/clerkfocus.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/keys.h"
 
@@ -35,6 +36,7 @@ void FloatingCellEditor::keyPressEvent(QKeyEvent *event)
 void FloatingCellEditor::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    if (m_hidesOnFocusOut)
+    // A box of the editor's own (a refused value) leaves it open over its cell.
+    if (m_hidesOnFocusOut && isClerkFocusOut(event, this))
         hide();
 }

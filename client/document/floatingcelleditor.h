@@ -5,8 +5,9 @@
 class FlexGrid;
 
 // The light-yellow text box that a document form floats over a detail-grid cell. It sits in the
-// grid's own container, is hidden until placed, hides itself when it loses the focus, and reports each
-// typed key before the key reaches the text (KeyPress; setting KeyAscii to 0 drops the key).
+// grid's own container, is hidden until placed, hides itself when it is left (not when a box or another
+// window takes the focus for a while), and reports each typed key before the key reaches the text
+// (KeyPress; setting KeyAscii to 0 drops the key).
 class FloatingCellEditor : public QLineEdit {
     Q_OBJECT
 public:

@@ -6,11 +6,13 @@
 #include "client/shell/procedures/pubvar.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/db/db.h"
+#include "platform/ui/clerkfocus.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -194,7 +196,7 @@ bool PartyTreePicker::eventFilter(QObject *watched, QEvent *event)
     if (watched == TreeView1) {
         if (event->type() == QEvent::KeyPress && vbKeyCode(static_cast<QKeyEvent *>(event)) == vbKey::Escape)
             hide();
-        else if (event->type() == QEvent::FocusOut)
+        else if (event->type() == QEvent::FocusOut && isClerkFocusOut(static_cast<QFocusEvent *>(event), TreeView1))
             hide();
     }
     return QFrame::eventFilter(watched, event);

@@ -269,6 +269,14 @@ bool WarehouseNoteForm::confirmsVoid() const
            MsgBoxResult::Ok;
 }
 
+void WarehouseNoteForm::refuseQuantity(int row)
+{
+    tell(member().trapText);
+    Msg_Detail->setFocus();
+    Msg_Detail->setRow(row);
+    Msg_Detail->setCol(kQtyColumn);
+}
+
 void WarehouseNoteForm::NavorelButton1_Click()
 {
     Picture2->show();

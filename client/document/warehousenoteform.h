@@ -116,6 +116,9 @@ protected:
     bool takePickedLine(FlexGrid *lines);
     // Asks before voiding, under the note's caption.
     bool confirmsVoid() const;
+    // Refuses a save whose line holds a quantity that is no typed figure, as the toolbar's trap tells a
+    // failed save, and makes that quantity the current cell.
+    void refuseQuantity(int row);
     // Opens the source document's form when there is a code and the right to it.
     template <class Form> Form *openSourceForm(const QString &formName)
     {

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "client/shell/procedures/mdllogin.h"
 #include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"
+#include "platform/ui/clerkfocus.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/text/format.h"
 #include "platform/ui/twips.h"
@@ -203,7 +205,7 @@ bool FrmPrd::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut) {
         for (QLineEdit *box : {unitiont, AvaDate, LCount, UCount})
-            if (watched == box)
+            if (watched == box && isClerkFocusOut(static_cast<QFocusEvent *>(event), box))
                 normaliseNumber(box);
     } else if (watched == Label19 && event->type() == QEvent::MouseButtonRelease) {
         Label19_Click();

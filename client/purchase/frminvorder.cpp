@@ -166,9 +166,18 @@ void FrminvOrder::Save()
     h.invName = Combo1->currentText();
     h.remark = remark->toPlainText();
     QList<ReceiptLine> lines;
-    for (int r = 1; r < Msg_Detail->Rows(); ++r)
-        if (!Msg_Detail->TextMatrix(r, 0).isEmpty())
-            lines.append({Msg_Detail->TextMatrix(r, 0), leadingNumber(Msg_Detail->TextMatrix(r, kQtyColumn))});
+    for (int r = 1; r < Msg_Detail->Rows(); ++r) {
+        if (Msg_Detail->TextMatrix(r, 0).isEmpty())
+            continue;
+        // A quantity beyond the typed bound (1.7e308, inf) is refused as any unreadable figure: stored,
+        // it would only be refused at posting.
+        const std::optional<double> qty = strictNumber(Msg_Detail->TextMatrix(r, kQtyColumn));
+        if (!qty) {
+            refuseQuantity(r);
+            return;
+        }
+        lines.append({Msg_Detail->TextMatrix(r, 0), *qty});
+    }
     // A database failure reaches the toolbar's trap: nothing of the receipt is stored.
     if (saveReceipt(PubVar.ConnString, h, lines) == SaveReceipt::DuplicateNumber) {
         tell(QStringLiteral("该单据已经存在请选择其他单据号!"));

@@ -11,6 +11,7 @@
 #include "client/shell/procedures/pubvar.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/db/db.h"
+#include "platform/ui/clerkfocus.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/text/format.h"
 #include "platform/ui/formregistry.h"
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -192,7 +194,8 @@ bool Frmgj::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == T_PurID && event->type() == QEvent::MouseButtonDblClick)
         T_PurID_DblClick();
-    else if (watched == Msg_Vendor && event->type() == QEvent::FocusOut && !P_Vendor->isAncestorOf(focusWidget()))
+    else if (watched == Msg_Vendor && event->type() == QEvent::FocusOut && !P_Vendor->isAncestorOf(focusWidget()) &&
+             isClerkFocusOut(static_cast<QFocusEvent *>(event), Msg_Vendor))
         P_Vendor->hide();
     return ToolbarForm::eventFilter(watched, event);
 }

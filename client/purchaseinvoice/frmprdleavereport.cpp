@@ -27,6 +27,8 @@ void FrmPrdLeaveReport::GetVendLeaveGoods(const QString &vendorCode)
     clause.value = vendorCode;
     SearchWhere.clear();
     SearchWhere.append(clause);
+    // The order left by another list names that list's columns, which this view lacks.
+    SearchOrderBy = {};
     try {
         ShowList();
     } catch (const DbError &e) {

@@ -19,6 +19,7 @@
 #include "client/stock/typedkeygrideditor.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/db/db.h"
+#include "platform/ui/clerkfocus.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/formregistry.h"
 #include "platform/text/format.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -805,7 +807,8 @@ bool FrmPurInvoice::eventFilter(QObject *watched, QEvent *event)
             (watched == Text1 ? static_cast<QWidget *>(Combo2) : static_cast<QWidget *>(Combo1))->setFocus();
             return true;
         }
-    } else if (event->type() == QEvent::FocusOut && watched == text6) {
+    } else if (event->type() == QEvent::FocusOut && watched == text6 &&
+               isClerkFocusOut(static_cast<QFocusEvent *>(event), text6)) {
         text6_LostFocus();
     } else if (event->type() == QEvent::Hide && (watched == part5 || watched == Pseller)) {
         // A panel hiding with the focus inside hands it to the input the clerk goes on with: the

@@ -147,7 +147,13 @@ std::optional<InvoiceLine> storedLine(const LineCells &cells)
     line.taxSub = v[Tax];
     line.totalSub = v[Total];
     line.yzfee = *freight;
-    line.discount = leadingNumber(cellText(cells, Discount));
+    // The discount editor writes the number its text begins with: beyond the typed bound (a huge
+    // negative one passes its check against the quantity) the line is unreadable.
+    const QString discount = cellText(cells, Discount);
+    const std::optional<double> discountValue = discount.trimmed().isEmpty() ? 0.0 : strictNumber(discount);
+    if (!discountValue)
+        return std::nullopt;
+    line.discount = *discountValue;
     return line;
 }
 

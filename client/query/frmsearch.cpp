@@ -9,7 +9,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSignalBlocker>
 
 #include "client/query/search_store.h"
@@ -19,6 +18,7 @@
 #include "platform/db/db.h"
 #include "platform/ui/inputhabits.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/placement.h"
 #include "platform/ui/twips.h"
 
 namespace {
@@ -187,11 +187,7 @@ void frmsearch::showEvent(QShowEvent *event)
     if (m_activated)
         return;
     m_activated = true;
-    if (const QScreen *screen = this->screen()) {
-        const QRect s = screen->availableGeometry();
-        move(s.x() + (s.width() - frameGeometry().width()) / 2,
-             s.y() + (s.height() - frameGeometry().height()) / 2 - twips(1000));
-    }
+    centreOnScreen(this, twips(1000));
     Form_Activate();
 }
 

@@ -99,7 +99,7 @@ QStringList FrmOutInv::noteTypes() const
 bool FrmOutInv::eventFilter(QObject *watched, QEvent *event)
 {
     // Entering the code box takes a fresh number and empties the entry, as the clerk knows it.
-    if (watched == INVID && event->type() == QEvent::FocusIn && isClerkFocus(static_cast<QFocusEvent *>(event)))
+    if (watched == INVID && event->type() == QEvent::FocusIn && isClerkFocus(static_cast<QFocusEvent *>(event), INVID))
         Getcode();
     return WarehouseNoteForm::eventFilter(watched, event);
 }
@@ -151,9 +151,18 @@ void FrmOutInv::Save()
     h.invName = Combo1->currentText();
     h.remark = Remark->toPlainText();
     QList<StockOutLine> lines;
-    for (int r = 1; r < Msg_Detail->Rows(); ++r)
-        if (!Msg_Detail->TextMatrix(r, 0).trimmed().isEmpty())
-            lines.append({Msg_Detail->TextMatrix(r, 0), leadingNumber(Msg_Detail->TextMatrix(r, kQtyColumn))});
+    for (int r = 1; r < Msg_Detail->Rows(); ++r) {
+        if (Msg_Detail->TextMatrix(r, 0).trimmed().isEmpty())
+            continue;
+        // The order's quantity is read as typed there: one beyond the bound (an order stored before
+        // the bound) is refused, and a huge negative one would pass the stock check.
+        const std::optional<double> qty = strictNumber(Msg_Detail->TextMatrix(r, kQtyColumn));
+        if (!qty) {
+            refuseQuantity(r);
+            return;
+        }
+        lines.append({Msg_Detail->TextMatrix(r, 0), *qty});
+    }
     // A database failure reaches the toolbar's trap: nothing of the note is stored. The refusals are
     // told after the rollback, so no box waits while the database is locked.
     const StockOutSaveResult result = saveStockOut(PubVar.ConnString, h, Combo1->currentData().toLongLong(), lines);

@@ -7,6 +7,7 @@
 #include "client/shell/procedures/printreport.h"
 #include "client/shell/procedures/pubfunction.h"
 #include "platform/db/db.h"
+#include "platform/ui/clerkfocus.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/text/format.h"
 #include "platform/ui/keys.h"
@@ -159,7 +160,7 @@ bool SaleOrderLineEntry::eventFilter(QObject *watched, QEvent *event)
 {
     // The list hides when the clerk leaves it; its own drop-down taking the focus is no leaving.
     if (watched == m_c.productList && event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        isClerkFocusOut(static_cast<QFocusEvent *>(event), m_c.productList))
         m_c.productList->hide();
     return QObject::eventFilter(watched, event);
 }

@@ -16,6 +16,7 @@
 #include "client/stock/typedkeygrideditor.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/db/db.h"
+#include "platform/ui/clerkfocus.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/text/format.h"
 #include "platform/ui/formregistry.h"
@@ -27,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -482,6 +484,9 @@ void FrmSalesInvoice::Form_Load()
     } catch (const DbError &e) {
         showError(e.description());
     }
+    // Filled only: the clerk chooses the bank the invoices are printed with.
+    Combo2->setCurrentIndex(-1);
+    Combo3->setCurrentIndex(-1);
     readPrintSettings();
     if (QAction *err = actionByKey(QStringLiteral("err")))
         err->setEnabled(false);
@@ -788,10 +793,10 @@ bool FrmSalesInvoice::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     } else if (watched == TxtTaxRate) {
-        if (type == QEvent::FocusOut)
+        if (type == QEvent::FocusOut && isClerkFocusOut(static_cast<QFocusEvent *>(event), TxtTaxRate))
             TxtTaxRate_LostFocus();
     } else if (watched == TxtYZFee) {
-        if (type == QEvent::FocusOut)
+        if (type == QEvent::FocusOut && isClerkFocusOut(static_cast<QFocusEvent *>(event), TxtYZFee))
             TxtYZFee_LostFocus();
     } else if (watched == TreeView2) {
         if (key && vbKeyCode(key) == vbKey::Escape)

@@ -5,6 +5,7 @@
 #include "platform/db/db.h"
 #include "platform/text/format.h"
 
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -126,7 +127,9 @@ InvoiceCheck checkSalesInvoice(const SalesInvoiceEntry &e, SalesInvoice *invoice
     const auto net = strictNumber(e.net);
     const auto tax = strictNumber(e.tax);
     const auto total = strictNumber(e.total);
-    if (!rate || !net || !tax || !total || !readLines(e.rows, &v.lines))
+    // The freight is read by its leading number, yet kept within the typed bound like every figure.
+    const bool feeInBound = std::fabs(v.fee) <= kMaxTypedNumber;
+    if (!rate || !net || !tax || !total || !feeInBound || !readLines(e.rows, &v.lines))
         return refuse(InvoiceRefusal::Unreadable, kInvoiceTrapText, kInvoiceNoticeTitle);
     v.taxRate = *rate;
     v.net = *net;

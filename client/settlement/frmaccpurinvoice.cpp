@@ -9,9 +9,10 @@
 #include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/text/format.h"
+#include "platform/ui/clerkfocus.h"
 #include "platform/ui/twips.h"
 
-#include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 
 using namespace purchaseinvoice;
@@ -52,7 +53,8 @@ FrmAccPurInvoice::FrmAccPurInvoice(QWidget *parent)
 
 bool FrmAccPurInvoice::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == AccSub && event->type() == QEvent::FocusOut)
+    if (watched == AccSub && event->type() == QEvent::FocusOut &&
+        isClerkFocusOut(static_cast<QFocusEvent *>(event), AccSub))
         FormatAmountBox(AccSub);
     return SettlementForm::eventFilter(watched, event);
 }

@@ -5,10 +5,11 @@
 #include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/text/format.h"
+#include "platform/ui/clerkfocus.h"
 #include "platform/ui/twips.h"
 
 #include <QComboBox>
-#include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -86,7 +87,8 @@ void FrmFuKuan::connectSignals()
 
 bool FrmFuKuan::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == TxtFukuan && event->type() == QEvent::FocusOut)
+    if (watched == TxtFukuan && event->type() == QEvent::FocusOut &&
+        isClerkFocusOut(static_cast<QFocusEvent *>(event), TxtFukuan))
         FormatAmountBox(TxtFukuan);
     else if (watched == TxtRemsub && event->type() == QEvent::MouseButtonRelease)
         refreshPrepaid();

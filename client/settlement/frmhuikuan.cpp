@@ -6,10 +6,12 @@
 #include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/text/format.h"
+#include "platform/ui/clerkfocus.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/twips.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,7 +92,8 @@ bool Frmhuikuan::eventFilter(QObject *watched, QEvent *event)
     if (watched == HuikSub) {
         switch (event->type()) {
         case QEvent::FocusIn:
-            HuikSub_Check();
+            if (isClerkFocus(static_cast<QFocusEvent *>(event), HuikSub))
+                HuikSub_Check();
             break;
         case QEvent::KeyPress:
             // The text before the key must read as a number, or the key is dropped.
@@ -98,6 +101,8 @@ bool Frmhuikuan::eventFilter(QObject *watched, QEvent *event)
                 return true;
             break;
         case QEvent::FocusOut:
+            if (!isClerkFocusOut(static_cast<QFocusEvent *>(event), HuikSub))
+                break;
             if (const std::optional<double> value = strictNumber(HuikSub->text()))
                 HuikSub->setText(Format(*value, QStringLiteral("#,##0.00")));
             break;

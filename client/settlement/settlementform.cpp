@@ -184,8 +184,18 @@ void SettlementForm::showStored(const StoredVoucher &voucher)
 std::optional<SettlementVoucher> SettlementForm::voucherToSave() const
 {
     std::optional<SettlementVoucher> v = completeVoucher();
-    if (!v)
+    if (!v) {
         tell(QStringLiteral("信息不全!"));
+        return v;
+    }
+    // An amount typed and never left has not been checked yet: it gets the check's own word, and
+    // nothing is stored for it (leaving the box would only have made it 0.00).
+    const std::optional<double> amount = strictNumber(AccSub->text());
+    if (!amount) {
+        tell(QStringLiteral("请输入数字"));
+        return std::nullopt;
+    }
+    v->sub = AccSub->text() == Format(m_picked->proposal, kAmountPattern) ? m_picked->proposal : *amount;
     return v;
 }
 
@@ -197,11 +207,6 @@ std::optional<SettlementVoucher> SettlementForm::completeVoucher() const
     // A party picked after the invoice keeps the invoice's boxes, but the invoice stays its own party's.
     if (!m_picked || m_picked->party != VencherID->text().trimmed())
         return std::nullopt;
-    std::optional<double> amount = strictNumber(AccSub->text());
-    if (!amount)
-        return std::nullopt;
-    if (AccSub->text() == Format(m_picked->proposal, kAmountPattern))
-        amount = m_picked->proposal;
     SettlementVoucher v;
     v.iyear = PubVar.CurYear;
     v.iperiod = PubVar.CurPeriod;
@@ -210,7 +215,6 @@ std::optional<SettlementVoucher> SettlementForm::completeVoucher() const
     v.invoiceId = m_picked->id;
     v.party = VencherID->text();
     v.pctime = PubVar.BusinessDate;
-    v.sub = *amount;
     v.lrMan = PubVar.OperatorName;
     return v;
 }

@@ -60,7 +60,7 @@ protected:
     const std::optional<PickedInvoice> &picked() const { return m_picked; }
     // The voucher the boxes make for a save: the picked invoice of the party now chosen and the amount
     // as proposed or typed; nothing, after "信息不全!", when one of them is missing or the invoice is
-    // another party's.
+    // another party's, or after "请输入数字" when the amount is no number.
     std::optional<SettlementVoucher> voucherToSave() const;
     // The invoice's own form, shown, when the clerk holds its right.
     template <class Form> Form *openInvoiceForm(const QString &name)

@@ -410,7 +410,7 @@ bool VoucherForm::eventFilter(QObject *watched, QEvent *event)
     if (watched == TxtID) {
         switch (event->type()) {
         case QEvent::FocusIn:
-            if (isClerkFocus(static_cast<QFocusEvent *>(event)))
+            if (isClerkFocus(static_cast<QFocusEvent *>(event), TxtID))
                 startNewVoucher();
             break;
         case QEvent::MouseButtonRelease:

@@ -49,9 +49,10 @@ double countValue(const QString &text)
     return leadingNumber(text);
 }
 
+// A figure the system wrote into the grid, such as the book quantity.
 double cellNumber(const FlexGrid *grid, int row, int column)
 {
-    return strictNumber(grid->TextMatrix(row, column)).value_or(0);
+    return strictFigure(grid->TextMatrix(row, column)).value_or(0);
 }
 
 QLabel *label(const QString &text, QWidget *parent, int left, int top)
@@ -304,6 +305,24 @@ void Frm_PrdPd::SaveData()
         tell(QStringLiteral("单据号不能为空!"), MsgBoxIcon::Information, kCaption);
         return;
     }
+    QList<StocktakingLine> lines;
+    for (int r = 1; r < Msg_Detail->Rows() - 1; ++r) {
+        if (Msg_Detail->TextMatrix(r, 0).trimmed().isEmpty())
+            continue;
+        // The count is typed, so it keeps within the typed bound; the book quantity and the
+        // difference are figures the system wrote, bounded only by the stock itself.
+        const std::optional<double> count = strictNumber(Msg_Detail->TextMatrix(r, kCountColumn));
+        const std::optional<double> book = strictFigure(Msg_Detail->TextMatrix(r, kBookColumn));
+        const std::optional<double> difference = strictFigure(Msg_Detail->TextMatrix(r, kDifferenceColumn));
+        if (!count || !book || !difference) {
+            tell(QStringLiteral("数据不全"), MsgBoxIcon::None, {});
+            Msg_Detail->setFocus();
+            Msg_Detail->setRow(r);
+            Msg_Detail->setCol(kCountColumn);
+            return;
+        }
+        lines.append({Msg_Detail->TextMatrix(r, 0), *count, *book, *difference});
+    }
     StocktakingHeader header;
     header.code = TxtID->text();
     if (MsgBox(QStringLiteral("请检查数据,确认无误点击确认,否则点击取消"), MsgBoxButtons::OkCancel, MsgBoxIcon::None,
@@ -320,13 +339,6 @@ void Frm_PrdPd::SaveData()
     header.remarks = Txt_Remark->toPlainText();
     header.iyear = PubVar.CurYear;
     header.iperiod = PubVar.CurPeriod;
-    QList<StocktakingLine> lines;
-    for (int r = 1; r < Msg_Detail->Rows() - 1; ++r) {
-        if (Msg_Detail->TextMatrix(r, 0).trimmed().isEmpty())
-            continue;
-        lines.append({Msg_Detail->TextMatrix(r, 0), cellNumber(Msg_Detail, r, kCountColumn),
-                      cellNumber(Msg_Detail, r, kBookColumn), cellNumber(Msg_Detail, r, kDifferenceColumn)});
-    }
     // The question is asked with the database unlocked; the save checks again that its answer still
     // fits the stored document and asks anew when another desk saved or replaced it meanwhile.
     for (;;) {

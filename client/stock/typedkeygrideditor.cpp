@@ -2,9 +2,11 @@
 
 #include "client/document/floatingcelleditor.h"
 #include "client/shell/procedures/printreport.h"
+#include "platform/ui/clerkfocus.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/keys.h"
 
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
@@ -178,7 +180,8 @@ bool TypedKeyGridEditor::eventFilter(QObject *watched, QEvent *event)
             EditKeyCode(editor, code, vbShiftState(key));
             return true;
         }
-    } else if (event->type() == QEvent::FocusOut && editor == m_active) {
+    } else if (event->type() == QEvent::FocusOut && editor == m_active &&
+               isClerkFocusOut(static_cast<QFocusEvent *>(event), editor)) {
         // Before the editor hides itself.
         leave();
     }

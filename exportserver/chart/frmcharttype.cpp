@@ -8,12 +8,12 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 
 #include "exportserver/chart/chart_workbook.h"
 #include "platform/ui/gridsnapshot.h"
 #include "platform/ui/inputhabits.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/placement.h"
 #include "platform/ui/twips.h"
 #include "platform/workbook/workbook_files.h"
 #include "platform/workbook/xlsx_writer.h"
@@ -61,8 +61,7 @@ FrmChartType::FrmChartType(std::shared_ptr<const GridSnapshot> grid, const QStri
     createControls();
     connectSignals();
     Form_Load();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 void FrmChartType::createControls()

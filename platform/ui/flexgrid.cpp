@@ -5,15 +5,28 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
+
+// Characters that take two half-width places: the Chinese, Japanese and Korean scripts, their
+// punctuation and the full-width forms.
+bool isWide(char16_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF) ||
+           (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+           (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6);
+}
 
 Qt::Alignment qtAlignment(int flexAlignment, const QString &text)
 {
@@ -397,6 +410,14 @@ void FlexGrid::setCellAlignment(int r, int c, int alignment)
     if (validCell(r, c))
         m_model->restyle(r, c, [alignment](CellStyle &s) { s.alignment = alignment; });
 }
+qreal formatTextWidth(const QFontMetricsF &metrics, const QString &text)
+{
+    qsizetype places = 0;
+    for (const QChar c : text)
+        places += isWide(c.unicode()) ? 2 : 1;
+    return std::max(metrics.horizontalAdvance(text), places * metrics.horizontalAdvance(QLatin1Char('0')));
+}
+
 void FlexGrid::setFormatString(const QString &format)
 {
     m_formatString = format;
@@ -404,7 +425,7 @@ void FlexGrid::setFormatString(const QString &format)
     setCols(parts.size());
     if (rowCount() < 1)
         setRows(1);
-    const QFontMetrics metrics(font());
+    const QFontMetricsF metrics(font());
     for (int c = 0; c < parts.size(); ++c) {
         QString text = parts[c];
         if (!text.isEmpty() && QStringLiteral("<^>").contains(text.at(0))) {
@@ -415,7 +436,7 @@ void FlexGrid::setFormatString(const QString &format)
                                                        : flexAlignRightCenter);
         }
         setTextMatrix(0, c, text);
-        setColumnWidth(c, metrics.horizontalAdvance(text) + 8);
+        setColumnWidth(c, static_cast<int>(std::ceil(formatTextWidth(metrics, text))) + 8);
     }
 }
 

@@ -6,6 +6,14 @@
 #include <QTableView>
 
 class FlexGridModel;
+class QFontMetricsF;
+
+// The width a grid text needs in a font: its own, and at least the room of the values it was laid
+// out for. Heading formats give a column its room in characters of a font in which a Chinese
+// character is as wide as two half-width characters and every half-width character, a blank as
+// much as a figure, is as wide as the others; so the room is counted in half-width characters and
+// each gets the width of a figure of the font, whose blank is narrower.
+qreal formatTextWidth(const QFontMetricsF &metrics, const QString &text);
 
 // The one grid of the system, with the flex grid's model: fixed rows are real rows of the table
 // (row 0 is the heading row), Rows and Cols resize keeping texts, the current cell is Row/Col, sizes

@@ -1,10 +1,13 @@
 #include "platform/ui/formregistry.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QResizeEvent>
 
+#include "platform/ui/mdiarrange.h"
 #include "platform/ui/twips.h"
 
 namespace {
@@ -101,7 +104,17 @@ void FormRegistry::show(const QString &name)
         if (m_mdiArea) {
             QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
             const bool opening = !sub;
-            const QSize size = mdiChildSize(w);
+            // A form not yet shown gets its resize event only when it shows: until then controls it
+            // lays out across its width (the toolbar, a list) keep the default width of a new
+            // widget, and a form narrower than that would grow to hold them.
+            if (opening && w->testAttribute(Qt::WA_PendingResizeEvent)) {
+                QResizeEvent resized(w->size(), QSize());
+                QCoreApplication::sendEvent(w, &resized);
+                w->setAttribute(Qt::WA_PendingResizeEvent, false);
+            }
+            // A sizable form opens at the size it gave itself and lays its grid out in whatever
+            // size the clerk gives it; a fixed one holds every control it places.
+            const QSize size = isSizable(name) && w->testAttribute(Qt::WA_Resized) ? w->size() : mdiChildSize(w);
             if (opening) {
                 // A widget placed by coordinates has no size hint: fixed at its size, the sub-window
                 // takes its size from the form instead of shrinking to a bare title bar.
@@ -117,6 +130,8 @@ void FormRegistry::show(const QString &name)
                 sub->resize(size.width() + m.left() + m.right(), size.height() + m.top() + m.bottom());
             }
             w->show();
+            if (opening)
+                keepInView(sub);
             m_mdiArea->setActiveSubWindow(sub);
         } else {
             w->show();

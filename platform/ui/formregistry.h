@@ -30,8 +30,9 @@ public:
     static FormRegistry &instance();
 
     void registerForm(const QString &name, Kind kind, Factory factory);
-    // An MDI child with a sizable border and minimise and maximise buttons: it opens at its
-    // mdiChildSize and the clerk may change it.
+    // An MDI child with a sizable border and minimise and maximise buttons: it opens at the size it
+    // gave itself (its documented client size; mdiChildSize when it gave none) and the clerk may
+    // change it.
     void registerSizableForm(const QString &name, Factory factory);
     bool isSizable(const QString &name) const { return m_entries.value(name).sizable; }
     bool isRegistered(const QString &name) const { return m_entries.contains(name); }
@@ -46,7 +47,8 @@ public:
 
     // Shows the form as its kind says: in the main window's MDI area, modal, or as its own window.
     // An MDI child gets its fixed size (mdiChildSize) and a sub-window without minimise or maximise
-    // button the first time it is shown; a sizable one gets that size as its first size.
+    // button the first time it is shown; a sizable one gets its first size. It opens where the
+    // work area places it, or where the form puts itself, and is then moved into view.
     void show(const QString &name);
     // Deletes the instance; the next use creates a fresh one.
     void unload(const QString &name);

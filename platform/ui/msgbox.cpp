@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -26,6 +27,44 @@ QMessageBox::Icon qtIcon(MsgBoxIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// A box takes the focus from its window for as long as it shows and gives it back to the control that
+// had it. Left to the window system, the focus comes back late, elsewhere (the main window's shortcut
+// bar) or not at all.
+class BoxFocus {
+public:
+    BoxFocus() : m_window(QApplication::activeWindow()), m_input(QApplication::focusWidget()) {}
+    BoxFocus(const BoxFocus &) = delete;
+    BoxFocus &operator=(const BoxFocus &) = delete;
+
+    // A box answered by a test's script shows nothing, yet its window loses the focus all the same.
+    void takeWithoutBox()
+    {
+        m_scripted = true;
+        if (m_window)
+            QApplication::setActiveWindow(nullptr);
+    }
+
+    ~BoxFocus()
+    {
+        if (!m_window || !m_window->isVisible())
+            return;
+        // In a window not active yet, this only marks the control that its activation focuses.
+        if (m_input && m_input->window() == m_window && m_input->isVisible() && m_input->isEnabled())
+            m_input->setFocus(Qt::ActiveWindowFocusReason);
+        if (QApplication::activeWindow() == m_window)
+            return;
+        if (m_scripted)
+            QApplication::setActiveWindow(m_window);
+        else
+            m_window->activateWindow();
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_input;
+    bool m_scripted = false;
+};
+
 } // namespace
 
 void setProgramTitle(const QString &title)
@@ -48,8 +87,11 @@ MsgBoxHook installMsgBoxHook(MsgBoxHook hook)
 MsgBoxResult MsgBox(const QString &text, MsgBoxButtons buttons, MsgBoxIcon icon, const QString &title)
 {
     const MsgBoxRecord record{text, title.isEmpty() ? g_programTitle : title, buttons, icon};
-    if (g_hook)
+    BoxFocus focus;
+    if (g_hook) {
+        focus.takeWithoutBox();
         return g_hook(record);
+    }
 
     QMessageBox box(qtIcon(icon), record.title, text, QMessageBox::NoButton, QApplication::activeWindow());
     QPushButton *first = nullptr;

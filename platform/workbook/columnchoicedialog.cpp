@@ -2,15 +2,14 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 #include "platform/ui/gridsnapshot.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/placement.h"
 #include "platform/ui/twips.h"
 #include "platform/workbook/gridexport.h"
 
@@ -108,10 +107,8 @@ void ColumnChoiceDialog::Form_Load(double titleRows)
 void ColumnChoiceDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (m_centreOnScreen) {
-        if (const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen())
-            move(s->availableGeometry().center() - rect().center());
-    }
+    if (m_centreOnScreen)
+        centreOnScreen(this);
 }
 
 QList<int> ColumnChoiceDialog::tickedColumns() const

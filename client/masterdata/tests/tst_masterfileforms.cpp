@@ -1,7 +1,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -53,10 +52,17 @@ void choose(QComboBox *combo, const QString &text)
     emit combo->activated(index);
 }
 
+// The box had the focus and the clerk moves on with Tab.
 void leave(QLineEdit *box)
 {
-    QFocusEvent out(QEvent::FocusOut);
-    QCoreApplication::sendEvent(box, &out);
+    QWidget *form = box->window();
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    box->setFocus();
+    QVERIFY(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_Tab);
+    QVERIFY(!box->hasFocus());
 }
 
 // Answers the next query dialog with "<field> like <value>" and OK, or with Cancel.

@@ -67,6 +67,8 @@ private slots:
     void savesAndStartsTheNext();
     void saveRefusals_data();
     void saveRefusals();
+    void quantityBeyondTheBoundIsRefused_data();
+    void quantityBeyondTheBoundIsRefused();
     void voiding_data();
     void voiding();
     void loadingShowsStateOfTheReceipt_data();
@@ -453,6 +455,59 @@ void TstFrminvOrder::saveRefusals()
     }
     // The entries stay for correction.
     QCOMPARE(m_form->RKMan->text(), QStringLiteral("O'Brien -- 1 or 1=1"));
+}
+
+void TstFrminvOrder::quantityBeyondTheBoundIsRefused_data()
+{
+    // Two receipts of 1.7e308 made a stock inf for good; the posting refuses such a balance, and the
+    // save must not even store the receipt. Typed text that holds no number still reads as 0.
+    QTest::addColumn<bool>("typed"); // through the quantity editor, else the contract line's quantity
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QVariant>("stored"); // invalid: refused
+    QTest::newRow("largest double") << true << "1.7e308" << QVariant();
+    QTest::newRow("negative largest double") << true << "-1.7e308" << QVariant();
+    QTest::newRow("past the double range") << true << "1e400" << QVariant();
+    QTest::newRow("negative past the double range") << true << "-1e400" << QVariant();
+    QTest::newRow("past the bound") << true << "1e13" << QVariant();
+    QTest::newRow("contract line of the largest double") << false << "1.7e308" << QVariant();
+    QTest::newRow("not a number") << true << "nan" << QVariant(0.0);
+    QTest::newRow("infinity spelt out") << true << "inf" << QVariant(0.0);
+    QTest::newRow("the bound") << true << "1e12" << QVariant(1e12);
+    QTest::newRow("negative bound") << true << "-1e12" << QVariant(-1e12);
+    QTest::newRow("ordinary") << true << "40" << QVariant(40.0);
+}
+
+void TstFrminvOrder::quantityBeyondTheBoundIsRefused()
+{
+    QFETCH(bool, typed);
+    QFETCH(QString, quantity);
+    QFETCH(QVariant, stored);
+    if (!typed)
+        m_set->exec(QStringLiteral("UPDATE Proc_OrderDetail SET Num = ? WHERE PrdCode = 'P1'"), {quantity.toDouble()});
+    enterReceipt();
+    if (typed)
+        typeQuantity(1, quantity);
+    else
+        pickLine(1, QStringLiteral("P1"));
+    FlexGrid *grid = m_form->Msg_Detail;
+    grid->setRow(2);
+    grid->setCol(1);
+    MsgBoxScript script;
+    script.answer(MsgBoxResult::Ok);
+    toolButton(m_form, QStringLiteral("存盘"))->trigger();
+    if (stored.isValid()) {
+        QCOMPARE(script.texts(), QStringList{"信息成功保存！"});
+        QCOMPARE(m_set->scalar(QStringLiteral("SELECT qty FROM Inv_InDetail WHERE PrdCode = 'P1'")).toDouble(),
+                 stored.toDouble());
+        return;
+    }
+    QCOMPARE(script.texts(), QStringList{"未名错误请检查单据是否完整或者数据库连接是否正常！"});
+    QCOMPARE(script.boxes().at(0).title, kCaption);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM Inv_InFile")).toInt(), 0);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM Inv_InDetail")).toInt(), 0);
+    QCOMPARE(grid->Row(), 1);
+    QCOMPARE(grid->Col(), 4);
+    QCOMPARE(m_form->PurCode->text(), kContract);
 }
 
 void TstFrminvOrder::voiding_data()

@@ -261,6 +261,10 @@ void TstFrmPurOrder::saveRefusals_data()
                                          << "请正确输入信息！" << -1 << -1;
     QTest::newRow("taken number and empty rate") << "taken number and empty rate"
                                                  << "该单据已经存在请选择其他单据号!" << -1 << -1;
+    // Typed figures beyond the bound: a contract of them would be received into a stock out of range.
+    for (const char *typed :
+         {"quantity 1.7e308", "quantity -1.7e308", "quantity 1e400", "quantity 1e13", "price 1.7e308", "price 1e400"})
+        QTest::newRow(typed) << typed << "请正确输入信息！" << -1 << -1;
 }
 
 void TstFrmPurOrder::saveRefusals()
@@ -276,7 +280,11 @@ void TstFrmPurOrder::saveRefusals()
         enterLine(2, QStringLiteral("dzt"), QStringLiteral("1"), QStringLiteral("2"));
         enterLine(3, QStringLiteral("ztdp"), QStringLiteral("1"), QStringLiteral("2"));
     }
-    if (fault == QLatin1String("no vendor"))
+    if (fault.startsWith(QLatin1String("quantity ")))
+        enterLine(1, QStringLiteral("ztls"), QStringLiteral("1"), fault.section(QLatin1Char(' '), 1));
+    else if (fault.startsWith(QLatin1String("price ")))
+        enterLine(1, QStringLiteral("ztls"), fault.section(QLatin1Char(' '), 1), QStringLiteral("2"));
+    else if (fault == QLatin1String("no vendor"))
         m_form->VencherID->clear();
     else if (fault == QLatin1String("duplicate"))
         grid->setTextMatrix(3, 0, QStringLiteral(" A0002 "));

@@ -54,6 +54,8 @@ private slots:
     void contractThenReceiptThenPosting();
     void focusStartsANewReceiptOnlyWhenTheClerkMovesIt_data();
     void focusStartsANewReceiptOnlyWhenTheClerkMovesIt();
+    void refusedSaveKeepsTheFocusAndAClickIntoTheNumberStartsANewContract_data();
+    void refusedSaveKeepsTheFocusAndAClickIntoTheNumberStartsANewContract();
 
 private:
     // Enters and saves a contract of two lines through the contract form; returns its code.
@@ -291,6 +293,50 @@ void TstPurchaseFlow::focusStartsANewReceiptOnlyWhenTheClerkMovesIt()
     QCOMPARE(!kept, newReceipt);
     if (move == QStringLiteral("panel") || move == QStringLiteral("editor"))
         QCOMPARE(receipt->Msg_Detail->TextMatrix(1, 0), QStringLiteral("A0010001"));
+}
+
+void TstPurchaseFlow::refusedSaveKeepsTheFocusAndAClickIntoTheNumberStartsANewContract_data()
+{
+    QTest::addColumn<bool>("otherWindow");
+    QTest::newRow("main window stays active") << false;
+    // The clerk's click into the number box also brings the main window back to the front.
+    QTest::newRow("click activates the main window") << true;
+}
+
+void TstPurchaseFlow::refusedSaveKeepsTheFocusAndAClickIntoTheNumberStartsANewContract()
+{
+    QFETCH(bool, otherWindow);
+    ClientDriver &d = *m_driver;
+    const QString first = enterContract();
+    auto *contract = qobject_cast<FrmPurOrder *>(FormRegistry::instance().existing(QStringLiteral("FrmPurOrder")));
+    QVERIFY(contract);
+    // The stored contract, loaded by its number and saved again with another remark.
+    d.type(contract->ID, QStringLiteral("1"));
+    d.press(contract->ID, Qt::Key_Return);
+    QCOMPARE(contract->PurCode->text(), first);
+    d.type(contract->Remark, QStringLiteral("补充条款"));
+    d.answer({MsgBoxResult::Ok});
+    d.clickTool(contract, QStringLiteral("存盘"));
+    QCOMPARE(d.takeBoxes(), QStringList{QStringLiteral("该单据已经存在请选择其他单据号!")});
+    QCOMPARE(d.focusWidget(), contract->Remark);
+    QCOMPARE(contract->Remark->toPlainText(), QStringLiteral("补充条款"));
+    QCOMPARE(contract->ID->text(), QStringLiteral("1"));
+
+    std::unique_ptr<QWidget> other;
+    if (otherWindow) {
+        other = std::make_unique<QWidget>();
+        other->show();
+        other->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(other.get()));
+    }
+    d.click(contract->ID);
+    QVERIFY(d.mainWindow()->isActiveWindow());
+    QCOMPARE(d.focusWidget(), contract->ID);
+    QCOMPARE(contract->ID->text(), QStringLiteral("2"));
+    QCOMPARE(contract->PurCode->text(), documentCode(QStringLiteral("P"), d.year(), d.period(), 2));
+    QCOMPARE(contract->Remark->toPlainText(), QString());
+    QCOMPARE(contract->VencherID->text(), QString());
+    QCOMPARE(d.takeBoxes(), QStringList());
 }
 
 QTEST_MAIN(TstPurchaseFlow)

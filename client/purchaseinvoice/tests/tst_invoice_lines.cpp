@@ -31,6 +31,8 @@ private slots:
     void totals_data();
     void totals();
     void storedLineReadsTheCells();
+    void storedDiscountWithinTheBound_data();
+    void storedDiscountWithinTheBound();
     void discount_data();
     void discount();
 };
@@ -204,6 +206,38 @@ void TstInvoiceLines::storedLineReadsTheCells()
     QCOMPARE(storedLine(c)->yzfee, 1000.5);
     c[InvoiceColumn::Tax].clear();
     QVERIFY(!storedLine(c));
+}
+
+void TstInvoiceLines::storedDiscountWithinTheBound_data()
+{
+    // The discount editor writes the number its text begins with, checked only against the quantity: a
+    // huge negative one passed, and its save stored it.
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QVariant>("discount"); // invalid: the line is unreadable
+    QTest::newRow("empty reads 0") << "" << QVariant(0.0);
+    QTest::newRow("ordinary") << "2" << QVariant(2.0);
+    QTest::newRow("negative bound") << "-1E+12" << QVariant(-1e12);
+    QTest::newRow("negative largest double") << "-1.7E+308" << QVariant();
+    QTest::newRow("negative infinite") << "-inf" << QVariant();
+    QTest::newRow("not a number") << "nan" << QVariant();
+    QTest::newRow("past the bound") << "1E+13" << QVariant();
+}
+
+void TstInvoiceLines::storedDiscountWithinTheBound()
+{
+    QFETCH(QString, cell);
+    QFETCH(QVariant, discount);
+    LineCells c = line(QStringLiteral("10"), QStringLiteral("5.00000000"));
+    c[InvoiceColumn::Code] = QStringLiteral("P001");
+    c[InvoiceColumn::Rate] = QStringLiteral("17");
+    c[InvoiceColumn::Amount] = QStringLiteral("50.00");
+    c[InvoiceColumn::Tax] = QStringLiteral("8.50");
+    c[InvoiceColumn::Total] = QStringLiteral("58.50");
+    c[InvoiceColumn::Discount] = cell;
+    const std::optional<InvoiceLine> l = storedLine(c);
+    QCOMPARE(l.has_value(), discount.isValid());
+    if (l)
+        QCOMPARE(l->discount, discount.toDouble());
 }
 
 void TstInvoiceLines::discount_data()

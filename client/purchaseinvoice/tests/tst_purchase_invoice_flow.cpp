@@ -2,6 +2,7 @@
 #include "client/document/lookuppanel.h"
 #include "client/purchaseinvoice/frmprdleavereport.h"
 #include "client/purchaseinvoice/frmpurinvoice.h"
+#include "client/purchaseinvoice/invoice_lines.h"
 #include "client/shell/mainwindow/frmmain.h"
 #include "client/shell/procedures/pubvar.h"
 #include "client/shell/testing/flowtest.h"
@@ -15,6 +16,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <memory>
@@ -46,6 +49,9 @@ private slots:
     void everyFormOpensAtItsSize();
     void enterAndSaveAnInvoice();
     void findLoadAndPost();
+    void smallerScreenReachesTheFormByScrolling();
+    void discountWarningKeepsTheEditorOpen();
+    void goodsAwaitingInvoiceAfterASortedList();
 
 private:
     // Opens the invoice from the menu and enters invoice F-001 of two lines, unsaved.
@@ -198,6 +204,118 @@ void TstPurchaseInvoiceFlow::findLoadAndPost()
     for (const char *key : {"add", "aduit", "kill"})
         QVERIFY(!invoice->actionByKey(QString::fromLatin1(key))->isEnabled());
     QCOMPARE(d.takeBoxes(), QStringList());
+}
+
+void TstPurchaseInvoiceFlow::smallerScreenReachesTheFormByScrolling()
+{
+    ClientDriver &d = *m_driver;
+    FrmMain *main = d.mainWindow();
+    main->showNormal();
+    main->resize(800, 600);
+    FormDriver::settle();
+    auto *invoice = qobject_cast<FrmPurInvoice *>(d.openFromMenu(QStringLiteral("发票录入")));
+    QVERIFY(invoice);
+    QMdiArea *area = main->mdiArea();
+    auto *sub = qobject_cast<QMdiSubWindow *>(invoice->parentWidget());
+    // Not shrunk: the form opens at its size with its corner in the area, which scrolls to the rest.
+    QVERIFY(area->viewport()->rect().contains(sub->geometry().topLeft()));
+    QVERIFY(!area->viewport()->rect().contains(sub->geometry()));
+    QVERIFY(area->horizontalScrollBar()->isVisible());
+
+    d.click(invoice->TxtID);
+    QCOMPARE(invoice->TxtID->text(), QStringLiteral("1"));
+    // The invoice number lies beyond the area's right edge: out of the clerk's sight until he scrolls.
+    QVERIFY(!FormDriver::visiblePart(invoice->Text1).contains(invoice->Text1->rect().center()));
+    // The driver refuses to type or click there (the expected failure) and sends nothing. Had it not
+    // refused, the expected failure would fall to the next check, which then passes unexpectedly.
+    QEXPECT_FAIL("", "the invoice number is out of sight", Continue);
+    d.type(invoice->Text1, QStringLiteral("F-001"));
+    QVERIFY(invoice->Text1->isVisible());
+    QCOMPARE(invoice->Text1->text(), QString());
+    QVERIFY(d.focusWidget() != invoice->Text1);
+    QEXPECT_FAIL("", "the invoice number is out of sight", Continue);
+    d.click(invoice->Text1);
+    QVERIFY(invoice->Text1->isVisible());
+    QVERIFY(d.focusWidget() != invoice->Text1);
+    d.scrollIntoView(invoice->Text1);
+    QCOMPARE(FormDriver::visiblePart(invoice->Text1), invoice->Text1->rect());
+    d.type(invoice->Text1, QStringLiteral("F-009"));
+    QCOMPARE(invoice->Text1->text(), QStringLiteral("F-009"));
+    // And back to the toolbar at the form's left.
+    d.scrollIntoView(invoice->TxtID);
+    QCOMPARE(FormDriver::visiblePart(invoice->TxtID), invoice->TxtID->rect());
+    QCOMPARE(invoice->Text1->text(), QStringLiteral("F-009"));
+    QCOMPARE(d.takeBoxes(), QStringList());
+}
+
+// The warning's box takes the focus from the discount editor for a while: the editor stays open over
+// its cell with what the clerk typed, and takes the corrected value.
+void TstPurchaseInvoiceFlow::discountWarningKeepsTheEditorOpen()
+{
+    ClientDriver &d = *m_driver;
+    FrmPurInvoice *invoice = enterInvoice();
+    QVERIFY(invoice);
+    FlexGrid *grid = invoice->Msg_Detail;
+    // The discount column has no width: the clerk reaches it with the arrow keys.
+    d.clickCell(grid, 1, InvoiceColumn::Total);
+    d.press(grid, Qt::Key_Right);
+    d.press(grid, Qt::Key_Right);
+    QCOMPARE(grid->Col(), InvoiceColumn::Discount);
+    d.press(grid, Qt::Key_1);
+    QVERIFY(invoice->Text7->isVisible());
+    QCOMPARE(d.focusWidget(), invoice->Text7);
+    d.type(invoice->Text7, QStringLiteral("10.5"));
+    d.answer({MsgBoxResult::Ok});
+    d.press(invoice->Text7, Qt::Key_Return);
+    QCOMPARE(d.takeBoxes(), QStringList{QStringLiteral("折扣值不能大于发票数！")});
+    QVERIFY(invoice->Text7->isVisible());
+    QCOMPARE(d.focusWidget(), invoice->Text7);
+    QCOMPARE(invoice->Text7->text(), QStringLiteral("10.5"));
+    QCOMPARE(grid->TextMatrix(1, InvoiceColumn::Discount), QString());
+
+    d.type(invoice->Text7, QStringLiteral("4"));
+    d.press(invoice->Text7, Qt::Key_Return);
+    QVERIFY(!invoice->Text7->isVisible());
+    QCOMPARE(grid->TextMatrix(1, InvoiceColumn::Discount), QStringLiteral("4"));
+    QCOMPARE(d.takeBoxes(), QStringList());
+}
+
+// "查看应付货物" shows the vendor's goods whatever order the clerk last chose for the invoice list.
+void TstPurchaseInvoiceFlow::goodsAwaitingInvoiceAfterASortedList()
+{
+    ClientDriver &d = *m_driver;
+    m_set->exec(QStringLiteral("INSERT INTO Prd_For_PurInvioce_Detail (VencherID, prdcode, qty) VALUES "
+                               "(?, 'A0010001', 12), (?, 'A0010002', 4)"),
+                {kVendor, kVendor});
+    FrmPurInvoice *invoice = enterInvoice();
+    QVERIFY(invoice);
+    d.answer({MsgBoxResult::Ok, MsgBoxResult::Ok});
+    d.clickTool(invoice, QStringLiteral("存盘"));
+    QCOMPARE(d.takeBoxes(), (QStringList{QStringLiteral("是否确信保存？"), QStringLiteral("数据保存完毕！")}));
+
+    // The list found by invoice number, sorted by it.
+    d.whenModal([&d](QWidget *dialog) {
+        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo1")), QStringLiteral("发票号"));
+        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo2")), QStringLiteral("="));
+        d.type(d.control<QLineEdit>(dialog, QStringLiteral("DjId")), QStringLiteral("F-001"));
+        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command1")));
+        d.choose(d.control<QComboBox>(dialog, QStringLiteral("Combo3")), QStringLiteral("发票号"));
+        d.click(d.control<QRadioButton>(dialog, QStringLiteral("Option1")));
+        d.click(d.control<QPushButton>(dialog, QStringLiteral("Command3")));
+    });
+    d.clickTool(invoice, QStringLiteral("查询"));
+    QVERIFY(invoice->MsgFind->isVisible());
+    QCOMPARE(invoice->MsgFind->Rows(), 4);
+    d.doubleClickCell(invoice->MsgFind, 1, 0);
+    QCOMPARE(invoice->Text3->text(), kVendor);
+
+    d.click(invoice->Command1);
+    auto *report = qobject_cast<FrmPrdLeaveReport *>(d.mainWindow()->mdiArea()->activeSubWindow()->widget());
+    QVERIFY(report);
+    QCOMPARE(d.takeBoxes(), QStringList());
+    QCOMPARE(FormDriver::gridRows(report->MsgFind, 1),
+             (QStringList{QStringLiteral("北京医药有限公司|A0010001|阿莫西林|0.25g*24|盒|12"),
+                          QStringLiteral("北京医药有限公司|A0010002|布洛芬|0.2g*20|盒|4"), QStringLiteral("|||||")}));
 }
 
 QTEST_MAIN(TstPurchaseInvoiceFlow)

@@ -2,9 +2,11 @@
 #include "client/shell/procedures/shared_procedures_store.h"
 #include "client/shell/testing/clientdriver.h"
 #include "platform/ui/flexgrid.h"
+#include "platform/ui/twips.h"
 #include "schema/testing/testaccountset.h"
 
 #include <QCheckBox>
+#include <QMdiSubWindow>
 #include <QtTest>
 
 #include <memory>
@@ -19,6 +21,8 @@ private slots:
 
     void profitFromTheMenuSwitchesItsCost();
     void provincesFromTheMenu();
+    void opensAtItsClientSizeAndLaysOutItsGrid_data();
+    void opensAtItsClientSizeAndLaysOutItsGrid();
 
 private:
     std::unique_ptr<TestAccountSet> m_set;
@@ -90,6 +94,42 @@ void TstAnalysisFlow::provincesFromTheMenu()
     // Equal columns after the first resize.
     QCOMPARE(grid->ColWidth(0), grid->ColWidth(1));
     d.screenshotIfAsked(QStringLiteral("analysis-provinces.png"));
+    QCOMPARE(d.takeBoxes(), QStringList());
+}
+
+void TstAnalysisFlow::opensAtItsClientSizeAndLaysOutItsGrid_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QSize>("twipsSize");
+    QTest::newRow("advance receipts") << QStringLiteral("本期预收账款余额") << QSize(8115, 5025);
+    QTest::newRow("stock items") << QStringLiteral("库存物品余额表") << QSize(8550, 5190);
+    QTest::newRow("ageing") << QStringLiteral("销售帐龄分析") << QSize(8550, 5145);
+    QTest::newRow("profit") << QStringLiteral("本期销售利润分析") << QSize(8550, 5220);
+    QTest::newRow("provinces") << QStringLiteral("销售区域分析") << QSize(8595, 5265);
+}
+
+void TstAnalysisFlow::opensAtItsClientSizeAndLaysOutItsGrid()
+{
+    QFETCH(QString, caption);
+    QFETCH(QSize, twipsSize);
+    ClientDriver &d = *m_driver;
+    QWidget *form = d.openFromMenu(caption);
+    QVERIFY(form);
+    QCOMPARE(form->size(), QSize(twips(twipsSize.width()), twips(twipsSize.height())));
+    auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    QVERIFY(sub);
+    QCOMPARE(sub->contentsRect().size(), form->size());
+
+    // The grid follows the window: its frame as wide as the form less 100 twips and as high as it
+    // less 1000, the grid 100 twips inside it.
+    auto *grid = d.control<FlexGrid>(form, QStringLiteral("MsgFind"));
+    for (const QSize size : {QSize(800, 560), QSize(420, 300)}) {
+        sub->resize(size);
+        FormDriver::settle();
+        QCOMPARE(grid->width(), std::max(0, form->width() - twips(100)) - twips(100));
+        QCOMPARE(grid->height(), std::max(0, form->height() - twips(1000)) - twips(100));
+        QVERIFY(form->rect().contains(QRect(grid->mapTo(form, QPoint(0, 0)), grid->size())));
+    }
     QCOMPARE(d.takeBoxes(), QStringList());
 }
 

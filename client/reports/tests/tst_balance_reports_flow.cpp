@@ -9,7 +9,6 @@
 #include "schema/testing/testaccountset.h"
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QtTest>
@@ -65,14 +64,7 @@ void TstBalanceReportsFlow::payablesOpenFromTheMenuAndNarrow()
     QCOMPARE(grid->ColWidth(0), grid->ColWidth(4));
     d.screenshotIfAsked(QStringLiteral("balance-payables.png"));
 
-    d.whenModal([](QWidget *dialog) {
-        dialog->findChild<QComboBox *>(QStringLiteral("Combo1"))->setCurrentText(QStringLiteral("余额"));
-        dialog->findChild<QComboBox *>(QStringLiteral("Combo2"))->setCurrentText(QStringLiteral(">"));
-        dialog->findChild<QLineEdit *>(QStringLiteral("DjId"))->setText(QStringLiteral("10"));
-        dialog->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
-        dialog->findChild<QPushButton *>(QStringLiteral("Command3"))->click();
-    });
-    d.clickTool(form, QStringLiteral("查询"));
+    d.queryWithOneCondition(form, QStringLiteral("余额"), QStringLiteral(">"), QStringLiteral("10"));
     QCOMPARE(grid->Rows(), 4);
     QCOMPARE(grid->TextMatrix(1, 2), QStringLiteral("F001"));
     QCOMPARE(grid->TextMatrix(2, 4), QStringLiteral("12.5"));

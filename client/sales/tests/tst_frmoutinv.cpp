@@ -76,6 +76,8 @@ private slots:
     void savesAndClears();
     void saveRefusals_data();
     void saveRefusals();
+    void quantityBeyondTheBoundIsRefused_data();
+    void quantityBeyondTheBoundIsRefused();
     void voiding_data();
     void voiding();
     void loadingShowsStateOfTheNote_data();
@@ -483,6 +485,57 @@ void TstFrmOutInv::saveRefusals()
         QCOMPARE(grid->Row(), 2);
         QCOMPARE(grid->Col(), 3);
     }
+}
+
+void TstFrmOutInv::quantityBeyondTheBoundIsRefused_data()
+{
+    // The note's quantity is the order line's: an order stored before typed figures were bounded, or a
+    // cell that reads as no finite number, must not be saved. A huge return would even pass the stock
+    // check.
+    QTest::addColumn<bool>("viaOrder"); // the order line holds it, else the cell text is set
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("order of the largest double") << true << "1.7e308" << false;
+    QTest::newRow("order returning the largest double") << true << "-1.7e308" << false;
+    QTest::newRow("order past the bound") << true << "1e13" << false;
+    QTest::newRow("infinite") << false << "inf" << false;
+    QTest::newRow("negative infinite") << false << "-inf" << false;
+    QTest::newRow("not a number") << false << "nan" << false;
+    QTest::newRow("huge return") << false << "-1.7E+308" << false;
+    QTest::newRow("return of the bound") << true << "-1e12" << true;
+    QTest::newRow("ordinary quantity") << true << "40" << true;
+}
+
+void TstFrmOutInv::quantityBeyondTheBoundIsRefused()
+{
+    QFETCH(bool, viaOrder);
+    QFETCH(QString, quantity);
+    QFETCH(bool, saved);
+    if (viaOrder)
+        m_set->exec(QStringLiteral("UPDATE Sale_SaleOrderDetail SET qty = ? WHERE PrdCode = 'P1'"),
+                    {quantity.toDouble()});
+    enterNote();
+    FlexGrid *grid = m_form->Msg_Detail;
+    if (!viaOrder)
+        grid->setTextMatrix(1, 4, quantity);
+    grid->setRow(2);
+    grid->setCol(1);
+    MsgBoxScript script;
+    script.answer(MsgBoxResult::Ok);
+    toolButton(m_form, QStringLiteral("存盘"))->trigger();
+    if (saved) {
+        QCOMPARE(shownBoxes(script), QStringList{QStringLiteral("出库单 | information | 信息成功保存！")});
+        QCOMPARE(m_set->scalar(QStringLiteral("SELECT qty FROM Inv_OutDetail WHERE PrdCode = 'P1'")).toDouble(),
+                 quantity.toDouble());
+        return;
+    }
+    QCOMPARE(shownBoxes(script),
+             QStringList{QStringLiteral("出库单 | information | 未名错误请检查单据是否完整或者数据库连接是否正常！")});
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM Inv_OutFile")).toInt(), 0);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM Inv_OutDetail")).toInt(), 0);
+    QCOMPARE(grid->Row(), 1);
+    QCOMPARE(grid->Col(), 4);
+    QCOMPARE(m_form->PurCode->text(), kOrder);
 }
 
 void TstFrmOutInv::voiding_data()

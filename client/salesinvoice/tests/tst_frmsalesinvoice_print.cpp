@@ -54,7 +54,8 @@ private slots:
     void cancelHidesThePanel();
 
 private:
-    void openForm();
+    // Opens the form with its print panel; the clerk chooses the first bank unless told not to.
+    void openForm(bool chooseBank = true);
     // Invoices F1.. of 2024-03-15 with a copy each of that many lines; 0 leaves one without a copy.
     QList<qint64> invoices(const QList<int> &lineCounts);
     void print(const QString &from, const QString &to);
@@ -104,12 +105,16 @@ void TstFrmInvoicePrint::cleanup()
     m_files.reset();
 }
 
-void TstFrmInvoicePrint::openForm()
+void TstFrmInvoicePrint::openForm(bool chooseBank)
 {
     m_form = new FrmSalesInvoice;
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
     m_form->Picture3->show();
+    if (chooseBank && m_form->Combo2->count() > 0) {
+        m_form->Combo2->setCurrentIndex(0);
+        emit m_form->Combo2->activated(0);
+    }
 }
 
 QList<qint64> TstFrmInvoicePrint::invoices(const QList<int> &lineCounts)
@@ -190,7 +195,7 @@ void TstFrmInvoicePrint::refusals_data()
     QTest::addColumn<bool>("note1");
     QTest::addColumn<bool>("note2");
     QTest::addColumn<QString>("left");
-    QTest::addColumn<bool>("noBank");
+    QTest::addColumn<QString>("bank");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("status");
     QTest::addColumn<bool>("written");
@@ -198,25 +203,31 @@ void TstFrmInvoicePrint::refusals_data()
     const QString incomplete = QStringLiteral("打印参数不全！");
     const QString ready = QStringLiteral("就绪");
     const QString ended = QStringLiteral("打印结束");
+    const QString chosen = QStringLiteral("chosen");
     QTest::newRow("empty from") << ""
-                                << "F1" << false << false << false << "2.0" << false << "" << ready << false;
+                                << "F1" << false << false << false << "2.0" << chosen << "" << ready << false;
     QTest::newRow("empty to, print all") << "F1"
-                                         << "" << true << false << false << "2.0" << false << "" << ready << false;
+                                         << "" << true << false << false << "2.0" << chosen << "" << ready << false;
     QTest::newRow("second note, two numbers")
         << "F1"
-        << "F2" << false << false << true << "2.0" << false << notes << ready << false;
+        << "F2" << false << false << true << "2.0" << chosen << notes << ready << false;
     QTest::newRow("first note, two numbers")
         << "F1"
-        << "F2 " << true << true << false << "2.0" << false << notes << ready << false;
+        << "F2 " << true << true << false << "2.0" << chosen << notes << ready << false;
     QTest::newRow("note, one number padded")
         << "F1"
-        << " F1 " << false << true << true << "0" << false << incomplete << ended << true;
+        << " F1 " << false << true << true << "0" << chosen << incomplete << ended << true;
     QTest::newRow("left 0") << "F1"
-                            << "F2" << false << false << false << "0" << false << incomplete << ended << true;
+                            << "F2" << false << false << false << "0" << chosen << incomplete << ended << true;
     QTest::newRow("left abc") << "F1"
-                              << "F2" << false << false << false << "abc" << false << incomplete << ended << true;
+                              << "F2" << false << false << false << "abc" << chosen << incomplete << ended << true;
     QTest::newRow("no bank") << "F1"
-                             << "F2" << false << false << false << "2.0" << true << incomplete << ended << true;
+                             << "F2" << false << false << false << "2.0" << QStringLiteral("none listed") << incomplete
+                             << ended << true;
+    // The lists open with no bank chosen: a clerk who never chose prints nothing.
+    QTest::newRow("bank not chosen") << "F1"
+                                     << "F2" << false << false << false << "2.0" << QStringLiteral("not chosen")
+                                     << incomplete << ended << true;
 }
 
 void TstFrmInvoicePrint::refusals()
@@ -227,7 +238,8 @@ void TstFrmInvoicePrint::refusals()
     QFETCH(QString, status);
     QFETCH(bool, written);
     invoices({1, 1});
-    openForm();
+    QFETCH(QString, bank);
+    openForm(bank == QStringLiteral("chosen"));
     QFETCH(bool, all);
     (all ? m_form->optPrintAll : m_form->Option2)->setChecked(true);
     QFETCH(bool, note1);
@@ -237,10 +249,15 @@ void TstFrmInvoicePrint::refusals()
     QFETCH(QString, left);
     m_form->Text7->setText(left + QLatin1Char(' '));
     m_form->Text9->setText(QStringLiteral(" 10"));
-    QFETCH(bool, noBank);
-    if (noBank) {
+    if (bank == QStringLiteral("none listed")) {
         m_form->Combo2->clear();
         m_form->Combo3->clear();
+    } else if (bank == QStringLiteral("not chosen")) {
+        QCOMPARE(m_form->Combo2->count(), 1);
+        QCOMPARE(m_form->Combo2->currentText(), QString());
+        QCOMPARE(m_form->Combo3->currentText(), QString());
+    } else {
+        QCOMPARE(m_form->Combo3->currentText(), QStringLiteral("111"));
     }
     if (!box.isEmpty())
         m_boxes->answer(MsgBoxResult::Ok);

@@ -149,6 +149,12 @@ void TstSalesInvoiceStore::refusals_data()
     QTest::newRow("empty rate") << Change([](SalesInvoiceEntry &e) { e.taxRate.clear(); })
                                 << int(InvoiceRefusal::Unreadable) << " 数据输入有错误或网络忙，请梢后..."
                                 << "操作提示" << -1 << -1;
+    // The freight is read by its leading number ("30元" is 30), yet within the typed bound.
+    for (const char *freight : {"1.7e308", "-1.7e308", "1e400元", "-1e400", "1e13"})
+        QTest::addRow("freight %s", freight)
+            << Change([freight](SalesInvoiceEntry &e) { e.freight = QString::fromUtf8(freight); })
+            << int(InvoiceRefusal::Unreadable) << " 数据输入有错误或网络忙，请梢后..."
+            << "操作提示" << -1 << -1;
 }
 
 void TstSalesInvoiceStore::refusals()

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -209,6 +210,16 @@ void TstSalesInvoiceFlow::revisedInvoicesPrintedOnPreprintedForms()
     QCOMPARE(form->txtFrom->text(), QStringLiteral("F1"));
     QCOMPARE(form->txtTo->text(), QStringLiteral("F2"));
     d.type(form->Text7, QStringLiteral(" 1.8"));
+    // The bank lists open with no choice: nothing is printed until the clerk chooses one.
+    QCOMPARE(form->Combo2->currentText(), QString());
+    QCOMPARE(form->Combo3->currentText(), QString());
+    d.answer({MsgBoxResult::Ok});
+    d.click(form->cmdPrint);
+    QCOMPARE(d.takeBoxes(), QStringList{QStringLiteral("打印参数不全！")});
+    QCOMPARE(form->LabStatus->text(), QStringLiteral("打印结束"));
+    QVERIFY(!QFile::exists(pdf));
+    d.choose(form->Combo2, QStringLiteral("工商银行"));
+    QCOMPARE(form->Combo3->currentText(), QStringLiteral("6222-01"));
     d.click(form->cmdPrint);
     QCOMPARE(d.takeBoxes(), QStringList());
     QCOMPARE(form->LabStatus->text(), QStringLiteral("打印结束"));

@@ -34,10 +34,16 @@ void focusIn(QWidget *w)
     QApplication::sendEvent(w, &e);
 }
 
+// The box had the focus and hands it on to the next input of its form.
 void focusOut(QWidget *w)
 {
-    QFocusEvent e(QEvent::FocusOut, Qt::MouseFocusReason);
-    QApplication::sendEvent(w, &e);
+    QWidget *form = w->window();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    w->setFocus();
+    QVERIFY(w->hasFocus());
+    w->nextInFocusChain()->setFocus();
+    QVERIFY(!w->hasFocus());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "client/settlement/frmcstmremsub.h"
 #include "client/settlement/frmfukuan.h"
 #include "client/settlement/frmhuikuan.h"
+#include "client/settlement/settlementform.h"
 #include "client/shell/testing/flowtest.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/ui/flexgrid.h"
@@ -74,6 +75,8 @@ private slots:
     void receiptIsEnteredSavedPostedAndListed();
     void purchaseInvoiceIsSettledInPart();
     void salesInvoiceIsSettledWhole();
+    void amountNotANumberIsRefusedAtSave_data();
+    void amountNotANumberIsRefusedAtSave();
 
 private:
     void pick(VoucherForm *form, const QStringList &nodes);
@@ -299,6 +302,97 @@ void TstSettlementFlow::salesInvoiceIsSettledWhole()
     QVERIFY(shown->isVisible());
     QCOMPARE(shown->Text1->currentText(), QStringLiteral("00004242"));
     QVERIFY(d.takeBoxes().isEmpty());
+}
+
+void TstSettlementFlow::amountNotANumberIsRefusedAtSave_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<bool>("typeable"); // the sales settlement's amount is always the invoice's
+    QTest::addColumn<bool>("leave");    // Tab out of the amount box before "存盘"
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("saved");
+    QTest::addColumn<double>("sub");     // the saved voucher's amount
+    QTest::addColumn<QString>("amount"); // the amount box after the boxes
+
+    const QString question = QStringLiteral("您确信保存该单据!");
+    const QString notANumber = QStringLiteral("请输入数字");
+    QTest::newRow("付款单") << QStringLiteral("采购付款") << true << false
+                            << QStringList{question, QStringLiteral("付款额不能为0!")}
+                            << QStringLiteral("Pur_Fukuan_detail") << 0 << 0.0 << QStringLiteral("abc");
+    // Leaving the box reformats it first, as the clerk left it.
+    QTest::newRow("付款单, box left first")
+        << QStringLiteral("采购付款") << true << true << QStringList{notANumber, question, QStringLiteral("信息不全!")}
+        << QStringLiteral("Pur_Fukuan_detail") << 0 << 0.0 << QStringLiteral("0.00");
+    // The save says what leaving the box would have said, and stores no voucher of amount 0.
+    QTest::newRow("采购结算") << QStringLiteral("采购结算") << true << false << QStringList{question, notANumber}
+                              << QStringLiteral("pur_acc_detail") << 0 << 0.0 << QStringLiteral("abc");
+    // A box left at 0.00 is an amount the clerk saw: it is saved and never posted.
+    QTest::newRow("采购结算, box left first") << QStringLiteral("采购结算") << true << true
+                                              << QStringList{notANumber, question, QStringLiteral("信息成功保存！")}
+                                              << QStringLiteral("pur_acc_detail") << 1 << 0.0 << QStringLiteral("0.00");
+    // The box refuses the second key of a text that is no number; the third comes after "0.00".
+    QTest::newRow("销售回款") << QStringLiteral("销售回款") << true << false
+                              << QStringList{notANumber,
+                                             QStringLiteral("未名错误请检查单据是否完整或者数据库连接是否正常！")}
+                              << QStringLiteral("HuiKuanDetail") << 0 << 0.0 << QStringLiteral("0.00c");
+    QTest::newRow("销售结算") << QStringLiteral("销售结算") << false << false
+                              << QStringList{QStringLiteral("信息成功保存！")} << QStringLiteral("Sale_Accdetail") << 1
+                              << 1200.0 << QStringLiteral("0.00");
+}
+
+// "存盘" clicked while the amount box still holds what the clerk typed: neither the click nor a box
+// counts as leaving the box, so the save's own checks speak and nothing is stored for a text that is
+// no number. The focus stays in the amount box through every box.
+void TstSettlementFlow::amountNotANumberIsRefusedAtSave()
+{
+    QFETCH(QString, menu);
+    QFETCH(bool, typeable);
+    QFETCH(bool, leave);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, table);
+    QFETCH(int, saved);
+    QFETCH(double, sub);
+    QFETCH(QString, amount);
+    ClientDriver &d = *m_driver;
+    voucherfixture::setPrepaid(*m_set, kVendor, 300);
+    voucherfixture::addOpenPurchaseInvoice(*m_set, 1, kVendor, QStringLiteral("FP2024017"), 800);
+    voucherfixture::setPrereceived(*m_set, kCustomer, 1500);
+    voucherfixture::addOpenSalesInvoice(*m_set, 1, kCustomer, QStringLiteral("00004242"), 1200);
+
+    auto *form = qobject_cast<VoucherForm *>(d.openFromMenu(menu));
+    QVERIFY(form);
+    d.click(form->TxtID);
+    const bool vendor = form->descriptor().party == PartyKind::Vendor;
+    pick(form,
+         vendor ? QStringList{QStringLiteral("北京市"), QStringLiteral("东城区"), kVendor + QStringLiteral("|北京医药")}
+                : QStringList{QStringLiteral("江苏省"), QStringLiteral("南京市"),
+                              kCustomer + QStringLiteral("|南京百货")});
+    if (form->DataCombo1)
+        d.choose(form->DataCombo1, form->DataCombo1->itemText(0));
+    if (auto *settlement = qobject_cast<SettlementForm *>(form)) {
+        d.click(settlement->NavorelButton2);
+        d.clickCell(settlement->Msg_Vendor, 1, 1);
+        QVERIFY(!settlement->Text2->text().isEmpty());
+    }
+    QLineEdit *amountBox = form->amountBox;
+    for (int i = 0; i < boxes.size(); ++i)
+        d.answer({MsgBoxResult::Ok});
+    if (typeable) {
+        d.type(amountBox, QStringLiteral("abc"));
+        QCOMPARE(d.focusWidget(), amountBox);
+        if (leave)
+            d.tab();
+    } else {
+        QVERIFY(!amountBox->isEnabled());
+    }
+    d.clickTool(form, QStringLiteral("存盘"));
+    QCOMPARE(d.takeBoxes(), boxes);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt(), saved);
+    if (saved)
+        QCOMPARE(m_set->scalar(QStringLiteral("SELECT Sub FROM ") + table).toDouble(), sub);
+    QCOMPARE(amountBox->text(), amount);
+    QCOMPARE(d.focusWidget() == amountBox, typeable && !leave && !saved);
 }
 
 QTEST_MAIN(TstSettlementFlow)

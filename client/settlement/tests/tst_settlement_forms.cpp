@@ -249,10 +249,11 @@ void TstSettlementForms::purchaseSaveRefusals_data()
     QTest::newRow("a cent above the invoice") << ""
                                               << "800.01"
                                               << "结算金额不能大于发票金额！";
+    // What leaving the box would have said; nothing is saved for it.
     QTest::newRow("amount no number") << ""
-                                      << "abc" << kIncomplete;
-    QTest::newRow("amount empty") << ""
-                                  << " " << kIncomplete;
+                                      << "abc" << QStringLiteral("请输入数字");
+    QTest::newRow("amount blank") << ""
+                                  << " " << QStringLiteral("请输入数字");
     QTest::newRow("no invoice picked") << "no pick"
                                        << "100" << kIncomplete;
     QTest::newRow("vendor changed after the pick") << "other vendor"

@@ -1,13 +1,12 @@
 #include "client/shell/login/frm_flash.h"
 
 #include "platform/ui/formregistry.h"
+#include "platform/ui/placement.h"
 #include "platform/ui/twips.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -46,8 +45,7 @@ Frm_Flash::Frm_Flash(QWidget *parent)
     // A tool window would not keep the program running once the login closes behind it.
     setAttribute(Qt::WA_QuitOnClose, true);
     setFixedSize(twips(7785), twips(5505));
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
     createControls();
     connectSignals();
     Form_Load();

@@ -6,13 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include "client/shell/login/login_sequence.h"
 #include "client/shell/login/login_store.h"
 #include "client/shell/procedures/pubvar.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/placement.h"
 #include "platform/ui/twips.h"
 
 namespace {
@@ -47,8 +47,7 @@ frmLogin::frmLogin(QWidget *parent) : QWidget(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(twips(8535), twips(5505));
-    if (const QScreen *shown = screen())
-        move(shown->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
     createControls();
     connectSignals();
     Form_Load();

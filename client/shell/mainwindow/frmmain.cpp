@@ -139,6 +139,7 @@ void FrmMain::createControls()
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
     m_mdiArea->setBackground(
         QBrush(mdiBackgroundTile(QStringLiteral("Tradivo 进销存"), QColor(255, 255, 223), QColor(236, 232, 196))));
+    makeWorkArea(m_mdiArea);
     setCentralWidget(m_mdiArea);
     FormRegistry::instance().setMdiArea(m_mdiArea);
 

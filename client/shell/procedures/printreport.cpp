@@ -79,14 +79,19 @@ void FormatGridHeader(FlexGrid *grid, QWidget *form)
     for (int c = 0; c < cols; ++c)
         grid->setColAlignment(c, FlexGrid::flexAlignCenterCenter);
 
-    // Measured with the form's font, as the form's TextWidth does, not with the grid's.
-    const QFontMetricsF metrics(form ? form->font() : grid->font());
+    // Measured with the form's font, as the form's TextWidth does; where the grid's own font, now a
+    // size larger, needs more, with that, so that the texts fit as the grid draws them.
+    const QFontMetricsF formMetrics(form ? form->font() : grid->font());
+    const QFontMetricsF gridMetrics(grid->font());
     for (int c = 0; c < cols; ++c) {
         if (rows > 0)
             grid->setColAlignment(c, FlexGrid::flexAlignLeftCenter);
         double widest = 0;
-        for (int r = 0; r < rows; ++r)
-            widest = std::max(widest, toTwips(1) * metrics.horizontalAdvance(grid->TextMatrix(r, c) + kMeasurePadding));
+        for (int r = 0; r < rows; ++r) {
+            const QString text = grid->TextMatrix(r, c) + kMeasurePadding;
+            const double width = std::max(formatTextWidth(formMetrics, text), formatTextWidth(gridMetrics, text));
+            widest = std::max(widest, toTwips(1) * width);
+        }
         grid->setColWidth(c, static_cast<int>(std::lround(widest + kWidthMarginTwips)));
     }
 

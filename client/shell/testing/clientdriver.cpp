@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "client/app/startclient.h"
@@ -18,9 +19,6 @@
 #include "schema/testing/testaccountset.h"
 
 namespace {
-
-// The main window's size in the tests: room for the largest form beside the shortcut bar.
-constexpr QSize kMainWindowSize(1440, 1000);
 
 void tick(QTimer *timer)
 {
@@ -98,8 +96,8 @@ void ClientDriver::login(const QString &account, const QString &password)
     settle();
     FrmMain *main = mainWindow();
     QVERIFY(main);
-    main->setWindowState(Qt::WindowNoState);
-    main->resize(kMainWindowSize);
+    // Maximised on the clerk's screen, as the program opens it.
+    QVERIFY(main->isMaximized());
     main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(main));
 }
@@ -170,8 +168,23 @@ void ClientDriver::verifyMdiChildren()
                 QVERIFY2(frame->rect().contains(frame->childrenRect()),
                          qPrintable(name + QStringLiteral(" cuts off a control in ") + frame->objectName()));
         QVERIFY2(form->width() >= 200 && form->height() >= 150, what.constData());
+        // It opens with its top-left corner in the work area, and what does not fit there is reached
+        // with the area's scroll bars.
+        const QRect view = area->viewport()->rect();
+        QVERIFY2(view.contains(sub->geometry().topLeft()),
+                 qPrintable(name + QStringLiteral(" opens with its corner out of the work area")));
+        if (!view.contains(sub->geometry())) {
+            area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            settle();
+            QVERIFY2(area->viewport()->rect().contains(sub->geometry().bottomRight()),
+                     qPrintable(name + QStringLiteral(" cannot be scrolled to")));
+            area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->minimum());
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
+        }
         // A fixed border: the clerk cannot make it smaller than its controls; a sizable one he can.
         QCOMPARE(form->minimumSize() == form->maximumSize(), !sizable);
+        screenshotIfAsked(name + QStringLiteral(".png"));
         forms.unload(name);
         settle();
     }

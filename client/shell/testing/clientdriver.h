@@ -16,7 +16,9 @@
 //        QCOMPARE(d.takeBoxes(), QStringList{QStringLiteral("信息成功保存！")});
 //      and check the rows through m_set; d.queryWithOneCondition() works "查询" with one condition;
 //   3. register it with tradivo_add_test(<name> SOURCES ... LINKS ... DB), so it runs on both backends.
-// verifyMdiChildren() checks that every registered MDI form opens at its full size.
+// verifyMdiChildren() checks that every registered MDI form opens at its full size and within reach.
+// The tests run on the clerk's 1024 x 768 screen; the driver clicks and types only where the clerk
+// sees, and scrollIntoView() scrolls the work area to what lies beyond it.
 
 #include "platform/ui/testing/formdriver.h"
 
@@ -50,7 +52,8 @@ public:
 
     // Opens every registered MDI form through the main window (by its menu caption where it has one)
     // and checks it is at least the size it needs, inside a sub-window without minimise or maximise
-    // button (with both when it is sizable); each is closed again.
+    // button (with both when it is sizable), with its top-left corner in the work area and the rest
+    // in it or within reach of the area's scroll bars; each is closed again.
     void verifyMdiChildren();
     // Saves a picture of the main window, for a look at the forms.
     void screenshot(const QString &path) const;

@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QtTest>
 
@@ -24,14 +25,20 @@
 namespace {
 
 // A grid's column width as FormatGridHeader sets it: the widest text plus four blanks, measured
-// with the given font, plus 100 twips.
+// with the given font (a blank as wide as a figure), plus 100 twips.
 int expectedWidthPixels(const QFont &font, const QStringList &texts)
 {
     const QFontMetricsF metrics(font);
     double widest = 0;
     for (const QString &t : texts)
-        widest = std::max(widest, 15 * metrics.horizontalAdvance(t + QStringLiteral("    ")));
+        widest = std::max(widest, 15 * formatTextWidth(metrics, t + QStringLiteral("    ")));
     return twips(static_cast<int>(std::lround(widest + 100)));
+}
+
+// The room a grid's cell gives its text: the column less the margins the style keeps on each side.
+int textRoom(const FlexGrid *grid, int column)
+{
+    return grid->columnWidth(column) - 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
 }
 
 QClipboard *clipboard()
@@ -53,6 +60,8 @@ class TstGridHelpers : public QObject {
 private slots:
     void formatGridHeaderLook();
     void formatGridHeaderMeasuresWithTheFormsFont();
+    void formatGridHeaderLeavesRoomForLaterValues_data();
+    void formatGridHeaderLeavesRoomForLaterValues();
     void formatGridHeaderOnShortGrids_data();
     void formatGridHeaderOnShortGrids();
     void placeCellEditor_data();
@@ -106,13 +115,15 @@ void TstGridHelpers::formatGridHeaderLook()
     FormatGridHeader(g, f.form.get());
 
     QCOMPARE(g->font().pointSize(), 10);
-    const QFont formFont = f.form->font();
+    // Measured with the form's font, a size smaller than the grid's, whose texts then need more.
+    const QFont gridFont = g->font();
+    QVERIFY(f.form->font().pointSizeF() < gridFont.pointSizeF());
     // The widest text decides, the heading and the totals row included.
-    QCOMPARE(g->columnWidth(0), expectedWidthPixels(formFont, {"P000000000001"}));
+    QCOMPARE(g->columnWidth(0), expectedWidthPixels(gridFont, {"P000000000001"}));
     // Only the heading: as wide as the heading and four blanks, plus 100.
-    QCOMPARE(g->columnWidth(1), expectedWidthPixels(formFont, {"名称"}));
+    QCOMPARE(g->columnWidth(1), expectedWidthPixels(gridFont, {"名称"}));
     // All empty: four blanks plus 100.
-    QCOMPARE(g->columnWidth(2), expectedWidthPixels(formFont, {""}));
+    QCOMPARE(g->columnWidth(2), expectedWidthPixels(gridFont, {""}));
     for (int c = 0; c < 3; ++c) {
         QCOMPARE(g->ColAlignment(c), int(FlexGrid::flexAlignLeftCenter));
         QCOMPARE(g->CellForeColor(0, c), QColor(255, 255, 255));
@@ -136,6 +147,27 @@ void TstGridHelpers::formatGridHeaderMeasuresWithTheFormsFont()
     FormatGridHeader(f.grid, f.form.get());
     QCOMPARE(f.grid->columnWidth(0), expectedWidthPixels(big, {"较长的产品名称"}));
     QVERIFY(f.grid->columnWidth(0) > expectedWidthPixels(f.grid->font(), {"较长的产品名称"}));
+}
+
+void TstGridHelpers::formatGridHeaderLeavesRoomForLaterValues_data()
+{
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("value"); // as many half-width places as the heading and its blanks
+    QTest::newRow("quantity typed over a heading") << QStringLiteral("本期入库") << QStringLiteral("40.00000000");
+    QTest::newRow("code") << QStringLiteral("编码") << QStringLiteral("01010001");
+    QTest::newRow("figures only") << QStringLiteral("ID") << QStringLiteral("123456");
+}
+
+void TstGridHelpers::formatGridHeaderLeavesRoomForLaterValues()
+{
+    QFETCH(QString, heading);
+    QFETCH(QString, value);
+    GridForm f = gridForm(2, 1);
+    f.grid->setTextMatrix(0, 0, heading);
+    FormatGridHeader(f.grid, f.form.get());
+    // A value written later (an edited cell) shows whole in the grid's own font.
+    QVERIFY2(QFontMetrics(f.grid->font()).horizontalAdvance(value) <= textRoom(f.grid, 0),
+             qPrintable(QStringLiteral("%1 in %2").arg(value).arg(textRoom(f.grid, 0))));
 }
 
 void TstGridHelpers::formatGridHeaderOnShortGrids_data()

@@ -488,6 +488,19 @@ void TstMainWin::logOffShowsFreshLoginAndClosesEverything()
 
 void TstMainWin::arrangementCodes()
 {
+    // Two forms of fixed size and one sizable report.
+    FormRegistry &forms = FormRegistry::instance();
+    for (const QString &name : {QStringLiteral("FrmCompany"), QStringLiteral("FrmVendMGT")})
+        forms.registerForm(name, Kind::MdiChild, [] {
+            auto *form = new QWidget;
+            form->resize(300, 150);
+            return form;
+        });
+    forms.registerSizableForm(QStringLiteral("FrmPrd"), [] {
+        auto *form = new QWidget;
+        form->resize(300, 150);
+        return form;
+    });
     FrmMain *w = newMain();
     w->setWindowState(Qt::WindowNoState);
     w->resize(1000, 700);
@@ -497,23 +510,29 @@ void TstMainWin::arrangementCodes()
     const QList<QMdiSubWindow *> subs = area->subWindowList(QMdiArea::CreationOrder);
     QCOMPARE(subs.size(), 3);
     const QSize space = area->viewport()->size();
+    // A fixed form keeps its size wherever it goes: its sub-window shows it exactly, with no band.
+    const auto keepsItsSize = [](const QMdiSubWindow *sub) {
+        return sub->contentsRect().size() == QSize(300, 150) && sub->widget()->geometry() == sub->contentsRect();
+    };
 
-    // "层叠" tiles horizontally: full width, one below the other.
+    // "层叠" tiles horizontally: one below the other, the sizable one as wide as the area.
     w->ActiveBar2_ToolClick(QStringLiteral("层叠"));
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(subs[i]->width(), space.width());
         QCOMPARE(subs[i]->x(), 0);
-        if (i > 0)
-            QCOMPARE(subs[i]->y(), subs[i - 1]->geometry().bottom() + 1);
+        QCOMPARE(subs[i]->y(), space.height() * i / 3);
     }
-    // "平铺" tiles vertically: full height, side by side.
+    QVERIFY(keepsItsSize(subs[0]));
+    QCOMPARE(subs[1]->size(), QSize(space.width(), space.height() * 2 / 3 - space.height() / 3));
+    QVERIFY(keepsItsSize(subs[2]));
+    // "平铺" tiles vertically: side by side, the sizable one as high as the area.
     w->ActiveBar2_ToolClick(QStringLiteral("平铺"));
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(subs[i]->height(), space.height());
         QCOMPARE(subs[i]->y(), 0);
-        if (i > 0)
-            QCOMPARE(subs[i]->x(), subs[i - 1]->geometry().right() + 1);
+        QCOMPARE(subs[i]->x(), space.width() * i / 3);
     }
+    QVERIFY(keepsItsSize(subs[0]));
+    QCOMPARE(subs[1]->size(), QSize(space.width() * 2 / 3 - space.width() / 3, space.height()));
+    QVERIFY(keepsItsSize(subs[2]));
     // "排列图标" cascades: each window a step further right and down.
     w->ActiveBar2_ToolClick(QStringLiteral("排列图标"));
     QList<QMdiSubWindow *> stacked = area->subWindowList(QMdiArea::StackingOrder);
@@ -522,6 +541,8 @@ void TstMainWin::arrangementCodes()
         QVERIFY(stacked[i]->y() > stacked[i - 1]->y());
         QVERIFY(stacked[i]->width() < space.width());
     }
+    QVERIFY(keepsItsSize(subs[0]));
+    QVERIFY(keepsItsSize(subs[2]));
     // "垂直" lines up the minimised children along the bottom.
     subs[0]->showMinimized();
     subs[2]->showMinimized();

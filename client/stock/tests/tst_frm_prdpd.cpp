@@ -66,6 +66,8 @@ private slots:
     void recount();
     void saveRefusals_data();
     void saveRefusals();
+    void countBeyondTheBoundIsRefused_data();
+    void countBeyondTheBoundIsRefused();
     void functionKeySaveAsksThePeriodGuard();
     void listShowsTheCurrentPeriodOnly();
     void responsibleIsRewrittenAfterEveryKeyButF8();
@@ -482,6 +484,48 @@ void TstFrmPrdPd::saveRefusals()
     QCOMPARE(m_boxes->texts(), texts);
     QCOMPARE(m_boxes->boxes().last().title, lastTitle);
     QCOMPARE(intValue(m_set->scalar(QStringLiteral("SELECT count(*) FROM prdPdfile"))), qint64(0));
+}
+
+void TstFrmPrdPd::countBeyondTheBoundIsRefused_data()
+{
+    // A count is typed, so it keeps within the typed bound; read as 0 it was stored silently. The book
+    // quantity is the system's own figure and may pass that bound (stock reaches up to 10^15).
+    QTest::addColumn<double>("book");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("stored"); // invalid: refused
+    QTest::newRow("largest double") << 10.0 << "1.7e308" << QVariant();
+    QTest::newRow("negative largest double") << 10.0 << "-1.7e308" << QVariant();
+    QTest::newRow("past the double range") << 10.0 << "1e400" << QVariant();
+    QTest::newRow("past the bound") << 10.0 << "1e13" << QVariant();
+    QTest::newRow("not a number reads 0") << 10.0 << "nan" << QVariant(0.0);
+    QTest::newRow("the bound") << 10.0 << "1e12" << QVariant(1e12);
+    QTest::newRow("book past the typed bound") << 5e12 << "7" << QVariant(7.0);
+}
+
+void TstFrmPrdPd::countBeyondTheBoundIsRefused()
+{
+    QFETCH(double, book);
+    QFETCH(QString, typed);
+    QFETCH(QVariant, stored);
+    m_set->exec(QStringLiteral("UPDATE Inv_Status_QTY SET Qty = ? WHERE Invid = ? AND PrdCode = 'P1'"), {book, m_main});
+    pick(m_main);
+    typeCount(1, typed);
+    m_boxes->answer(MsgBoxResult::Ok);
+    m_boxes->answer(MsgBoxResult::Ok);
+    m_form->Toolbar1_ButtonClick(button(QStringLiteral("add")));
+    const QString code = stocktakingCode(2026, 3, m_main);
+    if (!stored.isValid()) {
+        QCOMPARE(m_boxes->texts(), QStringList{kIncomplete});
+        QCOMPARE(intValue(m_set->scalar(QStringLiteral("SELECT count(*) FROM prdPdfile"))), qint64(0));
+        QCOMPARE(lines(m_main), 0);
+        QCOMPARE(m_form->Msg_Detail->Row(), 1);
+        QCOMPARE(m_form->Msg_Detail->Col(), 5);
+        return;
+    }
+    QCOMPARE(m_boxes->texts(), (QStringList{kCheck, kSaved}));
+    const QString line = QStringLiteral("SELECT %1 FROM prdPddetail WHERE prdPdfileid = ? AND prdcode = 'P1'");
+    QCOMPARE(doubleValue(m_set->scalar(line.arg(QStringLiteral("CurQty")), {code})), stored.toDouble());
+    QCOMPARE(doubleValue(m_set->scalar(line.arg(QStringLiteral("ZhangmQty")), {code})), book);
 }
 
 void TstFrmPrdPd::functionKeySaveAsksThePeriodGuard()

@@ -7,6 +7,10 @@
 #include <QInputMethodEvent>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QScreen>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTimer>
@@ -21,6 +25,45 @@ namespace {
 QPoint middleOr(const QWidget *widget, QPoint at)
 {
     return at.isNull() ? widget->rect().center() : at;
+}
+
+// Fails the test unless the clerk sees the point of the widget he is about to use.
+bool seenByClerk(const QWidget *widget, QPoint at)
+{
+    const QString name =
+        widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : widget->objectName();
+    if (!widget->isVisible()) {
+        QTest::qFail(qPrintable(name + QStringLiteral(" is not showing")), __FILE__, __LINE__);
+        return false;
+    }
+    if (!FormDriver::visiblePart(widget).contains(at)) {
+        QTest::qFail(qPrintable(name + QStringLiteral(" is out of sight (scroll it into view)")), __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+QMdiArea *workAreaOf(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (auto *sub = qobject_cast<const QMdiSubWindow *>(w))
+            return sub->mdiArea();
+    return nullptr;
+}
+
+// Moves the scroll bar by as much as the span [low, high] of the view [0, size) needs to show it:
+// all of it where it fits, else its start.
+void scrollToShow(QScrollBar *bar, int low, int high, int size)
+{
+    int delta = 0;
+    if (high > size - 1)
+        delta = high - (size - 1);
+    if (low - delta < 0)
+        delta = low;
+    if (delta == 0)
+        return;
+    QVERIFY2(bar->isVisible(), "the work area shows no scroll bar to reach the control with");
+    bar->setValue(bar->value() + delta);
 }
 
 // The cell's centre in the grid's viewport, scrolled into view; nothing (and a failed test) when
@@ -45,18 +88,46 @@ void FormDriver::settle()
     QCoreApplication::processEvents();
 }
 
+QRect FormDriver::visiblePart(const QWidget *widget)
+{
+    if (!widget || !widget->isVisible())
+        return {};
+    QRect part = widget->rect();
+    QPoint origin; // the widget's corner in the coordinates of the parent reached so far
+    for (const QWidget *w = widget; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        origin += w->pos();
+        part &= w->parentWidget()->rect().translated(-origin);
+    }
+    // And the window itself only where it lies on its screen.
+    if (const QScreen *screen = widget->window()->screen()) {
+        const QRect desk = screen->geometry();
+        part &= QRect(widget->mapFromGlobal(desk.topLeft()), desk.size());
+    }
+    return part;
+}
+
 void FormDriver::click(QWidget *widget, QPoint at)
 {
-    if (!widget)
+    if (!widget || !seenByClerk(widget, middleOr(widget, at)))
         return;
-    QVERIFY2(widget->isVisible(), qPrintable(widget->objectName() + QStringLiteral(" is not showing")));
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, middleOr(widget, at));
+    QWidget *window = widget->window();
+    if (window->isActiveWindow()) {
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, middleOr(widget, at));
+    } else {
+        // A click activates the window it falls into: the press comes first, as the window system
+        // delivers it, then the activation, then the release. Nothing else runs in between (a step
+        // waiting for the next dialog would).
+        QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, middleOr(widget, at));
+        QApplication::setActiveWindow(window);
+        QVERIFY(window->isActiveWindow());
+        QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, middleOr(widget, at));
+    }
     settle();
 }
 
 void FormDriver::doubleClick(QWidget *widget, QPoint at)
 {
-    if (!widget)
+    if (!widget || !seenByClerk(widget, middleOr(widget, at)))
         return;
     // A double click comes after the press and release of its first click.
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, middleOr(widget, at));
@@ -68,8 +139,10 @@ void FormDriver::type(QWidget *input, const QString &text)
 {
     if (!input)
         return;
-    // A hidden box takes no typing from the clerk; keys sent to it anyway would pass unnoticed.
-    QVERIFY2(input->isVisible(), qPrintable(input->objectName() + QStringLiteral(" is not showing")));
+    // A hidden box, or one out of sight, takes no typing from the clerk; keys sent to it anyway
+    // would pass unnoticed.
+    if (!seenByClerk(input, input->rect().center()))
+        return;
     QWidget *target = input;
     if (auto *area = qobject_cast<QAbstractScrollArea *>(input))
         target = area->viewport();
@@ -211,6 +284,19 @@ void FormDriver::clickTool(QWidget *form, const QString &caption)
 QWidget *FormDriver::focusWidget() const
 {
     return QApplication::focusWidget();
+}
+
+void FormDriver::scrollIntoView(QWidget *control)
+{
+    QMdiArea *area = workAreaOf(control);
+    QVERIFY2(area, "the control lies in no work area");
+    QWidget *view = area->viewport();
+    const QRect r(control->mapTo(view, QPoint(0, 0)), control->size());
+    scrollToShow(area->horizontalScrollBar(), r.left(), r.right(), view->width());
+    if (QTest::currentTestFailed())
+        return;
+    scrollToShow(area->verticalScrollBar(), r.top(), r.bottom(), view->height());
+    settle();
 }
 
 void FormDriver::answer(std::initializer_list<MsgBoxResult> results)

@@ -9,6 +9,7 @@
 #include "platform/ui/testing/msgboxscript.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -38,7 +39,10 @@ public:
         return found;
     }
 
-    // Each event goes to the widget as a click or key would, focus moves included.
+    // Each event goes to the widget as a click or key would, focus moves included. The clerk clicks
+    // and types only where he sees: a control outside the visible part of its window (cut off by
+    // its sub-window or by the work area) fails the test; scrollIntoView() brings it into sight.
+    // A click into a window that is not active also activates it.
     void click(QWidget *widget, QPoint at = {});
     void doubleClick(QWidget *widget, QPoint at = {});
     // Clicks into the input, selects what it holds and types the text over it.
@@ -57,6 +61,9 @@ public:
     // Clicks the button of the form's toolbar (a QToolBar) that carries the caption.
     void clickTool(QWidget *form, const QString &caption);
     QWidget *focusWidget() const;
+    // Scrolls the main window's work area with its scroll bars until the control shows (all of it
+    // where it fits); fails the test when the control lies in no work area or the area cannot scroll.
+    void scrollIntoView(QWidget *control);
 
     // Runs the step on the next modal dialog once it shows (the query dialog of "查询"); the step
     // works the dialog as the clerk does and closes it.
@@ -74,6 +81,9 @@ public:
 
     // Lets posted events and deferred deletions run.
     static void settle();
+    // The part of the widget, in its own coordinates, that is not cut off by the widgets it lies in,
+    // up to its window, nor by the edge of the screen; empty for a hidden widget.
+    static QRect visiblePart(const QWidget *widget);
     // A grid's rows from the first one given, each its cells' texts joined by "|".
     static QStringList gridRows(const FlexGrid *grid, int fromRow = 0);
 

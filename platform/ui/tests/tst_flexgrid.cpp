@@ -1,7 +1,12 @@
 #include "platform/ui/flexgrid.h"
 
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -18,6 +23,9 @@ private slots:
     void startsWithTheGridDefaults();
     void resizingKeepsTexts();
     void formatStringSetsHeadingsAndAlignment();
+    void formatStringLeavesRoomForItsValues_data();
+    void formatStringLeavesRoomForItsValues();
+    void formatTextWidthCountsHalfWidthPlaces();
     void addItemSplitsTabs();
     void removeItem_data();
     void removeItem();
@@ -73,6 +81,50 @@ void TstFlexGrid::formatStringSetsHeadingsAndAlignment()
     QCOMPARE(g.ColAlignment(1), int(FlexGrid::flexAlignCenterCenter));
     QCOMPARE(g.ColAlignment(2), int(FlexGrid::flexAlignRightCenter));
     QVERIFY(g.ColWidth(0) > g.ColWidth(3));
+}
+
+void TstFlexGrid::formatStringLeavesRoomForItsValues_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("value"); // no more half-width places than the heading holds
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("product code of a lookup")
+        << QStringLiteral("产品编码 |产品名称") << QStringLiteral("01010001") << 9;
+    QTest::newRow("price") << QStringLiteral("单价        ") << QStringLiteral("1234.5678") << 9;
+    QTest::newRow("quantity") << QStringLiteral("数量     ") << QStringLiteral("1000.00") << 9;
+    QTest::newRow("discount") << QStringLiteral("折扣   ") << QStringLiteral("0.7500") << 9;
+    QTest::newRow("aligned heading") << QStringLiteral(">合计          ") << QStringLiteral("123,456.78") << 9;
+    QTest::newRow("larger font") << QStringLiteral("单价        ") << QStringLiteral("1234.5678") << 14;
+}
+
+void TstFlexGrid::formatStringLeavesRoomForItsValues()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, value);
+    QFETCH(int, pointSize);
+    FlexGrid g;
+    QFont font = g.font();
+    font.setPointSize(pointSize);
+    g.setFont(font);
+    g.setFormatString(format);
+    // The blanks of a heading hold the room for the column's values, which show whole, not "0...".
+    const int margins = 2 * (g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    QVERIFY2(QFontMetrics(font).horizontalAdvance(value) <= g.columnWidth(0) - margins,
+             qPrintable(QStringLiteral("%1 in %2").arg(value).arg(g.columnWidth(0) - margins)));
+    QVERIFY(QFontMetrics(font).horizontalAdvance(g.TextMatrix(0, 0)) <= g.columnWidth(0) - margins);
+}
+
+void TstFlexGrid::formatTextWidthCountsHalfWidthPlaces()
+{
+    const QFontMetricsF m(QApplication::font());
+    const qreal figure = m.horizontalAdvance(QLatin1Char('0'));
+    // A blank is as wide as a figure, a Chinese character as two, and no text narrower than itself.
+    QCOMPARE(formatTextWidth(m, QStringLiteral("    ")), 4 * figure);
+    QVERIFY(formatTextWidth(m, QStringLiteral("中文")) >= 4 * figure);
+    QVERIFY(formatTextWidth(m, QStringLiteral("中文")) >= m.horizontalAdvance(QStringLiteral("中文")));
+    QCOMPARE(formatTextWidth(m, QStringLiteral("WWW")),
+             std::max(m.horizontalAdvance(QStringLiteral("WWW")), 3 * figure));
+    QCOMPARE(formatTextWidth(m, QString()), 0.0);
 }
 
 void TstFlexGrid::addItemSplitsTabs()
