@@ -53,6 +53,8 @@ class TstGridHelpers : public QObject {
 private slots:
     void formatGridHeaderLook();
     void formatGridHeaderMeasuresWithTheFormsFont();
+    void formatGridHeaderFitsLongColumns_data();
+    void formatGridHeaderFitsLongColumns();
     void formatGridHeaderOnShortGrids_data();
     void formatGridHeaderOnShortGrids();
     void placeCellEditor_data();
@@ -136,6 +138,35 @@ void TstGridHelpers::formatGridHeaderMeasuresWithTheFormsFont()
     FormatGridHeader(f.grid, f.form.get());
     QCOMPARE(f.grid->columnWidth(0), expectedWidthPixels(big, {"较长的产品名称"}));
     QVERIFY(f.grid->columnWidth(0) > expectedWidthPixels(f.grid->font(), {"较长的产品名称"}));
+}
+
+void TstGridHelpers::formatGridHeaderFitsLongColumns_data()
+{
+    QTest::addColumn<QStringList>("texts"); // repeated down a long column
+    QTest::addColumn<QString>("widest");    // placed once, in the middle
+    QTest::newRow("codes") << QStringList{"P0001", "P01", ""} << QStringLiteral("P000000001");
+    QTest::newRow("chinese beats more latin letters")
+        << QStringList{"abcdefghijk", "abc"} << QStringLiteral("中文中文中文");
+    QTest::newRow("mixed text") << QStringList{"产品A", "ABCDEFG", "产品名称"} << QStringLiteral("产品名称XL");
+    QTest::newRow("amounts") << QStringList{"1234.5", "-12.25", "0"} << QStringLiteral("-123456.75");
+    QTest::newRow("wide letters of equal count") << QStringList{"iiiiii", "llllll"} << QStringLiteral("WWWWWW");
+}
+
+void TstGridHelpers::formatGridHeaderFitsLongColumns()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QString, widest);
+    constexpr int kRows = 3000;
+    GridForm f = gridForm(kRows + 2, 1);
+    f.grid->setTextMatrix(0, 0, QStringLiteral("名称"));
+    for (int r = 1; r <= kRows; ++r)
+        f.grid->setTextMatrix(r, 0, texts[r % texts.size()]);
+    f.grid->setTextMatrix(kRows / 2, 0, widest);
+
+    FormatGridHeader(f.grid, f.form.get());
+
+    // As wide as the widest text of all, the heading included.
+    QCOMPARE(f.grid->columnWidth(0), expectedWidthPixels(f.form->font(), texts + QStringList{widest, "名称"}));
 }
 
 void TstGridHelpers::formatGridHeaderOnShortGrids_data()
