@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QSqlError>
+#include <QSqlRecord>
 
 #include <cstring>
 
@@ -56,6 +58,9 @@ public:
         db.exec(QStringLiteral("DROP TABLE bench_n"));
         db.exec(QStringLiteral("DROP TABLE bench_prd"));
         tx.commit();
+        // As a server's own statistics would have it after such a load.
+        if (db.backend() == Backend::PostgreSQL)
+            db.exec(QStringLiteral("VACUUM ANALYZE"));
     }
 };
 
@@ -81,14 +86,74 @@ protected:
     }
 };
 
+SearchCondition condition(const QString &expression, const QString &value)
+{
+    SearchCondition where;
+    SearchClause clause;
+    clause.expression = expression;
+    clause.value = value;
+    where.append(clause);
+    return where;
+}
+
+void printPlan(const QString &connString, const BoundSql &sql)
+{
+    Db db(connString);
+    QSqlQuery q = db.query();
+    if (db.backend() == Backend::PostgreSQL) {
+        // PostgreSQL prepares no EXPLAIN: a statement prepared by hand is explained with its values.
+        QString text = sql.text;
+        for (int i = 1; text.contains(QLatin1Char('?')); ++i)
+            text.replace(text.indexOf(QLatin1Char('?')), 1, QStringLiteral("$%1").arg(i));
+        QStringList values;
+        for (const QVariant &v : sql.values)
+            values << QLatin1Char('\'') + v.toString().replace(QStringLiteral("'"), QStringLiteral("''")) +
+                          QLatin1Char('\'');
+        db.exec(QStringLiteral("PREPARE bench_plan AS ") + text);
+        if (!q.exec(QStringLiteral("EXPLAIN EXECUTE bench_plan (") + values.join(QStringLiteral(", ")) +
+                    QLatin1Char(')')))
+            throw DbError(q.lastError().text());
+    } else {
+        prepareOrThrow(q, QStringLiteral("EXPLAIN QUERY PLAN ") + sql.text);
+        bindValues(q, sql.values);
+        execOrThrow(q);
+    }
+    const int last = q.record().count() - 1;
+    while (q.next())
+        std::printf("    %s\n", qPrintable(q.value(last).toString()));
+    q.finish();
+    if (db.backend() == Backend::PostgreSQL)
+        db.exec(QStringLiteral("DEALLOCATE bench_plan"));
+}
+
 SearchCondition wholePeriod()
 {
-    SearchCondition all;
-    SearchClause posted;
-    posted.expression = QStringLiteral("VW_In_InDetail.CheckFlag");
-    posted.value = QStringLiteral("Y");
-    all.append(posted);
-    return all;
+    return condition(QStringLiteral("VW_In_InDetail.CheckFlag"), QStringLiteral("Y"));
+}
+
+// One product's lines, its code typed in lower case, against the same rows read by the exact code.
+void oneProduct(const BenchBackend &backend, const ListBenchSet &set, int rounds)
+{
+    const ToolbarMember &member = toolbarMember(QStringLiteral("FrminvOrder"));
+    const SearchCondition where = condition(QStringLiteral("VW_In_InDetail.prdcode"), productCode(1).toLower());
+    const QString floorSql = member.select + QStringLiteral(" WHERE prdcode = ? AND iyear = ? AND iperiod = ?");
+    const int lines = kLines / kProducts;
+    printPlan(set.connString(), listQuerySql(member.select, where, member.periodFilter, kYear, kPeriod, {}, {}));
+    ListForm form;
+    form.resize(1000, 640);
+    const PairedRounds r = PairedRounds::run(
+        rounds * 4,
+        [&] {
+            form.list(where);
+            return form.MsgFind->Rows() == lines + 2;
+        },
+        [&] {
+            Db db(set.connString());
+            return readEveryRow(db, floorSql, {productCode(1), kYear, kPeriod}) == lines;
+        });
+    std::printf("%-10s one product's %d lines: list %7.2f ms  read by exact code %7.2f ms  ratio %5.2f%s\n",
+                qPrintable(backend.name), lines, r.unit * 1e3, r.floor * 1e3, r.ratio(),
+                r.ok ? "" : "  (rows missing)");
 }
 
 struct Times {
@@ -111,6 +176,7 @@ bool runBackend(const BenchBackend &backend, int rounds)
     const BoundSql sql =
         listQuerySql(member.select, wholePeriod(), member.periodFilter, kYear, kPeriod, {}, member.listOrder);
 
+    printPlan(set.connString(), sql);
     Times times;
     bool ok = true;
     for (int round = 0; round < rounds; ++round)
@@ -141,6 +207,7 @@ bool runBackend(const BenchBackend &backend, int rounds)
     std::printf("%-10s first screenful %7.1f ms  last row %7.1f ms  plain read %7.1f ms  ratio %5.2f%s\n",
                 qPrintable(backend.name), median(times.firstRows) * 1e3, whole * 1e3, read * 1e3,
                 read > 0 ? whole / read : 0, ok ? "" : "  (rows missing)");
+    oneProduct(backend, set, rounds);
     return ok;
 }
 
