@@ -63,6 +63,15 @@ struct StockOutReview {
 };
 StockOutReview reviewStockOut(const QString &connString, qint64 noteId, qint64 warehouseId);
 
+// The review and, when it finds nothing to refuse and the note names no order (whose lines the clerk
+// is asked about first), the posting, in one transaction. posted is empty when nothing was posted
+// for want of the clerk's answers or after a refusal of the review. Throws DbError.
+struct ReviewedStockOut {
+    StockOutReview review;
+    std::optional<StockOutPostingResult> posted;
+};
+ReviewedStockOut reviewAndPostStockOut(const QString &connString, const StockOutPosting &posting);
+
 // What the note form shows when "记账" is pressed.
 struct StockOutOnForm {
     qint64 noteId = 0;
