@@ -1,6 +1,6 @@
 // Posting stock-out notes: N notes of 20 lines against approved orders, every line closing its order
 // line, in the ways of posting_bench.h. The unit runs as the note form does once the clerk has
-// answered: reviewStockOut then postStockOut, each through the ConnString; the held poster is one
+// answered: reviewAndPostStockOut then postStockOut, each through the ConnString; the held poster is one
 // StockOutPoster on a connection held open.
 //
 //   bench_stockout_posting [--benchmark_...]
@@ -214,8 +214,10 @@ private:
     bool onFloor(RawFloor &floor, std::size_t i) override { return floor.post(set()->posting(i)); }
     bool throughConnString(std::size_t i) override
     {
+        // The notes name orders: the clerk's answers come between the review and the posting.
         const StockOutPosting &p = set()->posting(i);
-        return reviewStockOut(set()->connString(), p.noteId, p.warehouseId).result.outcome == PostStockOut::Posted &&
+        const ReviewedStockOut reviewed = reviewAndPostStockOut(set()->connString(), p);
+        return reviewed.review.result.outcome == PostStockOut::Posted && !reviewed.posted &&
                postStockOut(set()->connString(), p).outcome == PostStockOut::Posted;
     }
     bool onHeldPoster(StockOutPoster &poster, std::size_t i) override

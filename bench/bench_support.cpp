@@ -56,6 +56,58 @@ void createBenchCounters(Db &db, int numbers, int products)
         changedRows(q, {i, productCode(i)});
 }
 
+void addStoredLines(Db &db, int lines, int openItems)
+{
+    const int documents = std::max(1, lines / 40);
+    const QString numbers =
+        QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < ?) ");
+    const QString header = QStringLiteral(
+        "SELECT 2020, 1, 900000000 + i, 'ZZ' || CAST(i AS TEXT), 'ZP' || CAST(i % 500 AS TEXT), '2020-01-15', 'Y' "
+        "FROM c");
+    const QString tenLines = QStringLiteral(" FROM %1 f JOIN (SELECT 0 AS k UNION ALL SELECT 1 UNION ALL SELECT 2 "
+                                            "UNION ALL SELECT 3 UNION ALL SELECT 4 UNION ALL SELECT 5 UNION ALL "
+                                            "SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 UNION ALL SELECT 9) n "
+                                            "ON 1 = 1 WHERE f.iyear = 2020 AND f.iperiod = 1");
+    const QString product = QStringLiteral("'ZB' || CAST((f.numid * 10 + n.k) % 20000 AS TEXT)");
+    db.exec(numbers +
+                QStringLiteral("INSERT INTO Inv_InFile (iyear, iperiod, numid, INVID, VencherID, pctime, "
+                               "CheckFlag) ") +
+                header,
+            {documents - 1});
+    db.exec(QStringLiteral("INSERT INTO Inv_InDetail (ID, PrdCode, qty) SELECT f.id, ") + product +
+            QStringLiteral(", 1") + tenLines.arg(QStringLiteral("Inv_InFile")));
+    db.exec(numbers +
+                QStringLiteral("INSERT INTO Inv_OutFile (iyear, iperiod, numid, INVID, CstmID, pctime, "
+                               "CheckFlag) ") +
+                header,
+            {documents - 1});
+    db.exec(QStringLiteral("INSERT INTO Inv_OutDetail (ID, PrdCode, qty) SELECT f.id, ") + product +
+            QStringLiteral(", 1") + tenLines.arg(QStringLiteral("Inv_OutFile")));
+    db.exec(numbers +
+                QStringLiteral("INSERT INTO PurInvoiceFile (iyear, iperiod, numid, PurInvoiceIDTrue, VendorID, "
+                               "PurInvoiceDate, Acctoken) ") +
+                header,
+            {documents - 1});
+    db.exec(QStringLiteral("INSERT INTO PurInvoiceDetail (PurInvoiceID, M_code, fpQty) SELECT f.ID, ") + product +
+            QStringLiteral(", 1") + tenLines.arg(QStringLiteral("PurInvoiceFile")));
+    db.exec(numbers +
+                QStringLiteral("INSERT INTO InvoiceFile (iyear, iperiod, numid, InvoiceCode, cstmid, pctime, "
+                               "CHECKflag) ") +
+                header,
+            {documents - 1});
+    db.exec(QStringLiteral("INSERT INTO invoicedetail (id, PrdCode, qty, price, sub) SELECT f.id, ") + product +
+            QStringLiteral(", 1, 10, 10") + tenLines.arg(QStringLiteral("InvoiceFile")));
+    // The open items: the first invoices of each side, nothing of them paid yet.
+    db.exec(QStringLiteral("INSERT INTO PurInvoiceID_For_Fukuan (VendorID, PurInvoiceID, FpSUB, RemSUB, finishtoken) "
+                           "SELECT VendorID, ID, 100, 100, 'N' FROM PurInvoiceFile "
+                           "WHERE iyear = 2020 AND iperiod = 1 AND numid < ?"),
+            {900000000 + openItems / 2});
+    db.exec(QStringLiteral("INSERT INTO InvoiceID_For_Fukuan (cstmid, Invoiceid, FpSUB, RemSUB, finishtoken) "
+                           "SELECT cstmid, id, 100, 100, 'N' FROM InvoiceFile "
+                           "WHERE iyear = 2020 AND iperiod = 1 AND numid < ?"),
+            {900000000 + openItems - openItems / 2});
+}
+
 qint64 readEveryRow(Db &db, const QString &sql, const QVariantList &values)
 {
     QSqlQuery q = db.query();

@@ -91,6 +91,12 @@ inline QString vendorCode(int i)
 // 0 .. numbers - 1, bench_prd each product's number n and its code (productCode(n)).
 void createBenchCounters(Db &db, int numbers, int products);
 
+// Stored documents that no posting of a benchmark touches, in the caller's transaction: `lines` posted
+// lines in 2020/01, a quarter each of receipts, stock-out notes, purchase and sales invoices, ten lines
+// a document, of parties and products of their own; and `openItems` open items, half of them
+// purchase, half sales, on those invoices. What a busy account set holds beside the day's work.
+void addStoredLines(Db &db, int lines, int openItems);
+
 // Reads every row and column of a statement to the end, as a floor's hand-written read does; the
 // number of rows.
 qint64 readEveryRow(Db &db, const QString &sql, const QVariantList &values = {});

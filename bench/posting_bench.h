@@ -3,6 +3,7 @@
 // The harness of the posting benchmarks: every way of posting runs alone for its documents per
 // second, and each way of the unit runs once more taking turns with the raw-SQL floor, which gives
 // the ratio floor/unit under the same load of the machine.
+// With --growth, the unit's posting beside a small and a large account set instead (runGrowth).
 //   floor             raw SQL: the same reads and writes per document in one transaction, on one
 //                     connection, with its statements prepared once
 //   unit              the unit's posting through the ConnString, as the form posts
@@ -92,10 +93,44 @@ private:
 void registerRuns(const QString &backend, const Target *target, const char *noun);
 void printRatios(const QString &backend, const char *noun);
 
+// The growth of a posting with the data beside it: the unit's posting, through the ConnString, on a
+// set beside 10,000 stored lines (250 open items) and on one beside 1,000,000 (25,000 open items),
+// taking turns in blocks of documents over three rounds; prints the time per document on each and
+// their ratio. False when a document was not posted.
+bool growthTurns(const QString &backend, const Target &small, const Target &large, const char *noun);
+void addGrowthBallast(const Target &target, bool large);
+
+template <class Set> int runGrowth(const char *noun)
+{
+    try {
+        QTemporaryDir dir;
+        const QList<BenchBackend> small = benchBackends(dir.path(), QStringLiteral("tradivo_growth_small"));
+        const QList<BenchBackend> large = benchBackends(dir.path(), QStringLiteral("tradivo_growth_large"));
+        bool ok = true;
+        for (qsizetype b = 0; b < small.size(); ++b) {
+            Set smallSet(small[b].info);
+            addGrowthBallast(smallSet, false);
+            Set largeSet(large[b].info);
+            addGrowthBallast(largeSet, true);
+            ok = growthTurns(small[b].name, smallSet, largeSet, noun) && ok;
+        }
+        return ok ? 0 : 3;
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+        return 1;
+    } catch (const std::invalid_argument &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+}
+
 // main(): the runs of a Set (a Target) on each backend of runOnBackends, then the ratios. noun names
 // the documents.
 template <class Set> int run(int &argc, char **argv, const char *noun)
 {
+    for (int i = 1; i < argc; ++i)
+        if (QString::fromLocal8Bit(argv[i]) == QStringLiteral("--growth"))
+            return runGrowth<Set>(noun);
     return runOnBackends<Set>(
         argc, argv, QStringLiteral("tradivo_bench"),
         [noun](const QString &backend, const Set *set) { registerRuns(backend, set, noun); },

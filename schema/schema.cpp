@@ -82,6 +82,7 @@ constexpr StepFile kSteps[] = {
     // after account sets had run it; the script is idempotent and runs once more for them.
     {27, "sql/10-periodclose.sql"},
     {28, "sql/11-reports.sql"},
+    {29, "upgrade/0029-case-blind-indexes.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)

@@ -58,24 +58,28 @@ std::optional<qint64> ReceiptPoster::contractId(const QString &purCode)
 
 PostingResult ReceiptPoster::post(const ReceiptPosting &posting)
 {
-    // The stamp comes first: it finds the receipt still valid and unposted, or the posting ends.
-    // On PostgreSQL it also makes a second desk posting the same receipt wait for this one.
-    // The stamp comes first: it finds the receipt still valid and unposted, or the posting ends, and
-    // gives the stored contract and vendor. On PostgreSQL it also makes a second desk posting the same
-    // receipt wait for this one.
+    // The stamp comes first: it finds the receipt still valid and unposted, or the posting ends. On
+    // PostgreSQL it also makes a second desk posting the same receipt wait for this one. No RETURNING:
+    // SQLite gathers a RETURNING's rows in a temporary table of its own, whose pages grow and trim the
+    // heap at every posting; the stamped row's contract and vendor are read by its key instead.
     QSqlQuery &stamp = m_db.prepared(QStringLiteral("UPDATE Inv_InFile SET CheckFlag = ?, CheckMan = ? "
-                                                    "WHERE id = ? AND flag = ? AND CheckFlag = ? "
-                                                    "RETURNING iyear, iperiod, PurCode, VencherID"));
+                                                    "WHERE id = ? AND flag = ? AND CheckFlag = ?"));
     bindValues(stamp, {kYes, posting.checkMan, posting.receiptId, kYes, kNo});
     execOrThrow(stamp);
-    const bool stamped = stamp.next();
-    const int year = stamped ? int(intValue(stamp.value(0))) : 0;
-    const int period = stamped ? int(intValue(stamp.value(1))) : 0;
-    const QString purCode = stamped ? textValue(stamp.value(2)).trimmed() : QString();
-    const QString vencherId = stamped ? textValue(stamp.value(3)).trimmed() : QString();
+    const bool stamped = stamp.numRowsAffected() > 0;
     stamp.finish();
     if (!stamped)
         return {PostReceipt::VoidOrPosted, {}};
+    QSqlQuery &header =
+        m_db.prepared(QStringLiteral("SELECT iyear, iperiod, PurCode, VencherID FROM Inv_InFile WHERE id = ?"));
+    bindValues(header, {posting.receiptId});
+    execOrThrow(header);
+    header.next();
+    const int year = int(intValue(header.value(0)));
+    const int period = int(intValue(header.value(1)));
+    const QString purCode = textValue(header.value(2)).trimmed();
+    const QString vencherId = textValue(header.value(3)).trimmed();
+    header.finish();
     // The form's guards asked before; a month-end that closed the period since then refuses here.
     if (const std::optional<ClosedSide> closed =
             closedForPosting(m_db, {ClosedSide::Stock, ClosedSide::Purchase}, year, period))

@@ -29,28 +29,29 @@ InvoicePostingResult postPurchaseInvoice(const QString &connString, qint64 id, c
 {
     Db db(connString);
     Transaction tx(db);
-    QSqlQuery &stamp = db.prepared(QStringLiteral("UPDATE PurInvoiceFile SET Acctoken = 'Y', ADUEMP = ? "
-                                                  "WHERE ID = ? AND Acctoken = 'N' RETURNING iyear, iperiod"));
+    // No RETURNING: SQLite gathers a RETURNING's rows in a temporary table of its own, whose pages
+    // grow and trim the heap at every posting. The row stamped is read by its key instead.
+    QSqlQuery &stamp = db.prepared(
+        QStringLiteral("UPDATE PurInvoiceFile SET Acctoken = 'Y', ADUEMP = ? WHERE ID = ? AND Acctoken = 'N'"));
     bindValues(stamp, {checkMan, id});
     execOrThrow(stamp);
-    const bool stamped = stamp.next();
-    const int year = stamped ? int(intValue(stamp.value(0))) : 0;
-    const int period = stamped ? int(intValue(stamp.value(1))) : 0;
+    const bool stamped = stamp.numRowsAffected() > 0;
     stamp.finish();
     if (!stamped)
         return {PostInvoice::VoidOrPosted, {}};
-    // The form's guard asked before; a month-end that closed the period since then refuses here.
-    if (closedForPosting(db, {ClosedSide::Purchase}, year, period))
-        return {PostInvoice::PeriodClosed, {}};
-
-    QSqlQuery &header = db.prepared(QStringLiteral(
-        "SELECT VendorID, COALESCE(fptotal, 0) + COALESCE(Yunzafee, 0) FROM PurInvoiceFile WHERE ID = ?"));
+    QSqlQuery &header = db.prepared(QStringLiteral("SELECT iyear, iperiod, VendorID, COALESCE(fptotal, 0) + "
+                                                   "COALESCE(Yunzafee, 0) FROM PurInvoiceFile WHERE ID = ?"));
     bindValues(header, {id});
     execOrThrow(header);
     header.next();
-    const QString vendor = header.value(0).toString().trimmed();
-    const double amount = roundedAmount(doubleValue(header.value(1)));
+    const int year = int(intValue(header.value(0)));
+    const int period = int(intValue(header.value(1)));
+    const QString vendor = header.value(2).toString().trimmed();
+    const double amount = roundedAmount(doubleValue(header.value(3)));
     header.finish();
+    // The form's guard asked before; a month-end that closed the period since then refuses here.
+    if (closedForPosting(db, {ClosedSide::Purchase}, year, period))
+        return {PostInvoice::PeriodClosed, {}};
 
     QSqlQuery &item = db.prepared(QStringLiteral("INSERT INTO PurInvoiceID_For_Fukuan "
                                                  "(VendorID, PurInvoiceID, FpSUB, RemSUB, finishtoken) "

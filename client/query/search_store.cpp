@@ -66,22 +66,31 @@ BoundSql listQuerySql(const QString &select, const SearchCondition &where, bool 
     return out;
 }
 
+ListQueryReader::ListQueryReader(const QString &connString, const BoundSql &sql)
+    : m_conn(connString), m_query(m_conn.query())
+{
+    prepareOrThrow(m_query, sql.text);
+    bindValues(m_query, sql.values);
+    execOrThrow(m_query);
+    m_fields = m_query.record().count();
+}
+
+ListQueryReader::~ListQueryReader()
+{
+    m_query.finish();
+}
+
 QList<QVariantList> runListQuery(const QString &connString, const BoundSql &sql)
 {
-    Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, sql.text);
-    bindValues(q, sql.values);
-    execOrThrow(q);
+    ListQueryReader list(connString, sql);
+    const int n = list.fieldCount();
     QList<QVariantList> rows;
-    while (q.next()) {
+    while (list.next()) {
         QVariantList row;
-        const int n = q.record().count();
         row.reserve(n);
         for (int i = 0; i < n; ++i)
-            row << q.value(i);
+            row << list.value(i);
         rows << row;
     }
-    q.finish();
     return rows;
 }

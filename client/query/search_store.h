@@ -1,8 +1,10 @@
 #pragma once
 
 #include "client/query/searchcondition.h"
+#include "platform/db/db.h"
 
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -16,6 +18,27 @@ QStringList searchLookupEntries(const QString &connString, SearchFieldKind kind,
 // the sort order leaves equal (all of them without one).
 BoundSql listQuerySql(const QString &select, const SearchCondition &where, bool periodFilter, int year, int period,
                       const SearchOrder &order, const QString &lastKey = {});
+
+// A list query read row by row, straight from the driver: a long list is never held twice. Runs the
+// query when made; throws DbError.
+class ListQueryReader {
+public:
+    ListQueryReader(const QString &connString, const BoundSql &sql);
+    ~ListQueryReader();
+    ListQueryReader(const ListQueryReader &) = delete;
+    ListQueryReader &operator=(const ListQueryReader &) = delete;
+
+    // The fields of each row, in the order of the SELECT.
+    int fieldCount() const { return m_fields; }
+    bool next() { return m_query.next(); }
+    // Field i of the current row; NULL as a null QVariant.
+    QVariant value(int i) const { return m_query.value(i); }
+
+private:
+    Db m_conn;
+    QSqlQuery m_query;
+    int m_fields = 0;
+};
 
 // Runs a list query; each row holds the fields in the order of the SELECT, NULL as a null QVariant.
 // Throws DbError.

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -33,6 +34,10 @@ namespace {
 const QString kClose = QStringLiteral("退出");
 const QString kReturn = QStringLiteral("返回");
 const QColor kHeadingBack(67, 169, 218);
+// A long list shows its first screenful at once, then repaints every so often while it fills.
+constexpr int kFirstBatch = 40;
+constexpr int kRowsPerClockLook = 1024;
+constexpr qint64 kMsBetweenPaints = 200;
 
 QString cellText(const QVariant &v, bool trim)
 {
@@ -319,7 +324,7 @@ void ToolbarForm::runList(const SearchCondition &where, const SearchOrder &order
     }
     const BoundSql sql = listQuerySql(m_member.select, where, m_member.periodFilter, PubVar.CurYear, PubVar.CurPeriod,
                                       order, m_member.listOrder);
-    fillList(runListQuery(PubVar.ConnString, sql));
+    fillList(sql);
     computeColumns();
     if (!m_member.totals.isEmpty()) {
         writeTotals();
@@ -336,18 +341,58 @@ void ToolbarForm::runList(const SearchCondition &where, const SearchOrder &order
     afterList();
 }
 
-void ToolbarForm::fillList(const QList<QVariantList> &rows)
+void ToolbarForm::fillList(const BoundSql &sql)
 {
-    if (rows.isEmpty())
+    ListQueryReader list(PubVar.ConnString, sql);
+    if (!list.next())
         return;
     // Field i goes into column i: a SELECT with more fields than the headings is a fault of the form.
-    for (const QVariantList &row : rows)
-        if (row.size() > MsgFind->Cols())
-            throw std::runtime_error("下标越界");
-    MsgFind->setRows(rows.size() + 2);
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c)
-            MsgFind->setTextMatrix(r + 1, c, cellText(rows[r][c], m_member.trimValues));
+    const int fields = list.fieldCount();
+    if (fields > MsgFind->Cols())
+        throw std::runtime_error("下标越界");
+    // A document's lines repeat its header's fields: a value equal to the one above shares its text,
+    // so a long list holds each such text once.
+    QVariantList above(fields);
+    QStringList aboveText(fields);
+    // The rows go in before the closing empty row in batches: the first screenful shows at once, and
+    // the window repaints now and then while a long list fills.
+    const int screenful = qMax(kFirstBatch, MsgFind->height() / qMax(1, MsgFind->rowHeight(0)) + 1);
+    QList<QStringList> batch;
+    batch.reserve(screenful);
+    QElapsedTimer sincePaint;
+    bool more = true;
+    bool shown = false;
+    while (more) {
+        QStringList row;
+        row.reserve(fields);
+        for (int c = 0; c < fields; ++c) {
+            QVariant value = list.value(c);
+            if (value.typeId() != above[c].typeId() || value.isNull() != above[c].isNull() || value != above[c]) {
+                aboveText[c] = cellText(value, m_member.trimValues);
+                above[c] = std::move(value);
+            }
+            row << aboveText[c];
+        }
+        batch << std::move(row);
+        more = list.next();
+        const bool full = shown ? batch.size() % kRowsPerClockLook == 0 && sincePaint.elapsed() >= kMsBetweenPaints
+                                : batch.size() == screenful;
+        if (!more || full) {
+            MsgFind->insertRows(MsgFind->Rows() - 1, std::move(batch));
+            batch = {};
+        }
+        if (more && full) {
+            if (!shown) {
+                layOutList();
+                if (m_member.kind != MemberKind::Report)
+                    showList();
+                shown = true;
+            }
+            // Repaints only: a click must not reach the form while its list is half filled.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sincePaint.start();
+        }
+    }
 }
 
 void ToolbarForm::writeTotals()

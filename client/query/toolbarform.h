@@ -97,7 +97,7 @@ private:
     void findStep();
     void MsgFind_Pick();
     bool guardsRefuse(const QList<PeriodGuard> &guards) const;
-    void fillList(const QList<QVariantList> &rows);
+    void fillList(const BoundSql &sql);
     void layOutList();
     void setHeadings(const QString &headings);
     void ledgerFind();

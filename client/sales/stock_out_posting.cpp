@@ -184,9 +184,10 @@ StockOutPostingResult postStockOut(const QString &connString, const StockOutPost
     return result;
 }
 
-StockOutReview reviewStockOut(const QString &connString, qint64 noteId, qint64 warehouseId)
+namespace {
+
+StockOutReview reviewOn(Db &db, qint64 noteId, qint64 warehouseId)
 {
-    Db db(connString);
     StockOutReview review;
     QSqlQuery state = db.query();
     prepareOrThrow(state, kNoteStateSql);
@@ -219,4 +220,27 @@ StockOutReview reviewStockOut(const QString &connString, qint64 noteId, qint64 w
     }
     q.finish();
     return review;
+}
+
+} // namespace
+
+StockOutReview reviewStockOut(const QString &connString, qint64 noteId, qint64 warehouseId)
+{
+    Db db(connString);
+    return reviewOn(db, noteId, warehouseId);
+}
+
+ReviewedStockOut reviewAndPostStockOut(const QString &connString, const StockOutPosting &posting)
+{
+    Db db(connString);
+    StockOutPoster poster(db);
+    Transaction tx(db);
+    ReviewedStockOut out;
+    out.review = reviewOn(db, posting.noteId, posting.warehouseId);
+    if (out.review.result.outcome != PostStockOut::Posted || !out.review.saleCode.isEmpty())
+        return out;
+    out.posted = poster.post(posting);
+    if (out.posted->outcome == PostStockOut::Posted)
+        tx.commit();
+    return out;
 }

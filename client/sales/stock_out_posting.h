@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class Db;
 
 // Posting a stock-out note: the stamp on the header, each line out of the warehouse's stock and into
@@ -60,3 +62,13 @@ struct StockOutReview {
     QList<StockOutNoteLine> lines;
 };
 StockOutReview reviewStockOut(const QString &connString, qint64 noteId, qint64 warehouseId);
+
+// The review and, when it finds nothing to refuse and the note names no order (whose lines the clerk
+// is asked about first), the posting, in one transaction. posted is empty when nothing was posted
+// for want of the clerk's answers or after a refusal of the review. Throws DbError.
+struct ReviewedStockOut {
+    StockOutReview review;
+    std::optional<StockOutPostingResult> posted;
+};
+ReviewedStockOut reviewAndPostStockOut(const QString &connString, const StockOutPosting &posting);
+

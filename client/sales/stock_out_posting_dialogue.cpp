@@ -6,6 +6,8 @@
 #include "platform/db/db.h"
 #include "platform/ui/msgbox.h"
 
+#include <optional>
+
 namespace {
 
 // The refusal's box; nothing for Posted.
@@ -50,31 +52,33 @@ bool askAndPostStockOut(const StockOutOnForm &shown, const QString &caption)
                    MsgBoxIcon::None, QStringLiteral("系统记账")) != MsgBoxResult::Ok)
             return false;
 
-        // A refusal known now is told before the clerk answers a question for nothing.
-        const StockOutReview review = reviewStockOut(PubVar.ConnString, shown.noteId, *shown.warehouseId);
-        if (review.result.outcome != PostStockOut::Posted) {
-            tellRefusal(review.result.outcome, caption);
-            return false;
-        }
         StockOutPosting posting;
         posting.noteId = shown.noteId;
         posting.warehouseId = *shown.warehouseId;
         posting.checkMan = PubVar.OperatorName;
-        if (!review.saleCode.isEmpty()) {
+        // A refusal known now is told before the clerk answers a question for nothing. A note without
+        // an order asks none and is posted at once, in the transaction of its review.
+        const ReviewedStockOut reviewed = reviewAndPostStockOut(PubVar.ConnString, posting);
+        const StockOutReview &review = reviewed.review;
+        if (review.result.outcome != PostStockOut::Posted) {
+            tellRefusal(review.result.outcome, caption);
+            return false;
+        }
+        std::optional<StockOutPostingResult> result = reviewed.posted;
+        if (!result) {
             for (const StockOutNoteLine &line : review.lines)
                 if (MsgBox(QStringLiteral("是否确认订单编码[") + review.saleCode + QStringLiteral("]分录产品名称[") +
                                line.prdName.trimmed() + QStringLiteral("]合同执行完成！"),
                            MsgBoxButtons::OkCancel, MsgBoxIcon::None, caption) == MsgBoxResult::Ok)
                     posting.closeOrderLines.append(line.prdCode);
+            result = postStockOut(PubVar.ConnString, posting);
         }
-
-        const StockOutPostingResult result = postStockOut(PubVar.ConnString, posting);
-        if (result.outcome == PostStockOut::Posted) {
+        if (result->outcome == PostStockOut::Posted) {
             MsgBox(QStringLiteral("系统成功记账！"), MsgBoxButtons::Ok, MsgBoxIcon::Information,
                    QStringLiteral("系统记账"));
             return true;
         }
-        tellRefusal(result.outcome, caption);
+        tellRefusal(result->outcome, caption);
     } catch (const DbError &e) {
         MsgBox(e.description(), MsgBoxButtons::Ok, MsgBoxIcon::Information, caption);
     }

@@ -28,32 +28,31 @@ SalesInvoicePoster::SalesInvoicePoster(Db &db) : m_db(db) {}
 InvoicePostingResult SalesInvoicePoster::post(qint64 invoiceId, const QString &checkMan)
 {
     // Posted once: a desk that voided or posted it meanwhile leaves no row to stamp.
+    // No RETURNING: SQLite gathers a RETURNING's rows in a temporary table of its own, whose pages
+    // grow and trim the heap at every posting. The row stamped is read by its key instead.
     QSqlQuery &stamp = m_db.prepared(QStringLiteral("UPDATE InvoiceFile SET CHECKflag = 'Y', CheckMan = ? "
-                                                    "WHERE id = ? AND Flag = 'Y' AND CHECKflag = 'N' "
-                                                    "RETURNING iyear, iperiod"));
+                                                    "WHERE id = ? AND Flag = 'Y' AND CHECKflag = 'N'"));
     bindValues(stamp, {checkMan, invoiceId});
     execOrThrow(stamp);
-    const bool stamped = stamp.next();
-    const int year = stamped ? int(intValue(stamp.value(0))) : 0;
-    const int period = stamped ? int(intValue(stamp.value(1))) : 0;
+    const bool stamped = stamp.numRowsAffected() > 0;
     stamp.finish();
     if (!stamped) {
         const QVariant found = m_db.scalar(QStringLiteral("SELECT 1 FROM InvoiceFile WHERE id = ?"), {invoiceId});
         return {found.isNull() ? PostInvoice::Missing : PostInvoice::VoidOrPosted, {}};
     }
-    // The form's guard asked before; a month-end that closed the period since then refuses here.
-    if (closedForPosting(m_db, {ClosedSide::Sale}, year, period))
-        return {PostInvoice::PeriodClosed, {}};
-
-    QSqlQuery &header =
-        m_db.prepared(QStringLiteral("SELECT cstmid, COALESCE(TotalSub, 0) + COALESCE(fee, 0) FROM InvoiceFile "
-                                     "WHERE id = ?"));
+    QSqlQuery &header = m_db.prepared(QStringLiteral(
+        "SELECT iyear, iperiod, cstmid, COALESCE(TotalSub, 0) + COALESCE(fee, 0) FROM InvoiceFile WHERE id = ?"));
     bindValues(header, {invoiceId});
     execOrThrow(header);
     header.next();
-    const QString customer = textValue(header.value(0)).trimmed();
-    const double amount = roundHalfAway(doubleValue(header.value(1)), 6);
+    const int year = int(intValue(header.value(0)));
+    const int period = int(intValue(header.value(1)));
+    const QString customer = textValue(header.value(2)).trimmed();
+    const double amount = roundHalfAway(doubleValue(header.value(3)), 6);
     header.finish();
+    // The form's guard asked before; a month-end that closed the period since then refuses here.
+    if (closedForPosting(m_db, {ClosedSide::Sale}, year, period))
+        return {PostInvoice::PeriodClosed, {}};
 
     QSqlQuery &openItem = m_db.prepared(QStringLiteral("INSERT INTO InvoiceID_For_Fukuan (cstmid, Invoiceid, FpSUB, "
                                                        "RemSUB, finishtoken) VALUES (?, ?, ?, ?, 'N')"));

@@ -130,6 +130,7 @@ public:
     }
 
     const QString &text(int r, int c) const { return m_rows[size_t(r)].text[c]; }
+    const QStringList &texts(int r) const { return m_rows[size_t(r)].text; }
 
     void setText(int r, int c, const QString &text)
     {
@@ -220,6 +221,22 @@ public:
         for (int c = 0; c < m_cols && c < texts.size(); ++c)
             row.text[c] = texts[c];
         m_rows.insert(m_rows.begin() + at, std::move(row));
+        endInsertRows();
+    }
+
+    void insertRowsAt(int at, QList<QStringList> &&rows)
+    {
+        if (rows.isEmpty())
+            return;
+        beginInsertRows({}, at, at + int(rows.size()) - 1);
+        std::vector<GridRow> added(size_t(rows.size()));
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QList<QString> &text = added[size_t(i)].text;
+            text = std::move(rows[i]);
+            text.resize(m_cols);
+        }
+        m_rows.insert(m_rows.begin() + at, std::make_move_iterator(added.begin()),
+                      std::make_move_iterator(added.end()));
         endInsertRows();
     }
 
@@ -332,6 +349,11 @@ void FlexGrid::setFixedCols(int n)
 QString FlexGrid::TextMatrix(int r, int c) const
 {
     return validCell(r, c) ? m_model->text(r, c) : QString();
+}
+
+const QStringList &FlexGrid::rowTexts(int r) const
+{
+    return m_model->texts(r);
 }
 
 void FlexGrid::setTextMatrix(int r, int c, const QString &text)
@@ -541,6 +563,15 @@ void FlexGrid::AddItem(const QString &itemText, int index)
     const int at = (index < 0 || index > rowCount()) ? rowCount() : index;
     m_model->insertRowAt(at, itemText.split(QLatin1Char('\t')));
     m_mergeRow.insert(at, false);
+    scheduleMerges();
+}
+
+void FlexGrid::insertRows(int index, QList<QStringList> rows)
+{
+    const int at = (index < 0 || index > rowCount()) ? rowCount() : index;
+    const int count = int(rows.size());
+    m_model->insertRowsAt(at, std::move(rows));
+    m_mergeRow.insert(at, count, false);
     scheduleMerges();
 }
 

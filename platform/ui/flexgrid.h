@@ -3,6 +3,7 @@
 #include "platform/ui/gridsnapshot.h"
 
 #include <QColor>
+#include <QStringList>
 #include <QTableView>
 
 class FlexGridModel;
@@ -59,6 +60,8 @@ public:
     void setFixedCols(int n);
 
     QString TextMatrix(int r, int c) const;
+    // Row r's texts, one per column, for reading a long list without a copy per cell.
+    const QStringList &rowTexts(int r) const;
     void setTextMatrix(int r, int c, const QString &text);
     int Row() const { return m_row; }
     void setRow(int r);
@@ -95,6 +98,9 @@ public:
 
     // A tab-separated row, appended or inserted before index.
     void AddItem(const QString &item, int index = -1);
+    // Rows of texts inserted before index (appended when it is out of range) in one step, the texts
+    // moved in: a long list fills without a copy per cell.
+    void insertRows(int index, QList<QStringList> rows);
     // The only data row is emptied instead of removed, so the grid keeps its entry row.
     void RemoveItem(int index);
     // Empties every cell's text; the shape stays.

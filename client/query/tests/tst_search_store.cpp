@@ -92,6 +92,8 @@ private slots:
     void periodFilterAppliesToTheWholeOrCondition();
     void sortOrderFollowsThePeriodFilter();
     void allConditionListsEveryRow();
+    void indexedCodesStillIgnoreCase_data();
+    void indexedCodesStillIgnoreCase();
     void nullFieldsComeBackNull();
     void lookupsFindByMnemonic_data();
     void lookupsFindByMnemonic();
@@ -399,6 +401,63 @@ void TstSearchStore::allConditionListsEveryRow()
     QCOMPARE(runListQuery(m_set->connString(), sql).size(), 7);
     QVERIFY(SearchCondition().sql().text.isEmpty());
     QVERIFY(!SearchCondition::all().isEmpty());
+}
+
+void TstSearchStore::indexedCodesStillIgnoreCase_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("relation");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("found"); // the products of the lines found
+    const QString product = QStringLiteral("VW_In_InDetail.prdcode");
+    const QString vendor = QStringLiteral("VW_In_InDetail.VencherID");
+    QTest::newRow("product upper") << product << "="
+                                   << "AB01" << QStringList{"AB01", "ab01"};
+    QTest::newRow("product lower") << product << "="
+                                   << "ab01" << QStringList{"AB01", "ab01"};
+    QTest::newRow("product prefix finds nothing") << product << "="
+                                                  << "AB0" << QStringList{};
+    QTest::newRow("product not equal") << product << "<>"
+                                       << "Ab01" << QStringList{"CD02"};
+    QTest::newRow("product range") << product << "between"
+                                   << "ab00" << QStringList{"AB01", "ab01"};
+    QTest::newRow("vendor mixed case") << vendor << "="
+                                       << "vEn1" << QStringList{"AB01", "CD02"};
+}
+
+// The code columns carry indexes on their upper-cased text; conditions through them keep ignoring
+// letter case, whichever side it differs on.
+void TstSearchStore::indexedCodesStillIgnoreCase()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, relation);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, found);
+    const auto receipt = [this](int numid, const QString &vendor, const QStringList &products) {
+        const qint64 id = m_set
+                              ->scalar(QStringLiteral("INSERT INTO Inv_InFile (iyear, iperiod, numid, VencherID) "
+                                                      "VALUES (2024, 3, ?, ?) RETURNING id"),
+                                       {numid, vendor})
+                              .toLongLong();
+        for (const QString &p : products)
+            m_set->exec(QStringLiteral("INSERT INTO Inv_InDetail (ID, PrdCode, qty) VALUES (?, ?, 1)"), {id, p});
+    };
+    receipt(1, QStringLiteral("Ven1"), {QStringLiteral("AB01"), QStringLiteral("CD02")});
+    receipt(2, QStringLiteral("VEN2"), {QStringLiteral("ab01")});
+    SearchClause clause;
+    clause.expression = expression;
+    clause.relation = *searchRelationFromText(relation);
+    clause.value = typed;
+    clause.value2 = QStringLiteral("AB02");
+    SearchCondition where;
+    where.append(clause);
+    const BoundSql sql = listQuerySql(QStringLiteral("SELECT prdcode FROM VW_In_InDetail"), where, true, 2024, 3, {},
+                                      QStringLiteral("prdcode"));
+    QStringList listed;
+    for (const QVariantList &row : runListQuery(m_set->connString(), sql))
+        listed << row[0].toString();
+    listed.sort();
+    QCOMPARE(listed, found);
 }
 
 void TstSearchStore::nullFieldsComeBackNull()

@@ -14,9 +14,11 @@
 #include "client/query/searchexchange.h"
 #include "client/query/toolbarform.h"
 #include "client/shell/procedures/pubvar.h"
+#include "platform/db/db.h"
 #include "platform/plugin/clsserver.h"
 #include "platform/plugin/createobject.h"
 #include "platform/ui/flexgrid.h"
+#include "platform/ui/format.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/testing/formdriver.h"
 #include "platform/ui/testing/msgboxscript.h"
@@ -188,6 +190,8 @@ private slots:
     void init();
     void cleanup();
     void listOfNRowsGivesNPlusTwoRowsAndReturn();
+    void longListKeepsEveryRowAndItsTotals_data();
+    void longListKeepsEveryRowAndItsTotals();
     void emptyResultKeepsTwoRowsAndPrintsNothing();
     void emptyConditionIsRefused();
     void periodFilterAppliesToAnOrCondition();
@@ -275,6 +279,51 @@ void TstToolbarForm::listOfNRowsGivesNPlusTwoRowsAndReturn()
     QVERIFY(form->listShown());
     QCOMPARE(form->closeAction()->text(), QStringLiteral("返回"));
     QVERIFY(form->actionByKey(QStringLiteral("print"))->isEnabled());
+}
+
+void TstToolbarForm::longListKeepsEveryRowAndItsTotals_data()
+{
+    QTest::addColumn<bool>("report");
+    QTest::newRow("document list") << false;
+    QTest::newRow("report with totals") << true;
+}
+
+// More rows than a screenful fill in steps; the list must read as one fill would: every row in order,
+// a value equal to the one above, a NULL after a value and a value after a NULL each as its own.
+void TstToolbarForm::longListKeepsEveryRowAndItsTotals()
+{
+    QFETCH(bool, report);
+    constexpr int kRows = 700;
+    const QStringList codes{QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("A ")};
+    QStringList expected{QStringLiteral("单据号|编码|金额")};
+    double total = 0;
+    {
+        Db db(m_set->connString());
+        Transaction tx(db);
+        for (int i = 1; i <= kRows; ++i) {
+            const QVariant amount = i % 5 == 0 ? QVariant() : i % 5 < 3 ? QVariant(2.5) : QVariant(double(i));
+            const int year = report ? 2020 : 2024;
+            db.exec(QStringLiteral("INSERT INTO q_list (numid, code, amount, iyear, iperiod) VALUES (?, ?, ?, ?, ?)"),
+                    {i / 3, codes[i % codes.size()], amount, year, 3});
+            expected << QStringLiteral("%1|%2|%3")
+                            .arg(i / 3)
+                            .arg(codes[i % codes.size()],
+                                 amount.isNull() ? QString() : QString::number(amount.toDouble()));
+            total += amount.toDouble();
+        }
+        tx.commit();
+    }
+    if (report)
+        expected << QStringLiteral("|合计:|") + plainNumber(total);
+    expected << QStringLiteral("||");
+    TestForm *form = makeForm(report ? reportMember() : listMember());
+    form->show();
+    answerDialog({{0, QStringLiteral("like"), QStringLiteral("a")}});
+    action(form, QStringLiteral("查询"))->trigger();
+    QCOMPARE(FormDriver::gridRows(form->MsgFind), expected);
+    QVERIFY(form->listShown());
+    QCOMPARE(form->closeAction()->text(), report ? QStringLiteral("退出") : QStringLiteral("返回"));
+    QCOMPARE(form->MsgFind->Row(), 1);
 }
 
 void TstToolbarForm::emptyResultKeepsTwoRowsAndPrintsNothing()

@@ -53,6 +53,8 @@ private slots:
     void balances_data();
     void balances();
     void refusalInTheTransactionUndoesEverything();
+    void reviewPostsAtOnceOnlyWithoutAnOrder_data();
+    void reviewPostsAtOnceOnlyWithoutAnOrder();
     void postedOnlyOnce_data();
     void postedOnlyOnce();
     void twoConnectionsPostingOneNoteMoveStockOnce();
@@ -188,6 +190,39 @@ void TstStockOutPosting::refusalInTheTransactionUndoesEverything()
     QCOMPARE(stock(*m_set, m_warehouse, QStringLiteral("P2")).toDouble(), 2.0);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM cstm_prd_qty_status")).toInt(), 0);
     QCOMPARE(orderLineFlag(*m_set, kOrder, QStringLiteral("P1")), QStringLiteral("N"));
+}
+
+void TstStockOutPosting::reviewPostsAtOnceOnlyWithoutAnOrder_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<double>("stockBefore");
+    QTest::addColumn<PostStockOut>("reviewed");
+    QTest::addColumn<bool>("posted");
+    QTest::newRow("no order, in stock") << QString() << 5.0 << PostStockOut::Posted << true;
+    QTest::newRow("no order, short") << QString() << 2.0 << PostStockOut::StockShort << false;
+    QTest::newRow("order waits for the answers") << kOrder << 5.0 << PostStockOut::Posted << false;
+}
+
+// A note without an order is reviewed and posted in one transaction; one with an order, whose lines
+// the clerk is asked about, is only reviewed, and nothing is written.
+void TstStockOutPosting::reviewPostsAtOnceOnlyWithoutAnOrder()
+{
+    QFETCH(QString, order);
+    QFETCH(double, stockBefore);
+    QFETCH(PostStockOut, reviewed);
+    QFETCH(bool, posted);
+    const qint64 id = addNote(*m_set, noteHeader(1, order, kCustomer), {{QStringLiteral("P1"), 3}});
+    setStock(*m_set, m_warehouse, QStringLiteral("P1"), stockBefore);
+
+    const ReviewedStockOut result = reviewAndPostStockOut(m_set->connString(), posting(id, {}));
+
+    QCOMPARE(result.review.result.outcome, reviewed);
+    QCOMPARE(result.review.saleCode, order);
+    QCOMPARE(result.posted.has_value(), posted);
+    if (posted)
+        QCOMPARE(result.posted->outcome, PostStockOut::Posted);
+    QCOMPARE(noteCheckFlag(*m_set, id), posted ? QStringLiteral("Y") : QStringLiteral("N"));
+    QCOMPARE(stock(*m_set, m_warehouse, QStringLiteral("P1")).toDouble(), posted ? stockBefore - 3 : stockBefore);
 }
 
 void TstStockOutPosting::postedOnlyOnce_data()

@@ -52,6 +52,42 @@ void floatOverCell(FlexGrid *grid, QWidget *control, int widthPixels)
     control->setFocus();
 }
 
+// A text's length in half-width characters: a CJK character is as wide as two Latin ones.
+int displayLength(const QString &text)
+{
+    int length = int(text.size());
+    for (const QChar ch : text)
+        if (ch.unicode() >= 0x1100)
+            ++length;
+    return length;
+}
+
+// The distinct texts of each column's data rows with the largest display length; a few stand for
+// the many of equal length a column of numbers or codes holds. One pass over the rows.
+QList<QStringList> longestTexts(const FlexGrid *grid)
+{
+    constexpr int kMostTexts = 16;
+    const int cols = grid->Cols();
+    QList<QStringList> texts(cols);
+    QList<int> longest(cols, 0);
+    for (int r = 1, rows = grid->Rows(); r < rows; ++r) {
+        const QStringList &row = grid->rowTexts(r);
+        for (int c = 0; c < cols; ++c) {
+            const QString &text = row[c];
+            if (text.size() * 2 < longest[c])
+                continue;
+            const int length = displayLength(text);
+            if (length > longest[c]) {
+                longest[c] = length;
+                texts[c] = {text};
+            } else if (length == longest[c] && texts[c].size() < kMostTexts && !texts[c].contains(text)) {
+                texts[c] << text;
+            }
+        }
+    }
+    return texts;
+}
+
 } // namespace
 
 void PlaceCellEditor(FlexGrid *grid, QWidget *editor, int keyCode)
@@ -83,15 +119,19 @@ void FormatGridHeader(FlexGrid *grid, QWidget *form)
     // size larger, needs more, with that, so that the texts fit as the grid draws them.
     const QFontMetricsF formMetrics(form ? form->font() : grid->font());
     const QFontMetricsF gridMetrics(grid->font());
+    const auto width = [&formMetrics, &gridMetrics](const QString &text) {
+        const QString padded = text + kMeasurePadding;
+        return toTwips(1) * std::max(formatTextWidth(formMetrics, padded), formatTextWidth(gridMetrics, padded));
+    };
+    const QList<QStringList> longest = longestTexts(grid);
     for (int c = 0; c < cols; ++c) {
         if (rows > 0)
             grid->setColAlignment(c, FlexGrid::flexAlignLeftCenter);
-        double widest = 0;
-        for (int r = 0; r < rows; ++r) {
-            const QString text = grid->TextMatrix(r, c) + kMeasurePadding;
-            const double width = std::max(formatTextWidth(formMetrics, text), formatTextWidth(gridMetrics, text));
-            widest = std::max(widest, toTwips(1) * width);
-        }
+        // Measuring every cell of a long list costs seconds: only the heading and the column's
+        // longest texts are measured, which are its widest.
+        double widest = rows > 0 ? width(grid->TextMatrix(0, c)) : 0;
+        for (const QString &text : longest[c])
+            widest = std::max(widest, width(text));
         grid->setColWidth(c, static_cast<int>(std::lround(widest + kWidthMarginTwips)));
     }
 

@@ -62,6 +62,8 @@ private slots:
     void formatGridHeaderMeasuresWithTheFormsFont();
     void formatGridHeaderLeavesRoomForLaterValues_data();
     void formatGridHeaderLeavesRoomForLaterValues();
+    void formatGridHeaderFitsLongColumns_data();
+    void formatGridHeaderFitsLongColumns();
     void formatGridHeaderOnShortGrids_data();
     void formatGridHeaderOnShortGrids();
     void placeCellEditor_data();
@@ -168,6 +170,37 @@ void TstGridHelpers::formatGridHeaderLeavesRoomForLaterValues()
     // A value written later (an edited cell) shows whole in the grid's own font.
     QVERIFY2(QFontMetrics(f.grid->font()).horizontalAdvance(value) <= textRoom(f.grid, 0),
              qPrintable(QStringLiteral("%1 in %2").arg(value).arg(textRoom(f.grid, 0))));
+}
+
+void TstGridHelpers::formatGridHeaderFitsLongColumns_data()
+{
+    QTest::addColumn<QStringList>("texts"); // repeated down a long column
+    QTest::addColumn<QString>("widest");    // placed once, in the middle
+    QTest::newRow("codes") << QStringList{"P0001", "P01", ""} << QStringLiteral("P000000001");
+    QTest::newRow("chinese beats more latin letters")
+        << QStringList{"abcdefghijk", "abc"} << QStringLiteral("中文中文中文");
+    QTest::newRow("mixed text") << QStringList{"产品A", "ABCDEFG", "产品名称"} << QStringLiteral("产品名称XL");
+    QTest::newRow("amounts") << QStringList{"1234.5", "-12.25", "0"} << QStringLiteral("-123456.75");
+    QTest::newRow("wide letters of equal count") << QStringList{"iiiiii", "llllll"} << QStringLiteral("WWWWWW");
+}
+
+void TstGridHelpers::formatGridHeaderFitsLongColumns()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QString, widest);
+    constexpr int kRows = 3000;
+    GridForm f = gridForm(kRows + 2, 1);
+    f.grid->setTextMatrix(0, 0, QStringLiteral("名称"));
+    for (int r = 1; r <= kRows; ++r)
+        f.grid->setTextMatrix(r, 0, texts[r % texts.size()]);
+    f.grid->setTextMatrix(kRows / 2, 0, widest);
+
+    FormatGridHeader(f.grid, f.form.get());
+
+    // As wide as the widest text of all, the heading included, in the larger of the two fonts.
+    const QStringList all = texts + QStringList{widest, "名称"};
+    QCOMPARE(f.grid->columnWidth(0),
+             std::max(expectedWidthPixels(f.form->font(), all), expectedWidthPixels(f.grid->font(), all)));
 }
 
 void TstGridHelpers::formatGridHeaderOnShortGrids_data()

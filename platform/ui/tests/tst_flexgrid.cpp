@@ -27,6 +27,7 @@ private slots:
     void formatStringLeavesRoomForItsValues();
     void formatTextWidthCountsHalfWidthPlaces();
     void addItemSplitsTabs();
+    void insertRowsFitsEachRowToTheColumns();
     void removeItem_data();
     void removeItem();
     void currentCellFollowsRowAndCol();
@@ -138,6 +139,26 @@ void TstFlexGrid::addItemSplitsTabs()
     g.AddItem(QStringLiteral("first"), 1);
     QCOMPARE(g.TextMatrix(1, 0), QStringLiteral("first"));
     QCOMPARE(g.TextMatrix(3, 1), QStringLiteral("b"));
+}
+
+void TstFlexGrid::insertRowsFitsEachRowToTheColumns()
+{
+    FlexGrid g;
+    g.setCols(3);
+    g.setTextMatrix(1, 0, QStringLiteral("last"));
+    g.insertRows(1, {{QStringLiteral("a"), QStringLiteral("b")},
+                     {QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("extra")}});
+    QCOMPARE(g.Rows(), 4);
+    QCOMPARE(g.rowTexts(1), (QStringList{"a", "b", ""}));
+    QCOMPARE(g.rowTexts(2), (QStringList{"c", "d", "e"}));
+    QCOMPARE(g.rowTexts(3), (QStringList{"last", "", ""}));
+    // Out of range appends; each new row can be marked for merging like any other.
+    g.insertRows(-1, {{QStringLiteral("z")}});
+    QCOMPARE(g.Rows(), 5);
+    QCOMPARE(g.TextMatrix(4, 0), QStringLiteral("z"));
+    g.setMergeRow(4, true);
+    QVERIFY(g.MergeRow(4));
+    QVERIFY(!g.MergeRow(1));
 }
 
 void TstFlexGrid::removeItem_data()

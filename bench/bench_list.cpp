@@ -1,0 +1,237 @@
+// A whole period's stock-in list of 250,000 lines through the list forms' own path (the query, the
+// fill of MsgFind, the column fitting), on a shown form as the clerk sees it: the time until the list
+// first paints with rows and the time until its last row is in, against the same SQL read to its
+// last row by hand. Unit and floor take turns over five rounds; the medians are printed.
+//
+//   bench_list [--rounds N]
+//   TRADIVO_BENCH_PG=<ConnString> adds the PostgreSQL runs.
+
+#include "bench/bench_support.h"
+#include "client/query/search_store.h"
+#include "client/query/toolbarform.h"
+#include "client/query/toolbarmember.h"
+#include "client/shell/pubvar.h"
+#include "platform/ui/flexgrid.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kYear = 2026;
+constexpr int kPeriod = 3;
+constexpr int kLines = 250000;
+constexpr int kLinesPerDocument = 10;
+constexpr int kProducts = 10000;
+constexpr int kVendors = 100;
+
+class ListBenchSet : public BenchAccountSet {
+public:
+    explicit ListBenchSet(const ConnInfo &info) : BenchAccountSet(info)
+    {
+        Db db(connString());
+        Transaction tx(db);
+        createBenchCounters(db, kLines / kLinesPerDocument, kProducts);
+        db.exec(QStringLiteral("INSERT INTO B_PrdFile (PrdCode, PrdName, guige, unit, FZCode) "
+                               "SELECT code, '产品名称' || code, '规格' || CAST(n % 50 AS TEXT), '个', code "
+                               "FROM bench_prd"));
+        db.exec(
+            QStringLiteral("INSERT INTO B_VercherDetail (VencherID, VencherName, fzcode) "
+                           "SELECT 'V' || CAST(i AS TEXT), '供应商有限公司' || CAST(i AS TEXT), 'v' || CAST(i AS TEXT) "
+                           "FROM bench_n WHERE i < ?"),
+            {kVendors});
+        db.exec(QStringLiteral("INSERT INTO Inv_InFile (iyear, iperiod, numid, INVID, PurCode, VencherID, TUserName, "
+                               "InvClass, InvName, pctime, flag, CheckFlag) "
+                               "SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), i + 1, 'RK' || CAST(i + 1 AS TEXT), "
+                               "'HT' || CAST(i % 977 AS TEXT), 'V' || CAST(i % ? AS TEXT), '张三', '采购入库', "
+                               "'一号库房', '2026-03-' || substr('0' || CAST(1 + i % 28 AS TEXT), -2), 'Y', 'Y' "
+                               "FROM bench_n"),
+                {kYear, kPeriod, kVendors});
+        db.exec(QStringLiteral("INSERT INTO Inv_InDetail (ID, PrdCode, qty) "
+                               "SELECT f.id, p.code, 2 + (f.numid + k.i) % 7 FROM Inv_InFile f "
+                               "JOIN bench_n k ON k.i < ? JOIN bench_prd p ON p.n = (f.numid * 10 + k.i) % ?"),
+                {kLinesPerDocument, kProducts});
+        db.exec(QStringLiteral("DROP TABLE bench_n"));
+        db.exec(QStringLiteral("DROP TABLE bench_prd"));
+        tx.commit();
+        // As a server's own statistics would have it after such a load.
+        if (db.backend() == Backend::PostgreSQL)
+            db.exec(QStringLiteral("VACUUM ANALYZE"));
+    }
+};
+
+// The stock-in form's frame, its list run with the given condition.
+class ListForm : public ToolbarForm {
+public:
+    ListForm() : ToolbarForm(toolbarMember(QStringLiteral("FrminvOrder"))) {}
+    void list(const SearchCondition &where) { runList(where, {}); }
+};
+
+// The first paint of the list's rows after start.
+class FirstPaint : public QObject {
+public:
+    QElapsedTimer clock;
+    qint64 first = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && first < 0 && clock.isValid())
+            first = clock.nsecsElapsed();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+SearchCondition condition(const QString &expression, const QString &value)
+{
+    SearchCondition where;
+    SearchClause clause;
+    clause.expression = expression;
+    clause.value = value;
+    where.append(clause);
+    return where;
+}
+
+void printPlan(const QString &connString, const BoundSql &sql)
+{
+    Db db(connString);
+    QSqlQuery q = db.query();
+    if (db.backend() == Backend::PostgreSQL) {
+        // PostgreSQL prepares no EXPLAIN: a statement prepared by hand is explained with its values.
+        QString text = sql.text;
+        for (int i = 1; text.contains(QLatin1Char('?')); ++i)
+            text.replace(text.indexOf(QLatin1Char('?')), 1, QStringLiteral("$%1").arg(i));
+        QStringList values;
+        for (const QVariant &v : sql.values)
+            values << QLatin1Char('\'') + v.toString().replace(QStringLiteral("'"), QStringLiteral("''")) +
+                          QLatin1Char('\'');
+        db.exec(QStringLiteral("PREPARE bench_plan AS ") + text);
+        if (!q.exec(QStringLiteral("EXPLAIN EXECUTE bench_plan (") + values.join(QStringLiteral(", ")) +
+                    QLatin1Char(')')))
+            throw DbError(q.lastError().text());
+    } else {
+        prepareOrThrow(q, QStringLiteral("EXPLAIN QUERY PLAN ") + sql.text);
+        bindValues(q, sql.values);
+        execOrThrow(q);
+    }
+    const int last = q.record().count() - 1;
+    while (q.next())
+        std::printf("    %s\n", qPrintable(q.value(last).toString()));
+    q.finish();
+    if (db.backend() == Backend::PostgreSQL)
+        db.exec(QStringLiteral("DEALLOCATE bench_plan"));
+}
+
+SearchCondition wholePeriod()
+{
+    return condition(QStringLiteral("VW_In_InDetail.CheckFlag"), QStringLiteral("Y"));
+}
+
+// One product's lines, its code typed in lower case, against the same rows read by the exact code.
+void oneProduct(const BenchBackend &backend, const ListBenchSet &set, int rounds)
+{
+    const ToolbarMember &member = toolbarMember(QStringLiteral("FrminvOrder"));
+    const SearchCondition where = condition(QStringLiteral("VW_In_InDetail.prdcode"), productCode(1).toLower());
+    const QString floorSql = member.select + QStringLiteral(" WHERE prdcode = ? AND iyear = ? AND iperiod = ?");
+    const int lines = kLines / kProducts;
+    printPlan(set.connString(), listQuerySql(member.select, where, member.periodFilter, kYear, kPeriod, {}, {}));
+    ListForm form;
+    form.resize(1000, 640);
+    const PairedRounds r = PairedRounds::run(
+        rounds * 4,
+        [&] {
+            form.list(where);
+            return form.MsgFind->Rows() == lines + 2;
+        },
+        [&] {
+            Db db(set.connString());
+            return readEveryRow(db, floorSql, {productCode(1), kYear, kPeriod}) == lines;
+        });
+    std::printf("%-10s one product's %d lines: list %7.2f ms  read by exact code %7.2f ms  ratio %5.2f%s\n",
+                qPrintable(backend.name), lines, r.unit * 1e3, r.floor * 1e3, r.ratio(),
+                r.ok ? "" : "  (rows missing)");
+}
+
+struct Times {
+    QList<double> firstRows, lastRow, read;
+};
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+bool runBackend(const BenchBackend &backend, int rounds)
+{
+    ListBenchSet set(backend.info);
+    PubVar.ConnString = set.connString();
+    PubVar.CurYear = qint16(kYear);
+    PubVar.CurPeriod = qint16(kPeriod);
+    const ToolbarMember &member = toolbarMember(QStringLiteral("FrminvOrder"));
+    const BoundSql sql =
+        listQuerySql(member.select, wholePeriod(), member.periodFilter, kYear, kPeriod, {}, member.listOrder);
+
+    printPlan(set.connString(), sql);
+    Times times;
+    bool ok = true;
+    for (int round = 0; round < rounds; ++round)
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((round + turn) % 2 == 0) {
+                ListForm form;
+                form.resize(1000, 640);
+                form.show();
+                QApplication::processEvents();
+                FirstPaint paint;
+                form.MsgFind->viewport()->installEventFilter(&paint);
+                paint.clock.start();
+                form.list(wholePeriod());
+                const qint64 last = paint.clock.nsecsElapsed();
+                ok = form.MsgFind->Rows() == kLines + 2 && ok;
+                times.firstRows.append((paint.first < 0 ? last : paint.first) / 1e9);
+                times.lastRow.append(last / 1e9);
+            } else {
+                QElapsedTimer clock;
+                clock.start();
+                Db db(set.connString());
+                ok = readEveryRow(db, sql.text, sql.values) == kLines && ok;
+                times.read.append(clock.nsecsElapsed() / 1e9);
+            }
+        }
+    const double whole = median(times.lastRow);
+    const double read = median(times.read);
+    std::printf("%-10s first screenful %7.1f ms  last row %7.1f ms  plain read %7.1f ms  ratio %5.2f%s\n",
+                qPrintable(backend.name), median(times.firstRows) * 1e3, whole * 1e3, read * 1e3,
+                read > 0 ? whole / read : 0, ok ? "" : "  (rows missing)");
+    oneProduct(backend, set, rounds);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    int rounds = 5;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--rounds") == 0)
+            rounds = std::max(1, std::atoi(argv[i + 1]));
+    try {
+        QTemporaryDir dir;
+        std::printf("medians of %d rounds; %d stock-in lines in the period\n", rounds, kLines);
+        bool ok = true;
+        for (const BenchBackend &backend : benchBackends(dir.path(), QStringLiteral("bench_list")))
+            ok = runBackend(backend, rounds) && ok;
+        return ok ? 0 : 3;
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+        return 1;
+    } catch (const std::invalid_argument &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+}
