@@ -10,7 +10,7 @@
 #include "client/query/search_store.h"
 #include "client/query/toolbarform.h"
 #include "client/query/toolbarmember.h"
-#include "client/shell/pubvar.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/ui/flexgrid.h"
 
 #include <QApplication>

@@ -18,7 +18,7 @@
 #include "platform/plugin/clsserver.h"
 #include "platform/plugin/createobject.h"
 #include "platform/ui/flexgrid.h"
-#include "platform/ui/format.h"
+#include "platform/text/format.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/testing/formdriver.h"
 #include "platform/ui/testing/msgboxscript.h"
