@@ -46,7 +46,16 @@ QPoint cellCorner(FlexGrid *grid, QWidget *control)
 
 void floatOverCell(FlexGrid *grid, QWidget *control, int widthPixels)
 {
-    control->setGeometry(QRect(cellCorner(grid, control), QSize(widthPixels, control->height())));
+    QRect place(cellCorner(grid, control), QSize(std::max(widthPixels, control->minimumWidth()), control->height()));
+    // An editor wider than its cell (a column of no width at the grid's right edge) stays within its
+    // parent, where the clerk sees what he types.
+    if (const QWidget *parent = control->parentWidget()) {
+        if (place.right() >= parent->width())
+            place.moveRight(parent->width() - 1);
+        if (place.left() < 0)
+            place.moveLeft(0);
+    }
+    control->setGeometry(place);
     control->setVisible(true);
     control->raise();
     control->setFocus();
