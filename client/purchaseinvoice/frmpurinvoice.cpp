@@ -781,7 +781,8 @@ void FrmPurInvoice::SaveInvoice()
             replaceId = stored->id;
         }
         qint64 numid = 0;
-        if (saveInvoice(PubVar.ConnString, *header, *lines, replaceId, nullptr, &numid) != purchaseinvoice::SaveInvoice::Saved) {
+        if (saveInvoice(PubVar.ConnString, *header, *lines, replaceId, nullptr, &numid) !=
+            purchaseinvoice::SaveInvoice::Saved) {
             saveFailed();
             return;
         }

@@ -71,4 +71,3 @@ struct ReviewedStockOut {
     std::optional<StockOutPostingResult> posted;
 };
 ReviewedStockOut reviewAndPostStockOut(const QString &connString, const StockOutPosting &posting);
-
