@@ -50,3 +50,12 @@ QString documentCode(const QString &letter, int year, int period, qint64 numid)
     return letter + QString::number(year).right(2) + QStringLiteral("%1").arg(period, 2, 10, QLatin1Char('0')) +
            QStringLiteral("%1").arg(numid, 4, 10, QLatin1Char('0'));
 }
+
+std::optional<qint64> readDocumentNumber(const QString &text)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    if (!ok || n < 1)
+        return std::nullopt;
+    return n;
+}

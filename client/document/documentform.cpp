@@ -168,11 +168,7 @@ QString DocumentForm::numberBoxText() const
 
 std::optional<qint64> DocumentForm::strictDocumentNumber(const QString &text)
 {
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
-    if (!ok || n < 1)
-        return std::nullopt;
-    return n;
+    return readDocumentNumber(text);
 }
 
 void DocumentForm::refuseUnreadable(NumberedDocument document, const QString &refusal) const
