@@ -331,10 +331,11 @@ QList<QVariantList> listOf(const char *form, const SearchCondition &where)
 bool costsOf(const QList<QVariantList> &rows, int column)
 {
     double sum = 0;
-    withUnitCosts(CostPeriod::Previous, [&](const CostLookup &cost) {
-        for (const QVariantList &row : rows)
-            sum += cost(row.value(column).toString());
-    });
+    withUnitCosts(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod, CostPeriod::Previous,
+                  [&](const CostLookup &cost) {
+                      for (const QVariantList &row : rows)
+                          sum += cost(row.value(column).toString());
+                  });
     benchmark::DoNotOptimize(sum);
     return !rows.isEmpty();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "client/reports/unit_costs.h"
 
-#include <functional>
+#include <QString>
 
 class FlexGrid;
 class QDate;
@@ -11,9 +11,6 @@ class QDate;
 // grid's texts as the clerk sees them: each step reads back what the one before wrote, group
 // separators included. Rows without a code in the key column (the totals and the closing empty row)
 // are left alone.
-
-// A product's unit cost; 0 or less means the product has none.
-using CostLookup = std::function<double(const QString &prdCode)>;
 
 // Stock item balance: unit cost (plain) into column 5 and quantity x cost ("0.00") into column 6 of
 // each product row, or "暂无核算信息" in both when the product has no cost.

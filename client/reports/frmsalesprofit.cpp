@@ -5,6 +5,7 @@
 #include "client/reports/analysis_rules.h"
 #include "client/reports/report_resize.h"
 #include "client/reports/unit_costs.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/twips.h"
 
@@ -27,7 +28,8 @@ void FrmSalesProfit::loaddata()
 // Every list values at the previous period's cost, whatever Check1 shows.
 void FrmSalesProfit::computeColumns()
 {
-    withUnitCosts(CostPeriod::Previous, [this](const CostLookup &cost) { valueSalesLines(*MsgFind, cost); });
+    withUnitCosts(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod, CostPeriod::Previous,
+                  [this](const CostLookup &cost) { valueSalesLines(*MsgFind, cost); });
 }
 
 void FrmSalesProfit::writeTotals()
@@ -49,7 +51,8 @@ void FrmSalesProfit::Check1_Click()
         return;
     trapped([this] {
         const CostPeriod period = Check1->isChecked() ? CostPeriod::Current : CostPeriod::Previous;
-        withUnitCosts(period, [this](const CostLookup &cost) { valueSalesLines(*MsgFind, cost); });
+        withUnitCosts(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod, period,
+                      [this](const CostLookup &cost) { valueSalesLines(*MsgFind, cost); });
         // The old totals and closing rows give way to two empty rows; the totals go into the first.
         MsgFind->setRows(MsgFind->Rows() - 2);
         MsgFind->setRows(MsgFind->Rows() + 2);

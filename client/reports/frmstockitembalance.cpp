@@ -2,6 +2,7 @@
 
 #include "client/reports/analysis_rules.h"
 #include "client/reports/unit_costs.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/ui/twips.h"
 
 FrmStockItemBalance::FrmStockItemBalance(QWidget *parent)
@@ -12,5 +13,6 @@ FrmStockItemBalance::FrmStockItemBalance(QWidget *parent)
 
 void FrmStockItemBalance::computeColumns()
 {
-    withUnitCosts(CostPeriod::Previous, [this](const CostLookup &cost) { valueStockRows(*MsgFind, cost); });
+    withUnitCosts(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod, CostPeriod::Previous,
+                  [this](const CostLookup &cost) { valueStockRows(*MsgFind, cost); });
 }

@@ -1,6 +1,7 @@
 #include "client/reports/tests/analysis_fixture.h"
 #include "client/reports/unit_costs.h"
 #include "client/shell/procedures/getzwfunction.h"
+#include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/text/format.h"
 #include "schema/testing/testaccountset.h"
@@ -196,7 +197,7 @@ void TstAnalysisViews::unitCostsOfEitherPeriod()
     for (CostPeriod which : {CostPeriod::Previous, CostPeriod::Current}) {
         QList<double> looked;
         const quint64 opened = Db::connectionsOpened();
-        withUnitCosts(which, [&](const CostLookup &cost) {
+        withUnitCosts(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod, which, [&](const CostLookup &cost) {
             for (const QString &code : codes)
                 looked << cost(code);
         });
