@@ -1,6 +1,7 @@
 #include "client/salesinvoice/invoice_print_store.h"
 
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 #include "platform/text/format.h"
 
 #include <QSqlQuery>
@@ -60,15 +61,15 @@ void readTotal(Db &conn, qint64 id, InvoiceSheet &sheet)
 void readLines(Db &conn, qint64 id, InvoiceSheet &sheet)
 {
     // One row past the printable ones tells the printing that the copy holds too many.
-    QSqlQuery q = run(conn,
-                      QStringLiteral("SELECT i.itemname, i.guige, i.unit, d.fpQty, d.fpPrice, d.fpQty * d.fpPrice "
-                                     "FROM invoicedetailTemp d INNER JOIN itemdef i ON d.ItemID = i.itemid "
-                                     "WHERE d.InvoiceID = ? ORDER BY d.lineid LIMIT ?"),
-                      {id, kSheetMaxLines + 1});
-    while (q.next())
-        sheet.lines.append({textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)),
-                            optionalNumber(q.value(3)), optionalNumber(q.value(4)), optionalNumber(q.value(5))});
-    q.finish();
+    sheet.lines +=
+        rows(conn,
+             QStringLiteral("SELECT i.itemname, i.guige, i.unit, d.fpQty, d.fpPrice, d.fpQty * d.fpPrice "
+                            "FROM invoicedetailTemp d INNER JOIN itemdef i ON d.ItemID = i.itemid "
+                            "WHERE d.InvoiceID = ? ORDER BY d.lineid LIMIT ?"),
+             {id, kSheetMaxLines + 1}, [](const QSqlQuery &q) {
+                 return SheetLine{textValue(q.value(0)),      textValue(q.value(1)),      textValue(q.value(2)),
+                                  optionalNumber(q.value(3)), optionalNumber(q.value(4)), optionalNumber(q.value(5))};
+             });
 }
 
 } // namespace
@@ -90,18 +91,15 @@ QList<InvoiceToPrint> invoicesToPrint(const QString &connString, const QDate &da
                                       const QString &to)
 {
     Db conn(connString);
-    QSqlQuery q =
-        all ? run(conn, QStringLiteral("SELECT id, InvoiceCode FROM InvoiceFile WHERE pctime = ? ORDER BY InvoiceCode"),
-                  {dateText(date)})
-            : run(conn,
-                  QStringLiteral("SELECT id, InvoiceCode FROM InvoiceFile WHERE InvoiceCode <= ? AND InvoiceCode >= ? "
-                                 "AND pctime = ? ORDER BY id DESC"),
-                  {to.trimmed(), from.trimmed(), dateText(date)});
-    QList<InvoiceToPrint> rows;
-    while (q.next())
-        rows.append({intValue(q.value(0)), textValue(q.value(1))});
-    q.finish();
-    return rows;
+    const QString sql =
+        all ? QStringLiteral("SELECT id, InvoiceCode FROM InvoiceFile WHERE pctime = ? ORDER BY InvoiceCode")
+            : QStringLiteral("SELECT id, InvoiceCode FROM InvoiceFile WHERE InvoiceCode <= ? AND InvoiceCode >= ? "
+                             "AND pctime = ? ORDER BY id DESC");
+    const QVariantList values =
+        all ? QVariantList{dateText(date)} : QVariantList{to.trimmed(), from.trimmed(), dateText(date)};
+    return rows(conn, sql, values, [](const QSqlQuery &q) {
+        return InvoiceToPrint{intValue(q.value(0)), textValue(q.value(1))};
+    });
 }
 
 std::optional<InvoiceSheet> invoiceSheet(const QString &connString, qint64 invoiceId)

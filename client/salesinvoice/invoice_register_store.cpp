@@ -2,6 +2,7 @@
 
 #include "client/salesinvoice/invoice_register_numbers.h"
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 #include "platform/text/format.h"
 
 #include <QSqlQuery>
@@ -11,15 +12,11 @@ namespace salesinvoice {
 QList<InvoiceEdition> invoiceEditions(const QString &connString)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT 版别代码, 版别名称, 备注 FROM 发票版别 ORDER BY 版别代码"));
-    execOrThrow(q);
-    QList<InvoiceEdition> editions;
-    while (q.next())
-        editions << InvoiceEdition{textValue(q.value(0)).trimmed(), textValue(q.value(1)).trimmed(),
-                                   textValue(q.value(2)).trimmed()};
-    q.finish();
-    return editions;
+    return rows(conn, QStringLiteral("SELECT 版别代码, 版别名称, 备注 FROM 发票版别 ORDER BY 版别代码"), {},
+                [](const QSqlQuery &q) {
+                    return InvoiceEdition{textValue(q.value(0)).trimmed(), textValue(q.value(1)).trimmed(),
+                                          textValue(q.value(2)).trimmed()};
+                });
 }
 
 RegisterGroupResult registerInvoiceGroup(const QString &connString, const InvoiceGroupEntry &entry,

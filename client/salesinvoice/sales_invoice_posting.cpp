@@ -4,6 +4,7 @@
 #include "platform/db/balance.h"
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
+#include "platform/db/rows.h"
 #include "platform/text/format.h"
 
 #include <algorithm>
@@ -32,10 +33,7 @@ InvoicePostingResult SalesInvoicePoster::post(qint64 invoiceId, const QString &c
     // grow and trim the heap at every posting. The row stamped is read by its key instead.
     QSqlQuery &stamp = m_db.prepared(QStringLiteral("UPDATE InvoiceFile SET CHECKflag = 'Y', CheckMan = ? "
                                                     "WHERE id = ? AND Flag = 'Y' AND CHECKflag = 'N'"));
-    bindValues(stamp, {checkMan, invoiceId});
-    execOrThrow(stamp);
-    const bool stamped = stamp.numRowsAffected() > 0;
-    stamp.finish();
+    const bool stamped = changed(stamp, {checkMan, invoiceId});
     if (!stamped) {
         const QVariant found = m_db.scalar(QStringLiteral("SELECT 1 FROM InvoiceFile WHERE id = ?"), {invoiceId});
         return {found.isNull() ? PostInvoice::Missing : PostInvoice::VoidOrPosted, {}};
@@ -61,12 +59,9 @@ InvoicePostingResult SalesInvoicePoster::post(qint64 invoiceId, const QString &c
     openItem.finish();
 
     QSqlQuery &lineQuery = m_db.prepared(QStringLiteral("SELECT PrdCode, qty FROM invoicedetail WHERE id = ?"));
-    bindValues(lineQuery, {invoiceId});
-    execOrThrow(lineQuery);
-    QList<PostedLine> lines;
-    while (lineQuery.next())
-        lines.append({textValue(lineQuery.value(0)).trimmed(), doubleValue(lineQuery.value(1))});
-    lineQuery.finish();
+    QList<PostedLine> lines = rows(lineQuery, {invoiceId}, [](const QSqlQuery &q) {
+        return PostedLine{textValue(q.value(0)).trimmed(), doubleValue(q.value(1))};
+    });
     // In product order, so that two postings of the same goods never wait for each other in a circle.
     std::stable_sort(lines.begin(), lines.end(),
                      [](const PostedLine &a, const PostedLine &b) { return a.prdCode < b.prdCode; });

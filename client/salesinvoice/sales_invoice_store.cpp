@@ -3,6 +3,7 @@
 #include "client/document/document_numbering.h"
 #include "client/salesinvoice/invoice_lines.h"
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 #include "platform/text/format.h"
 
 #include <cmath>
@@ -155,17 +156,15 @@ SaveInvoiceResult saveSalesInvoice(const QString &connString, const SalesInvoice
         return SaveInvoiceResult::NumberTaken;
     if (!v.red) {
         // Conditional, so that a number used meanwhile at another desk is not used twice.
-        QSqlQuery mark = conn.query();
-        prepareOrThrow(mark, QStringLiteral("UPDATE 发票领用 SET 状态 = '已开' WHERE 发票代码 = ? AND 发票组 = ? "
-                                            "AND 状态 <> '已开'"));
-        bindValues(mark, {v.invoiceCode, v.group});
-        execOrThrow(mark);
-        const int marked = mark.numRowsAffected();
-        mark.finish();
+        const bool marked =
+            changed(conn,
+                    QStringLiteral("UPDATE 发票领用 SET 状态 = '已开' WHERE 发票代码 = ? AND 发票组 = ? "
+                                   "AND 状态 <> '已开'"),
+                    {v.invoiceCode, v.group});
         // A number the register does not hold is saved unmarked.
-        if (marked == 0 && !conn.scalar(QStringLiteral("SELECT 1 FROM 发票领用 WHERE 发票代码 = ? AND 发票组 = ?"),
-                                        {v.invoiceCode, v.group})
-                                .isNull())
+        if (!marked && !conn.scalar(QStringLiteral("SELECT 1 FROM 发票领用 WHERE 发票代码 = ? AND 发票组 = ?"),
+                                    {v.invoiceCode, v.group})
+                            .isNull())
             return SaveInvoiceResult::NumberTaken;
     }
     qint64 id = 0;
@@ -205,15 +204,7 @@ QList<T> readRows(const QString &connString, const QString &sql, const QVariantL
                   const std::function<T(const QSqlQuery &)> &read)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, sql);
-    bindValues(q, values);
-    execOrThrow(q);
-    QList<T> list;
-    while (q.next())
-        list.append(read(q));
-    q.finish();
-    return list;
+    return rows(conn, sql, values, read);
 }
 
 QString firstTrimmed(const QSqlQuery &q)
@@ -343,15 +334,10 @@ VoidInvoice voidSalesInvoice(const QString &connString, qint64 id)
 {
     {
         Db conn(connString);
-        QSqlQuery q = conn.query();
         // Only a valid, unposted invoice: one posted at another desk meanwhile stays posted.
-        prepareOrThrow(q, QStringLiteral("UPDATE InvoiceFile SET Flag = 'N' WHERE id = ? AND Flag = 'Y' "
-                                         "AND CHECKflag = 'N'"));
-        bindValues(q, {id});
-        execOrThrow(q);
-        const bool voided = q.numRowsAffected() > 0;
-        q.finish();
-        if (voided)
+        if (changed(conn,
+                    QStringLiteral("UPDATE InvoiceFile SET Flag = 'N' WHERE id = ? AND Flag = 'Y' AND CHECKflag = 'N'"),
+                    {id}))
             return VoidInvoice::Voided;
     }
     return invoiceState(connString, id) == InvoiceState::Missing ? VoidInvoice::Missing : VoidInvoice::VoidOrPosted;
