@@ -78,19 +78,13 @@ SnapshotResult takeSnapshot(const QString &connString, SnapshotKind kind, int ye
 
     // The whole view first: its count sizes the progress, and the inserts follow on the same connection.
     QList<QVariantList> rows;
-    {
-        QSqlQuery q = db.query();
-        q.setForwardOnly(true);
-        prepareOrThrow(q, QString::fromLatin1(shape.select));
-        execOrThrow(q);
-        while (q.next()) {
-            QVariantList row{year, period};
-            for (int i = 0; i < shape.keys; ++i)
-                row.append(textValue(q.value(i)));
-            row.append(round15(doubleValue(q.value(shape.keys))));
-            rows.append(row);
-        }
-    }
+    forEachRow(db, QString::fromLatin1(shape.select), {}, [&](const QSqlQuery &q) {
+        QVariantList row{year, period};
+        for (int i = 0; i < shape.keys; ++i)
+            row.append(textValue(q.value(i)));
+        row.append(round15(doubleValue(q.value(shape.keys))));
+        rows.append(row);
+    });
     if (rows.isEmpty()) {
         tx.commit();
         return {SnapshotOutcome::Taken, 0};
@@ -135,15 +129,8 @@ CostingResult runCosting(const QString &connString, int year, int period, const 
     if (periodHasRows(db, QStringLiteral("Acc_Prd_Sub"), year, period))
         return {CostingOutcome::AlreadyCosted, {}, 0};
 
-    QStringList products;
-    {
-        QSqlQuery q = db.query();
-        q.setForwardOnly(true);
-        prepareOrThrow(q, QStringLiteral("SELECT PrdCode FROM B_PrdFile ORDER BY PrdCode"));
-        execOrThrow(q);
-        while (q.next())
-            products.append(textValue(q.value(0)));
-    }
+    const QStringList products =
+        column(db, QStringLiteral("SELECT PrdCode FROM B_PrdFile ORDER BY PrdCode"), {}, textValue);
     if (products.isEmpty()) {
         tx.commit();
         return {CostingOutcome::Saved, {}, 0};

@@ -60,21 +60,17 @@ Valuation valuate(const QString &connString, int year, int period, PriceSource p
         double qty = 0;
     };
     Db db(connString);
-    QList<Pending> pending;
-    {
-        QSqlQuery q = db.query();
-        q.setForwardOnly(true);
-        prepareOrThrow(q, QStringLiteral("SELECT VencherID, VencherName, prdcode, prdname, guige, unit, QTY "
-                                         "FROM ZG_Prd_Search ORDER BY ID"));
-        execOrThrow(q);
-        while (q.next()) {
-            Pending p;
-            for (int c = 0; c < 6; ++c)
-                p.names.append(textValue(q.value(c)));
-            p.qty = doubleValue(q.value(6));
-            pending.append(p);
-        }
-    }
+    const QList<Pending> pending =
+        rows(db,
+             QStringLiteral("SELECT VencherID, VencherName, prdcode, prdname, guige, unit, QTY "
+                            "FROM ZG_Prd_Search ORDER BY ID"),
+             {}, [](const QSqlQuery &q) {
+                 Pending p;
+                 for (int c = 0; c < 6; ++c)
+                     p.names.append(textValue(q.value(c)));
+                 p.qty = doubleValue(q.value(6));
+                 return p;
+             });
     Valuation out;
     if (pending.isEmpty()) {
         out.total = valuationTotal({});

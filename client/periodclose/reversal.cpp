@@ -51,14 +51,10 @@ ReversalResult runReversal(const QString &connString, int year, int period, cons
             sql += QStringLiteral(" AND VendorID = ? AND prdcode = ?");
             values << only->vendorId << only->prdCode;
         }
-        QSqlQuery q = db.query();
-        q.setForwardOnly(true);
-        prepareOrThrow(q, sql + QStringLiteral(" ORDER BY id, DetailID"));
-        bindValues(q, values);
-        execOrThrow(q);
-        while (q.next())
-            lines.append({textValue(q.value(0)), textValue(q.value(1)), doubleValue(q.value(2)),
-                          doubleValue(q.value(3)), intValue(q.value(4))});
+        lines = rows(db, sql + QStringLiteral(" ORDER BY id, DetailID"), values, [](const QSqlQuery &q) {
+            return ReversalLine{textValue(q.value(0)), textValue(q.value(1)), doubleValue(q.value(2)),
+                                doubleValue(q.value(3)), intValue(q.value(4))};
+        });
     }
     if (lines.isEmpty()) {
         tx.commit();
@@ -67,8 +63,6 @@ ReversalResult runReversal(const QString &connString, int year, int period, cons
 
     QList<OpenGoods> open;
     {
-        QSqlQuery q = db.query();
-        q.setForwardOnly(true);
         // A pair's run reads and leaves only that pair's goods: nothing else reads the work table, and
         // copying a whole snapshot for one ledger would cost as much as the month-end's run.
         QString sql = QStringLiteral("SELECT vencherid, prdcode, qty FROM Acc_procure_Prd "
@@ -78,11 +72,9 @@ ReversalResult runReversal(const QString &connString, int year, int period, cons
             sql += QStringLiteral(" AND vencherid = ? AND prdcode = ?");
             values << only->vendorId << only->prdCode;
         }
-        prepareOrThrow(q, sql + QStringLiteral(" ORDER BY vencherid, prdcode"));
-        bindValues(q, values);
-        execOrThrow(q);
-        while (q.next())
-            open.append({textValue(q.value(0)), textValue(q.value(1)), doubleValue(q.value(2))});
+        open = rows(db, sql + QStringLiteral(" ORDER BY vencherid, prdcode"), values, [](const QSqlQuery &q) {
+            return OpenGoods{textValue(q.value(0)), textValue(q.value(1)), doubleValue(q.value(2))};
+        });
     }
 
     const ReversalAllocation allocation = allocateReversal(lines, open);

@@ -3,6 +3,7 @@
 #include "client/reports/ledger_descriptor.h"
 #include "client/shell/procedures/shared_procedures_store.h"
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 #include "platform/text/format.h"
 
 #include <optional>
@@ -81,17 +82,10 @@ LedgerStatement movementStatement(const LedgerDescriptor &ledger, const LedgerRe
 
 QList<LedgerMovement> movementsOf(Db &db, const LedgerStatement &statement)
 {
-    QSqlQuery q = db.query();
-    // Read once, front to back: a scrollable query keeps every row it has passed.
-    q.setForwardOnly(true);
-    prepareOrThrow(q, statement.sql);
-    bindValues(q, statement.values);
-    execOrThrow(q);
-    QList<LedgerMovement> rows;
-    while (q.next())
-        rows.append({q.value(0), q.value(1), q.value(2), q.value(3)});
-    q.finish();
-    return rows;
+    // Read once, front to back (rows reads forward only): a scrollable query keeps every row it has passed.
+    return rows(db, statement.sql, statement.values, [](const QSqlQuery &q) {
+        return LedgerMovement{q.value(0), q.value(1), q.value(2), q.value(3)};
+    });
 }
 
 // A cell as the grid shows it: a stored number as plain text, NULL empty. number receives what the text
