@@ -2,6 +2,7 @@
 
 #include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 #include "platform/ui/msgbox.h"
 
 namespace {
@@ -21,16 +22,9 @@ bool refuse()
 QStringList accountRights(const QString &connString, const QString &systemName, const QString &account)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(
-        q, QStringLiteral("SELECT Classname FROM SysAdminDetail WHERE SysName = ? AND upper(UserID) = upper(?)"));
-    bindValues(q, {systemName, account});
-    execOrThrow(q);
-    QStringList rights;
-    while (q.next())
-        rights.append(textValue(q.value(0)).trimmed());
-    q.finish();
-    return rights;
+    return column(conn,
+                  QStringLiteral("SELECT Classname FROM SysAdminDetail WHERE SysName = ? AND upper(UserID) = upper(?)"),
+                  {systemName, account}, [](const QVariant &v) { return textValue(v).trimmed(); });
 }
 
 bool HasRight(const QString &moduleName)

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 #include "platform/workbook/workbook.h"
 
 namespace {
@@ -18,58 +19,37 @@ void report(const Progress &progress, int done)
 QList<AccountEntry> listAccounts(const QString &connString)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT username, useri FROM sysadmfile"));
-    execOrThrow(q);
-    QList<AccountEntry> rows;
-    while (q.next())
-        rows.append({textValue(q.value(0)), textValue(q.value(1))});
-    q.finish();
-    return rows;
+    return rows(conn, QStringLiteral("SELECT username, useri FROM sysadmfile"), {}, [](const QSqlQuery &q) {
+        return AccountEntry{textValue(q.value(0)), textValue(q.value(1))};
+    });
 }
 
 QList<GrantedRight> grantedRights(const QString &connString, const QString &account)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT Alias, SysName, Remark, Classname FROM SysAdminDetail "
-                                     "WHERE upper(UserID) = upper(?) ORDER BY SysName"));
-    bindValues(q, {account});
-    execOrThrow(q);
-    QList<GrantedRight> rows;
-    while (q.next()) {
-        rows.append({textValue(q.value(0)).trimmed(), textValue(q.value(1)).trimmed(), textValue(q.value(2)).trimmed(),
-                     textValue(q.value(3)).trimmed()});
-    }
-    q.finish();
-    return rows;
+    return rows(conn,
+                QStringLiteral("SELECT Alias, SysName, Remark, Classname FROM SysAdminDetail "
+                               "WHERE upper(UserID) = upper(?) ORDER BY SysName"),
+                {account}, [](const QSqlQuery &q) {
+                    return GrantedRight{textValue(q.value(0)).trimmed(), textValue(q.value(1)).trimmed(),
+                                        textValue(q.value(2)).trimmed(), textValue(q.value(3)).trimmed()};
+                });
 }
 
 QStringList catalogueSystems(const QString &connString)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT SysName FROM SysClassDetail"));
-    execOrThrow(q);
-    QStringList names;
-    while (q.next())
-        names.append(textValue(q.value(0)).trimmed());
-    q.finish();
-    return names;
+    return column(conn, QStringLiteral("SELECT DISTINCT SysName FROM SysClassDetail"), {},
+                  [](const QVariant &v) { return textValue(v).trimmed(); });
 }
 
 QList<CatalogueModule> catalogueModules(const QString &connString, const QString &sysName)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT Alias, REMARK FROM SysClassDetail WHERE SysName = ?"));
-    bindValues(q, {sysName.trimmed()});
-    execOrThrow(q);
-    QList<CatalogueModule> rows;
-    while (q.next())
-        rows.append({textValue(q.value(0)).trimmed(), textValue(q.value(1)).trimmed()});
-    q.finish();
-    return rows;
+    return rows(conn, QStringLiteral("SELECT DISTINCT Alias, REMARK FROM SysClassDetail WHERE SysName = ?"),
+                {sysName.trimmed()}, [](const QSqlQuery &q) {
+                    return CatalogueModule{textValue(q.value(0)).trimmed(), textValue(q.value(1)).trimmed()};
+                });
 }
 
 GrantResult grantRights(const QString &connString, const QString &account, const QString &sysName,
@@ -115,14 +95,10 @@ void withdrawRights(const QString &connString, const QString &account, const QLi
 bool deleteModule(const QString &connString, const ModuleKey &module)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("DELETE FROM SysClassDetail WHERE id = (SELECT id FROM SysClassDetail "
-                                     "WHERE SysName = ? AND Alias = ? ORDER BY id LIMIT 1)"));
-    bindValues(q, {module.sysName, module.alias});
-    execOrThrow(q);
-    const bool deleted = q.numRowsAffected() > 0;
-    q.finish();
-    return deleted;
+    return changed(conn,
+                   QStringLiteral("DELETE FROM SysClassDetail WHERE id = (SELECT id FROM SysClassDetail "
+                                  "WHERE SysName = ? AND Alias = ? ORDER BY id LIMIT 1)"),
+                   {module.sysName, module.alias});
 }
 
 QList<CatalogueRow> catalogueRows(const Sheet &sheet)
