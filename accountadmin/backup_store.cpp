@@ -3,6 +3,7 @@
 #include "accountadmin/account_set_server.h"
 #include "accountadmin/install_store.h"
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,15 +34,7 @@ LoggedBackup readBackup(const QSqlQuery &q)
 QList<LoggedBackup> readBackups(const QString &localConnString, const QString &where, const QVariant &value)
 {
     Db db(localConnString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, kBackupColumns + where + QStringLiteral(" ORDER BY backupid"));
-    bindValues(q, {value});
-    execOrThrow(q);
-    QList<LoggedBackup> backups;
-    while (q.next())
-        backups.append(readBackup(q));
-    q.finish();
-    return backups;
+    return rows(db, kBackupColumns + where + QStringLiteral(" ORDER BY backupid"), {value}, readBackup);
 }
 
 std::unique_ptr<AccountSetServer> serverOf(const QString &server, const QString &login, const QString &password)
@@ -101,20 +94,18 @@ void backupAccountSet(const QString &localConnString, qint64 id, const QString &
 BackupLog readBackupLog(const QString &localConnString)
 {
     Db db(localConnString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT accdata AS 帐套名称, datebasebak AS 备份文件, cdate AS 备份日期, "
-                                     "path AS 备份路径 FROM databasebackup ORDER BY id"));
-    execOrThrow(q);
     BackupLog log;
     log.headings = {QStringLiteral("帐套名称"), QStringLiteral("备份文件"), QStringLiteral("备份日期"),
                     QStringLiteral("备份路径")};
-    while (q.next()) {
-        QStringList row;
-        for (int c = 0; c < log.headings.size(); ++c)
-            row.append(textValue(q.value(c)));
-        log.rows.append(row);
-    }
-    q.finish();
+    log.rows = rows(db,
+                    QStringLiteral("SELECT accdata AS 帐套名称, datebasebak AS 备份文件, cdate AS 备份日期, "
+                                   "path AS 备份路径 FROM databasebackup ORDER BY id"),
+                    {}, [&log](const QSqlQuery &q) {
+                        QStringList row;
+                        for (int c = 0; c < log.headings.size(); ++c)
+                            row.append(textValue(q.value(c)));
+                        return row;
+                    });
     return log;
 }
 

@@ -3,6 +3,7 @@
 #include "accountadmin/files.h"
 #include "platform/db/connstring.h"
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 #include "platform/db/passwordhash.h"
 #include "schema/schema.h"
 
@@ -139,14 +140,7 @@ void changeAdminPassword(const QString &connString, const QString &password)
 QList<AccountSetRecord> listAccountSets(const QString &connString)
 {
     Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, kRecordColumns + QStringLiteral(" ORDER BY creatdate DESC, id DESC"));
-    execOrThrow(q);
-    QList<AccountSetRecord> records;
-    while (q.next())
-        records.append(readRecord(q));
-    q.finish();
-    return records;
+    return rows(db, kRecordColumns + QStringLiteral(" ORDER BY creatdate DESC, id DESC"), {}, readRecord);
 }
 
 std::optional<AccountSetRecord> accountSetById(const QString &connString, qint64 id)
