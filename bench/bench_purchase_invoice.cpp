@@ -157,11 +157,13 @@ private:
 // The floor: the statements a posting needs, prepared once on one connection.
 class RawFloor : RawFloorBase {
 public:
-    explicit RawFloor(Db &db) : RawFloorBase(db)
+    explicit RawFloor(Db &db)
+        : RawFloorBase(db), m_period(db, {QStringLiteral("Acc_procure_Prd")}, {QStringLiteral("Acc_procure_Prd")})
     {
         m_stamp = prepared(QStringLiteral("UPDATE PurInvoiceFile SET Acctoken = 'Y', ADUEMP = ? WHERE "
                                           "ID = ? AND Acctoken = 'N'"));
-        m_header = prepared(QStringLiteral("SELECT VendorID, fptotal + Yunzafee FROM PurInvoiceFile WHERE ID = ?"));
+        m_header = prepared(
+            QStringLiteral("SELECT iyear, iperiod, VendorID, fptotal + Yunzafee FROM PurInvoiceFile WHERE ID = ?"));
         m_item = prepared(QStringLiteral("INSERT INTO PurInvoiceID_For_Fukuan (VendorID, PurInvoiceID, "
                                          "FpSUB, RemSUB, finishtoken) VALUES (?, ?, ?, ?, 'N')"));
         m_lines = prepared(QStringLiteral("SELECT M_code, fpQty FROM PurInvoiceDetail WHERE "
@@ -181,9 +183,13 @@ public:
         m_header.addBindValue(id);
         execOrThrow(m_header);
         m_header.next();
-        const QString vendor = m_header.value(0).toString();
-        const double amount = m_header.value(1).toDouble();
+        const int year = m_header.value(0).toInt();
+        const int period = m_header.value(1).toInt();
+        const QString vendor = m_header.value(2).toString();
+        const double amount = m_header.value(3).toDouble();
         m_header.finish();
+        if (!m_period.open(year, period))
+            return false;
         changed(m_item, {vendor, id, amount, amount});
         m_lines.addBindValue(id);
         execOrThrow(m_lines);
@@ -199,6 +205,7 @@ public:
     }
 
 private:
+    PeriodCheck m_period;
     QSqlQuery m_stamp, m_header, m_item, m_lines, m_goods;
 };
 

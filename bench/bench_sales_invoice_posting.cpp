@@ -123,15 +123,20 @@ private:
     QMap<QPair<QString, QString>, double> m_goods;
 };
 
-// The floor: the stamp, the open item and one bounded decrement per line, prepared once.
+// The floor: the stamp, the header read by its key, the period's check (and lock), the open item,
+// the stored lines and one bounded decrement per line, prepared once.
 class RawFloor : RawFloorBase {
 public:
-    explicit RawFloor(Db &db) : RawFloorBase(db)
+    explicit RawFloor(Db &db)
+        : RawFloorBase(db), m_period(db, {QStringLiteral("Acc_Sale_prd")}, {QStringLiteral("Acc_Sale_prd")})
     {
         m_stamp = prepared(QStringLiteral("UPDATE InvoiceFile SET CHECKflag = 'Y', CheckMan = ? "
                                           "WHERE id = ? AND Flag = 'Y' AND CHECKflag = 'N'"));
+        m_header =
+            prepared(QStringLiteral("SELECT iyear, iperiod, cstmid, TotalSub + fee FROM InvoiceFile WHERE id = ?"));
         m_item = prepared(QStringLiteral("INSERT INTO InvoiceID_For_Fukuan (cstmid, Invoiceid, FpSUB, RemSUB, "
                                          "finishtoken) VALUES (?, ?, ?, ?, 'N')"));
+        m_lines = prepared(QStringLiteral("SELECT PrdCode, qty FROM invoicedetail WHERE id = ?"));
         const QString left = Dialect::roundedBalance(db.backend(), QStringLiteral("qty + ?"));
         m_goods = prepared(QStringLiteral("UPDATE cstm_prd_qty_status SET qty = %1 WHERE cstmid = ? AND prdcode = ? "
                                           "AND %1 >= 0")
@@ -143,16 +148,33 @@ public:
         Transaction tx(m_db);
         if (!changed(m_stamp, {QStringLiteral("记账员"), v.id}))
             return false;
-        changed(m_item, {v.customer, v.id, v.amount, v.amount});
-        for (const auto &[product, qty] : v.lines)
-            if (!changed(m_goods, {-qty, v.customer, product, -qty}))
+        m_header.addBindValue(v.id);
+        execOrThrow(m_header);
+        m_header.next();
+        const int year = m_header.value(0).toInt();
+        const int period = m_header.value(1).toInt();
+        const QString customer = m_header.value(2).toString();
+        const double amount = m_header.value(3).toDouble();
+        m_header.finish();
+        if (!m_period.open(year, period))
+            return false;
+        changed(m_item, {customer, v.id, amount, amount});
+        m_lines.addBindValue(v.id);
+        execOrThrow(m_lines);
+        QList<std::pair<QString, double>> lines;
+        while (m_lines.next())
+            lines.append({m_lines.value(0).toString(), m_lines.value(1).toDouble()});
+        m_lines.finish();
+        for (const auto &[product, qty] : lines)
+            if (!changed(m_goods, {-qty, customer, product, -qty}))
                 return false;
         tx.commit();
         return true;
     }
 
 private:
-    QSqlQuery m_stamp, m_item, m_goods;
+    PeriodCheck m_period;
+    QSqlQuery m_stamp, m_header, m_item, m_lines, m_goods;
 };
 
 struct Rates {

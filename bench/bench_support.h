@@ -8,7 +8,9 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "platform/db/connstring.h"
@@ -128,6 +130,41 @@ protected:
     static bool changed(QSqlQuery &q, const QVariantList &values) { return changedRows(q, values); }
 
     Db &m_db;
+};
+
+// A posting's check of its period in plain SQL, prepared once: on PostgreSQL each side's snapshot table
+// locked in share mode in the order given, then the period's snapshot row looked for in each (in the
+// order a posting asks). True when no snapshot closes the period.
+class PeriodCheck {
+public:
+    // lockOrder and checkOrder name the same snapshot tables (Acc_procure_Prd, Acc_dept_prd, Acc_Sale_prd).
+    PeriodCheck(Db &db, const QStringList &lockOrder, const QStringList &checkOrder) : m_db(db), m_locked(lockOrder)
+    {
+        for (const QString &table : checkOrder)
+            m_checks.append(preparedStatement(db, QStringLiteral("SELECT 1 FROM ") + table +
+                                                      QStringLiteral(" WHERE iyear = ? AND iperiod = ? LIMIT 1")));
+    }
+
+    bool open(int year, int period)
+    {
+        if (m_db.backend() == Backend::PostgreSQL)
+            for (const QString &table : m_locked)
+                m_db.exec(QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN SHARE MODE"));
+        bool open = true;
+        for (QSqlQuery &q : m_checks) {
+            q.addBindValue(year);
+            q.addBindValue(period);
+            execOrThrow(q);
+            open = open && !q.next();
+            q.finish();
+        }
+        return open;
+    }
+
+private:
+    Db &m_db;
+    QStringList m_locked;
+    QList<QSqlQuery> m_checks;
 };
 
 // Two ways of doing the same work (side 0 the floor, side 1 the unit) take turns, `turn` items each,
