@@ -229,9 +229,10 @@ ReportCase payablesBalanceCase()
         ensureOpenItems(set);
         return runListQuery(set->connString(), list).size() >= 50000;
     };
+    // Kept row by row, as the list keeps what it shows.
     c.floor = [](const Set *set) {
         ensureOpenItems(set);
-        return readAll(set->connString(),
+        return keepAll(set->connString(),
                        QStringLiteral("SELECT o.VendorID, v.VencherName, f.PurInvoiceIDTrue, f.PurInvoiceDate, "
                                       "o.RemSUB FROM PurInvoiceID_For_Fukuan o "
                                       "JOIN PurInvoiceFile f ON f.ID = o.PurInvoiceID "

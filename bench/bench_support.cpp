@@ -56,6 +56,13 @@ void createBenchCounters(Db &db, int numbers, int products)
         changedRows(q, {i, productCode(i)});
 }
 
+void addBenchProducts(Db &db)
+{
+    db.exec(
+        QStringLiteral("INSERT INTO B_PrdFile (PrdCode, PrdName, guige, unit, FZCode) "
+                       "SELECT code, '产品名称' || code, '规格' || CAST(n % 50 AS TEXT), '个', code FROM bench_prd"));
+}
+
 void addStoredLines(Db &db, int lines, int openItems)
 {
     const int documents = std::max(1, lines / 40);
@@ -121,6 +128,26 @@ qint64 readEveryRow(Db &db, const QString &sql, const QVariantList &values)
         for (int c = 0; c < columns; ++c)
             benchmark::DoNotOptimize(q.value(c));
         ++rows;
+    }
+    q.finish();
+    return rows;
+}
+
+QList<QVariantList> keepEveryRow(Db &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = db.query();
+    q.setForwardOnly(true);
+    prepareOrThrow(q, sql);
+    bindValues(q, values);
+    execOrThrow(q);
+    QList<QVariantList> rows;
+    const int columns = q.record().count();
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row.append(q.value(c));
+        rows.append(row);
     }
     q.finish();
     return rows;

@@ -89,9 +89,22 @@ inline QString vendorCode(int i)
     return QStringLiteral("V0101%1").arg(i, 4, 10, QLatin1Char('0'));
 }
 
+// What the large account sets share (the month-end's and the list's): the period they fill, their
+// catalogue and the lines of a document.
+namespace largeset {
+constexpr int kYear = 2026;
+constexpr int kPeriod = 3;
+constexpr int kProducts = 10000;
+constexpr int kLinesPerDocument = 10;
+} // namespace largeset
+
 // The counting tables a set made by plain SQL is built from, in the caller's transaction: bench_n holds
 // 0 .. numbers - 1, bench_prd each product's number n and its code (productCode(n)).
 void createBenchCounters(Db &db, int numbers, int products);
+
+// The products of bench_prd in the catalogue, each with a name, a specification, a unit and a quick
+// code of its own, in the caller's transaction.
+void addBenchProducts(Db &db);
 
 // Stored documents that no posting of a benchmark touches, in the caller's transaction: `lines` posted
 // lines in 2020/01, a quarter each of receipts, stock-out notes, purchase and sales invoices, ten lines
@@ -102,6 +115,10 @@ void addStoredLines(Db &db, int lines, int openItems);
 // Reads every row and column of a statement to the end, as a floor's hand-written read does; the
 // number of rows.
 qint64 readEveryRow(Db &db, const QString &sql, const QVariantList &values = {});
+
+// Reads every row of a statement to the end and keeps each row's values, as a list the clerk opens
+// is kept.
+QList<QVariantList> keepEveryRow(Db &db, const QString &sql, const QVariantList &values = {});
 
 // A statement of a floor, prepared once on its connection.
 inline QSqlQuery preparedStatement(Db &db, const QString &sql)
