@@ -8,6 +8,7 @@
 // meet the same load of the machine; their medians give the rates. Each prints its ratio to the floor.
 //
 //   bench_purchase_invoice [--benchmark_...]
+//   bench_purchase_invoice --growth   the unit's posting beside 10,000 and beside 1,000,000 stored lines
 //   TRADIVO_BENCH_PG=<ConnString of a PostgreSQL server> adds the PostgreSQL runs.
 
 #include <benchmark/benchmark.h>
@@ -29,6 +30,7 @@
 #include "schema/accountset.h"
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -365,8 +367,47 @@ std::unique_ptr<BenchSet> benchSet(ConnInfo info, const QString &name, int invoi
 
 } // namespace
 
+// --growth: the unit's posting beside 10,000 and beside 1,000,000 stored lines, in turns.
+int runGrowth()
+{
+    try {
+        QTemporaryDir dir;
+        const QList<BenchBackend> small = benchBackends(dir.path(), QStringLiteral("tradivo_growth_small"));
+        const QList<BenchBackend> large = benchBackends(dir.path(), QStringLiteral("tradivo_growth_large"));
+        bool ok = true;
+        for (qsizetype b = 0; b < small.size(); ++b) {
+            BenchSet smallSet(small[b].info, kPostedInvoices);
+            addGrowthBallast(smallSet.connString(), false);
+            BenchSet largeSet(large[b].info, kPostedInvoices);
+            addGrowthBallast(largeSet.connString(), true);
+            const BenchSet *sets[2] = {&smallSet, &largeSet};
+            ok = growthInTurns(
+                     small[b].name, "purchase invoices", std::min(smallSet.ids().size(), largeSet.ids().size()),
+                     [&sets](int side) { sets[side]->reset(); },
+                     [&sets](int side, std::size_t i) {
+                         return postPurchaseInvoice(sets[side]->connString(), sets[side]->ids()[i],
+                                                    QStringLiteral("记账员"))
+                                    .outcome == PostInvoice::Posted;
+                     }) &&
+                 ok;
+        }
+        return ok ? 0 : 3;
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+        return 1;
+    } catch (const std::invalid_argument &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+}
+
 int main(int argc, char **argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--growth") == 0) {
+            QCoreApplication app(argc, argv);
+            return runGrowth();
+        }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

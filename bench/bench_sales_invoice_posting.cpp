@@ -7,6 +7,7 @@
 // same load of the machine; the ratio floor/unit comes from their medians (goal: at most 1.5).
 //
 //   bench_sales_invoice_posting [--benchmark_...]
+//   bench_sales_invoice_posting --growth   the unit's posting beside 10,000 and beside 1,000,000 stored lines
 //   TRADIVO_BENCH_PG=<ConnString of a PostgreSQL server> adds the PostgreSQL runs.
 
 #include "bench/bench_support.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -261,9 +263,46 @@ void printRatio(const QString &backend)
 
 } // namespace
 
+// --growth: the unit's posting beside 10,000 and beside 1,000,000 stored lines, in turns.
+int runGrowth()
+{
+    try {
+        QTemporaryDir dir;
+        const QList<BenchBackend> small = benchBackends(dir.path(), QStringLiteral("tradivo_growth_small"));
+        const QList<BenchBackend> large = benchBackends(dir.path(), QStringLiteral("tradivo_growth_large"));
+        bool ok = true;
+        for (qsizetype b = 0; b < small.size(); ++b) {
+            BenchSet smallSet(small[b].info);
+            addGrowthBallast(smallSet.connString(), false);
+            BenchSet largeSet(large[b].info);
+            addGrowthBallast(largeSet.connString(), true);
+            const BenchSet *sets[2] = {&smallSet, &largeSet};
+            ok = growthInTurns(
+                     small[b].name, "sales invoices", std::min(smallSet.invoices().size(), largeSet.invoices().size()),
+                     [&sets](int side) { sets[side]->reset(); },
+                     [&sets](int side, std::size_t i) {
+                         return postSalesInvoice(sets[side]->connString(), sets[side]->invoices()[i].id,
+                                                 QStringLiteral("记账员"))
+                                    .outcome == PostInvoice::Posted;
+                     }) &&
+                 ok;
+        }
+        return ok ? 0 : 3;
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+        return 1;
+    } catch (const std::invalid_argument &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--growth") == 0)
+            return runGrowth();
     return runOnBackends<BenchSet>(argc, argv, QStringLiteral("tradivo_bench_si"), registerRuns, [] {
         std::printf("\n");
         printRatio(QStringLiteral("SQLite"));

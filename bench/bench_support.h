@@ -112,6 +112,18 @@ void addBenchProducts(Db &db);
 // purchase, half sales, on those invoices. What a busy account set holds beside the day's work.
 void addStoredLines(Db &db, int lines, int openItems);
 
+// The ballast of a growth run, in a transaction of its own: 10,000 stored lines and 250 open items
+// beside the set's own documents, or 1,000,000 and 25,000 when large.
+void addGrowthBallast(const QString &connString, bool large);
+
+// The growth of a posting with the data beside it: documents posted by post(side, i) on the small set
+// (side 0) and on the large one (side 1), taking turns in blocks of 20 over three rounds, each block
+// and round giving the other set the first turn; reset(side), untimed, before each round. Prints the
+// time per document on each and their ratio; false when a document was not posted.
+bool growthInTurns(const QString &backend, const char *noun, std::size_t documents,
+                   const std::function<void(int side)> &reset,
+                   const std::function<bool(int side, std::size_t i)> &post);
+
 // Reads every row and column of a statement to the end, as a floor's hand-written read does; the
 // number of rows.
 qint64 readEveryRow(Db &db, const QString &sql, const QVariantList &values = {});
