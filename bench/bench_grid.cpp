@@ -14,6 +14,7 @@
 #include <QFontMetricsF>
 
 #include "client/shell/procedures/printreport.h"
+#include "platform/db/db.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -120,6 +121,7 @@ double median(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
+    keepHeapForReuse(); // as the client starts
     QApplication app(argc, argv);
     int rows = 50000;
     for (int i = 1; i + 1 < argc; ++i)

@@ -211,6 +211,7 @@ bool runBackend(const BenchBackend &backend, int rounds)
 
 int main(int argc, char **argv)
 {
+    keepHeapForReuse(); // as the client starts
     QApplication app(argc, argv);
     int rounds = 5;
     for (int i = 1; i + 1 < argc; ++i)

@@ -370,6 +370,7 @@ std::unique_ptr<BenchSet> benchSet(ConnInfo info, const QString &name, int invoi
 // --growth: the unit's posting beside 10,000 and beside 1,000,000 stored lines, in turns.
 int runGrowth()
 {
+    keepHeapForReuse(); // as the client starts
     try {
         QTemporaryDir dir;
         const QList<BenchBackend> small = benchBackends(dir.path(), QStringLiteral("tradivo_growth_small"));
@@ -410,6 +411,7 @@ int main(int argc, char **argv)
         }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    keepHeapForReuse(); // as the client starts
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     // No one answers a box here: a box the form shows is a fault of the run.

@@ -266,6 +266,7 @@ void printRatio(const QString &backend)
 // --growth: the unit's posting beside 10,000 and beside 1,000,000 stored lines, in turns.
 int runGrowth()
 {
+    keepHeapForReuse(); // as the client starts
     try {
         QTemporaryDir dir;
         const QList<BenchBackend> small = benchBackends(dir.path(), QStringLiteral("tradivo_growth_small"));

@@ -57,6 +57,7 @@ int runOnBackends(int &argc, char **argv, const QString &catalog,
                   const std::function<void()> &afterRuns = {})
 {
     benchmark::Initialize(&argc, argv);
+    keepHeapForReuse(); // as the client starts
     try {
         QTemporaryDir dir;
         std::vector<std::unique_ptr<Set>> sets;
