@@ -8,13 +8,15 @@
 //          (ConnString), as the form runs them
 //   floor  the same reads and writes in plain SQL on one connection, each step in a transaction of its
 //          own holding the units' lock: each snapshot written from its view in one INSERT ... SELECT;
-//          the reversal's invoice lines and open goods read, its period emptied and its rows inserted
-//          row by row; the costing's eight reads and its detail and closing row of each product
+//          the reversal's invoice lines and open goods read, its period emptied and its rows inserted;
+//          the costing's eight reads and its detail and closing row of each product; rows inserted 64
+//          to a statement
 // Provisional valuation of the 50,000 pairs at contract prices, alone:
 //   unit   valuate through its ConnString, as the provisional entry runs it
 //   floor  its five reads, read to the end on one connection
-// Each month-end round (unit's and floor's) first empties the period's month-end rows; unit and floor take turns over 5
-// rounds. The medians in seconds, their ratios and the plans of the costing's reads are printed.
+// Each month-end round, the unit's and the floor's, first empties the period's month-end rows; unit
+// and floor take turns over 5 rounds. The medians in seconds, their ratios and the plans of the
+// costing's reads are printed.
 //
 //   bench_month_end [--benchmark_...]
 //   TRADIVO_BENCH_PG=<ConnString of a PostgreSQL server> adds the PostgreSQL runs.
@@ -318,17 +320,33 @@ QHash<QString, std::pair<double, double>> figures(Db &db, const char *sql, const
     return out;
 }
 
-// Inserts rows one by one with a statement prepared once.
+// Inserts rows 64 at a time by one statement prepared once, the rest by a statement of their own.
 void insertRows(Db &db, const QString &table, const QString &columns, const QList<QVariantList> &rows)
 {
+    constexpr qsizetype kBatch = 64;
     if (rows.isEmpty())
         return;
-    QStringList marks(rows.first().size(), QStringLiteral("?"));
-    QSqlQuery insert =
-        preparedStatement(db, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns +
-                                  QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
-    for (const QVariantList &row : rows)
-        changedRows(insert, row);
+    const QString row = QLatin1Char('(') +
+                        QStringList(rows.first().size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                        QLatin1Char(')');
+    const QString head =
+        QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns + QStringLiteral(") VALUES ");
+    const auto statement = [&](qsizetype count) { return head + QStringList(count, row).join(QStringLiteral(", ")); };
+    QSqlQuery batch = preparedStatement(db, statement(kBatch));
+    qsizetype i = 0;
+    for (; i + kBatch <= rows.size(); i += kBatch) {
+        QVariantList values;
+        for (qsizetype r = i; r < i + kBatch; ++r)
+            values += rows.at(r);
+        changedRows(batch, values);
+    }
+    if (i < rows.size()) {
+        QSqlQuery rest = preparedStatement(db, statement(rows.size() - i));
+        QVariantList values;
+        for (qsizetype r = i; r < rows.size(); ++r)
+            values += rows.at(r);
+        changedRows(rest, values);
+    }
 }
 
 // The same reads and writes as the month-end, in plain SQL: each snapshot written from its view in
@@ -389,14 +407,8 @@ bool floorRound(const BenchSet *set)
     const auto end = figures(db, kCostingReads[1], current, false);
     benchmark::DoNotOptimize(in);
     db.exec(QStringLiteral("DELETE FROM PrdHs_Detail WHERE iyear = ? AND iperiod = ?"), current);
-    QSqlQuery detail = preparedStatement(
-        db, QStringLiteral("INSERT INTO PrdHs_Detail (iyear, iperiod, prdcode, Preqty, presub, curinvoiceqty, "
-                           "curinvoicesub, curzgqty, curzgsub, curchqty, curchsub, curoutqty, curoutsub, qty, sub, "
-                           "price) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    QSqlQuery closing =
-        preparedStatement(db, QStringLiteral("INSERT INTO Acc_Prd_Sub (iyear, iperiod, prdcode, preqty, "
-                                             "presub, CurQty, CurSub, Price) "
-                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    QList<QVariantList> detail;
+    QList<QVariantList> closing;
     for (const QString &code : products) {
         const double pq = preQty.value(code).first, ps = preSub.value(code).first;
         const auto [iq, is] = invoice.value(code);
@@ -408,9 +420,15 @@ bool floorRound(const BenchSet *set)
         const double average = baseQty > 0 ? baseSub / baseQty : 0;
         const double sub = baseSub - average * oq;
         const double price = eq != 0 ? sub / eq : 0;
-        changedRows(detail, {kYear, kPeriod, code, pq, ps, iq, is, zq, zs, cq, cs, oq, average * oq, eq, sub, price});
-        changedRows(closing, {kYear, kPeriod, code, pq, ps, eq, sub, price});
+        detail.append({kYear, kPeriod, code, pq, ps, iq, is, zq, zs, cq, cs, oq, average * oq, eq, sub, price});
+        closing.append({kYear, kPeriod, code, pq, ps, eq, sub, price});
     }
+    insertRows(db, QStringLiteral("PrdHs_Detail"),
+               QStringLiteral("iyear, iperiod, prdcode, Preqty, presub, curinvoiceqty, curinvoicesub, curzgqty, "
+                              "curzgsub, curchqty, curchsub, curoutqty, curoutsub, qty, sub, price"),
+               detail);
+    insertRows(db, QStringLiteral("Acc_Prd_Sub"),
+               QStringLiteral("iyear, iperiod, prdcode, preqty, presub, CurQty, CurSub, Price"), closing);
     tx.commit();
     return !products.isEmpty();
 }
