@@ -13,7 +13,7 @@
 //          to a statement
 // Provisional valuation of the 50,000 pairs at contract prices, alone:
 //   unit   valuate through its ConnString, as the provisional entry runs it
-//   floor  its five reads, read to the end on one connection
+//   floor  its five reads, read to the end on one connection, every row kept
 // Each month-end round, the unit's and the floor's, first empties the period's month-end rows; unit
 // and floor take turns over 5 rounds. The medians in seconds, their ratios and the plans of the
 // costing's reads are printed.
@@ -438,12 +438,17 @@ bool valuationUnitRound(const BenchSet *set)
     return valuate(set->connString(), kYear, kPeriod, PriceSource::Contract).rows.size() == 50000;
 }
 
+// Its five reads, each row kept, as the valuation keeps what it reads.
 bool valuationFloorRound(const BenchSet *set)
 {
     Db db(set->connString());
     qint64 rows = 0;
-    for (int i = 0; i < 5; ++i)
-        rows += readToTheEnd(db, kValuationReads[i], i > 0 && i < 4, i == 2 ? -1 : 0);
+    for (int i = 0; i < 5; ++i) {
+        const bool period = i > 0 && i < 4;
+        rows += keepEveryRow(db, QString::fromLatin1(kValuationReads[i]),
+                             period ? QVariantList{kYear, kPeriod - (i == 2 ? 1 : 0)} : QVariantList{})
+                    .size();
+    }
     return rows > 0;
 }
 
