@@ -1,6 +1,8 @@
 // Filling the one grid with a long list, as a list form does after its query: 50,000 rows by 10
-// columns through setRows and setTextMatrix, then the same rows appended by AddItem. The floor is
-// the same texts copied into a plain table of strings, so the ratio is what the grid adds per cell.
+// columns through setRows and setTextMatrix, then the same rows appended by AddItem; each fill ends
+// with the list's column fit (FormatGridHeader). The floor is the same texts copied into a plain table
+// of strings and its columns fitted by hand: each column's longest texts found by their length and
+// measured with the grid's font, so the ratio is what the grid adds per cell.
 // Runs take turns, five of each; the medians are reported.
 //
 //   bench_grid [--rows N]
@@ -9,6 +11,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
+
+#include "client/shell/procedures/printreport.h"
+#include "platform/db/db.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,6 +39,14 @@ std::vector<QStringList> makeRows(int rows)
     return out;
 }
 
+// Keeps what a floor computed from being optimised away.
+void keep(const std::vector<qreal> &widths)
+{
+    volatile qreal sink = 0;
+    for (qreal w : widths)
+        sink = sink + w;
+}
+
 double floorRun(const std::vector<QStringList> &rows)
 {
     QElapsedTimer t;
@@ -41,6 +55,27 @@ double floorRun(const std::vector<QStringList> &rows)
     for (size_t r = 0; r < rows.size(); ++r)
         for (int c = 0; c < kCols; ++c)
             table[r + 1][size_t(c)] = rows[r][c];
+    // Each column's longest texts, a few of them, measured with the font a list's grid draws in.
+    QFont font = QApplication::font();
+    font.setPointSize(10);
+    const QFontMetricsF metrics(font);
+    std::vector<qreal> widths(kCols, 0);
+    for (int c = 0; c < kCols; ++c) {
+        qsizetype longest = 0;
+        QStringList texts;
+        for (const std::vector<QString> &row : table) {
+            const QString &text = row[size_t(c)];
+            if (text.size() > longest) {
+                longest = text.size();
+                texts = {text};
+            } else if (text.size() == longest && texts.size() < 16 && !texts.contains(text)) {
+                texts << text;
+            }
+        }
+        for (const QString &text : texts)
+            widths[size_t(c)] = std::max(widths[size_t(c)], metrics.horizontalAdvance(text));
+    }
+    keep(widths);
     return t.nsecsElapsed() / 1e9;
 }
 
@@ -56,6 +91,7 @@ double fillRun(const std::vector<QStringList> &rows)
     for (size_t r = 0; r < rows.size(); ++r)
         for (int c = 0; c < kCols; ++c)
             grid.setTextMatrix(int(r) + 1, c, rows[r][c]);
+    FormatGridHeader(&grid, nullptr);
     QApplication::processEvents();
     return t.nsecsElapsed() / 1e9;
 }
@@ -70,6 +106,7 @@ double addItemRun(const std::vector<QStringList> &rows)
     t.start();
     for (const QStringList &row : rows)
         grid.AddItem(row.join(QLatin1Char('\t')));
+    FormatGridHeader(&grid, nullptr);
     QApplication::processEvents();
     return t.nsecsElapsed() / 1e9;
 }
@@ -84,6 +121,7 @@ double median(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
+    keepHeapForReuse(); // as the client starts
     QApplication app(argc, argv);
     int rows = 50000;
     for (int i = 1; i + 1 < argc; ++i)

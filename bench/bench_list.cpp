@@ -22,11 +22,9 @@
 
 namespace {
 
-constexpr int kYear = 2026;
-constexpr int kPeriod = 3;
+using namespace largeset;
+
 constexpr int kLines = 250000;
-constexpr int kLinesPerDocument = 10;
-constexpr int kProducts = 10000;
 constexpr int kVendors = 100;
 
 class ListBenchSet : public BenchAccountSet {
@@ -36,9 +34,7 @@ public:
         Db db(connString());
         Transaction tx(db);
         createBenchCounters(db, kLines / kLinesPerDocument, kProducts);
-        db.exec(QStringLiteral("INSERT INTO B_PrdFile (PrdCode, PrdName, guige, unit, FZCode) "
-                               "SELECT code, '产品名称' || code, '规格' || CAST(n % 50 AS TEXT), '个', code "
-                               "FROM bench_prd"));
+        addBenchProducts(db);
         db.exec(
             QStringLiteral("INSERT INTO B_VercherDetail (VencherID, VencherName, fzcode) "
                            "SELECT 'V' || CAST(i AS TEXT), '供应商有限公司' || CAST(i AS TEXT), 'v' || CAST(i AS TEXT) "
@@ -215,6 +211,7 @@ bool runBackend(const BenchBackend &backend, int rounds)
 
 int main(int argc, char **argv)
 {
+    keepHeapForReuse(); // as the client starts
     QApplication app(argc, argv);
     int rounds = 5;
     for (int i = 1; i + 1 < argc; ++i)

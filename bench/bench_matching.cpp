@@ -1,6 +1,7 @@
 // Receipt matching: matching saves against 100,000 invoice lines and 20,000 goods rows.
-//   floor  raw SQL: the document, the line lowered, its amounts read and the matching line written, in one
-//          transaction on one connection, with its statements prepared once
+//   floor  raw SQL: the save's checks, its lock of the goods row, the document, the line lowered and the
+//          lines and invoice closed, its amounts read and the matching line written, in one transaction
+//          on one connection, with its statements prepared once
 //   unit   saveMatching(ConnString), as the matching form saves: a Db and a transaction each
 // The floor and the unit take turns, twenty saves each, over invoices spread across the tables, so a
 // save that scanned a table would fall behind the floor as the tables grow.
@@ -15,6 +16,7 @@
 
 #include "client/purchaseinvoice/matching_store.h"
 #include "platform/db/db.h"
+#include "platform/db/dialect.h"
 
 #include <cstdio>
 #include <vector>
@@ -113,32 +115,65 @@ private:
     std::vector<Save> m_saves;
 };
 
-// The same writes as the save, on one held connection with statements prepared once.
+// The same reads, checks, locks and writes as the save, on one held connection with statements
+// prepared once.
 class RawFloor {
 public:
-    explicit RawFloor(Db &db)
-        : m_db(db),
-          m_file(preparedStatement(db, QStringLiteral("INSERT INTO GJ_FILE (Gj_date, PurInvoiceID) VALUES (?, ?) "
-                                                      "RETURNING id"))),
-          m_lower(preparedStatement(db, QStringLiteral("UPDATE PurInvoiceDetail SET PurRemQty = PurRemQty - ? "
-                                                       "WHERE PurInvoiceID = ? AND M_code = ?"))),
-          m_amounts(
-              preparedStatement(db, QStringLiteral("SELECT fpQty, NoTaxPrice, Costsub, Taxsub, TotalSub, yzfee "
-                                                   "FROM PurInvoiceDetail WHERE PurInvoiceID = ? AND M_code = ?"))),
-          m_line(
-              preparedStatement(db, QStringLiteral("INSERT INTO GJ_Detail (ID, CheckInID, M_code, GjQty, NoTaxPrice, "
-                                                   "Costsub, Taxsub, Totalsub, Yzfee, Chgj_token) "
-                                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)")))
+    explicit RawFloor(Db &db) : m_db(db)
     {
+        const QString rem = Dialect::roundedBalance(db.backend(), QStringLiteral("PurRemQty - ?"));
+        m_posted =
+            preparedStatement(db, QStringLiteral("SELECT 1 FROM PurInvoiceFile WHERE ID = ? AND Acctoken = 'Y'"));
+        m_lockGoods = preparedStatement(
+            db, QStringLiteral("UPDATE Prd_For_PurInvioce_Detail SET invoicetoken = invoicetoken WHERE ID = ?"));
+        m_file = preparedStatement(db, QStringLiteral("INSERT INTO GJ_FILE (Gj_date, PurInvoiceID) VALUES (?, ?) "
+                                                      "RETURNING id"));
+        m_holds = preparedStatement(
+            db, QStringLiteral("SELECT qty FROM GJ_CheckIn_Search WHERE InVID = ? AND Prdcode = ? AND ID = ?"));
+        m_closeGoods = preparedStatement(db, QStringLiteral("UPDATE Prd_For_PurInvioce_Detail SET invoicetoken = 'Y' "
+                                                            "WHERE invoicetoken = 'N' AND qty = 0"));
+        m_lower = preparedStatement(
+            db,
+            QStringLiteral("UPDATE PurInvoiceDetail SET PurRemQty = %1 WHERE PurInvoiceID = ? AND M_code = ? "
+                           "AND Fin_Gj_Token = 'N' AND ((PurRemQty >= 0 AND %1 >= 0) OR (PurRemQty < 0 AND %1 <= 0))")
+                .arg(rem));
+        m_closeLines = preparedStatement(db, QStringLiteral("UPDATE PurInvoiceDetail SET Fin_Gj_Token = 'Y' "
+                                                            "WHERE Fin_Gj_Token = 'N' AND PurRemQty = 0"));
+        m_open = preparedStatement(db, QStringLiteral("SELECT 1 FROM PurInvoiceDetail WHERE PurInvoiceID = ? "
+                                                      "AND Fin_Gj_Token = 'N' LIMIT 1"));
+        m_closeInvoice = preparedStatement(
+            db, QStringLiteral("UPDATE PurInvoiceFile SET GJ_TOKEN = 'Y' WHERE ID = ? AND GJ_TOKEN = 'N'"));
+        m_amounts =
+            preparedStatement(db, QStringLiteral("SELECT fpQty, NoTaxPrice, Costsub, Taxsub, TotalSub, yzfee "
+                                                 "FROM PurInvoiceDetail WHERE PurInvoiceID = ? AND M_code = ?"));
+        m_inPeriod =
+            preparedStatement(db, QStringLiteral("SELECT 1 FROM Inv_InFile WHERE INVID = ? "
+                                                 "AND substr(pctime, 1, 10) >= ? AND substr(pctime, 1, 10) <= ?"));
+        m_line =
+            preparedStatement(db, QStringLiteral("INSERT INTO GJ_Detail (ID, CheckInID, M_code, GjQty, NoTaxPrice, "
+                                                 "Costsub, Taxsub, Totalsub, Yzfee, Chgj_token, zg_qty) "
+                                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     }
 
     bool save(const Save &s)
     {
         Transaction tx(m_db);
+        if (!found(m_posted, {s.invoiceId}) || !changedRows(m_lockGoods, {s.row.goodsId}))
+            return false;
         bindValues(m_file, {QStringLiteral("2026-03-25"), s.invoiceId});
         const qint64 id = insertReturningId(m_file);
-        if (!changedRows(m_lower, {s.row.qty, s.invoiceId, s.row.prdCode}))
+        bindValues(m_holds, {s.row.checkInId, s.row.prdCode, s.row.goodsId});
+        execOrThrow(m_holds);
+        const bool holds = m_holds.next() && m_holds.value(0).toDouble() >= s.row.qty;
+        m_holds.finish();
+        if (!holds)
             return false;
+        changedRows(m_closeGoods, {});
+        if (!changedRows(m_lower, {s.row.qty, s.invoiceId, s.row.prdCode, s.row.qty, s.row.qty}))
+            return false;
+        changedRows(m_closeLines, {});
+        if (!found(m_open, {s.invoiceId}))
+            changedRows(m_closeInvoice, {s.invoiceId});
         bindValues(m_amounts, {s.invoiceId, s.row.prdCode});
         execOrThrow(m_amounts);
         if (!m_amounts.next())
@@ -148,17 +183,28 @@ public:
                                       doubleValue(m_amounts.value(3)) * share, doubleValue(m_amounts.value(4)) * share,
                                       doubleValue(m_amounts.value(5)) * share};
         m_amounts.finish();
-        changedRows(m_line, QVariantList{id, s.row.checkInId, s.row.prdCode, s.row.qty} + amounts);
+        const bool inPeriod =
+            found(m_inPeriod, {s.row.checkInId, QStringLiteral("2026-03-01"), QStringLiteral("2026-03-31")});
+        changedRows(m_line, QVariantList{id, s.row.checkInId, s.row.prdCode, s.row.qty} + amounts +
+                                QVariantList{inPeriod ? 0 : 1,
+                                             inPeriod ? QVariant(QMetaType(QMetaType::Double)) : QVariant(s.row.qty)});
         tx.commit();
         return true;
     }
 
 private:
+    static bool found(QSqlQuery &q, const QVariantList &values)
+    {
+        bindValues(q, values);
+        execOrThrow(q);
+        const bool row = q.next();
+        q.finish();
+        return row;
+    }
+
     Db &m_db;
-    QSqlQuery m_file;
-    QSqlQuery m_lower;
-    QSqlQuery m_amounts;
-    QSqlQuery m_line;
+    QSqlQuery m_posted, m_lockGoods, m_file, m_holds, m_closeGoods, m_lower, m_closeLines, m_open, m_closeInvoice,
+        m_amounts, m_inPeriod, m_line;
 };
 
 struct Ratio {

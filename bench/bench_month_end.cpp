@@ -6,14 +6,17 @@
 // Month-end, goal 10 s:
 //   unit   the seven snapshots, the invoice reversal and the costing through the store units
 //          (ConnString), as the form runs them
-//   floor  the same reads, read to the end on one connection: each snapshot's view, the reversal's
-//          invoice lines and open goods, the costing's eight reads; and a plain insert, row by row, of
-//          the rows the reversal writes
+//   floor  the same reads and writes in plain SQL on one connection, each step in a transaction of its
+//          own holding the units' lock: each snapshot written from its view in one INSERT ... SELECT;
+//          the reversal's invoice lines and open goods read, its period emptied and its rows inserted;
+//          the costing's eight reads and its detail and closing row of each product; rows inserted 64
+//          to a statement
 // Provisional valuation of the 50,000 pairs at contract prices, alone:
 //   unit   valuate through its ConnString, as the provisional entry runs it
-//   floor  its five reads, read to the end on one connection
-// Each month-end round first empties the period's month-end rows; unit and floor take turns over 5
-// rounds. The medians in seconds, their ratios and the plans of the costing's reads are printed.
+//   floor  its five reads, read to the end on one connection, every row kept
+// Each month-end round, the unit's and the floor's, first empties the period's month-end rows; unit
+// and floor take turns over 5 rounds. The medians in seconds, their ratios and the plans of the
+// costing's reads are printed.
 //
 //   bench_month_end [--benchmark_...]
 //   TRADIVO_BENCH_PG=<ConnString of a PostgreSQL server> adds the PostgreSQL runs.
@@ -21,6 +24,7 @@
 #include "bench/bench_support.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QMap>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -34,10 +38,8 @@
 
 namespace {
 
-constexpr int kProducts = 10000;
-constexpr int kLinesPerDocument = 10;
-constexpr int kYear = 2026;
-constexpr int kPeriod = 3;
+using namespace largeset;
+
 constexpr int kRounds = 5;
 constexpr double kMonthEndGoalSeconds = 10;
 
@@ -46,12 +48,21 @@ constexpr SnapshotKind kSnapshots[] = {SnapshotKind::PayableGoods,   SnapshotKin
                                        SnapshotKind::Receivables,    SnapshotKind::AdvanceReceipts,
                                        SnapshotKind::AdvancePayments};
 
-// The floor's reads: what the snapshots and the costing read, with the period bound where they bind it.
-const char *const kSnapshotReads[] = {
-    "SELECT VencherID, prdcode, qty FROM Acc_pur_prd", "SELECT VendorID, remsub FROM Acc_Pur_Invoice",
-    "SELECT prdcode, qty FROM acc_dept_sumqty",        "SELECT cstmid, prdcode, qty FROM Acc_Sale_prdqty",
-    "SELECT cstmid, remsub FROM Acc_Sale_InvoiceSub",  "SELECT cstmid, sub FROM Acc_Sale_cstmremsub",
-    "SELECT VencherID, sub FROM Acc_pur_remsub"};
+// The floor's snapshots: each table written from its view in one statement.
+struct FloorSnapshot {
+    const char *table;
+    const char *columns;
+    const char *read; // the view's columns and the view
+};
+const FloorSnapshot kFloorSnapshots[] = {
+    {"Acc_procure_Prd", "vencherid, prdcode, qty", "VencherID, prdcode, qty FROM Acc_pur_prd"},
+    {"Acc_procure_sub", "vencherid, sub", "VendorID, remsub FROM Acc_Pur_Invoice"},
+    {"Acc_dept_prd", "prdcode, qty", "prdcode, qty FROM acc_dept_sumqty"},
+    {"Acc_Sale_prd", "cstmid, prdcode, qty", "cstmid, prdcode, qty FROM Acc_Sale_prdqty"},
+    {"Acc_Sale_sub", "cstmid, sub", "cstmid, remsub FROM Acc_Sale_InvoiceSub"},
+    {"Acc_sale_remsub", "cstmid, remsub", "cstmid, sub FROM Acc_Sale_cstmremsub"},
+    {"Acc_procure_Remsub", "vencherid, remsub", "VencherID, sub FROM Acc_pur_remsub"}};
+// The costing's reads, with the period bound where they bind it.
 const char *const kCostingReads[] = {
     "SELECT PrdCode FROM B_PrdFile ORDER BY PrdCode",
     "SELECT prdcode, qty FROM Acc_dept_prd WHERE iyear = ? AND iperiod = ?",
@@ -78,8 +89,10 @@ class BenchSet : public BenchAccountSet {
 public:
     explicit BenchSet(const ConnInfo &info) : BenchAccountSet(info) { fill(); }
 
-    // The rows the period's reversal writes, as the floor inserts them.
+    // The rows the period's reversal writes, and the open goods it leaves in its work table, as the
+    // floor inserts them.
     QList<QVariantList> reversalRows;
+    QList<QVariantList> reversalWorkRows;
 
 private:
     void fill()
@@ -88,7 +101,7 @@ private:
         {
             Transaction tx(db);
             createBenchCounters(db, 300000, kProducts);
-            db.exec(QStringLiteral("INSERT INTO B_PrdFile (PrdCode, PrdName) SELECT code, code FROM bench_prd"));
+            addBenchProducts(db);
             tx.commit();
         }
         // The period before, closed and costed by its own month-end, then this period.
@@ -101,27 +114,34 @@ private:
         movements(db, kYear, kPeriod);
         setStock(db);
         contracts(db);
-        db.exec(
-            QStringLiteral("CREATE TABLE bench_ch (iyear INTEGER, iperiod INTEGER, vencherID TEXT, Prdcode TEXT, "
-                           "qty DOUBLE PRECISION, price DOUBLE PRECISION, sub DOUBLE PRECISION, invocieID BIGINT)"));
         runReversal(connString(), kYear, kPeriod);
-        {
-            QSqlQuery q = db.query();
-            prepareOrThrow(q, QStringLiteral("SELECT iyear, iperiod, vencherID, Prdcode, qty, price, sub, invocieID "
-                                             "FROM Pur_Puinvoice_For_CH WHERE iyear = ? AND iperiod = ?"));
-            bindValues(q, {kYear, kPeriod});
-            execOrThrow(q);
-            while (q.next()) {
-                QVariantList row;
-                for (int c = 0; c < 8; ++c)
-                    row.append(q.value(c));
-                reversalRows.append(row);
-            }
-        }
+        reversalRows = allRows(db,
+                               QStringLiteral("SELECT iyear, iperiod, vencherID, Prdcode, qty, price, sub, invocieID "
+                                              "FROM Pur_Puinvoice_For_CH WHERE iyear = ? AND iperiod = ?"),
+                               {kYear, kPeriod});
+        reversalWorkRows =
+            allRows(db, QStringLiteral("SELECT iyear, iperiod, vencherid, prdcode, qty FROM Tmp_Prd_For_CH"), {});
         if (db.backend() == Backend::PostgreSQL)
             db.exec(QStringLiteral("VACUUM ANALYZE"));
         else
             db.exec(QStringLiteral("ANALYZE"));
+    }
+
+    static QList<QVariantList> allRows(Db &db, const QString &sql, const QVariantList &values)
+    {
+        QSqlQuery q = db.query();
+        prepareOrThrow(q, sql);
+        bindValues(q, values);
+        execOrThrow(q);
+        QList<QVariantList> rows;
+        const int columns = q.record().count();
+        while (q.next()) {
+            QVariantList row;
+            for (int c = 0; c < columns; ++c)
+                row.append(q.value(c));
+            rows.append(row);
+        }
+        return rows;
     }
 
     // Documents of kLinesPerDocument lines over distinct products; numid numbers them in the period.
@@ -247,7 +267,6 @@ void emptyPeriod(const BenchSet *set)
         db.exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table) +
                     QStringLiteral(" WHERE iyear = ? AND iperiod = ?"),
                 {kYear, kPeriod});
-    db.exec(QStringLiteral("DELETE FROM bench_ch"));
     tx.commit();
 }
 
@@ -269,30 +288,149 @@ qint64 readToTheEnd(Db &db, const char *sql, bool period, int periodOffset = 0)
                         period ? QVariantList{kYear, kPeriod + periodOffset} : QVariantList{});
 }
 
+// On PostgreSQL, a month-end step's lock of the table it writes, as the units take it.
+void lockForWriting(Db &db, const QString &table)
+{
+    if (db.backend() != Backend::PostgreSQL)
+        return;
+    db.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+    db.exec(QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN SHARE ROW EXCLUSIVE MODE"));
+}
+
+bool periodHasRows(Db &db, const QString &table)
+{
+    return !db.scalar(QStringLiteral("SELECT 1 FROM ") + table +
+                          QStringLiteral(" WHERE iyear = ? AND iperiod = ? LIMIT 1"),
+                      {kYear, kPeriod})
+                .isNull();
+}
+
+// Every row of a read into a map by its first column (the first row of a product counts), its
+// figures from the second column on.
+QHash<QString, std::pair<double, double>> figures(Db &db, const char *sql, const QVariantList &at, bool two)
+{
+    QSqlQuery q = db.query();
+    q.setForwardOnly(true);
+    prepareOrThrow(q, QString::fromLatin1(sql));
+    bindValues(q, at);
+    execOrThrow(q);
+    QHash<QString, std::pair<double, double>> out;
+    while (q.next())
+        out.insert(q.value(0).toString(), {q.value(1).toDouble(), two ? q.value(2).toDouble() : 0});
+    return out;
+}
+
+// Inserts rows 64 at a time by one statement prepared once, the rest by a statement of their own.
+void insertRows(Db &db, const QString &table, const QString &columns, const QList<QVariantList> &rows)
+{
+    constexpr qsizetype kBatch = 64;
+    if (rows.isEmpty())
+        return;
+    const QString row = QLatin1Char('(') +
+                        QStringList(rows.first().size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                        QLatin1Char(')');
+    const QString head =
+        QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns + QStringLiteral(") VALUES ");
+    const auto statement = [&](qsizetype count) { return head + QStringList(count, row).join(QStringLiteral(", ")); };
+    QSqlQuery batch = preparedStatement(db, statement(kBatch));
+    qsizetype i = 0;
+    for (; i + kBatch <= rows.size(); i += kBatch) {
+        QVariantList values;
+        for (qsizetype r = i; r < i + kBatch; ++r)
+            values += rows.at(r);
+        changedRows(batch, values);
+    }
+    if (i < rows.size()) {
+        QSqlQuery rest = preparedStatement(db, statement(rows.size() - i));
+        QVariantList values;
+        for (qsizetype r = i; r < rows.size(); ++r)
+            values += rows.at(r);
+        changedRows(rest, values);
+    }
+}
+
+// The same reads and writes as the month-end, in plain SQL: each snapshot written from its view in
+// one statement, the reversal's reads and the rows it writes, the costing's reads and its two rows a
+// product; each step in a transaction of its own holding the units' lock.
 bool floorRound(const BenchSet *set)
 {
     Db db(set->connString());
-    qint64 rows = 0;
-    for (const char *sql : kSnapshotReads)
-        rows += readToTheEnd(db, sql, false);
-    bool first = true;
-    for (const char *sql : kCostingReads) {
-        rows += readToTheEnd(db, sql, !first);
-        first = false;
+    for (const FloorSnapshot &snapshot : kFloorSnapshots) {
+        const QString table = QString::fromLatin1(snapshot.table);
+        Transaction tx(db);
+        lockForWriting(db, table);
+        if (periodHasRows(db, table))
+            return false;
+        db.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (iyear, iperiod, ") +
+                    QString::fromLatin1(snapshot.columns) +
+                    QStringLiteral(") SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), ") +
+                    QString::fromLatin1(snapshot.read),
+                {kYear, kPeriod});
+        tx.commit();
     }
-    rows += readToTheEnd(db, kReversalLines, true);
-    rows += readToTheEnd(db, kReversalOpen, true, -1);
+    {
+        Transaction tx(db);
+        lockForWriting(db, QStringLiteral("Pur_Puinvoice_For_CH"));
+        if (readToTheEnd(db, kReversalLines, true) == 0)
+            return false;
+        readToTheEnd(db, kReversalOpen, true, -1);
+        db.exec(QStringLiteral("DELETE FROM Pur_Puinvoice_For_CH WHERE iyear = ? AND iperiod = ?"), {kYear, kPeriod});
+        db.exec(QStringLiteral("DELETE FROM Tmp_Prd_For_CH"));
+        insertRows(db, QStringLiteral("Tmp_Prd_For_CH"), QStringLiteral("iyear, iperiod, vencherid, prdcode, qty"),
+                   set->reversalWorkRows);
+        insertRows(db, QStringLiteral("Pur_Puinvoice_For_CH"),
+                   QStringLiteral("iyear, iperiod, vencherID, Prdcode, qty, price, sub, invocieID"), set->reversalRows);
+        tx.commit();
+    }
     Transaction tx(db);
-    QSqlQuery insert = db.query();
-    prepareOrThrow(insert, QStringLiteral("INSERT INTO bench_ch (iyear, iperiod, vencherID, Prdcode, qty, price, sub, "
-                                          "invocieID) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const QVariantList &row : set->reversalRows) {
-        bindValues(insert, row);
-        execOrThrow(insert);
+    lockForWriting(db, QStringLiteral("Acc_Prd_Sub"));
+    if (!periodHasRows(db, QStringLiteral("Acc_dept_prd")) || periodHasRows(db, QStringLiteral("Acc_Prd_Sub")))
+        return false;
+    QStringList products;
+    {
+        QSqlQuery q = db.query();
+        q.setForwardOnly(true);
+        prepareOrThrow(q, QString::fromLatin1(kCostingReads[0]));
+        execOrThrow(q);
+        while (q.next())
+            products.append(q.value(0).toString());
     }
-    insert.finish();
+    const QVariantList current{kYear, kPeriod};
+    const QVariantList previous{kYear, kPeriod - 1};
+    const auto preQty = figures(db, kCostingReads[1], previous, false);
+    const auto preSub = figures(db, kCostingReads[2], previous, false);
+    const auto in = figures(db, kCostingReads[3], current, false);
+    const auto invoice = figures(db, kCostingReads[4], current, true);
+    const auto zg = figures(db, kCostingReads[5], current, true);
+    const auto ch = figures(db, kCostingReads[6], current, true);
+    const auto out = figures(db, kCostingReads[7], current, false);
+    const auto end = figures(db, kCostingReads[1], current, false);
+    benchmark::DoNotOptimize(in);
+    db.exec(QStringLiteral("DELETE FROM PrdHs_Detail WHERE iyear = ? AND iperiod = ?"), current);
+    QList<QVariantList> detail;
+    QList<QVariantList> closing;
+    for (const QString &code : products) {
+        const double pq = preQty.value(code).first, ps = preSub.value(code).first;
+        const auto [iq, is] = invoice.value(code);
+        const auto [zq, zs] = zg.value(code);
+        const auto [cq, cs] = ch.value(code);
+        const double oq = out.value(code).first, eq = end.value(code).first;
+        const double baseQty = pq + iq + zq - cq;
+        const double baseSub = is + ps + zs - cs;
+        const double average = baseQty > 0 ? baseSub / baseQty : 0;
+        const double sub = baseSub - average * oq;
+        const double price = eq != 0 ? sub / eq : 0;
+        detail.append({kYear, kPeriod, code, pq, ps, iq, is, zq, zs, cq, cs, oq, average * oq, eq, sub, price});
+        closing.append({kYear, kPeriod, code, pq, ps, eq, sub, price});
+    }
+    insertRows(db, QStringLiteral("PrdHs_Detail"),
+               QStringLiteral("iyear, iperiod, prdcode, Preqty, presub, curinvoiceqty, curinvoicesub, curzgqty, "
+                              "curzgsub, curchqty, curchsub, curoutqty, curoutsub, qty, sub, price"),
+               detail);
+    insertRows(db, QStringLiteral("Acc_Prd_Sub"),
+               QStringLiteral("iyear, iperiod, prdcode, preqty, presub, CurQty, CurSub, Price"), closing);
     tx.commit();
-    return rows > 0;
+    return !products.isEmpty();
 }
 
 bool valuationUnitRound(const BenchSet *set)
@@ -300,12 +438,17 @@ bool valuationUnitRound(const BenchSet *set)
     return valuate(set->connString(), kYear, kPeriod, PriceSource::Contract).rows.size() == 50000;
 }
 
+// Its five reads, each row kept, as the valuation keeps what it reads.
 bool valuationFloorRound(const BenchSet *set)
 {
     Db db(set->connString());
     qint64 rows = 0;
-    for (int i = 0; i < 5; ++i)
-        rows += readToTheEnd(db, kValuationReads[i], i > 0 && i < 4, i == 2 ? -1 : 0);
+    for (int i = 0; i < 5; ++i) {
+        const bool period = i > 0 && i < 4;
+        rows += keepEveryRow(db, QString::fromLatin1(kValuationReads[i]),
+                             period ? QVariantList{kYear, kPeriod - (i == 2 ? 1 : 0)} : QVariantList{})
+                    .size();
+    }
     return rows > 0;
 }
 
@@ -339,9 +482,9 @@ QStringList plans(const BenchSet *set)
 
 // Unit and floor take turns over the rounds (PairedRounds); their medians in seconds.
 std::pair<double, double> alternate(benchmark::State &state, const std::function<bool()> &unitRound,
-                                    const std::function<bool()> &floorRound, const std::function<void()> &beforeUnit)
+                                    const std::function<bool()> &floorRound, const std::function<void()> &beforeEach)
 {
-    const PairedRounds r = PairedRounds::run(kRounds, unitRound, floorRound, beforeUnit);
+    const PairedRounds r = PairedRounds::run(kRounds, unitRound, floorRound, beforeEach, beforeEach);
     if (!r.ok)
         state.SkipWithError("a round did not do its work");
     state.counters["unit_s"] = r.unit;

@@ -8,6 +8,7 @@
 // meet the same load of the machine; their medians give the rates. Each prints its ratio to the floor.
 //
 //   bench_purchase_invoice [--benchmark_...]
+//   bench_purchase_invoice --growth   the unit's posting beside 10,000 and beside 1,000,000 stored lines
 //   TRADIVO_BENCH_PG=<ConnString of a PostgreSQL server> adds the PostgreSQL runs.
 
 #include <benchmark/benchmark.h>
@@ -29,6 +30,7 @@
 #include "schema/accountset.h"
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -157,11 +159,13 @@ private:
 // The floor: the statements a posting needs, prepared once on one connection.
 class RawFloor : RawFloorBase {
 public:
-    explicit RawFloor(Db &db) : RawFloorBase(db)
+    explicit RawFloor(Db &db)
+        : RawFloorBase(db), m_period(db, {QStringLiteral("Acc_procure_Prd")}, {QStringLiteral("Acc_procure_Prd")})
     {
         m_stamp = prepared(QStringLiteral("UPDATE PurInvoiceFile SET Acctoken = 'Y', ADUEMP = ? WHERE "
                                           "ID = ? AND Acctoken = 'N'"));
-        m_header = prepared(QStringLiteral("SELECT VendorID, fptotal + Yunzafee FROM PurInvoiceFile WHERE ID = ?"));
+        m_header = prepared(
+            QStringLiteral("SELECT iyear, iperiod, VendorID, fptotal + Yunzafee FROM PurInvoiceFile WHERE ID = ?"));
         m_item = prepared(QStringLiteral("INSERT INTO PurInvoiceID_For_Fukuan (VendorID, PurInvoiceID, "
                                          "FpSUB, RemSUB, finishtoken) VALUES (?, ?, ?, ?, 'N')"));
         m_lines = prepared(QStringLiteral("SELECT M_code, fpQty FROM PurInvoiceDetail WHERE "
@@ -181,9 +185,13 @@ public:
         m_header.addBindValue(id);
         execOrThrow(m_header);
         m_header.next();
-        const QString vendor = m_header.value(0).toString();
-        const double amount = m_header.value(1).toDouble();
+        const int year = m_header.value(0).toInt();
+        const int period = m_header.value(1).toInt();
+        const QString vendor = m_header.value(2).toString();
+        const double amount = m_header.value(3).toDouble();
         m_header.finish();
+        if (!m_period.open(year, period))
+            return false;
         changed(m_item, {vendor, id, amount, amount});
         m_lines.addBindValue(id);
         execOrThrow(m_lines);
@@ -199,6 +207,7 @@ public:
     }
 
 private:
+    PeriodCheck m_period;
     QSqlQuery m_stamp, m_header, m_item, m_lines, m_goods;
 };
 
@@ -358,10 +367,51 @@ std::unique_ptr<BenchSet> benchSet(ConnInfo info, const QString &name, int invoi
 
 } // namespace
 
+// --growth: the unit's posting beside 10,000 and beside 1,000,000 stored lines, in turns.
+int runGrowth()
+{
+    keepHeapForReuse(); // as the client starts
+    try {
+        QTemporaryDir dir;
+        const QList<BenchBackend> small = benchBackends(dir.path(), QStringLiteral("tradivo_growth_small"));
+        const QList<BenchBackend> large = benchBackends(dir.path(), QStringLiteral("tradivo_growth_large"));
+        bool ok = true;
+        for (qsizetype b = 0; b < small.size(); ++b) {
+            BenchSet smallSet(small[b].info, kPostedInvoices);
+            addGrowthBallast(smallSet.connString(), false);
+            BenchSet largeSet(large[b].info, kPostedInvoices);
+            addGrowthBallast(largeSet.connString(), true);
+            const BenchSet *sets[2] = {&smallSet, &largeSet};
+            ok = growthInTurns(
+                     small[b].name, "purchase invoices", std::min(smallSet.ids().size(), largeSet.ids().size()),
+                     [&sets](int side) { sets[side]->reset(); },
+                     [&sets](int side, std::size_t i) {
+                         return postPurchaseInvoice(sets[side]->connString(), sets[side]->ids()[i],
+                                                    QStringLiteral("记账员"))
+                                    .outcome == PostInvoice::Posted;
+                     }) &&
+                 ok;
+        }
+        return ok ? 0 : 3;
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+        return 1;
+    } catch (const std::invalid_argument &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+}
+
 int main(int argc, char **argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--growth") == 0) {
+            QCoreApplication app(argc, argv);
+            return runGrowth();
+        }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    keepHeapForReuse(); // as the client starts
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     // No one answers a box here: a box the form shows is a fault of the run.

@@ -135,13 +135,17 @@ private:
 };
 
 // The floor: the same statements a posting of receipts needs, prepared once on one connection. Like
-// the unit, it posts the stored receipt: the stamp gives its contract and vendor, then its lines.
+// the unit, it posts the stored receipt: the stamp, the header read by its key, the period's check
+// (and lock), then its lines.
 class RawFloor : RawFloorBase {
 public:
-    explicit RawFloor(Db &db) : RawFloorBase(db)
+    explicit RawFloor(Db &db)
+        : RawFloorBase(db), m_period(db, {QStringLiteral("Acc_procure_Prd"), QStringLiteral("Acc_dept_prd")},
+                                     {QStringLiteral("Acc_dept_prd"), QStringLiteral("Acc_procure_Prd")})
     {
         m_stamp = prepared(QStringLiteral("UPDATE Inv_InFile SET CheckFlag = ?, CheckMan = ? "
-                                          "WHERE id = ? AND flag = ? AND CheckFlag = ? RETURNING PurCode, VencherID"));
+                                          "WHERE id = ? AND flag = ? AND CheckFlag = ?"));
+        m_header = prepared(QStringLiteral("SELECT iyear, iperiod, PurCode, VencherID FROM Inv_InFile WHERE id = ?"));
         m_lines = prepared(QStringLiteral("SELECT PrdCode, qty FROM Inv_InDetail WHERE ID = ?"));
         // Balances are written rounded and tested on the rounded value, as every posting must.
         const Backend b = db.backend();
@@ -163,15 +167,18 @@ public:
     bool post(const ReceiptPosting &p)
     {
         Transaction tx(m_db);
-        for (const QVariant &v : {QVariant(QStringLiteral("Y")), QVariant(p.checkMan), QVariant(p.receiptId),
-                                  QVariant(QStringLiteral("Y")), QVariant(QStringLiteral("N"))})
-            m_stamp.addBindValue(v);
-        execOrThrow(m_stamp);
-        if (!m_stamp.next())
+        if (!changed(m_stamp, {QStringLiteral("Y"), p.checkMan, p.receiptId, QStringLiteral("Y"), QStringLiteral("N")}))
             return false;
-        const QString purCode = m_stamp.value(0).toString();
-        const QString vencherId = m_stamp.value(1).toString();
-        m_stamp.finish();
+        m_header.addBindValue(p.receiptId);
+        execOrThrow(m_header);
+        m_header.next();
+        const int year = m_header.value(0).toInt();
+        const int period = m_header.value(1).toInt();
+        const QString purCode = m_header.value(2).toString();
+        const QString vencherId = m_header.value(3).toString();
+        m_header.finish();
+        if (!m_period.open(year, period))
+            return false;
         m_lines.addBindValue(p.receiptId);
         execOrThrow(m_lines);
         QList<std::pair<QString, double>> lines;
@@ -193,7 +200,8 @@ public:
     }
 
 private:
-    QSqlQuery m_stamp, m_lines, m_stock, m_goods, m_contract, m_line;
+    PeriodCheck m_period;
+    QSqlQuery m_stamp, m_header, m_lines, m_stock, m_goods, m_contract, m_line;
 };
 
 // Posts receipts one way; what the way needs is set up before the first receipt.

@@ -229,9 +229,10 @@ ReportCase payablesBalanceCase()
         ensureOpenItems(set);
         return runListQuery(set->connString(), list).size() >= 50000;
     };
+    // Kept row by row, as the list keeps what it shows.
     c.floor = [](const Set *set) {
         ensureOpenItems(set);
-        return readAll(set->connString(),
+        return keepAll(set->connString(),
                        QStringLiteral("SELECT o.VendorID, v.VencherName, f.PurInvoiceIDTrue, f.PurInvoiceDate, "
                                       "o.RemSUB FROM PurInvoiceID_For_Fukuan o "
                                       "JOIN PurInvoiceFile f ON f.ID = o.PurInvoiceID "
@@ -429,15 +430,39 @@ QList<ReportCase> analysisCases()
         logIn(set);
         return costsOf(listOf("Frm_本期销售利润分析", customerCondition()), 2);
     };
+    // The customer's lines kept, then each line's unit cost of the period before, or else its product's
+    // last purchase price, as the list's valuation reads them.
     profit.floor = [](const Set *set) {
-        return readAll(set->connString(),
-                       QStringLiteral("SELECT f.cstmid, c.CstmName, d.PrdCode, p.PrdName, p.guige, p.unit, d.qty, "
-                                      "d.sub, d.F_JiaE FROM invoicedetail d JOIN InvoiceFile f ON f.id = d.id "
-                                      "LEFT JOIN B_CstmDetail c ON c.CstmID = f.cstmid "
-                                      "LEFT JOIN B_PrdFile p ON p.PrdCode = d.PrdCode "
-                                      "WHERE f.CHECKflag = 'Y' AND f.Flag = 'Y' AND f.cstmid = ? AND f.iyear = ? "
-                                      "AND f.iperiod = ? ORDER BY d.lineid"),
-                       {kCustomer, Set::kYear, Set::kPeriod}) > 0;
+        Db db(set->connString());
+        const QList<QVariantList> rows =
+            keepEveryRow(db,
+                         QStringLiteral("SELECT f.cstmid, c.CstmName, d.PrdCode, p.PrdName, p.guige, p.unit, d.qty, "
+                                        "d.sub, d.F_JiaE FROM invoicedetail d JOIN InvoiceFile f ON f.id = d.id "
+                                        "LEFT JOIN B_CstmDetail c ON c.CstmID = f.cstmid "
+                                        "LEFT JOIN B_PrdFile p ON p.PrdCode = d.PrdCode "
+                                        "WHERE f.CHECKflag = 'Y' AND f.Flag = 'Y' AND f.cstmid = ? AND f.iyear = ? "
+                                        "AND f.iperiod = ? ORDER BY d.lineid"),
+                         {kCustomer, Set::kYear, Set::kPeriod});
+        QSqlQuery stored = preparedStatement(
+            db, QStringLiteral("SELECT Price FROM Acc_Prd_Sub WHERE prdcode = ? AND iyear = ? AND iperiod = ?"));
+        QSqlQuery last = preparedStatement(
+            db, QStringLiteral("SELECT Price, rate FROM VW_Pur_Detail WHERE PrdCode = ? ORDER BY id DESC LIMIT 1"));
+        double sum = 0;
+        for (const QVariantList &row : rows) {
+            bindValues(stored, {row.value(2), Set::kYear, Set::kPeriod - 1});
+            execOrThrow(stored);
+            double price = stored.next() ? stored.value(0).toDouble() : 0;
+            stored.finish();
+            if (price == 0) {
+                bindValues(last, {row.value(2)});
+                execOrThrow(last);
+                price = last.next() ? last.value(0).toDouble() / (1 + last.value(1).toDouble() / 100) : 0;
+                last.finish();
+            }
+            sum += price;
+        }
+        benchmark::DoNotOptimize(sum);
+        return !rows.isEmpty();
     };
     profit.open = [](const Set *set) {
         logIn(set);

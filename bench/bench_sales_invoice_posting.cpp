@@ -7,6 +7,7 @@
 // same load of the machine; the ratio floor/unit comes from their medians (goal: at most 1.5).
 //
 //   bench_sales_invoice_posting [--benchmark_...]
+//   bench_sales_invoice_posting --growth   the unit's posting beside 10,000 and beside 1,000,000 stored lines
 //   TRADIVO_BENCH_PG=<ConnString of a PostgreSQL server> adds the PostgreSQL runs.
 
 #include "bench/bench_support.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -123,15 +125,20 @@ private:
     QMap<QPair<QString, QString>, double> m_goods;
 };
 
-// The floor: the stamp, the open item and one bounded decrement per line, prepared once.
+// The floor: the stamp, the header read by its key, the period's check (and lock), the open item,
+// the stored lines and one bounded decrement per line, prepared once.
 class RawFloor : RawFloorBase {
 public:
-    explicit RawFloor(Db &db) : RawFloorBase(db)
+    explicit RawFloor(Db &db)
+        : RawFloorBase(db), m_period(db, {QStringLiteral("Acc_Sale_prd")}, {QStringLiteral("Acc_Sale_prd")})
     {
         m_stamp = prepared(QStringLiteral("UPDATE InvoiceFile SET CHECKflag = 'Y', CheckMan = ? "
                                           "WHERE id = ? AND Flag = 'Y' AND CHECKflag = 'N'"));
+        m_header =
+            prepared(QStringLiteral("SELECT iyear, iperiod, cstmid, TotalSub + fee FROM InvoiceFile WHERE id = ?"));
         m_item = prepared(QStringLiteral("INSERT INTO InvoiceID_For_Fukuan (cstmid, Invoiceid, FpSUB, RemSUB, "
                                          "finishtoken) VALUES (?, ?, ?, ?, 'N')"));
+        m_lines = prepared(QStringLiteral("SELECT PrdCode, qty FROM invoicedetail WHERE id = ?"));
         const QString left = Dialect::roundedBalance(db.backend(), QStringLiteral("qty + ?"));
         m_goods = prepared(QStringLiteral("UPDATE cstm_prd_qty_status SET qty = %1 WHERE cstmid = ? AND prdcode = ? "
                                           "AND %1 >= 0")
@@ -143,16 +150,33 @@ public:
         Transaction tx(m_db);
         if (!changed(m_stamp, {QStringLiteral("记账员"), v.id}))
             return false;
-        changed(m_item, {v.customer, v.id, v.amount, v.amount});
-        for (const auto &[product, qty] : v.lines)
-            if (!changed(m_goods, {-qty, v.customer, product, -qty}))
+        m_header.addBindValue(v.id);
+        execOrThrow(m_header);
+        m_header.next();
+        const int year = m_header.value(0).toInt();
+        const int period = m_header.value(1).toInt();
+        const QString customer = m_header.value(2).toString();
+        const double amount = m_header.value(3).toDouble();
+        m_header.finish();
+        if (!m_period.open(year, period))
+            return false;
+        changed(m_item, {customer, v.id, amount, amount});
+        m_lines.addBindValue(v.id);
+        execOrThrow(m_lines);
+        QList<std::pair<QString, double>> lines;
+        while (m_lines.next())
+            lines.append({m_lines.value(0).toString(), m_lines.value(1).toDouble()});
+        m_lines.finish();
+        for (const auto &[product, qty] : lines)
+            if (!changed(m_goods, {-qty, customer, product, -qty}))
                 return false;
         tx.commit();
         return true;
     }
 
 private:
-    QSqlQuery m_stamp, m_item, m_goods;
+    PeriodCheck m_period;
+    QSqlQuery m_stamp, m_header, m_item, m_lines, m_goods;
 };
 
 struct Rates {
@@ -239,9 +263,47 @@ void printRatio(const QString &backend)
 
 } // namespace
 
+// --growth: the unit's posting beside 10,000 and beside 1,000,000 stored lines, in turns.
+int runGrowth()
+{
+    keepHeapForReuse(); // as the client starts
+    try {
+        QTemporaryDir dir;
+        const QList<BenchBackend> small = benchBackends(dir.path(), QStringLiteral("tradivo_growth_small"));
+        const QList<BenchBackend> large = benchBackends(dir.path(), QStringLiteral("tradivo_growth_large"));
+        bool ok = true;
+        for (qsizetype b = 0; b < small.size(); ++b) {
+            BenchSet smallSet(small[b].info);
+            addGrowthBallast(smallSet.connString(), false);
+            BenchSet largeSet(large[b].info);
+            addGrowthBallast(largeSet.connString(), true);
+            const BenchSet *sets[2] = {&smallSet, &largeSet};
+            ok = growthInTurns(
+                     small[b].name, "sales invoices", std::min(smallSet.invoices().size(), largeSet.invoices().size()),
+                     [&sets](int side) { sets[side]->reset(); },
+                     [&sets](int side, std::size_t i) {
+                         return postSalesInvoice(sets[side]->connString(), sets[side]->invoices()[i].id,
+                                                 QStringLiteral("记账员"))
+                                    .outcome == PostInvoice::Posted;
+                     }) &&
+                 ok;
+        }
+        return ok ? 0 : 3;
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+        return 1;
+    } catch (const std::invalid_argument &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--growth") == 0)
+            return runGrowth();
     return runOnBackends<BenchSet>(argc, argv, QStringLiteral("tradivo_bench_si"), registerRuns, [] {
         std::printf("\n");
         printRatio(QStringLiteral("SQLite"));

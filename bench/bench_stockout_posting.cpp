@@ -148,14 +148,24 @@ private:
     double m_totalQty = 0;
 };
 
-// The floor: the same reads and writes a posting of notes needs, prepared once on one connection.
+// The floor: the same reads and writes a posting of notes needs, the review first, prepared once on one
+// connection.
 class RawFloor : RawFloorBase {
 public:
-    explicit RawFloor(Db &db) : RawFloorBase(db)
+    explicit RawFloor(Db &db)
+        : RawFloorBase(db), m_period(db, {QStringLiteral("Acc_dept_prd"), QStringLiteral("Acc_Sale_prd")},
+                                     {QStringLiteral("Acc_dept_prd"), QStringLiteral("Acc_Sale_prd")})
     {
+        m_reviewLines = prepared(QStringLiteral(
+            "SELECT d.PrdCode, COALESCE(p.PrdName, ''), d.qty, s.Invid, s.Qty, g.cstmid, g.qty FROM Inv_OutDetail d "
+            "LEFT JOIN B_PrdFile p ON p.PrdCode = d.PrdCode "
+            "LEFT JOIN Inv_Status_QTY s ON s.Invid = ? AND s.PrdCode = d.PrdCode "
+            "LEFT JOIN cstm_prd_qty_status g ON g.cstmid = ? AND g.prdcode = d.PrdCode "
+            "WHERE d.ID = ? ORDER BY d.lineid"));
         m_stamp = prepared(QStringLiteral("UPDATE Inv_OutFile SET CheckFlag = ?, CheckMan = ? "
                                           "WHERE id = ? AND flag = ? AND CheckFlag = ?"));
-        m_header = prepared(QStringLiteral("SELECT Salecode, CstmID FROM Inv_OutFile WHERE id = ?"));
+        m_header = prepared(
+            QStringLiteral("SELECT flag, CheckFlag, Salecode, CstmID, iyear, iperiod FROM Inv_OutFile WHERE id = ?"));
         m_lines = prepared(QStringLiteral("SELECT PrdCode, qty FROM Inv_OutDetail WHERE ID = ? ORDER BY lineid"));
         // Balances are written rounded and tested on the rounded value, as every posting must.
         const Backend b = db.backend();
@@ -171,17 +181,51 @@ public:
         m_line = prepared(QStringLiteral("UPDATE Sale_SaleOrderDetail SET invFlag = ? WHERE ID = ? AND PrdCode = ?"));
     }
 
+    // The review the form shows before the clerk's answers: the note's state and its lines with their
+    // stock and goods rows, in a transaction of its own that writes nothing.
+    bool review(const StockOutPosting &p)
+    {
+        Transaction tx(m_db);
+        m_header.addBindValue(p.noteId);
+        execOrThrow(m_header);
+        if (!m_header.next() || m_header.value(0).toString() != QStringLiteral("Y") ||
+            m_header.value(1).toString() != QStringLiteral("N"))
+            return false;
+        const QString cstmId = m_header.value(3).toString();
+        m_header.finish();
+        for (const QVariant &v : {QVariant(p.warehouseId), QVariant(cstmId), QVariant(p.noteId)})
+            m_reviewLines.addBindValue(v);
+        execOrThrow(m_reviewLines);
+        bool takes = true;
+        while (m_reviewLines.next()) {
+            benchmark::DoNotOptimize(m_reviewLines.value(0).toString());
+            benchmark::DoNotOptimize(m_reviewLines.value(1).toString());
+            takes = takes && !m_reviewLines.value(3).isNull() &&
+                    m_reviewLines.value(4).toDouble() >= m_reviewLines.value(2).toDouble();
+            benchmark::DoNotOptimize(m_reviewLines.value(5));
+            benchmark::DoNotOptimize(m_reviewLines.value(6));
+        }
+        m_reviewLines.finish();
+        return takes;
+    }
+
     bool post(const StockOutPosting &p)
     {
+        if (!review(p))
+            return false;
         Transaction tx(m_db);
         if (!changed(m_stamp, {QStringLiteral("Y"), p.checkMan, p.noteId, QStringLiteral("Y"), QStringLiteral("N")}))
             return false;
         m_header.addBindValue(p.noteId);
         execOrThrow(m_header);
         m_header.next();
-        const QString saleCode = m_header.value(0).toString();
-        const QString cstmId = m_header.value(1).toString();
+        const QString saleCode = m_header.value(2).toString();
+        const QString cstmId = m_header.value(3).toString();
+        const int year = m_header.value(4).toInt();
+        const int period = m_header.value(5).toInt();
         m_header.finish();
+        if (!m_period.open(year, period))
+            return false;
         m_lines.addBindValue(p.noteId);
         execOrThrow(m_lines);
         QList<std::pair<QString, double>> lines;
@@ -202,7 +246,8 @@ public:
     }
 
 private:
-    QSqlQuery m_stamp, m_header, m_lines, m_stock, m_goods, m_order, m_line;
+    PeriodCheck m_period;
+    QSqlQuery m_reviewLines, m_stamp, m_header, m_lines, m_stock, m_goods, m_order, m_line;
 };
 
 // Posts notes one way; what the way needs is set up before the first note.

@@ -56,6 +56,13 @@ void createBenchCounters(Db &db, int numbers, int products)
         changedRows(q, {i, productCode(i)});
 }
 
+void addBenchProducts(Db &db)
+{
+    db.exec(
+        QStringLiteral("INSERT INTO B_PrdFile (PrdCode, PrdName, guige, unit, FZCode) "
+                       "SELECT code, '产品名称' || code, '规格' || CAST(n % 50 AS TEXT), '个', code FROM bench_prd"));
+}
+
 void addStoredLines(Db &db, int lines, int openItems)
 {
     const int documents = std::max(1, lines / 40);
@@ -124,4 +131,67 @@ qint64 readEveryRow(Db &db, const QString &sql, const QVariantList &values)
     }
     q.finish();
     return rows;
+}
+
+QList<QVariantList> keepEveryRow(Db &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = db.query();
+    q.setForwardOnly(true);
+    prepareOrThrow(q, sql);
+    bindValues(q, values);
+    execOrThrow(q);
+    QList<QVariantList> rows;
+    const int columns = q.record().count();
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row.append(q.value(c));
+        rows.append(row);
+    }
+    q.finish();
+    return rows;
+}
+
+void addGrowthBallast(const QString &connString, bool large)
+{
+    Db db(connString);
+    {
+        Transaction tx(db);
+        addStoredLines(db, large ? 1000000 : 10000, large ? 25000 : 250);
+        tx.commit();
+    }
+    if (db.backend() == Backend::PostgreSQL)
+        db.exec(QStringLiteral("VACUUM ANALYZE"));
+}
+
+bool growthInTurns(const QString &backend, const char *noun, std::size_t documents,
+                   const std::function<void(int side)> &reset, const std::function<bool(int side, std::size_t i)> &post)
+{
+    constexpr int kRounds = 3;
+    constexpr std::size_t kTurn = 20;
+    qint64 nanoseconds[2] = {0, 0};
+    qint64 posted[2] = {0, 0};
+    bool ok = true;
+    for (int round = 0; round < kRounds; ++round) {
+        reset(0);
+        reset(1);
+        for (std::size_t block = 0; block < documents; block += kTurn)
+            for (int turn = 0; turn < 2; ++turn) {
+                const int side = int((block / kTurn + std::size_t(round) + std::size_t(turn)) % 2);
+                const std::size_t end = std::min(documents, block + kTurn);
+                QElapsedTimer timer;
+                timer.start();
+                for (std::size_t i = block; i < end; ++i)
+                    ok = post(side, i) && ok;
+                nanoseconds[side] += timer.nsecsElapsed();
+                posted[side] += qint64(end - block);
+            }
+    }
+    const double perDocument[2] = {posted[0] ? nanoseconds[0] / 1e6 / double(posted[0]) : 0,
+                                   posted[1] ? nanoseconds[1] / 1e6 / double(posted[1]) : 0};
+    std::printf("%-10s %s: %.3f ms each beside 10,000 lines, %.3f ms beside 1,000,000: ratio %.2f%s\n",
+                qPrintable(backend), noun, perDocument[0], perDocument[1],
+                perDocument[0] > 0 ? perDocument[1] / perDocument[0] : 0, ok ? "" : "  (not all posted)");
+    return ok;
 }

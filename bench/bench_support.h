@@ -8,7 +8,9 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "platform/db/connstring.h"
@@ -55,6 +57,7 @@ int runOnBackends(int &argc, char **argv, const QString &catalog,
                   const std::function<void()> &afterRuns = {})
 {
     benchmark::Initialize(&argc, argv);
+    keepHeapForReuse(); // as the client starts
     try {
         QTemporaryDir dir;
         std::vector<std::unique_ptr<Set>> sets;
@@ -87,9 +90,22 @@ inline QString vendorCode(int i)
     return QStringLiteral("V0101%1").arg(i, 4, 10, QLatin1Char('0'));
 }
 
+// What the large account sets share (the month-end's and the list's): the period they fill, their
+// catalogue and the lines of a document.
+namespace largeset {
+constexpr int kYear = 2026;
+constexpr int kPeriod = 3;
+constexpr int kProducts = 10000;
+constexpr int kLinesPerDocument = 10;
+} // namespace largeset
+
 // The counting tables a set made by plain SQL is built from, in the caller's transaction: bench_n holds
 // 0 .. numbers - 1, bench_prd each product's number n and its code (productCode(n)).
 void createBenchCounters(Db &db, int numbers, int products);
+
+// The products of bench_prd in the catalogue, each with a name, a specification, a unit and a quick
+// code of its own, in the caller's transaction.
+void addBenchProducts(Db &db);
 
 // Stored documents that no posting of a benchmark touches, in the caller's transaction: `lines` posted
 // lines in 2020/01, a quarter each of receipts, stock-out notes, purchase and sales invoices, ten lines
@@ -97,9 +113,25 @@ void createBenchCounters(Db &db, int numbers, int products);
 // purchase, half sales, on those invoices. What a busy account set holds beside the day's work.
 void addStoredLines(Db &db, int lines, int openItems);
 
+// The ballast of a growth run, in a transaction of its own: 10,000 stored lines and 250 open items
+// beside the set's own documents, or 1,000,000 and 25,000 when large.
+void addGrowthBallast(const QString &connString, bool large);
+
+// The growth of a posting with the data beside it: documents posted by post(side, i) on the small set
+// (side 0) and on the large one (side 1), taking turns in blocks of 20 over three rounds, each block
+// and round giving the other set the first turn; reset(side), untimed, before each round. Prints the
+// time per document on each and their ratio; false when a document was not posted.
+bool growthInTurns(const QString &backend, const char *noun, std::size_t documents,
+                   const std::function<void(int side)> &reset,
+                   const std::function<bool(int side, std::size_t i)> &post);
+
 // Reads every row and column of a statement to the end, as a floor's hand-written read does; the
 // number of rows.
 qint64 readEveryRow(Db &db, const QString &sql, const QVariantList &values = {});
+
+// Reads every row of a statement to the end and keeps each row's values, as a list the clerk opens
+// is kept.
+QList<QVariantList> keepEveryRow(Db &db, const QString &sql, const QVariantList &values = {});
 
 // A statement of a floor, prepared once on its connection.
 inline QSqlQuery preparedStatement(Db &db, const QString &sql)
@@ -128,6 +160,41 @@ protected:
     static bool changed(QSqlQuery &q, const QVariantList &values) { return changedRows(q, values); }
 
     Db &m_db;
+};
+
+// A posting's check of its period in plain SQL, prepared once: on PostgreSQL each side's snapshot table
+// locked in share mode in the order given, then the period's snapshot row looked for in each (in the
+// order a posting asks). True when no snapshot closes the period.
+class PeriodCheck {
+public:
+    // lockOrder and checkOrder name the same snapshot tables (Acc_procure_Prd, Acc_dept_prd, Acc_Sale_prd).
+    PeriodCheck(Db &db, const QStringList &lockOrder, const QStringList &checkOrder) : m_db(db), m_locked(lockOrder)
+    {
+        for (const QString &table : checkOrder)
+            m_checks.append(preparedStatement(db, QStringLiteral("SELECT 1 FROM ") + table +
+                                                      QStringLiteral(" WHERE iyear = ? AND iperiod = ? LIMIT 1")));
+    }
+
+    bool open(int year, int period)
+    {
+        if (m_db.backend() == Backend::PostgreSQL)
+            for (const QString &table : m_locked)
+                m_db.exec(QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN SHARE MODE"));
+        bool open = true;
+        for (QSqlQuery &q : m_checks) {
+            q.addBindValue(year);
+            q.addBindValue(period);
+            execOrThrow(q);
+            open = open && !q.next();
+            q.finish();
+        }
+        return open;
+    }
+
+private:
+    Db &m_db;
+    QStringList m_locked;
+    QList<QSqlQuery> m_checks;
 };
 
 // Two ways of doing the same work (side 0 the floor, side 1 the unit) take turns, `turn` items each,

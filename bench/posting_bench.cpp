@@ -170,52 +170,24 @@ void printRatios(const QString &backend, const char *noun)
 
 void addGrowthBallast(const Target &target, bool large)
 {
-    Db db(target.connString());
-    {
-        Transaction tx(db);
-        addStoredLines(db, large ? 1000000 : 10000, large ? 25000 : 250);
-        tx.commit();
-    }
-    if (db.backend() == Backend::PostgreSQL)
-        db.exec(QStringLiteral("VACUUM ANALYZE"));
+    ::addGrowthBallast(target.connString(), large);
 }
 
 bool growthTurns(const QString &backend, const Target &small, const Target &large, const char *noun)
 {
-    constexpr int kRounds = 3;
-    constexpr std::size_t kTurn = 20;
     const Target *targets[2] = {&small, &large};
-    const std::size_t documents = std::min(small.size(), large.size());
-    qint64 nanoseconds[2] = {0, 0};
-    qint64 posted[2] = {0, 0};
-    bool ok = true;
-    for (int round = 0; round < kRounds; ++round) {
-        std::unique_ptr<Db> held[2];
-        std::unique_ptr<Poster> posters[2];
-        for (int side = 0; side < 2; ++side) {
+    std::unique_ptr<Db> held[2];
+    std::unique_ptr<Poster> posters[2];
+    return growthInTurns(
+        backend, noun, std::min(small.size(), large.size()),
+        [&](int side) {
+            posters[side].reset();
+            held[side].reset();
             targets[side]->reset();
             held[side] = std::make_unique<Db>(targets[side]->connString());
             posters[side] = targets[side]->poster(Way::Unit, *held[side]);
-        }
-        for (std::size_t block = 0; block < documents; block += kTurn)
-            for (int turn = 0; turn < 2; ++turn) {
-                // Each block and each round gives the other set the first turn.
-                const int side = int((block / kTurn + std::size_t(round) + std::size_t(turn)) % 2);
-                const std::size_t end = std::min(documents, block + kTurn);
-                QElapsedTimer timer;
-                timer.start();
-                for (std::size_t i = block; i < end; ++i)
-                    ok = posters[side]->post(i) && ok;
-                nanoseconds[side] += timer.nsecsElapsed();
-                posted[side] += qint64(end - block);
-            }
-    }
-    const double perDocument[2] = {posted[0] ? nanoseconds[0] / 1e6 / double(posted[0]) : 0,
-                                   posted[1] ? nanoseconds[1] / 1e6 / double(posted[1]) : 0};
-    std::printf("%-10s %s: %.3f ms each beside 10,000 lines, %.3f ms beside 1,000,000: ratio %.2f%s\n",
-                qPrintable(backend), noun, perDocument[0], perDocument[1],
-                perDocument[0] > 0 ? perDocument[1] / perDocument[0] : 0, ok ? "" : "  (not all posted)");
-    return ok;
+        },
+        [&](int side, std::size_t i) { return posters[side]->post(i); });
 }
 
 } // namespace postingbench

@@ -102,6 +102,7 @@ void addGrowthBallast(const Target &target, bool large);
 
 template <class Set> int runGrowth(const char *noun)
 {
+    keepHeapForReuse(); // as the client starts
     try {
         QTemporaryDir dir;
         const QList<BenchBackend> small = benchBackends(dir.path(), QStringLiteral("tradivo_growth_small"));

@@ -265,6 +265,12 @@ qint64 readAll(const QString &connString, const QString &sql, const QVariantList
     return readEveryRow(db, sql, values);
 }
 
+qint64 keepAll(const QString &connString, const QString &sql, const QVariantList &values)
+{
+    Db db(connString);
+    return keepEveryRow(db, sql, values).size();
+}
+
 int runReportBenchmarks(int &argc, char **argv, const std::function<QList<ReportCase>()> &cases)
 {
     const QList<ReportCase> list = cases();

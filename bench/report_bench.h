@@ -64,6 +64,8 @@ constexpr int kReportRounds = 7;
 
 // Reads a query to its last row, taking every value; the number of rows.
 qint64 readAll(const QString &connString, const QString &sql, const QVariantList &values);
+// The same, each row kept; the number of rows.
+qint64 keepAll(const QString &connString, const QString &sql, const QVariantList &values);
 
 // Registers the cases on each backend, runs them and prints the medians, ratios and plans.
 int runReportBenchmarks(int &argc, char **argv, const std::function<QList<ReportCase>()> &cases);

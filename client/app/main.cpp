@@ -1,4 +1,5 @@
 #include "client/app/startclient.h"
+#include "platform/db/db.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/programlook.h"
 
@@ -8,6 +9,7 @@
 
 int main(int argc, char **argv)
 {
+    keepHeapForReuse();
     QApplication app(argc, argv);
     setUpProgramLook(programIcon(QStringLiteral("进"), QColor(67, 169, 218)));
     startClient();

@@ -64,12 +64,17 @@ std::optional<ClosedSide> closedForPosting(Db &db, std::initializer_list<ClosedS
     for (ClosedSide side : {ClosedSide::Purchase, ClosedSide::Stock, ClosedSide::Sale})
         if (std::find(sides.begin(), sides.end(), side) != sides.end())
             lockAgainstWrite(db, tables[int(side)]);
-    for (ClosedSide side : sides)
-        if (!db.scalar(QStringLiteral("SELECT 1 FROM ") + snapshotTable(side) +
-                           QStringLiteral(" WHERE iyear = ? AND iperiod = ? LIMIT 1"),
-                       {year, period})
-                 .isNull())
+    // Asked at every posting: the statements stay prepared on the connection.
+    for (ClosedSide side : sides) {
+        QSqlQuery &q = db.prepared(QStringLiteral("SELECT 1 FROM ") + snapshotTable(side) +
+                                   QStringLiteral(" WHERE iyear = ? AND iperiod = ? LIMIT 1"));
+        bindValues(q, {year, period});
+        execOrThrow(q);
+        const bool closed = q.next();
+        q.finish();
+        if (closed)
             return side;
+    }
     return std::nullopt;
 }
 
