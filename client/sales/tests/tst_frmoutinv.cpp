@@ -28,6 +28,7 @@
 
 #include <memory>
 
+using namespace documenttesting;
 using namespace receiptfixture;
 using namespace stockoutfixture;
 using namespace warehousenotetesting;
@@ -44,12 +45,6 @@ class NoteForm : public FrmOutInv {
 public:
     using ToolbarForm::ShowList;
 };
-
-void focusIn(QWidget *w)
-{
-    QFocusEvent e(QEvent::FocusIn, Qt::MouseFocusReason); // as the clerk moves it
-    QApplication::sendEvent(w, &e);
-}
 
 void clickNumberBox(QLineEdit *box)
 {
@@ -100,12 +95,7 @@ private:
 void TstFrmOutInv::init()
 {
     m_set = std::make_unique<TestAccountSet>();
-    PubVar.ConnString = m_set->connString();
-    PubVar.CurYear = 2026;
-    PubVar.CurPeriod = 3;
-    PubVar.BusinessDate = QStringLiteral("2026-03-15");
-    PubVar.OperatorName = QStringLiteral("张三");
-    PubVar.LoginAccount = QStringLiteral("admin");
+    startSession(m_set->connString(), 2026, 3, QStringLiteral("2026-03-15"));
     m_set->exec(QStringLiteral("DELETE FROM B_Deptment"));
     m_warehouse = addWarehouse(*m_set, QStringLiteral("01"), QStringLiteral("总库"));
     addWarehouse(*m_set, QStringLiteral("02"), QStringLiteral("分库"));
