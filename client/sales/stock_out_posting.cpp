@@ -3,6 +3,7 @@
 #include "client/shell/procedures/shared_procedures_store.h"
 #include "platform/db/balance.h"
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,15 +50,11 @@ NoteState noteState(QSqlQuery &q, qint64 noteId)
 // The note's lines in the order entered.
 QList<StockOutNoteLine> noteLines(Db &db, qint64 noteId)
 {
-    QSqlQuery &q =
-        db.prepared(QStringLiteral("SELECT PrdCode, '', qty FROM Inv_OutDetail WHERE ID = ? ORDER BY lineid"));
-    bindValues(q, {noteId});
-    execOrThrow(q);
-    QList<StockOutNoteLine> lines;
-    while (q.next())
-        lines.append({textValue(q.value(0)).trimmed(), textValue(q.value(1)), doubleValue(q.value(2))});
-    q.finish();
-    return lines;
+    return rows(
+        db.prepared(QStringLiteral("SELECT PrdCode, '', qty FROM Inv_OutDetail WHERE ID = ? ORDER BY lineid")),
+        {noteId}, [](const QSqlQuery &q) {
+            return StockOutNoteLine{textValue(q.value(0)).trimmed(), textValue(q.value(1)), doubleValue(q.value(2))};
+        });
 }
 
 // A balance row: none, or its quantity (NULL when the row holds none).
@@ -103,12 +100,7 @@ StockOutPoster::StockOutPoster(Db &db) : m_db(db) {}
 
 bool StockOutPoster::changedRow(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery &q = m_db.prepared(sql);
-    bindValues(q, values);
-    execOrThrow(q);
-    const bool changed = q.numRowsAffected() > 0;
-    q.finish();
-    return changed;
+    return changed(m_db.prepared(sql), values);
 }
 
 StockOutPostingResult StockOutPoster::post(const StockOutPosting &posting)
