@@ -190,27 +190,25 @@ StockOutReview reviewOn(Db &db, qint64 noteId, qint64 warehouseId)
     }
     review.saleCode = note.saleCode;
     // Every line with its stock and goods rows in one statement.
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT d.PrdCode, COALESCE(p.PrdName, ''), d.qty, s.Invid, s.Qty, g.cstmid, "
-                                     "g.qty FROM Inv_OutDetail d "
-                                     "LEFT JOIN B_PrdFile p ON p.PrdCode = d.PrdCode "
-                                     "LEFT JOIN Inv_Status_QTY s ON s.Invid = ? AND s.PrdCode = d.PrdCode "
-                                     "LEFT JOIN cstm_prd_qty_status g ON g.cstmid = ? AND g.prdcode = d.PrdCode "
-                                     "WHERE d.ID = ? ORDER BY d.lineid"));
-    bindValues(q, {warehouseId, note.cstmId, noteId});
-    execOrThrow(q);
-    while (q.next()) {
-        const StockOutNoteLine line{textValue(q.value(0)).trimmed(), textValue(q.value(1)), doubleValue(q.value(2))};
-        const std::optional<QVariant> stock = q.value(3).isNull() ? std::nullopt : std::optional(q.value(4));
-        const std::optional<QVariant> goods = q.value(5).isNull() ? std::nullopt : std::optional(q.value(6));
-        if (review.result.outcome == PostStockOut::Posted) {
-            if (const std::optional<PostStockOut> refusal =
-                    lineRefusal(stock, goods, !note.saleCode.isEmpty(), line.qty))
-                review.result = {*refusal, int(review.lines.size())};
-        }
-        review.lines.append(line);
-    }
-    q.finish();
+    forEachRow(db,
+               QStringLiteral("SELECT d.PrdCode, COALESCE(p.PrdName, ''), d.qty, s.Invid, s.Qty, g.cstmid, "
+                              "g.qty FROM Inv_OutDetail d "
+                              "LEFT JOIN B_PrdFile p ON p.PrdCode = d.PrdCode "
+                              "LEFT JOIN Inv_Status_QTY s ON s.Invid = ? AND s.PrdCode = d.PrdCode "
+                              "LEFT JOIN cstm_prd_qty_status g ON g.cstmid = ? AND g.prdcode = d.PrdCode "
+                              "WHERE d.ID = ? ORDER BY d.lineid"),
+               {warehouseId, note.cstmId, noteId}, [&](const QSqlQuery &q) {
+                   const StockOutNoteLine line{textValue(q.value(0)).trimmed(), textValue(q.value(1)),
+                                               doubleValue(q.value(2))};
+                   const std::optional<QVariant> stock = q.value(3).isNull() ? std::nullopt : std::optional(q.value(4));
+                   const std::optional<QVariant> goods = q.value(5).isNull() ? std::nullopt : std::optional(q.value(6));
+                   if (review.result.outcome == PostStockOut::Posted) {
+                       if (const std::optional<PostStockOut> refusal =
+                               lineRefusal(stock, goods, !note.saleCode.isEmpty(), line.qty))
+                           review.result = {*refusal, int(review.lines.size())};
+                   }
+                   review.lines.append(line);
+               });
     return review;
 }
 
