@@ -90,12 +90,8 @@ void TstFrminvOrder::init()
 {
     m_set = std::make_unique<TestAccountSet>();
     startSession(m_set->connString(), 2026, 3, QStringLiteral("2026-03-15"));
-    m_set->exec(QStringLiteral("DELETE FROM B_Deptment"));
-    m_warehouse = addWarehouse(*m_set, QStringLiteral("01"), QStringLiteral("总库"));
-    addWarehouse(*m_set, QStringLiteral("02"), QStringLiteral("分库"));
+    m_warehouse = addNoteBasics(*m_set);
     addVendor(*m_set, kVendor, QStringLiteral("华东机电"));
-    addProduct(*m_set, QStringLiteral("P1"), QStringLiteral("螺丝"), QStringLiteral("M6"), QStringLiteral("盒"));
-    addProduct(*m_set, QStringLiteral("P2"), QStringLiteral("垫片"), QStringLiteral("8mm"), QStringLiteral("袋"));
     addProduct(*m_set, QStringLiteral("P3"), QStringLiteral("螺母"), QVariant(QMetaType::fromType<QString>()),
                QStringLiteral("个"));
     addContract(*m_set, kContract, kVendor,
