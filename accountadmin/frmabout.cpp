@@ -30,9 +30,7 @@ QPixmap programIcon()
 
 QLabel *addLabel(QWidget *parent, const char *name, const QString &text, int left, int top, int width, int height)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(twips(left), twips(top), twips(width), twips(height));
+    auto *label = placeTwips(new QLabel(text, parent), QString::fromLatin1(name), left, top, width, height);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
@@ -86,13 +84,10 @@ void frmAbout::createControls()
                              255, 2625, 3870, 825);
     lblDisclaimer->setStyleSheet(QStringLiteral("color: grey;"));
 
-    cmdOK = new QPushButton(QStringLiteral("确定"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(twips(4245), twips(2625), twips(1260), twips(345));
+    cmdOK = placeTwips(new QPushButton(QStringLiteral("确定"), this), QStringLiteral("cmdOK"), 4245, 2625, 1260, 345);
     cmdOK->setDefault(true);
-    cmdSysInfo = new QPushButton(QStringLiteral("系统信息..."), this);
-    cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
-    cmdSysInfo->setGeometry(twips(4260), twips(3075), twips(1245), twips(345));
+    cmdSysInfo = placeTwips(new QPushButton(QStringLiteral("系统信息..."), this), QStringLiteral("cmdSysInfo"), 4260,
+                            3075, 1245, 345);
 }
 
 void frmAbout::connectSignals()

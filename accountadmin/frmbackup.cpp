@@ -47,13 +47,10 @@ FrmBackup::FrmBackup(QWidget *parent) : QDialog(parent, adminDialogFlags())
 
 void FrmBackup::createControls()
 {
-    Frame1 = new QGroupBox(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(twips(60), twips(0), twips(5625), twips(2505));
+    Frame1 = placeTwips(new QGroupBox(this), QStringLiteral("Frame1"), 60, 0, 5625, 2505);
     auto *warning = colouredLabel(QStringLiteral("* 备份数据期间请勿断开网络或者停止备份进程!"), Qt::red, Frame1);
     warning->setGeometry(twips(240), twips(180), twips(5200), twips(255));
-    auto *which = new QLabel(QStringLiteral("您备份的帐套为:"), Frame1);
-    which->setGeometry(twips(240), twips(540), twips(1500), twips(255));
+    placeTwips(new QLabel(QStringLiteral("您备份的帐套为:"), Frame1), 240, 540, 1500, 255);
     Label4 = colouredLabel({}, Qt::blue, Frame1);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setGeometry(twips(1800), twips(540), twips(3600), twips(255));
@@ -61,34 +58,21 @@ void FrmBackup::createControls()
     Label5->setObjectName(QStringLiteral("Label5"));
     Label5->hide();
 
-    auto *folderLabel = new QLabel(QStringLiteral("备份路径"), Frame1);
-    folderLabel->setGeometry(twips(240), twips(930), twips(960), twips(255));
-    Text1 = new QLineEdit(Frame1);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(twips(1200), twips(900), twips(3240), twips(315));
-    command3 = new QPushButton(QStringLiteral("浏览..."), Frame1);
-    command3->setObjectName(QStringLiteral("command3"));
-    command3->setGeometry(twips(4560), twips(900), twips(900), twips(315));
-    auto *fileLabel = new QLabel(QStringLiteral("文件名称"), Frame1);
-    fileLabel->setGeometry(twips(240), twips(1410), twips(960), twips(255));
-    Text2 = new QLineEdit(Frame1);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setGeometry(twips(1200), twips(1380), twips(3240), twips(315));
+    placeTwips(new QLabel(QStringLiteral("备份路径"), Frame1), 240, 930, 960, 255);
+    Text1 = placeTwips(new QLineEdit(Frame1), QStringLiteral("Text1"), 1200, 900, 3240, 315);
+    command3 =
+        placeTwips(new QPushButton(QStringLiteral("浏览..."), Frame1), QStringLiteral("command3"), 4560, 900, 900, 315);
+    placeTwips(new QLabel(QStringLiteral("文件名称"), Frame1), 240, 1410, 960, 255);
+    Text2 = placeTwips(new QLineEdit(Frame1), QStringLiteral("Text2"), 1200, 1380, 3240, 315);
 
-    Command1 = new QPushButton(QStringLiteral("备份数据"), Frame1);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twips(1200), twips(1860), twips(1335), twips(375));
-    Check1 = new QCheckBox(QStringLiteral("备份日志"), Frame1);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Check1->setGeometry(twips(2760), twips(1860), twips(1335), twips(375));
-    ProgressBar1 = new QProgressBar(Frame1);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(twips(120), twips(2280), twips(5385), twips(195));
+    Command1 = placeTwips(new QPushButton(QStringLiteral("备份数据"), Frame1), QStringLiteral("Command1"), 1200, 1860,
+                          1335, 375);
+    Check1 =
+        placeTwips(new QCheckBox(QStringLiteral("备份日志"), Frame1), QStringLiteral("Check1"), 2760, 1860, 1335, 375);
+    ProgressBar1 = placeTwips(new QProgressBar(Frame1), QStringLiteral("ProgressBar1"), 120, 2280, 5385, 195);
     ProgressBar1->setTextVisible(false);
 
-    Picture1 = new QWidget(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(twips(60), twips(2580), twips(5625), twips(kLongHeight - 2580 - 60));
+    Picture1 = placeTwips(new QWidget(this), QStringLiteral("Picture1"), 60, 2580, 5625, kLongHeight - 2580 - 60);
     DataGrid1 = new QTableView(Picture1);
     DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
     DataGrid1->setGeometry(Picture1->rect());

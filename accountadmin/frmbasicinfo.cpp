@@ -43,9 +43,7 @@ FrmBasicInfo::FrmBasicInfo(QWidget *parent) : QDialog(parent, adminDialogFlags()
 
 void FrmBasicInfo::createControls()
 {
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    SSTab1->setGeometry(twips(120), twips(120), twips(6120), twips(4260));
+    SSTab1 = placeTwips(new QTabWidget(this), QStringLiteral("SSTab1"), 120, 120, 6120, 4260);
 
     auto *company = new QWidget;
     const struct {
@@ -62,41 +60,31 @@ void FrmBasicInfo::createControls()
                   {"采购合同税率", "TxtPurTax", &TxtPurTax, 1200}};
     int top = 240;
     for (const auto &f : fields) {
-        auto *label = new QLabel(QString::fromUtf8(f.label), company);
-        label->setGeometry(twips(240), twips(top + 30), twips(1320), twips(255));
-        auto *box = new QLineEdit(company);
-        box->setObjectName(QString::fromLatin1(f.name));
-        box->setGeometry(twips(1560), twips(top), twips(f.width), twips(315));
+        placeTwips(new QLabel(QString::fromUtf8(f.label), company), 240, top + 30, 1320, 255);
+        auto *box = placeTwips(new QLineEdit(company), QString::fromLatin1(f.name), 1560, top, f.width, 315);
         *f.box = box;
         top += 480;
     }
     SSTab1->addTab(company, QStringLiteral("单位信息"));
 
     auto *accounting = new QWidget;
-    auto *yearLabel = new QLabel(QStringLiteral("年度"), accounting);
-    yearLabel->setGeometry(twips(240), twips(390), twips(1200), twips(255));
+    placeTwips(new QLabel(QStringLiteral("年度"), accounting), 240, 390, 1200, 255);
     Combo1 = new QComboBox(accounting);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(true);
     Combo1->addItems({QStringLiteral("2006"), QStringLiteral("2007"), QStringLiteral("2008")});
     Combo1->setGeometry(twips(1560), twips(360), twips(1500), twips(315));
-    Option1 = new QRadioButton(QStringLiteral("月末结算方式"), accounting);
-    Option1->setObjectName(QStringLiteral("Option1"));
-    Option1->setGeometry(twips(240), twips(1080), twips(2400), twips(315));
-    Option2 = new QRadioButton(QStringLiteral("月指定日期"), accounting);
-    Option2->setObjectName(QStringLiteral("Option2"));
-    Option2->setGeometry(twips(240), twips(1560), twips(1800), twips(315));
-    TxtAccDate = new QLineEdit(accounting);
-    TxtAccDate->setObjectName(QStringLiteral("TxtAccDate"));
-    TxtAccDate->setGeometry(twips(2160), twips(1560), twips(900), twips(315));
+    Option1 = placeTwips(new QRadioButton(QStringLiteral("月末结算方式"), accounting), QStringLiteral("Option1"), 240,
+                         1080, 2400, 315);
+    Option2 = placeTwips(new QRadioButton(QStringLiteral("月指定日期"), accounting), QStringLiteral("Option2"), 240,
+                         1560, 1800, 315);
+    TxtAccDate = placeTwips(new QLineEdit(accounting), QStringLiteral("TxtAccDate"), 2160, 1560, 900, 315);
     SSTab1->addTab(accounting, QStringLiteral("会计信息"));
 
-    Command1 = new QPushButton(QStringLiteral("确认"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twips(3480), twips(4560), twips(1215), twips(375));
-    Command2 = new QPushButton(QStringLiteral("取消"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twips(4920), twips(4560), twips(1215), twips(375));
+    Command1 =
+        placeTwips(new QPushButton(QStringLiteral("确认"), this), QStringLiteral("Command1"), 3480, 4560, 1215, 375);
+    Command2 =
+        placeTwips(new QPushButton(QStringLiteral("取消"), this), QStringLiteral("Command2"), 4920, 4560, 1215, 375);
 }
 
 void FrmBasicInfo::connectSignals()

@@ -22,33 +22,27 @@ FrmConnSet::FrmConnSet(QWidget *parent) : QDialog(parent, adminDialogFlags())
 
 void FrmConnSet::createControls()
 {
-    Frame1 = new QGroupBox(QStringLiteral("连接设置"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(twips(120), twips(60), twips(4560), twips(2040));
+    Frame1 = placeTwips(new QGroupBox(QStringLiteral("连接设置"), this), QStringLiteral("Frame1"), 120, 60, 4560, 2040);
     const struct {
         const char *caption;
         QLabel **label;
         QLineEdit **box;
     } rows[] = {{"服务器名称", &Label1, &Text1}, {"超级账户名", &Label2, &Text2}, {"超级密码", &Label3, &Text3}};
     for (int i = 0; i < 3; ++i) {
-        auto *label = new QLabel(QString::fromUtf8(rows[i].caption), Frame1);
-        label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
-        label->setGeometry(twips(240), twips(420 + i * 540), twips(1080), twips(255));
-        auto *box = new QLineEdit(Frame1);
-        box->setObjectName(QStringLiteral("Text%1").arg(i + 1));
-        box->setGeometry(twips(1440), twips(390 + i * 540), twips(2880), twips(315));
+        auto *label = placeTwips(new QLabel(QString::fromUtf8(rows[i].caption), Frame1),
+                                 QStringLiteral("Label%1").arg(i + 1), 240, 420 + i * 540, 1080, 255);
+        auto *box =
+            placeTwips(new QLineEdit(Frame1), QStringLiteral("Text%1").arg(i + 1), 1440, 390 + i * 540, 2880, 315);
         *rows[i].label = label;
         *rows[i].box = box;
     }
     // The login's password is not shown on screen.
     Text3->setEchoMode(QLineEdit::Password);
 
-    Command1 = new QPushButton(QStringLiteral("修改"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twips(1920), twips(2280), twips(1215), twips(375));
-    Command2 = new QPushButton(QStringLiteral("关闭"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twips(3360), twips(2280), twips(1215), twips(375));
+    Command1 =
+        placeTwips(new QPushButton(QStringLiteral("修改"), this), QStringLiteral("Command1"), 1920, 2280, 1215, 375);
+    Command2 =
+        placeTwips(new QPushButton(QStringLiteral("关闭"), this), QStringLiteral("Command2"), 3360, 2280, 1215, 375);
     setTabOrder(Text1, Text2);
     setTabOrder(Text2, Text3);
     setTabOrder(Text3, Command1);

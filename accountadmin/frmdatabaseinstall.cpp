@@ -40,11 +40,8 @@ void FrmDatabaseInstall::createControls()
                   {"备       注", "Text6", &Text6}};
     int top = 300;
     for (const auto &f : fields) {
-        auto *label = new QLabel(QString::fromUtf8(f.label), this);
-        label->setGeometry(twips(360), twips(top + 30), twips(1080), twips(255));
-        auto *box = new QLineEdit(this);
-        box->setObjectName(QString::fromLatin1(f.name));
-        box->setGeometry(twips(1560), twips(top), twips(2760), twips(315));
+        placeTwips(new QLabel(QString::fromUtf8(f.label), this), 360, top + 30, 1080, 255);
+        auto *box = placeTwips(new QLineEdit(this), QString::fromLatin1(f.name), 1560, top, 2760, 315);
         *f.box = box;
         top += 480;
     }
@@ -52,15 +49,12 @@ void FrmDatabaseInstall::createControls()
     Text4->setEnabled(false);
     Text5->setEnabled(false);
 
-    Command3 = new QPushButton(QStringLiteral("浏览..."), this);
-    Command3->setObjectName(QStringLiteral("Command3"));
-    Command3->setGeometry(twips(4440), twips(300 + 4 * 480), twips(900), twips(315));
-    Command1 = new QPushButton(QStringLiteral("创建帐套"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twips(2280), twips(3720), twips(1335), twips(375));
-    Command2 = new QPushButton(QStringLiteral("取 消"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twips(3840), twips(3720), twips(1335), twips(375));
+    Command3 = placeTwips(new QPushButton(QStringLiteral("浏览..."), this), QStringLiteral("Command3"), 4440,
+                          300 + 4 * 480, 900, 315);
+    Command1 = placeTwips(new QPushButton(QStringLiteral("创建帐套"), this), QStringLiteral("Command1"), 2280, 3720,
+                          1335, 375);
+    Command2 =
+        placeTwips(new QPushButton(QStringLiteral("取 消"), this), QStringLiteral("Command2"), 3840, 3720, 1335, 375);
 
     Picture1 = new QWidget(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));

@@ -22,30 +22,23 @@ FrmFixPWD::FrmFixPWD(QWidget *parent)
 
 void FrmFixPWD::createControls()
 {
-    Frame1 = new QGroupBox(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(twips(120), twips(60), twips(4200), twips(1620));
+    Frame1 = placeTwips(new QGroupBox(this), QStringLiteral("Frame1"), 120, 60, 4200, 1620);
     const QStringList captions{QStringLiteral("输入密码"), QStringLiteral("重复输入")};
     QList<QLineEdit *> boxes;
     for (int i = 0; i < captions.size(); ++i) {
-        auto *label = new QLabel(captions[i], Frame1);
-        label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
-        label->setGeometry(twips(360), twips(420 + i * 600), twips(960), twips(255));
-        auto *box = new QLineEdit(Frame1);
-        box->setObjectName(QStringLiteral("Text%1").arg(i + 1));
-        box->setGeometry(twips(1320), twips(390 + i * 600), twips(2520), twips(315));
+        placeTwips(new QLabel(captions[i], Frame1), QStringLiteral("Label%1").arg(i + 1), 360, 420 + i * 600, 960, 255);
+        auto *box =
+            placeTwips(new QLineEdit(Frame1), QStringLiteral("Text%1").arg(i + 1), 1320, 390 + i * 600, 2520, 315);
         box->setEchoMode(QLineEdit::Password);
         boxes.append(box);
     }
     Text1 = boxes[0];
     Text2 = boxes[1];
 
-    command1 = new QPushButton(QStringLiteral("修改"), this);
-    command1->setObjectName(QStringLiteral("command1"));
-    command1->setGeometry(twips(1080), twips(1860), twips(1095), twips(375));
-    command2 = new QPushButton(QStringLiteral("取消"), this);
-    command2->setObjectName(QStringLiteral("command2"));
-    command2->setGeometry(twips(2400), twips(1860), twips(1095), twips(375));
+    command1 =
+        placeTwips(new QPushButton(QStringLiteral("修改"), this), QStringLiteral("command1"), 1080, 1860, 1095, 375);
+    command2 =
+        placeTwips(new QPushButton(QStringLiteral("取消"), this), QStringLiteral("command2"), 2400, 1860, 1095, 375);
 }
 
 void FrmFixPWD::connectSignals()

@@ -34,11 +34,8 @@ FrmInAcc::FrmInAcc(QWidget *parent) : QDialog(parent, adminDialogFlags())
 
 void FrmInAcc::createControls()
 {
-    Frame1 = new QGroupBox(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(twips(120), twips(60), twips(5760), twips(1200));
-    auto *which = new QLabel(QStringLiteral("您备份的帐套为:"), Frame1);
-    which->setGeometry(twips(240), twips(240), twips(1500), twips(255));
+    Frame1 = placeTwips(new QGroupBox(this), QStringLiteral("Frame1"), 120, 60, 5760, 1200);
+    placeTwips(new QLabel(QStringLiteral("您备份的帐套为:"), Frame1), 240, 240, 1500, 255);
     Label4 = new QLabel(Frame1);
     Label4->setObjectName(QStringLiteral("Label4"));
     QPalette blue = Label4->palette();
@@ -48,22 +45,15 @@ void FrmInAcc::createControls()
     Label5 = new QLabel(Frame1);
     Label5->setObjectName(QStringLiteral("Label5"));
     Label5->hide();
-    auto *pathLabel = new QLabel(QStringLiteral("文件路径"), Frame1);
-    pathLabel->setGeometry(twips(240), twips(690), twips(960), twips(255));
-    TxtFilePath = new QLineEdit(Frame1);
-    TxtFilePath->setObjectName(QStringLiteral("TxtFilePath"));
-    TxtFilePath->setGeometry(twips(1200), twips(660), twips(3420), twips(315));
-    Command1 = new QPushButton(QStringLiteral("浏览..."), Frame1);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twips(4740), twips(660), twips(900), twips(315));
+    placeTwips(new QLabel(QStringLiteral("文件路径"), Frame1), 240, 690, 960, 255);
+    TxtFilePath = placeTwips(new QLineEdit(Frame1), QStringLiteral("TxtFilePath"), 1200, 660, 3420, 315);
+    Command1 =
+        placeTwips(new QPushButton(QStringLiteral("浏览..."), Frame1), QStringLiteral("Command1"), 4740, 660, 900, 315);
 
-    Check1 = new QCheckBox(QStringLiteral("引入并创建新的帐套"), this);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Check1->setGeometry(twips(240), twips(1380), twips(3000), twips(315));
+    Check1 = placeTwips(new QCheckBox(QStringLiteral("引入并创建新的帐套"), this), QStringLiteral("Check1"), 240, 1380,
+                        3000, 315);
 
-    Frame2 = new QGroupBox(QStringLiteral("设置"), this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setGeometry(twips(120), twips(1800), twips(5760), twips(3600));
+    Frame2 = placeTwips(new QGroupBox(QStringLiteral("设置"), this), QStringLiteral("Frame2"), 120, 1800, 5760, 3600);
     const struct {
         const char *label;
         const char *name;
@@ -73,11 +63,8 @@ void FrmInAcc::createControls()
                   {"备       注", "Text3", &Text3}};
     int top = 300;
     for (const auto &f : fields) {
-        auto *label = new QLabel(QString::fromUtf8(f.label), Frame2);
-        label->setGeometry(twips(240), twips(top + 30), twips(1080), twips(255));
-        auto *box = new QLineEdit(Frame2);
-        box->setObjectName(QString::fromLatin1(f.name));
-        box->setGeometry(twips(1440), twips(top), twips(3180), twips(315));
+        placeTwips(new QLabel(QString::fromUtf8(f.label), Frame2), 240, top + 30, 1080, 255);
+        auto *box = placeTwips(new QLineEdit(Frame2), QString::fromLatin1(f.name), 1440, top, 3180, 315);
         *f.box = box;
         top += 450;
     }
@@ -85,13 +72,11 @@ void FrmInAcc::createControls()
     Text1->setEchoMode(QLineEdit::Password);
     Text4->setEnabled(false);
     Text5->setEnabled(false);
-    Command3 = new QPushButton(QStringLiteral("浏览..."), Frame2);
-    Command3->setObjectName(QStringLiteral("Command3"));
-    Command3->setGeometry(twips(4740), twips(300 + 4 * 450), twips(900), twips(315));
+    Command3 = placeTwips(new QPushButton(QStringLiteral("浏览..."), Frame2), QStringLiteral("Command3"), 4740,
+                          300 + 4 * 450, 900, 315);
 
-    Command2 = new QPushButton(QStringLiteral("引入帐套..."), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twips(4320), twips(5520), twips(1560), twips(375));
+    Command2 = placeTwips(new QPushButton(QStringLiteral("引入帐套..."), this), QStringLiteral("Command2"), 4320, 5520,
+                          1560, 375);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setGeometry(0, twips(6060), twips(6000), twips(240));

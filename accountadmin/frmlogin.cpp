@@ -26,10 +26,7 @@ QPixmap bannerPicture(const QSize &size)
 
 QLabel *addLabel(QWidget *parent, const QString &name, const QString &text, int left, int top, int width)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(twips(left), twips(top), twips(width), twips(255));
-    return label;
+    return placeTwips(new QLabel(text, parent), name, left, top, width, 255);
 }
 
 } // namespace
@@ -51,9 +48,8 @@ void FrmLogin::createControls()
     picture->setObjectName(QStringLiteral("Image1"));
     picture->setGeometry(0, 0, width(), twips(1080));
     picture->setPixmap(bannerPicture(picture->size()));
-    auto *title = new QLabel(QStringLiteral("帐套管理"), picture);
-    title->setObjectName(QStringLiteral("Label1"));
-    title->setGeometry(twips(360), twips(240), twips(4200), twips(600));
+    auto *title =
+        placeTwips(new QLabel(QStringLiteral("帐套管理"), picture), QStringLiteral("Label1"), 360, 240, 4200, 600);
     QFont f = title->font();
     f.setPointSize(18);
     f.setBold(true);
@@ -64,21 +60,15 @@ void FrmLogin::createControls()
 
     addLabel(this, QStringLiteral("Label3"), QStringLiteral("账号"), 840, 1380, 600);
     addLabel(this, QStringLiteral("Label4"), QStringLiteral("密码"), 840, 1860, 600);
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(twips(1560), twips(1320), twips(2880), twips(315));
-    Text2 = new QLineEdit(this);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setGeometry(twips(1560), twips(1800), twips(2880), twips(315));
+    Text1 = placeTwips(new QLineEdit(this), QStringLiteral("Text1"), 1560, 1320, 2880, 315);
+    Text2 = placeTwips(new QLineEdit(this), QStringLiteral("Text2"), 1560, 1800, 2880, 315);
     Text2->setEchoMode(QLineEdit::Password);
 
-    command1 = new QPushButton(QStringLiteral("登  录"), this);
-    command1->setObjectName(QStringLiteral("command1"));
-    command1->setGeometry(twips(2040), twips(2400), twips(1095), twips(375));
+    command1 =
+        placeTwips(new QPushButton(QStringLiteral("登  录"), this), QStringLiteral("command1"), 2040, 2400, 1095, 375);
     command1->setDefault(true);
-    command2 = new QPushButton(QStringLiteral("取  消"), this);
-    command2->setObjectName(QStringLiteral("command2"));
-    command2->setGeometry(twips(3360), twips(2400), twips(1095), twips(375));
+    command2 =
+        placeTwips(new QPushButton(QStringLiteral("取  消"), this), QStringLiteral("command2"), 3360, 2400, 1095, 375);
 }
 
 void FrmLogin::connectSignals()

@@ -41,20 +41,16 @@ FrmResDB::FrmResDB(QWidget *parent) : QDialog(parent, adminDialogFlags())
 
 void FrmResDB::createControls()
 {
-    Frame1 = new QGroupBox(QStringLiteral("可选文件列表"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(twips(120), twips(60), twips(8760), twips(4620));
+    Frame1 =
+        placeTwips(new QGroupBox(QStringLiteral("可选文件列表"), this), QStringLiteral("Frame1"), 120, 60, 8760, 4620);
     Msg_Detail = new FlexGrid(Frame1);
     Msg_Detail->setObjectName(QStringLiteral("Msg_Detail"));
     Msg_Detail->setFixedCols(0);
     Msg_Detail->setSelectionBehavior(QAbstractItemView::SelectRows);
     Msg_Detail->setGeometry(twips(120), twips(300), twips(8520), twips(3420));
-    Command2 = new QPushButton(QStringLiteral("还原帐套"), Frame1);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twips(7200), twips(3840), twips(1335), twips(375));
-    ProgressBar1 = new QProgressBar(Frame1);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(twips(120), twips(4320), twips(8520), twips(195));
+    Command2 = placeTwips(new QPushButton(QStringLiteral("还原帐套"), Frame1), QStringLiteral("Command2"), 7200, 3840,
+                          1335, 375);
+    ProgressBar1 = placeTwips(new QProgressBar(Frame1), QStringLiteral("ProgressBar1"), 120, 4320, 8520, 195);
     ProgressBar1->setTextVisible(false);
 }
 

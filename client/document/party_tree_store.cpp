@@ -1,6 +1,7 @@
 #include "client/document/party_tree_store.h"
 
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 
 namespace {
 
@@ -16,13 +17,9 @@ PartySource sourceOf(PartyKind kind)
     return {QStringLiteral("B_VercherDetail"), QStringLiteral("VencherID")};
 }
 
-QStringList firstColumn(QSqlQuery &q)
+QString text(const QVariant &value)
 {
-    QStringList values;
-    while (q.next())
-        values.append(textValue(q.value(0)));
-    q.finish();
-    return values;
+    return textValue(value);
 }
 
 } // namespace
@@ -31,37 +28,30 @@ QStringList partyProvinces(const QString &connString, PartyKind kind)
 {
     const PartySource src = sourceOf(kind);
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT ProviceName FROM ") + src.table +
-                          QStringLiteral(" WHERE trim(ProviceName) <> '' ORDER BY ProviceName"));
-    execOrThrow(q);
-    return firstColumn(q);
+    return column(conn,
+                  QStringLiteral("SELECT DISTINCT ProviceName FROM ") + src.table +
+                      QStringLiteral(" WHERE trim(ProviceName) <> '' ORDER BY ProviceName"),
+                  {}, text);
 }
 
 QStringList partyCities(const QString &connString, PartyKind kind, const QString &province)
 {
     const PartySource src = sourceOf(kind);
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT trim(CityName) AS CityName FROM ") + src.table +
-                          QStringLiteral(" WHERE trim(ProviceName) = ? AND trim(CityName) <> '' ORDER BY 1"));
-    bindValues(q, {province.trimmed()});
-    execOrThrow(q);
-    return firstColumn(q);
+    return column(conn,
+                  QStringLiteral("SELECT DISTINCT trim(CityName) AS CityName FROM ") + src.table +
+                      QStringLiteral(" WHERE trim(ProviceName) = ? AND trim(CityName) <> '' ORDER BY 1"),
+                  {province.trimmed()}, text);
 }
 
 QList<PartyEntry> partiesOfCity(const QString &connString, PartyKind kind, const QString &province, const QString &city)
 {
     const PartySource src = sourceOf(kind);
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT ") + src.codeColumn + QStringLiteral(", SXName, Addr FROM ") +
-                          src.table + QStringLiteral(" WHERE trim(ProviceName) = ? AND trim(CityName) = ? ORDER BY 1"));
-    bindValues(q, {province.trimmed(), city.trimmed()});
-    execOrThrow(q);
-    QList<PartyEntry> parties;
-    while (q.next())
-        parties.append({textValue(q.value(0)).trimmed(), textValue(q.value(1)), textValue(q.value(2))});
-    q.finish();
-    return parties;
+    return rows(conn,
+                QStringLiteral("SELECT DISTINCT ") + src.codeColumn + QStringLiteral(", SXName, Addr FROM ") +
+                    src.table + QStringLiteral(" WHERE trim(ProviceName) = ? AND trim(CityName) = ? ORDER BY 1"),
+                {province.trimmed(), city.trimmed()}, [](const QSqlQuery &q) {
+                    return PartyEntry{textValue(q.value(0)).trimmed(), textValue(q.value(1)), textValue(q.value(2))};
+                });
 }

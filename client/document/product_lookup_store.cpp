@@ -2,20 +2,17 @@
 
 #include "client/query/searchcondition.h"
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 #include "platform/text/format.h"
 
 QList<ProductMatch> productsByMnemonic(const QString &connString, const QString &text)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT PrdCode, PrdName, guige, unit FROM B_PrdFile "
-                                     "WHERE upper(FZCode) LIKE upper(?) ESCAPE '\\' ORDER BY PrdCode"));
-    bindValues(q, {likeContainsPattern(text)});
-    execOrThrow(q);
-    QList<ProductMatch> matches;
-    while (q.next())
-        matches.append({storedText(q.value(0)).trimmed(), storedText(q.value(1)).trimmed(),
-                        storedText(q.value(2)).trimmed(), storedText(q.value(3)).trimmed()});
-    q.finish();
-    return matches;
+    return rows(conn,
+                QStringLiteral("SELECT PrdCode, PrdName, guige, unit FROM B_PrdFile "
+                               "WHERE upper(FZCode) LIKE upper(?) ESCAPE '\\' ORDER BY PrdCode"),
+                {likeContainsPattern(text)}, [](const QSqlQuery &q) {
+                    return ProductMatch{storedText(q.value(0)).trimmed(), storedText(q.value(1)).trimmed(),
+                                        storedText(q.value(2)).trimmed(), storedText(q.value(3)).trimmed()};
+                });
 }

@@ -1,6 +1,7 @@
 #include "client/document/warehouse_note_store.h"
 
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 #include "platform/text/format.h"
 
 namespace {
@@ -14,14 +15,11 @@ const QString kUnposted = QStringLiteral("N");
 QList<WarehouseEntry> warehouseEntries(const QString &connString)
 {
     Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT id, deptcode, deptname FROM B_Deptment ORDER BY id"));
-    execOrThrow(q);
-    QList<WarehouseEntry> entries;
-    while (q.next())
-        entries.append({intValue(q.value(0)), textValue(q.value(1)) + QLatin1Char('-') + textValue(q.value(2))});
-    q.finish();
-    return entries;
+    return rows(db, QStringLiteral("SELECT DISTINCT id, deptcode, deptname FROM B_Deptment ORDER BY id"), {},
+                [](const QSqlQuery &q) {
+                    return WarehouseEntry{intValue(q.value(0)),
+                                          textValue(q.value(1)) + QLatin1Char('-') + textValue(q.value(2))};
+                });
 }
 
 namespace warehousenote {
@@ -40,11 +38,7 @@ VoidNote voidNote(const QString &connString, const QString &table, int year, int
     prepareOrThrow(q, QStringLiteral("UPDATE %1 SET flag = ? WHERE iyear = ? AND iperiod = ? AND numid = ? "
                                      "AND flag = ? AND CheckFlag = ?")
                           .arg(table));
-    bindValues(q, {kVoid, year, period, numid, kValid, kUnposted});
-    execOrThrow(q);
-    const int changed = q.numRowsAffected();
-    q.finish();
-    if (changed > 0)
+    if (changed(q, {kVoid, year, period, numid, kValid, kUnposted}))
         return VoidNote::Voided;
     return numberTaken(db, table, year, period, numid) ? VoidNote::VoidOrPosted : VoidNote::NotFound;
 }
@@ -52,29 +46,16 @@ VoidNote voidNote(const QString &connString, const QString &table, int year, int
 QList<StoredNoteLine> storedLines(const QString &connString, const QString &sql, qint64 headerId)
 {
     Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, sql);
-    bindValues(q, {headerId});
-    execOrThrow(q);
-    QList<StoredNoteLine> lines;
-    while (q.next())
-        lines.append({textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)), textValue(q.value(3)),
-                      doubleValue(q.value(4))});
-    q.finish();
-    return lines;
+    return rows(db, sql, {headerId}, [](const QSqlQuery &q) {
+        return StoredNoteLine{textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)),
+                              textValue(q.value(3)), doubleValue(q.value(4))};
+    });
 }
 
 QStringList secondColumn(const QString &connString, const QString &sql)
 {
     Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, sql);
-    execOrThrow(q);
-    QStringList texts;
-    while (q.next())
-        texts.append(textValue(q.value(1)));
-    q.finish();
-    return texts;
+    return rows(db, sql, {}, [](const QSqlQuery &q) { return textValue(q.value(1)); });
 }
 
 QStringList trimmedSourceTexts(const QSqlQuery &q)

@@ -41,29 +41,21 @@ void CodeTableForm::createControls()
     const int buttonTop = 315 + gridHeight + 120;
     const int frameHeight = buttonTop + 375 + (m_spec.note.isEmpty() ? 150 : 450);
 
-    Frame3 = new QGroupBox(m_spec.frameCaption, this);
-    Frame3->setObjectName(QStringLiteral("Frame3"));
-    Frame3->setGeometry(twips(120), twips(60), twips(gridWidth + 270), twips(frameHeight));
+    Frame3 = placeTwips(new QGroupBox(m_spec.frameCaption, this), QStringLiteral("Frame3"), 120, 60, gridWidth + 270,
+                        frameHeight);
 
-    DataGrid1 = new QTableView(Frame3);
-    DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
-    DataGrid1->setGeometry(twips(135), twips(315), twips(gridWidth), twips(gridHeight));
+    DataGrid1 = placeTwips(new QTableView(Frame3), QStringLiteral("DataGrid1"), 135, 315, gridWidth, gridHeight);
     DataGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     DataGrid1->verticalHeader()->setDefaultSectionSize(twips(285));
 
     Adodc1 = new CodeTableModel(m_spec.def, this);
     Adodc1->setObjectName(QStringLiteral("Adodc1"));
 
-    Label2 = new QLabel(kReady, Frame3);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(twips(135), twips(buttonTop + 60), twips(2400), twips(255));
+    Label2 = placeTwips(new QLabel(kReady, Frame3), QStringLiteral("Label2"), 135, buttonTop + 60, 2400, 255);
 
     const int right = 135 + gridWidth;
     auto makeButton = [this](const QString &name, const QString &caption, int left, int top) {
-        auto *b = new QPushButton(caption, Frame3);
-        b->setObjectName(name);
-        b->setGeometry(twips(left), twips(top), twips(1095), twips(375));
-        return b;
+        return placeTwips(new QPushButton(caption, Frame3), name, left, top, 1095, 375);
     };
     Command1 = makeButton(QStringLiteral("Command1"), QStringLiteral("确定"), right - 3 * 1095 - 120, buttonTop);
     Command2 = makeButton(QStringLiteral("Command2"), QStringLiteral("编辑"), right - 2 * 1095 - 60, buttonTop);

@@ -65,9 +65,7 @@ void FrmPrd::createControls()
     const int gridHeight = 3000;
     Picture1->setGeometry(0, twips(540), twips(formWidth), twips(gridTop + gridHeight + 180));
 
-    Frame1 = new QGroupBox(Picture1);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(twips(120), twips(60), twips(formWidth - 240), twips(frameHeight));
+    Frame1 = placeTwips(new QGroupBox(Picture1), QStringLiteral("Frame1"), 120, 60, formWidth - 240, frameHeight);
 
     struct Row {
         const char *leftLabel;
@@ -106,12 +104,9 @@ void FrmPrd::createControls()
     remark =
         addMemo(Frame1, QStringLiteral("remark"), kLeftBox, rowTop(6), kRightBox + kBoxWidth - kLeftBox, 800, true);
 
-    Frame2 = new QGroupBox(Picture1);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setGeometry(twips(120), twips(gridTop), twips(formWidth - 240), twips(gridHeight));
-    DataGrid1 = new QTableView(Frame2);
-    DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
-    DataGrid1->setGeometry(twips(120), twips(240), twips(formWidth - 480), twips(gridHeight - 360));
+    Frame2 = placeTwips(new QGroupBox(Picture1), QStringLiteral("Frame2"), 120, gridTop, formWidth - 240, gridHeight);
+    DataGrid1 =
+        placeTwips(new QTableView(Frame2), QStringLiteral("DataGrid1"), 120, 240, formWidth - 480, gridHeight - 360);
     DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid1->verticalHeader()->setDefaultSectionSize(twips(285));

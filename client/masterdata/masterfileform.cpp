@@ -104,8 +104,7 @@ bool MasterFileForm::ask(const QString &question) const
 
 QLabel *MasterFileForm::addLabel(QWidget *parent, const QString &text, int left, int top, int width)
 {
-    auto *label = new QLabel(text, parent);
-    label->setGeometry(twips(left), twips(top), twips(width), twips(285));
+    auto *label = placeTwips(new QLabel(text, parent), left, top, width, 285);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
@@ -123,18 +122,13 @@ QLabel *MasterFileForm::addStar(QWidget *parent, int left, int top)
 
 QLineEdit *MasterFileForm::addBox(QWidget *parent, const QString &name, int left, int top, int width)
 {
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setGeometry(twips(left), twips(top), twips(width), twips(285));
-    return box;
+    return placeTwips(new QLineEdit(parent), name, left, top, width, 285);
 }
 
 QPlainTextEdit *MasterFileForm::addMemo(QWidget *parent, const QString &name, int left, int top, int width, int height,
                                         bool scrollBar)
 {
-    auto *memo = new QPlainTextEdit(parent);
-    memo->setObjectName(name);
-    memo->setGeometry(twips(left), twips(top), twips(width), twips(height));
+    auto *memo = placeTwips(new QPlainTextEdit(parent), name, left, top, width, height);
     memo->setVerticalScrollBarPolicy(scrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     memo->setTabChangesFocus(true);
     return memo;

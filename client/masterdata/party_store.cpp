@@ -1,6 +1,7 @@
 #include "client/masterdata/party_store.h"
 
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 
 namespace {
 
@@ -61,15 +62,9 @@ QVariantList cardValues(const PartyRecord &p)
 QList<LookupEntry> lookupEntries(const QString &connString, const QString &sql, const QVariantList &values)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, sql);
-    bindValues(q, values);
-    execOrThrow(q);
-    QList<LookupEntry> entries;
-    while (q.next())
-        entries.append({static_cast<int>(intValue(q.value(0))), textValue(q.value(1))});
-    q.finish();
-    return entries;
+    return rows(conn, sql, values, [](const QSqlQuery &q) {
+        return LookupEntry{static_cast<int>(intValue(q.value(0))), textValue(q.value(1))};
+    });
 }
 
 } // namespace
@@ -146,12 +141,9 @@ bool updateParty(const QString &connString, PartyKind kind, const PartyRecord &p
     prepareOrThrow(q, QStringLiteral("UPDATE ") + t.table + QStringLiteral(" SET ") +
                           assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + t.key +
                           QStringLiteral(" = ?"));
-    bindValues(q, values);
-    execOrThrow(q);
-    const bool changed = q.numRowsAffected() > 0;
-    q.finish();
+    const bool updated = changed(q, values);
     tx.commit();
-    return changed;
+    return updated;
 }
 
 std::optional<PartyRecord> findParty(const QString &connString, PartyKind kind, const QString &code)

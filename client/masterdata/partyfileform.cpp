@@ -57,12 +57,8 @@ void PartyFileForm::createControls()
     else
         addStar(Picture1, leftStar, rowTop(2));
 
-    Combo1 = new QComboBox(Picture1);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setGeometry(twips(kLeftBox), twips(rowTop(0)), twips(kBoxWidth), twips(300));
-    Combo2 = new QComboBox(Picture1);
-    Combo2->setObjectName(QStringLiteral("Combo2"));
-    Combo2->setGeometry(twips(kRightBox), twips(rowTop(0)), twips(kBoxWidth), twips(300));
+    Combo1 = placeTwips(new QComboBox(Picture1), QStringLiteral("Combo1"), kLeftBox, rowTop(0), kBoxWidth, 300);
+    Combo2 = placeTwips(new QComboBox(Picture1), QStringLiteral("Combo2"), kRightBox, rowTop(0), kBoxWidth, 300);
 
     m_key = addBox(Picture1, m_card.keyBox, kLeftBox, rowTop(1), kBoxWidth);
     m_name = addBox(Picture1, m_card.nameBox, kRightBox, rowTop(1), kBoxWidth);

@@ -1,6 +1,7 @@
 #include "client/masterdata/product_store.h"
 
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 #include "platform/text/format.h"
 
 namespace {
@@ -35,14 +36,8 @@ QVariantList productValues(const ProductRecord &p)
 QStringList productClassEntries(const QString &connString)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT ClassCode, ClassName FROM B_PrdClass ORDER BY ClassCode"));
-    execOrThrow(q);
-    QStringList entries;
-    while (q.next())
-        entries << textValue(q.value(0)) + QLatin1Char('-') + textValue(q.value(1));
-    q.finish();
-    return entries;
+    return rows(conn, QStringLiteral("SELECT DISTINCT ClassCode, ClassName FROM B_PrdClass ORDER BY ClassCode"), {},
+                [](const QSqlQuery &q) { return textValue(q.value(0)) + QLatin1Char('-') + textValue(q.value(1)); });
 }
 
 std::optional<QString> nextProductCode(const QString &connString, const QString &classCode)
@@ -76,12 +71,9 @@ bool updateProduct(const QString &connString, const ProductRecord &product)
     prepareOrThrow(q, QStringLiteral("UPDATE B_PrdFile SET PrdCode = ?, PrdName = ?, FZCode = ?, guige = ?, unit = ?, "
                                      "unitiont = ?, AvaDate = ?, LCount = ?, UCount = ?, ClassName = ?, remark = ?, "
                                      "cgPrice = ?, xsPrice = ? WHERE PrdCode = ?"));
-    bindValues(q, productValues(product) << product.PrdCode.trimmed());
-    execOrThrow(q);
-    const bool changed = q.numRowsAffected() > 0;
-    q.finish();
+    const bool updated = changed(q, productValues(product) << product.PrdCode.trimmed());
     tx.commit();
-    return changed;
+    return updated;
 }
 
 std::optional<ProductRecord> findProduct(const QString &connString, const QString &prdCode)
@@ -118,14 +110,12 @@ ProductGridRows productGridRows(const QString &connString)
     grid.headings = {QStringLiteral("产品编码"), QStringLiteral("产品名称"), QStringLiteral("规格"),
                      QStringLiteral("单位"), QStringLiteral("有效期")};
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT PrdCode, PrdName, guige, unit, AvaDate FROM B_PrdFile ORDER BY PrdCode"));
-    execOrThrow(q);
-    while (q.next()) {
-        const QVariant avaDate = q.value(4);
-        grid.rows.append({textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)), textValue(q.value(3)),
-                          avaDate.isNull() ? QString() : plainNumber(doubleValue(avaDate))});
-    }
-    q.finish();
+    forEachRow(conn, QStringLiteral("SELECT PrdCode, PrdName, guige, unit, AvaDate FROM B_PrdFile ORDER BY PrdCode"),
+               {}, [&](const QSqlQuery &q) {
+                   const QVariant avaDate = q.value(4);
+                   grid.rows.append({textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)),
+                                     textValue(q.value(3)),
+                                     avaDate.isNull() ? QString() : plainNumber(doubleValue(avaDate))});
+               });
     return grid;
 }

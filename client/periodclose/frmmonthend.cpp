@@ -19,10 +19,8 @@ const QString kCaption = QStringLiteral("月末处理");
 
 QPushButton *button(QWidget *frame, const char *name, const char *caption, int left, int width)
 {
-    auto *b = new QPushButton(QString::fromUtf8(caption), frame);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(twips(left), twips(240), twips(width), twips(375));
-    return b;
+    return placeTwips(new QPushButton(QString::fromUtf8(caption), frame), QString::fromLatin1(name), left, 240, width,
+                      375);
 }
 
 void inform(const QString &text, MsgBoxIcon icon = MsgBoxIcon::Information)
@@ -49,10 +47,8 @@ void FrmMonthEnd::createControls()
     Picture1->setGeometry(0, 0, twips(6855), twips(3975));
 
     const auto frame = [this](const char *name, const char *caption, int top) {
-        auto *f = new QGroupBox(QString::fromUtf8(caption), Picture1);
-        f->setObjectName(QString::fromLatin1(name));
-        f->setGeometry(twips(360), twips(top), twips(6255), twips(855));
-        return f;
+        return placeTwips(new QGroupBox(QString::fromUtf8(caption), Picture1), QString::fromLatin1(name), 360, top,
+                          6255, 855);
     };
     Frame1 = frame("Frame1", "应付月结", 240);
     Frame2 = frame("Frame2", "库存月结", 1320);
@@ -68,9 +64,7 @@ void FrmMonthEnd::createControls()
     Command5 = button(Frame3, "Command5", "应收账款月结", 2040, 1695);
     Command6 = button(Frame3, "Command6", "预收账款月结", 4080, 1695);
 
-    ProgressBar1 = new QProgressBar(Picture1);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(twips(360), twips(3360), twips(6255), twips(255));
+    ProgressBar1 = placeTwips(new QProgressBar(Picture1), QStringLiteral("ProgressBar1"), 360, 3360, 6255, 255);
     ProgressBar1->setTextVisible(false);
 }
 

@@ -67,10 +67,7 @@ QLabel *label(const QString &name, const QString &text, QWidget *parent, int lef
 
 QLineEdit *box(const QString &name, QWidget *parent, int left, int top, int width, int height)
 {
-    auto *b = new QLineEdit(parent);
-    b->setObjectName(name);
-    b->setGeometry(twips(left), twips(top), twips(width), twips(height));
-    return b;
+    return placeTwips(new QLineEdit(parent), name, left, top, width, height);
 }
 
 void lockBlue(QLineEdit *b)
@@ -116,9 +113,8 @@ void FrmProvisionalEntry::createControls()
     lockBlue(Text2);
     Label9 = label(QStringLiteral("Label9"), QStringLiteral("备    注:"), Picture1, 600, 840);
     Text1 = box(QStringLiteral("Text1"), Picture1, 1440, 840, 5295, 315);
-    Frame1 = new QGroupBox(QStringLiteral("暂估方式"), Picture1);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(twips(7920), twips(120), twips(3495), twips(615));
+    Frame1 =
+        placeTwips(new QGroupBox(QStringLiteral("暂估方式"), Picture1), QStringLiteral("Frame1"), 7920, 120, 3495, 615);
     Option1 = new QRadioButton(QStringLiteral("合同单价"), Frame1);
     Option1->setObjectName(QStringLiteral("Option1"));
     Option1->move(twips(480), twips(240));

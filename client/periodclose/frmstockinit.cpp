@@ -65,12 +65,10 @@ void FrmStockInit::createControls()
     Picture1->setObjectName(QStringLiteral("Picture1"));
     // As wide as the form: the picture reached 30 twips beyond its edge.
     Picture1->setGeometry(0, 0, twips(5865), twips(3135));
-    Command2 = new QPushButton(QStringLiteral("引入初始化库房数量表"), Picture1);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twips(1800), twips(720), twips(2175), twips(375));
-    Command4 = new QPushButton(QStringLiteral("引入初始化库房金额文件"), Picture1);
-    Command4->setObjectName(QStringLiteral("Command4"));
-    Command4->setGeometry(twips(1800), twips(1440), twips(2175), twips(375));
+    Command2 = placeTwips(new QPushButton(QStringLiteral("引入初始化库房数量表"), Picture1), QStringLiteral("Command2"),
+                          1800, 720, 2175, 375);
+    Command4 = placeTwips(new QPushButton(QStringLiteral("引入初始化库房金额文件"), Picture1),
+                          QStringLiteral("Command4"), 1800, 1440, 2175, 375);
     ProgressBar1 = new QProgressBar(Picture1);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);

@@ -1,6 +1,7 @@
 #include "client/purchase/purchase_contract_store.h"
 
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 #include "platform/text/format.h"
 
 #include <QMetaType>
@@ -45,14 +46,11 @@ std::optional<LoadedContract> loadContract(Db &conn, const QString &whereSql, co
 
     prepareOrThrow(q, QStringLiteral("SELECT prdcode, prdname, guige, unit, price, num, sub, runfee FROM VW_PurDetail "
                                      "WHERE Fileid = ? ORDER BY lineid"));
-    bindValues(q, {c.id});
-    execOrThrow(q);
-    while (q.next()) {
-        c.lines.append({storedText(q.value(0)), storedText(q.value(1)), storedText(q.value(2)), storedText(q.value(3)),
-                        storedText(q.value(4)), storedText(q.value(5)), storedText(q.value(6)),
-                        storedText(q.value(7))});
-    }
-    q.finish();
+    c.lines = rows(q, {c.id}, [](const QSqlQuery &row) {
+        return LoadedContractLine{storedText(row.value(0)), storedText(row.value(1)), storedText(row.value(2)),
+                                  storedText(row.value(3)), storedText(row.value(4)), storedText(row.value(5)),
+                                  storedText(row.value(6)), storedText(row.value(7))};
+    });
     return c;
 }
 

@@ -4,6 +4,7 @@
 #include "client/shell/procedures/shared_procedures_store.h"
 #include "platform/db/balance.h"
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 
 #include <algorithm>
 
@@ -18,26 +19,18 @@ ReceiptPoster::ReceiptPoster(Db &db) : m_db(db) {}
 
 bool ReceiptPoster::changedRow(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery &q = m_db.prepared(sql);
-    bindValues(q, values);
-    execOrThrow(q);
-    const bool changed = q.numRowsAffected() > 0;
-    q.finish();
-    return changed;
+    return changed(m_db.prepared(sql), values);
 }
 
 QList<ReceiptPoster::Line> ReceiptPoster::storedLines(qint64 receiptId)
 {
-    QSqlQuery &q = m_db.prepared(QStringLiteral("SELECT PrdCode, qty FROM Inv_InDetail WHERE ID = ?"));
-    bindValues(q, {receiptId});
-    execOrThrow(q);
     QList<Line> lines;
-    while (q.next()) {
-        const QString prdCode = textValue(q.value(0)).trimmed();
-        if (!prdCode.isEmpty())
-            lines.append({prdCode, doubleValue(q.value(1))});
-    }
-    q.finish();
+    forEachRow(m_db.prepared(QStringLiteral("SELECT PrdCode, qty FROM Inv_InDetail WHERE ID = ?")), {receiptId},
+               [&](const QSqlQuery &q) {
+                   const QString prdCode = textValue(q.value(0)).trimmed();
+                   if (!prdCode.isEmpty())
+                       lines.append({prdCode, doubleValue(q.value(1))});
+               });
     // Sorted here, not by the server, whose collation may order codes otherwise: every posting changes
     // its balance rows in this one order.
     std::stable_sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) { return a.prdCode < b.prdCode; });
@@ -64,10 +57,7 @@ PostingResult ReceiptPoster::post(const ReceiptPosting &posting)
     // heap at every posting; the stamped row's contract and vendor are read by its key instead.
     QSqlQuery &stamp = m_db.prepared(QStringLiteral("UPDATE Inv_InFile SET CheckFlag = ?, CheckMan = ? "
                                                     "WHERE id = ? AND flag = ? AND CheckFlag = ?"));
-    bindValues(stamp, {kYes, posting.checkMan, posting.receiptId, kYes, kNo});
-    execOrThrow(stamp);
-    const bool stamped = stamp.numRowsAffected() > 0;
-    stamp.finish();
+    const bool stamped = changed(stamp, {kYes, posting.checkMan, posting.receiptId, kYes, kNo});
     if (!stamped)
         return {PostReceipt::VoidOrPosted, {}};
     QSqlQuery &header =

@@ -1,6 +1,7 @@
 #include "client/purchase/receipt_store.h"
 
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 #include "platform/text/format.h"
 
 namespace {
@@ -114,29 +115,20 @@ QStringList receiptTypes(const QString &connString)
 QList<OpenContract> openContracts(const QString &connString)
 {
     Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT pctime, PurCode, VencherID, VencherName FROM VW_Pur_Detail "
-                                     "WHERE Flag = ? AND invFlag = ? ORDER BY PurCode"));
-    bindValues(q, {kValid, QStringLiteral("N")});
-    execOrThrow(q);
-    QList<OpenContract> contracts;
-    while (q.next())
-        contracts.append({textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)), textValue(q.value(3))});
-    q.finish();
-    return contracts;
+    return rows(db,
+                QStringLiteral("SELECT DISTINCT pctime, PurCode, VencherID, VencherName FROM VW_Pur_Detail "
+                               "WHERE Flag = ? AND invFlag = ? ORDER BY PurCode"),
+                {kValid, QStringLiteral("N")}, [](const QSqlQuery &q) {
+                    return OpenContract{textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)),
+                                        textValue(q.value(3))};
+                });
 }
 
 QList<ContractedLine> contractedLines(const QString &connString, const QString &purCode)
 {
     Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT PrdCode, PrdName, guige, unit, Num FROM VW_Pur_Detail WHERE PurCode = ? "
-                                     "ORDER BY id, PrdCode"));
-    bindValues(q, {purCode.trimmed()});
-    execOrThrow(q);
-    QList<ContractedLine> lines;
-    while (q.next())
-        lines.append(warehousenote::trimmedSourceLine<ContractedLine>(q));
-    q.finish();
-    return lines;
+    return rows(db,
+                QStringLiteral("SELECT PrdCode, PrdName, guige, unit, Num FROM VW_Pur_Detail WHERE PurCode = ? "
+                               "ORDER BY id, PrdCode"),
+                {purCode.trimmed()}, warehousenote::trimmedSourceLine<ContractedLine>);
 }

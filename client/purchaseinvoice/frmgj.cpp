@@ -78,10 +78,7 @@ QLabel *makeLabel(const QString &text, QWidget *parent, int x, int y)
 
 QLineEdit *makeBox(const QString &name, QWidget *parent, int x, int y, int w)
 {
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setGeometry(twips(x), twips(y), twips(w), twips(300));
-    return box;
+    return placeTwips(new QLineEdit(parent), name, x, y, w, 300);
 }
 
 void blueText(QWidget *w)
@@ -104,9 +101,7 @@ Frmgj::Frmgj(QWidget *parent) : ToolbarForm(toolbarMember(QStringLiteral("Frmgj"
 
 void Frmgj::createControls()
 {
-    auto *frame = new QGroupBox(this);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    frame->setGeometry(twips(120), twips(600), twips(11380), twips(900));
+    auto *frame = placeTwips(new QGroupBox(this), QStringLiteral("Frame1"), 120, 600, 11380, 900);
     makeLabel(QStringLiteral("日     期："), frame, 240, 180);
     D_Date = new QDateEdit(frame);
     D_Date->setObjectName(QStringLiteral("D_Date"));
@@ -153,9 +148,9 @@ void Frmgj::createControls()
     Label13->setProperty("tag", QStringLiteral("供应商代码"));
     Label13->hide();
 
-    P_Vendor = new LookupPanel(QStringLiteral("P_Vendor"), QStringLiteral("Label14"),
-                               QStringLiteral("[待钩稽发票助选栏]"), QStringLiteral("Msg_Vendor"), this);
-    P_Vendor->setGeometry(twips(5800), twips(600), twips(5700), twips(3760));
+    P_Vendor = placeTwips(new LookupPanel(QStringLiteral("P_Vendor"), QStringLiteral("Label14"),
+                                          QStringLiteral("[待钩稽发票助选栏]"), QStringLiteral("Msg_Vendor"), this),
+                          5800, 600, 5700, 3760);
     Msg_Vendor = P_Vendor->grid();
     Msg_Vendor->setFixedRows(1);
     Msg_Vendor->setBackColorFixed(kLookupPanelColour);

@@ -190,8 +190,7 @@ void FrmPurInvoice::createControls()
     part5 = new PartyTreePicker(PartyKind::Vendor, QStringLiteral("part5Caption"), Text3, Label3, Picture1);
     part5->setOtherNodesClear(false);
     part5->setGeometry(twips(1200), twips(900), twips(3600), twips(3600));
-    Pseller = new BuyerPanel(kCaption, Picture1);
-    Pseller->setGeometry(twips(5000), twips(900), twips(3600), twips(3600));
+    Pseller = placeTwips(new BuyerPanel(kCaption, Picture1), 5000, 900, 3600, 3600);
 
     detailEditing->setFullStopDeletes(true);
     gridEditor = new TypedKeyGridEditor(Msg_Detail);

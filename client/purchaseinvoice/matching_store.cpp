@@ -1,6 +1,7 @@
 #include "client/purchaseinvoice/matching_store.h"
 
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 #include "platform/db/dialect.h"
 #include "platform/text/format.h"
 
@@ -33,14 +34,10 @@ MatchInvoice readInvoice(const QSqlQuery &q)
 QList<MatchInvoice> openInvoices(const QString &connString)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT PurInvoiceIDTrue, VencherName, PurInvoiceDate, ID, VendorID "
-                                     "FROM Gj_Fp_Search WHERE Gj_Token = 'N' ORDER BY PurInvoiceDate, ID"));
-    execOrThrow(q);
-    QList<MatchInvoice> list;
-    while (q.next())
-        list.append(readInvoice(q));
-    return list;
+    return rows(conn,
+                QStringLiteral("SELECT DISTINCT PurInvoiceIDTrue, VencherName, PurInvoiceDate, ID, VendorID "
+                               "FROM Gj_Fp_Search WHERE Gj_Token = 'N' ORDER BY PurInvoiceDate, ID"),
+                {}, readInvoice);
 }
 
 std::optional<MatchInvoice> openInvoiceOfNumber(const QString &connString, const QString &number)
@@ -60,29 +57,24 @@ std::optional<MatchInvoice> openInvoiceOfNumber(const QString &connString, const
 QList<MatchInvoiceLine> openLines(const QString &connString, qint64 invoiceId)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT Prdcode, Prdname, guige, unit, purremqty FROM Gj_Fp_Search "
-                                     "WHERE ID = ? AND Fin_Gj_Token = 'N' ORDER BY DetailID"));
-    bindValues(q, {invoiceId});
-    execOrThrow(q);
-    QList<MatchInvoiceLine> lines;
-    while (q.next()) {
-        MatchInvoiceLine l;
-        l.prdCode = textValue(q.value(0));
-        l.prdName = textValue(q.value(1));
-        l.guige = textValue(q.value(2));
-        l.unit = textValue(q.value(3));
-        l.remQty = q.value(4).isNull() ? QString() : plainNumber(doubleValue(q.value(4)));
-        lines.append(l);
-    }
-    return lines;
+    return rows(conn,
+                QStringLiteral("SELECT Prdcode, Prdname, guige, unit, purremqty FROM Gj_Fp_Search "
+                               "WHERE ID = ? AND Fin_Gj_Token = 'N' ORDER BY DetailID"),
+                {invoiceId}, [](const QSqlQuery &q) {
+                    MatchInvoiceLine l;
+                    l.prdCode = textValue(q.value(0));
+                    l.prdName = textValue(q.value(1));
+                    l.guige = textValue(q.value(2));
+                    l.unit = textValue(q.value(3));
+                    l.remQty = q.value(4).isNull() ? QString() : plainNumber(doubleValue(q.value(4)));
+                    return l;
+                });
 }
 
 QList<MatchOpenReceipt> openReceipts(const QString &connString, const std::optional<QString> &vendorId,
                                      const QString &prdCode)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
     QString sql = QStringLiteral("SELECT InVID, PCTIME, qty, ID, VencherName FROM GJ_CheckIn_Search WHERE ");
     QVariantList values;
     if (vendorId) {
@@ -91,20 +83,15 @@ QList<MatchOpenReceipt> openReceipts(const QString &connString, const std::optio
     }
     sql += QStringLiteral("Prdcode = ? AND invoicetoken = 'N' ORDER BY PCTIME, InVID");
     values << prdCode.trimmed();
-    prepareOrThrow(q, sql);
-    bindValues(q, values);
-    execOrThrow(q);
-    QList<MatchOpenReceipt> list;
-    while (q.next()) {
+    return rows(conn, sql, values, [](const QSqlQuery &q) {
         MatchOpenReceipt r;
         r.invId = text(q, 0);
         r.date = text(q, 1);
         r.qty = plainNumber(doubleValue(q.value(2)));
         r.goodsId = intValue(q.value(3));
         r.vendorName = text(q, 4);
-        list.append(r);
-    }
-    return list;
+        return r;
+    });
 }
 
 namespace {

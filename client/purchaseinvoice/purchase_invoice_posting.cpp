@@ -3,6 +3,7 @@
 #include "client/purchase/goods_awaiting_invoice.h"
 #include "client/shell/procedures/shared_procedures_store.h"
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 
 #include <QList>
 
@@ -33,10 +34,7 @@ InvoicePostingResult postPurchaseInvoice(const QString &connString, qint64 id, c
     // grow and trim the heap at every posting. The row stamped is read by its key instead.
     QSqlQuery &stamp = db.prepared(
         QStringLiteral("UPDATE PurInvoiceFile SET Acctoken = 'Y', ADUEMP = ? WHERE ID = ? AND Acctoken = 'N'"));
-    bindValues(stamp, {checkMan, id});
-    execOrThrow(stamp);
-    const bool stamped = stamp.numRowsAffected() > 0;
-    stamp.finish();
+    const bool stamped = changed(stamp, {checkMan, id});
     if (!stamped)
         return {PostInvoice::VoidOrPosted, {}};
     QSqlQuery &header = db.prepared(QStringLiteral("SELECT iyear, iperiod, VendorID, COALESCE(fptotal, 0) + "
@@ -60,14 +58,11 @@ InvoicePostingResult postPurchaseInvoice(const QString &connString, qint64 id, c
     execOrThrow(item);
     item.finish();
 
-    QSqlQuery &lines =
-        db.prepared(QStringLiteral("SELECT M_code, COALESCE(fpQty, 0) FROM PurInvoiceDetail WHERE PurInvoiceID = ?"));
-    bindValues(lines, {id});
-    execOrThrow(lines);
-    QList<GoodsLine> goods;
-    while (lines.next())
-        goods.append({lines.value(0).toString().trimmed(), doubleValue(lines.value(1))});
-    lines.finish();
+    QList<GoodsLine> goods = rows(
+        db.prepared(QStringLiteral("SELECT M_code, COALESCE(fpQty, 0) FROM PurInvoiceDetail WHERE PurInvoiceID = ?")),
+        {id}, [](const QSqlQuery &q) {
+            return GoodsLine{q.value(0).toString().trimmed(), doubleValue(q.value(1))};
+        });
     // In product order, as every posting changes the goods rows.
     std::stable_sort(goods.begin(), goods.end(),
                      [](const GoodsLine &a, const GoodsLine &b) { return a.prdCode < b.prdCode; });

@@ -1,6 +1,7 @@
 #include "client/purchaseinvoice/purchase_invoice_store.h"
 
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 
 namespace purchaseinvoice {
 
@@ -105,28 +106,17 @@ qint64 nextInvoiceNumber(const QString &connString, int year, int period)
 QList<InvoiceType> invoiceTypes(const QString &connString)
 {
     Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT PURCODE, PURNAME FROM PurRate ORDER BY PURCODE, PURNAME"));
-    execOrThrow(q);
-    QList<InvoiceType> types;
-    while (q.next())
-        types.append({textValue(q.value(0)).trimmed(), textValue(q.value(1)).trimmed()});
-    q.finish();
-    return types;
+    return rows(db, QStringLiteral("SELECT DISTINCT PURCODE, PURNAME FROM PurRate ORDER BY PURCODE, PURNAME"), {},
+                [](const QSqlQuery &q) {
+                    return InvoiceType{textValue(q.value(0)).trimmed(), textValue(q.value(1)).trimmed()};
+                });
 }
 
 QList<double> invoiceRates(const QString &connString, const QString &typeCode)
 {
     Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT rate FROM PurRate WHERE PURCODE = ? ORDER BY rate DESC"));
-    bindValues(q, {typeCode.trimmed()});
-    execOrThrow(q);
-    QList<double> rates;
-    while (q.next())
-        rates.append(doubleValue(q.value(0)));
-    q.finish();
-    return rates;
+    return column(db, QStringLiteral("SELECT rate FROM PurRate WHERE PURCODE = ? ORDER BY rate DESC"),
+                  {typeCode.trimmed()}, [](const QVariant &v) { return doubleValue(v); });
 }
 
 std::optional<VendorFound> findVendorByTyped(const QString &connString, const QString &text)
@@ -154,29 +144,19 @@ std::optional<VendorFound> findVendorByTyped(const QString &connString, const QS
 QStringList buyerGroups(const QString &connString)
 {
     Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT properties FROM Buyerfile ORDER BY properties"));
-    execOrThrow(q);
-    QStringList groups;
-    while (q.next())
-        groups.append(textValue(q.value(0)));
-    q.finish();
-    return groups;
+    return column(db, QStringLiteral("SELECT DISTINCT properties FROM Buyerfile ORDER BY properties"), {},
+                  [](const QVariant &v) { return textValue(v); });
 }
 
 QList<Buyer> buyersOfGroup(const QString &connString, const QString &group)
 {
     Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT BuyerID, BuyerCode, Buyername FROM Buyerfile WHERE properties = ? "
-                                     "ORDER BY BuyerID"));
-    bindValues(q, {group});
-    execOrThrow(q);
-    QList<Buyer> buyers;
-    while (q.next())
-        buyers.append({intValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2))});
-    q.finish();
-    return buyers;
+    return rows(db,
+                QStringLiteral("SELECT BuyerID, BuyerCode, Buyername FROM Buyerfile WHERE properties = ? "
+                               "ORDER BY BuyerID"),
+                {group}, [](const QSqlQuery &q) {
+                    return Buyer{intValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2))};
+                });
 }
 
 bool buyerExists(const QString &connString, qint64 id)
@@ -221,25 +201,22 @@ std::optional<LoadedInvoice> loadInvoice(const QString &connString, qint64 id)
     prepareOrThrow(q, QStringLiteral("SELECT prdcode, prdname, guige, unit, fpQty, NoTaxPrice, TaxRatio, Costsub, "
                                      "Taxsub, TotalSub, yzfee, discount FROM Purinvoice_Search WHERE ID = ? "
                                      "ORDER BY DetailID"));
-    bindValues(q, {id});
-    execOrThrow(q);
-    while (q.next()) {
+    inv.lines = rows(q, {id}, [](const QSqlQuery &row) {
         LoadedInvoiceLine l;
-        l.prdCode = textValue(q.value(0));
-        l.prdName = textValue(q.value(1));
-        l.guige = textValue(q.value(2));
-        l.unit = textValue(q.value(3));
-        l.fpQty = q.value(4);
-        l.noTaxPrice = q.value(5);
-        l.taxRatio = q.value(6);
-        l.costSub = q.value(7);
-        l.taxSub = q.value(8);
-        l.totalSub = q.value(9);
-        l.yzfee = q.value(10);
-        l.discount = q.value(11);
-        inv.lines.append(l);
-    }
-    q.finish();
+        l.prdCode = textValue(row.value(0));
+        l.prdName = textValue(row.value(1));
+        l.guige = textValue(row.value(2));
+        l.unit = textValue(row.value(3));
+        l.fpQty = row.value(4);
+        l.noTaxPrice = row.value(5);
+        l.taxRatio = row.value(6);
+        l.costSub = row.value(7);
+        l.taxSub = row.value(8);
+        l.totalSub = row.value(9);
+        l.yzfee = row.value(10);
+        l.discount = row.value(11);
+        return l;
+    });
     return inv;
 }
 

@@ -3,6 +3,7 @@
 #include <QSqlRecord>
 
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 
 namespace {
 
@@ -32,16 +33,12 @@ QStringList searchLookupEntries(const QString &connString, SearchFieldKind kind,
     if (sql.isEmpty())
         return {};
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, sql);
-    // The typed text is the pattern, as typed: no trimming.
-    bindValues(q, {QStringLiteral("%") + typed + QStringLiteral("%")});
-    execOrThrow(q);
     QStringList entries;
-    while (q.next())
+    // The typed text is the pattern, as typed: no trimming.
+    forEachRow(conn, sql, {QStringLiteral("%") + typed + QStringLiteral("%")}, [&](const QSqlQuery &q) {
         if (!q.value(0).isNull())
             entries << q.value(0).toString();
-    q.finish();
+    });
     return entries;
 }
 

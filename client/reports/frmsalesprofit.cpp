@@ -12,9 +12,8 @@
 FrmSalesProfit::FrmSalesProfit(QWidget *parent) : BalanceReportForm(QStringLiteral("Frm_本期销售利润分析"), parent)
 {
     // In the toolbar's row, right of its buttons.
-    Check1 = new QCheckBox(QStringLiteral("使用本期核算单价"), this);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Check1->setGeometry(twips(6360), twips(120), twips(1935), twips(375));
+    Check1 = placeTwips(new QCheckBox(QStringLiteral("使用本期核算单价"), this), QStringLiteral("Check1"), 6360, 120,
+                        1935, 375);
     Check1->raise();
     connect(Check1, &QCheckBox::clicked, this, &FrmSalesProfit::Check1_Click);
     resize(twips(8550), twips(5220));

@@ -59,8 +59,7 @@ void FrmSGInfor::createControls()
     const int boxWidth = 3600;
     int top = 240;
     auto place = [&](QWidget *input, const QString &caption, int height) {
-        auto *label = new QLabel(caption, Picture1);
-        label->setGeometry(twips(labelLeft), twips(top), twips(1020), twips(300));
+        placeTwips(new QLabel(caption, Picture1), labelLeft, top, 1020, 300);
         input->setGeometry(twips(boxLeft), twips(top), twips(boxWidth), twips(height));
         top += height + 120;
     };
@@ -72,12 +71,10 @@ void FrmSGInfor::createControls()
     place(PostCode, QStringLiteral("邮政编码"), 300);
     place(Tel, QStringLiteral("电话"), 300);
 
-    Command1 = new QPushButton(QStringLiteral("确定"), Picture1);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twips(1320), twips(top + 120), twips(1200), twips(360));
-    Command2 = new QPushButton(QStringLiteral("取消"), Picture1);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twips(3720), twips(top + 120), twips(1200), twips(360));
+    Command1 = placeTwips(new QPushButton(QStringLiteral("确定"), Picture1), QStringLiteral("Command1"), 1320,
+                          top + 120, 1200, 360);
+    Command2 = placeTwips(new QPushButton(QStringLiteral("取消"), Picture1), QStringLiteral("Command2"), 3720,
+                          top + 120, 1200, 360);
     const QSize size(twips(boxLeft + boxWidth + 360), twips(top + 720));
     Picture1->setGeometry(0, 0, size.width(), size.height());
     setFixedSize(size);

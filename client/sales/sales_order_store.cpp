@@ -2,6 +2,7 @@
 
 #include "client/purchase/purchase_contract_store.h"
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 
 namespace {
 
@@ -35,13 +36,11 @@ std::optional<LoadedSalesOrder> loadOrder(Db &conn, const QString &whereSql, con
 
     prepareOrThrow(q, QStringLiteral("SELECT prdcode, prdname, guige, unit, notaxprice, QTY, discount, Ssub "
                                      "FROM VW_SaleOrderDetail WHERE id = ? ORDER BY lineid"));
-    bindValues(q, {o.id});
-    execOrThrow(q);
-    while (q.next())
-        o.lines.append({storedText(q.value(0)), storedText(q.value(1)), storedText(q.value(2)), storedText(q.value(3)),
-                        storedText(q.value(4)), storedText(q.value(5)), storedText(q.value(6)),
-                        storedText(q.value(7))});
-    q.finish();
+    o.lines = rows(q, {o.id}, [](const QSqlQuery &row) {
+        return LoadedSalesOrderLine{storedText(row.value(0)), storedText(row.value(1)), storedText(row.value(2)),
+                                    storedText(row.value(3)), storedText(row.value(4)), storedText(row.value(5)),
+                                    storedText(row.value(6)), storedText(row.value(7))};
+    });
     return o;
 }
 
@@ -55,11 +54,7 @@ OrderChange changeOrder(const QString &connString, const QString &setSql, QVaria
     prepareOrThrow(q, QStringLiteral("UPDATE Sale_SaleOrderFile SET ") + setSql +
                           QStringLiteral(" WHERE id = ? AND Flag = 'Y' AND CHECKflag = 'N'"));
     values.append(id);
-    bindValues(q, values);
-    execOrThrow(q);
-    const int changed = q.numRowsAffected();
-    q.finish();
-    if (changed == 1) {
+    if (changed(q, values)) {
         tx.commit();
         return OrderChange::Done;
     }
@@ -70,14 +65,7 @@ OrderChange changeOrder(const QString &connString, const QString &setSql, QVaria
 QStringList entries(const QString &connString, const QString &sql)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, sql);
-    execOrThrow(q);
-    QStringList list;
-    while (q.next())
-        list.append(entryText(q.value(0), storedText(q.value(1))));
-    q.finish();
-    return list;
+    return rows(conn, sql, {}, [](const QSqlQuery &q) { return entryText(q.value(0), storedText(q.value(1))); });
 }
 
 } // namespace
@@ -188,14 +176,10 @@ QStringList sellerEntries(const QString &connString)
 QStringList productEntries(const QString &connString)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT PrdCode, PrdName, guige, unit FROM B_PrdFile ORDER BY PrdCode"));
-    execOrThrow(q);
-    QStringList list;
     const QString bar = QStringLiteral("  |  ");
-    while (q.next())
-        list.append(storedText(q.value(0)) + bar + storedText(q.value(1)) + bar + storedText(q.value(2)) + bar +
-                    storedText(q.value(3)));
-    q.finish();
-    return list;
+    return rows(conn, QStringLiteral("SELECT PrdCode, PrdName, guige, unit FROM B_PrdFile ORDER BY PrdCode"), {},
+                [&](const QSqlQuery &q) {
+                    return storedText(q.value(0)) + bar + storedText(q.value(1)) + bar + storedText(q.value(2)) + bar +
+                           storedText(q.value(3));
+                });
 }

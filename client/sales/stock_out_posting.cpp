@@ -3,6 +3,7 @@
 #include "client/shell/procedures/shared_procedures_store.h"
 #include "platform/db/balance.h"
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,15 +50,11 @@ NoteState noteState(QSqlQuery &q, qint64 noteId)
 // The note's lines in the order entered.
 QList<StockOutNoteLine> noteLines(Db &db, qint64 noteId)
 {
-    QSqlQuery &q =
-        db.prepared(QStringLiteral("SELECT PrdCode, '', qty FROM Inv_OutDetail WHERE ID = ? ORDER BY lineid"));
-    bindValues(q, {noteId});
-    execOrThrow(q);
-    QList<StockOutNoteLine> lines;
-    while (q.next())
-        lines.append({textValue(q.value(0)).trimmed(), textValue(q.value(1)), doubleValue(q.value(2))});
-    q.finish();
-    return lines;
+    return rows(
+        db.prepared(QStringLiteral("SELECT PrdCode, '', qty FROM Inv_OutDetail WHERE ID = ? ORDER BY lineid")),
+        {noteId}, [](const QSqlQuery &q) {
+            return StockOutNoteLine{textValue(q.value(0)).trimmed(), textValue(q.value(1)), doubleValue(q.value(2))};
+        });
 }
 
 // A balance row: none, or its quantity (NULL when the row holds none).
@@ -103,12 +100,7 @@ StockOutPoster::StockOutPoster(Db &db) : m_db(db) {}
 
 bool StockOutPoster::changedRow(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery &q = m_db.prepared(sql);
-    bindValues(q, values);
-    execOrThrow(q);
-    const bool changed = q.numRowsAffected() > 0;
-    q.finish();
-    return changed;
+    return changed(m_db.prepared(sql), values);
 }
 
 StockOutPostingResult StockOutPoster::post(const StockOutPosting &posting)
@@ -198,27 +190,25 @@ StockOutReview reviewOn(Db &db, qint64 noteId, qint64 warehouseId)
     }
     review.saleCode = note.saleCode;
     // Every line with its stock and goods rows in one statement.
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT d.PrdCode, COALESCE(p.PrdName, ''), d.qty, s.Invid, s.Qty, g.cstmid, "
-                                     "g.qty FROM Inv_OutDetail d "
-                                     "LEFT JOIN B_PrdFile p ON p.PrdCode = d.PrdCode "
-                                     "LEFT JOIN Inv_Status_QTY s ON s.Invid = ? AND s.PrdCode = d.PrdCode "
-                                     "LEFT JOIN cstm_prd_qty_status g ON g.cstmid = ? AND g.prdcode = d.PrdCode "
-                                     "WHERE d.ID = ? ORDER BY d.lineid"));
-    bindValues(q, {warehouseId, note.cstmId, noteId});
-    execOrThrow(q);
-    while (q.next()) {
-        const StockOutNoteLine line{textValue(q.value(0)).trimmed(), textValue(q.value(1)), doubleValue(q.value(2))};
-        const std::optional<QVariant> stock = q.value(3).isNull() ? std::nullopt : std::optional(q.value(4));
-        const std::optional<QVariant> goods = q.value(5).isNull() ? std::nullopt : std::optional(q.value(6));
-        if (review.result.outcome == PostStockOut::Posted) {
-            if (const std::optional<PostStockOut> refusal =
-                    lineRefusal(stock, goods, !note.saleCode.isEmpty(), line.qty))
-                review.result = {*refusal, int(review.lines.size())};
-        }
-        review.lines.append(line);
-    }
-    q.finish();
+    forEachRow(db,
+               QStringLiteral("SELECT d.PrdCode, COALESCE(p.PrdName, ''), d.qty, s.Invid, s.Qty, g.cstmid, "
+                              "g.qty FROM Inv_OutDetail d "
+                              "LEFT JOIN B_PrdFile p ON p.PrdCode = d.PrdCode "
+                              "LEFT JOIN Inv_Status_QTY s ON s.Invid = ? AND s.PrdCode = d.PrdCode "
+                              "LEFT JOIN cstm_prd_qty_status g ON g.cstmid = ? AND g.prdcode = d.PrdCode "
+                              "WHERE d.ID = ? ORDER BY d.lineid"),
+               {warehouseId, note.cstmId, noteId}, [&](const QSqlQuery &q) {
+                   const StockOutNoteLine line{textValue(q.value(0)).trimmed(), textValue(q.value(1)),
+                                               doubleValue(q.value(2))};
+                   const std::optional<QVariant> stock = q.value(3).isNull() ? std::nullopt : std::optional(q.value(4));
+                   const std::optional<QVariant> goods = q.value(5).isNull() ? std::nullopt : std::optional(q.value(6));
+                   if (review.result.outcome == PostStockOut::Posted) {
+                       if (const std::optional<PostStockOut> refusal =
+                               lineRefusal(stock, goods, !note.saleCode.isEmpty(), line.qty))
+                           review.result = {*refusal, int(review.lines.size())};
+                   }
+                   review.lines.append(line);
+               });
     return review;
 }
 

@@ -1,6 +1,7 @@
 #include "client/sales/stock_out_store.h"
 
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 #include "platform/text/format.h"
 
 #include <cmath>
@@ -130,31 +131,22 @@ QStringList stockOutTypes(const QString &connString)
 QList<OpenSalesOrder> openSalesOrders(const QString &connString)
 {
     Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT D_date, Orderid, Cstmid, CstmName FROM Sale_File_For_Out "
-                                     "WHERE CheckFlag = ? AND invFlag = ? ORDER BY Orderid"));
-    bindValues(q, {QStringLiteral("Y"), QStringLiteral("N")});
-    execOrThrow(q);
-    QList<OpenSalesOrder> orders;
-    while (q.next())
-        orders.append({textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)), textValue(q.value(3))});
-    q.finish();
-    return orders;
+    return rows(db,
+                QStringLiteral("SELECT DISTINCT D_date, Orderid, Cstmid, CstmName FROM Sale_File_For_Out "
+                               "WHERE CheckFlag = ? AND invFlag = ? ORDER BY Orderid"),
+                {QStringLiteral("Y"), QStringLiteral("N")}, [](const QSqlQuery &q) {
+                    return OpenSalesOrder{textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)),
+                                          textValue(q.value(3))};
+                });
 }
 
 QList<OpenOrderLine> openOrderLines(const QString &connString, const QString &orderId)
 {
     Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT PrdCode, PrdName, guige, unit, qty FROM VW_Sale_OrderDetail "
-                                     "WHERE Orderid = ? AND invflag = ? ORDER BY lineid"));
-    bindValues(q, {orderId.trimmed(), QStringLiteral("N")});
-    execOrThrow(q);
-    QList<OpenOrderLine> lines;
-    while (q.next())
-        lines.append(warehousenote::trimmedSourceLine<OpenOrderLine>(q));
-    q.finish();
-    return lines;
+    return rows(db,
+                QStringLiteral("SELECT PrdCode, PrdName, guige, unit, qty FROM VW_Sale_OrderDetail "
+                               "WHERE Orderid = ? AND invflag = ? ORDER BY lineid"),
+                {orderId.trimmed(), QStringLiteral("N")}, warehousenote::trimmedSourceLine<OpenOrderLine>);
 }
 
 std::optional<StockFigure> stockFigure(const QString &connString, qint64 warehouseId, const QString &prdCode)

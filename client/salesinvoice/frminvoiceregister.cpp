@@ -91,9 +91,9 @@ void FrmInvoiceRegister::createControls()
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->hide();
 
-    Picture2 = new LookupPanel(QStringLiteral("Picture2"), QStringLiteral("Label6"), QStringLiteral("发票版别"),
-                               QStringLiteral("FpDetai"), this);
-    Picture2->setGeometry(twips(1200), twips(1320), twips(5175), twips(2895));
+    Picture2 = placeTwips(new LookupPanel(QStringLiteral("Picture2"), QStringLiteral("Label6"),
+                                          QStringLiteral("发票版别"), QStringLiteral("FpDetai"), this),
+                          1200, 1320, 5175, 2895);
     Picture2->setServedWidget(fg2);
     Label6 = Picture2->caption();
     FpDetai = Picture2->grid();

@@ -53,17 +53,12 @@ const QColor kStampRed(255, 0, 0);
 
 QLabel *caption(const QString &text, QWidget *parent, int left, int top, int width = 960)
 {
-    auto *l = new QLabel(text, parent);
-    l->setGeometry(twips(left), twips(top), twips(width), twips(285));
-    return l;
+    return placeTwips(new QLabel(text, parent), left, top, width, 285);
 }
 
 QLineEdit *box(const QString &name, QWidget *parent, int left, int top, int width)
 {
-    auto *b = new QLineEdit(parent);
-    b->setObjectName(name);
-    b->setGeometry(twips(left), twips(top), twips(width), twips(285));
-    return b;
+    return placeTwips(new QLineEdit(parent), name, left, top, width, 285);
 }
 
 QLabel *hiddenLabel(const QString &name, QWidget *parent)
@@ -160,9 +155,7 @@ void FrmSalesInvoice::createHeader()
     DTP1->setCalendarPopup(true);
     DTP1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DTP1->setGeometry(twips(1080), twips(100), twips(1815), twips(285));
-    Check3 = new QCheckBox(QStringLiteral("录入红票"), p);
-    Check3->setObjectName(QStringLiteral("Check3"));
-    Check3->setGeometry(twips(3000), twips(100), twips(1200), twips(285));
+    Check3 = placeTwips(new QCheckBox(QStringLiteral("录入红票"), p), QStringLiteral("Check3"), 3000, 100, 1200, 285);
     LabFlag = new QLabel(QStringLiteral("废"), p);
     LabFlag->setObjectName(QStringLiteral("LabFlag"));
     QFont stamp = LabFlag->font();
@@ -204,18 +197,14 @@ void FrmSalesInvoice::createHeader()
     caption(QStringLiteral("地址:"), p, 120, 1620);
     Text3 = box(QStringLiteral("Text3"), p, 1080, 1620, 6420);
     caption(QStringLiteral("备注:"), p, 120, 2000);
-    txtRemark = new QPlainTextEdit(p);
-    txtRemark->setObjectName(QStringLiteral("txtRemark"));
-    txtRemark->setGeometry(twips(1080), twips(2000), twips(6420), twips(1020));
+    txtRemark = placeTwips(new QPlainTextEdit(p), QStringLiteral("txtRemark"), 1080, 2000, 6420, 1020);
 
     Label9 = hiddenLabel(QStringLiteral("Label9"), p);
     Label17 = hiddenLabel(QStringLiteral("Label17"), p);
     LabID = hiddenLabel(QStringLiteral("LabID"), p);
     lblInvoiceID = hiddenLabel(QStringLiteral("lblInvoiceID"), p);
 
-    Frame5 = new QGroupBox(p);
-    Frame5->setObjectName(QStringLiteral("Frame5"));
-    Frame5->setGeometry(twips(7700), twips(20), twips(3480), twips(3000));
+    Frame5 = placeTwips(new QGroupBox(p), QStringLiteral("Frame5"), 7700, 20, 3480, 3000);
     caption(QStringLiteral("企业营业税"), Frame5, 120, 300, 1100);
     TxtTaxRate = box(QStringLiteral("TxtTaxRate"), Frame5, 1260, 300, 1700);
     caption(QStringLiteral("%"), Frame5, 3000, 300, 300);
@@ -257,9 +246,9 @@ void FrmSalesInvoice::createPanels()
     TreeView2->setGeometry(0, twips(330), twips(3000), twips(3200 - 330));
     TreeView2->installEventFilter(this);
 
-    P_Vendor = new LookupPanel(QStringLiteral("P_Vendor"), QStringLiteral("Labe100"), QStringLiteral("[产品助选栏]"),
-                               QStringLiteral("MtrlHelp"), this);
-    P_Vendor->setGeometry(twips(240), twips(kHeaderTop + kHeaderHeight + 600), twips(6600), twips(2700));
+    P_Vendor = placeTwips(new LookupPanel(QStringLiteral("P_Vendor"), QStringLiteral("Labe100"),
+                                          QStringLiteral("[产品助选栏]"), QStringLiteral("MtrlHelp"), this),
+                          240, kHeaderTop + kHeaderHeight + 600, 6600, 2700);
     P_Vendor->setServedWidget(fg2);
     MtrlHelp = P_Vendor->grid();
 
@@ -283,53 +272,37 @@ void FrmSalesInvoice::createPrintPanel()
     Picture3->setAutoFillBackground(true);
     Picture3->setGeometry(twips(1200), twips(1300), twips(8400), twips(5200));
     QFrame *p = Picture3;
-    auto *title = new QLabel(QStringLiteral("发票打印"), p);
-    title->setObjectName(QStringLiteral("Label18"));
-    title->setGeometry(twips(120), twips(60), twips(2000), twips(300));
+    placeTwips(new QLabel(QStringLiteral("发票打印"), p), QStringLiteral("Label18"), 120, 60, 2000, 300);
 
-    auto *frame3 = new QGroupBox(p);
-    frame3->setObjectName(QStringLiteral("Frame3"));
-    frame3->setGeometry(twips(120), twips(420), twips(3900), twips(700));
+    auto *frame3 = placeTwips(new QGroupBox(p), QStringLiteral("Frame3"), 120, 420, 3900, 700);
     caption(QStringLiteral("发票日期"), frame3, 120, 260, 900);
     DTPicker1 = new QDateEdit(frame3);
     DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
     DTPicker1->setCalendarPopup(true);
     DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DTPicker1->setGeometry(twips(1020), twips(240), twips(1700), twips(300));
-    Command3 = new QPushButton(QStringLiteral("查询"), frame3);
-    Command3->setObjectName(QStringLiteral("Command3"));
-    Command3->setGeometry(twips(2850), twips(220), twips(900), twips(340));
+    Command3 =
+        placeTwips(new QPushButton(QStringLiteral("查询"), frame3), QStringLiteral("Command3"), 2850, 220, 900, 340);
 
-    auto *frame4 = new QGroupBox(p);
-    frame4->setObjectName(QStringLiteral("Frame4"));
-    frame4->setGeometry(twips(120), twips(1180), twips(3900), twips(1080));
+    auto *frame4 = placeTwips(new QGroupBox(p), QStringLiteral("Frame4"), 120, 1180, 3900, 1080);
     caption(QStringLiteral("开始发票号"), frame4, 120, 240, 1100);
     txtFrom = box(QStringLiteral("txtFrom"), frame4, 1260, 240, 2400);
     caption(QStringLiteral("终止发票号"), frame4, 120, 640, 1100);
     txtTo = box(QStringLiteral("txtTo"), frame4, 1260, 640, 2400);
 
-    auto *frame1 = new QGroupBox(QStringLiteral("打印设置"), p);
-    frame1->setObjectName(QStringLiteral("Frame1"));
-    frame1->setGeometry(twips(120), twips(2320), twips(3900), twips(700));
-    optPrintAll = new QRadioButton(QStringLiteral("全部打印"), frame1);
-    optPrintAll->setObjectName(QStringLiteral("optPrintAll"));
-    optPrintAll->setGeometry(twips(240), twips(280), twips(1500), twips(300));
-    Option2 = new QRadioButton(QStringLiteral("指定打印"), frame1);
-    Option2->setObjectName(QStringLiteral("Option2"));
-    Option2->setGeometry(twips(2040), twips(280), twips(1500), twips(300));
+    auto *frame1 =
+        placeTwips(new QGroupBox(QStringLiteral("打印设置"), p), QStringLiteral("Frame1"), 120, 2320, 3900, 700);
+    optPrintAll = placeTwips(new QRadioButton(QStringLiteral("全部打印"), frame1), QStringLiteral("optPrintAll"), 240,
+                             280, 1500, 300);
+    Option2 = placeTwips(new QRadioButton(QStringLiteral("指定打印"), frame1), QStringLiteral("Option2"), 2040, 280,
+                         1500, 300);
     Option2->setChecked(true);
 
-    auto *frm = new QGroupBox(QStringLiteral("参数设置"), p);
-    frm->setObjectName(QStringLiteral("frm"));
-    frm->setGeometry(twips(4200), twips(420), twips(4080), twips(1840));
+    auto *frm = placeTwips(new QGroupBox(QStringLiteral("参数设置"), p), QStringLiteral("frm"), 4200, 420, 4080, 1840);
     caption(QStringLiteral("开户行"), frm, 120, 280, 900);
-    Combo2 = new QComboBox(frm);
-    Combo2->setObjectName(QStringLiteral("Combo2"));
-    Combo2->setGeometry(twips(1020), twips(260), twips(2900), twips(300));
+    Combo2 = placeTwips(new QComboBox(frm), QStringLiteral("Combo2"), 1020, 260, 2900, 300);
     caption(QStringLiteral("账     号"), frm, 120, 660, 900);
-    Combo3 = new QComboBox(frm);
-    Combo3->setObjectName(QStringLiteral("Combo3"));
-    Combo3->setGeometry(twips(1020), twips(640), twips(2900), twips(300));
+    Combo3 = placeTwips(new QComboBox(frm), QStringLiteral("Combo3"), 1020, 640, 2900, 300);
     caption(QStringLiteral("左边距"), frm, 120, 1060, 700);
     Text7 = box(QStringLiteral("Text7"), frm, 820, 1060, 700);
     caption(QStringLiteral("CM"), frm, 1540, 1060, 360);
@@ -339,36 +312,24 @@ void FrmSalesInvoice::createPrintPanel()
     caption(QStringLiteral("字号"), frm, 120, 1440, 700);
     Text9 = box(QStringLiteral("Text9"), frm, 820, 1440, 700);
 
-    auto *frame2 = new QGroupBox(QStringLiteral("其它参数"), p);
-    frame2->setObjectName(QStringLiteral("Frame2"));
-    frame2->setGeometry(twips(4200), twips(2320), twips(4080), twips(1200));
-    Check1 = new QCheckBox(QStringLiteral("打印"), frame2);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Check1->setGeometry(twips(120), twips(300), twips(800), twips(300));
+    auto *frame2 =
+        placeTwips(new QGroupBox(QStringLiteral("其它参数"), p), QStringLiteral("Frame2"), 4200, 2320, 4080, 1200);
+    Check1 = placeTwips(new QCheckBox(QStringLiteral("打印"), frame2), QStringLiteral("Check1"), 120, 300, 800, 300);
     caption(QStringLiteral("说     明"), frame2, 920, 300, 900);
     TxtDoc1 = box(QStringLiteral("TxtDoc1"), frame2, 1820, 300, 2100);
-    Check2 = new QCheckBox(QStringLiteral("打印"), frame2);
-    Check2->setObjectName(QStringLiteral("Check2"));
-    Check2->setGeometry(twips(120), twips(720), twips(800), twips(300));
+    Check2 = placeTwips(new QCheckBox(QStringLiteral("打印"), frame2), QStringLiteral("Check2"), 120, 720, 800, 300);
     caption(QStringLiteral("说     明"), frame2, 920, 720, 900);
     TxtDoc = box(QStringLiteral("TxtDoc"), frame2, 1820, 720, 2100);
 
-    Command2 = new QPushButton(QStringLiteral("账号设置"), p);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twips(120), twips(3700), twips(1200), twips(400));
-    Command1 = new QPushButton(QStringLiteral("终止"), p);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twips(4200), twips(3700), twips(1200), twips(400));
-    cmdPrint = new QPushButton(QStringLiteral("打印"), p);
-    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
-    cmdPrint->setGeometry(twips(5580), twips(3700), twips(1200), twips(400));
-    c = new QPushButton(QStringLiteral("取消"), p);
-    c->setObjectName(QStringLiteral("c"));
-    c->setGeometry(twips(6960), twips(3700), twips(1200), twips(400));
+    Command2 =
+        placeTwips(new QPushButton(QStringLiteral("账号设置"), p), QStringLiteral("Command2"), 120, 3700, 1200, 400);
+    Command1 =
+        placeTwips(new QPushButton(QStringLiteral("终止"), p), QStringLiteral("Command1"), 4200, 3700, 1200, 400);
+    cmdPrint =
+        placeTwips(new QPushButton(QStringLiteral("打印"), p), QStringLiteral("cmdPrint"), 5580, 3700, 1200, 400);
+    c = placeTwips(new QPushButton(QStringLiteral("取消"), p), QStringLiteral("c"), 6960, 3700, 1200, 400);
     caption(QStringLiteral("打印状态："), p, 120, 4400, 1100);
-    LabStatus = new QLabel(p);
-    LabStatus->setObjectName(QStringLiteral("LabStatus"));
-    LabStatus->setGeometry(twips(1260), twips(4400), twips(6900), twips(300));
+    LabStatus = placeTwips(new QLabel(p), QStringLiteral("LabStatus"), 1260, 4400, 6900, 300);
 }
 
 void FrmSalesInvoice::connectSignals()

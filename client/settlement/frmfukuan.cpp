@@ -68,12 +68,10 @@ void FrmFuKuan::createControls()
     place(remark, QStringLiteral("备注"), 1560, 3120, 3600);
     remark->resize(remark->width(), twips(900));
 
-    Command2 = new QPushButton(QStringLiteral("查看客户"), Picture1);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twips(6240), twips(5040), twips(1095), twips(375));
-    Command1 = new QPushButton(QStringLiteral("查看发票"), Picture1);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twips(5040), twips(5040), twips(1095), twips(375));
+    Command2 = placeTwips(new QPushButton(QStringLiteral("查看客户"), Picture1), QStringLiteral("Command2"), 6240, 5040,
+                          1095, 375);
+    Command1 = placeTwips(new QPushButton(QStringLiteral("查看发票"), Picture1), QStringLiteral("Command1"), 5040, 5040,
+                          1095, 375);
     Command1->hide();
 }
 

@@ -73,17 +73,15 @@ void SettlementForm::createControls()
     Label12->setGeometry(0, twips(2040), twips(1000), twips(255));
     Label12->hide();
 
-    Command1 = new QPushButton(QStringLiteral("查看发票"), Picture1);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twips(600), twips(5040), twips(1095), twips(375));
-    Command2 = new QPushButton(QStringLiteral("查看配货"), Picture1);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twips(1800), twips(5040), twips(1095), twips(375));
+    Command1 = placeTwips(new QPushButton(QStringLiteral("查看发票"), Picture1), QStringLiteral("Command1"), 600, 5040,
+                          1095, 375);
+    Command2 = placeTwips(new QPushButton(QStringLiteral("查看配货"), Picture1), QStringLiteral("Command2"), 1800, 5040,
+                          1095, 375);
     Command2->hide();
 
-    P_Vendor = new LookupPanel(QStringLiteral("P_Vendor"), QStringLiteral("Label11"),
-                               QStringLiteral("[待结算发票助选栏]"), QStringLiteral("Msg_Vendor"), this);
-    P_Vendor->setGeometry(twips(240), twips(3240), twips(4815), twips(2835));
+    P_Vendor = placeTwips(new LookupPanel(QStringLiteral("P_Vendor"), QStringLiteral("Label11"),
+                                          QStringLiteral("[待结算发票助选栏]"), QStringLiteral("Msg_Vendor"), this),
+                          240, 3240, 4815, 2835);
     Msg_Vendor = P_Vendor->grid();
     NavorelButton3 = makeCloseButton(QStringLiteral("NavorelButton3"), P_Vendor);
     NavorelButton3->move(P_Vendor->width() - NavorelButton3->width() - twips(45), twips(30));

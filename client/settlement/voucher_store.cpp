@@ -1,6 +1,7 @@
 #include "client/settlement/voucher_store.h"
 
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 
 namespace {
 
@@ -81,14 +82,9 @@ std::optional<double> sumOf(const QString &connString, const QString &sql, const
 QList<OpenInvoice> openInvoices(const QString &connString, const QString &sql, const QString &code)
 {
     Db conn(connString);
-    QSqlQuery &q = conn.prepared(sql);
-    bindValues(q, {code.trimmed()});
-    execOrThrow(q);
-    QList<OpenInvoice> invoices;
-    while (q.next())
-        invoices.append({textValue(q.value(0)), textValue(q.value(1)), doubleValue(q.value(2)), intValue(q.value(3))});
-    q.finish();
-    return invoices;
+    return rows(conn.prepared(sql), {code.trimmed()}, [](const QSqlQuery &q) {
+        return OpenInvoice{textValue(q.value(0)), textValue(q.value(1)), doubleValue(q.value(2)), intValue(q.value(3))};
+    });
 }
 
 SaveVoucher saveSettlement(const QString &connString, NumberedDocument document, const QString &columns,
@@ -104,15 +100,10 @@ SaveVoucher saveSettlement(const QString &connString, NumberedDocument document,
 QList<TypeEntry> typeEntries(const QString &connString, const QString &sql)
 {
     Db conn(connString);
-    QSqlQuery &q = conn.prepared(sql);
-    execOrThrow(q);
-    QList<TypeEntry> entries;
-    while (q.next()) {
+    return rows(conn.prepared(sql), {}, [](const QSqlQuery &q) {
         const qint64 id = intValue(q.value(0));
-        entries.append({id, typeEntryText(id, textValue(q.value(1)), textValue(q.value(2)))});
-    }
-    q.finish();
-    return entries;
+        return TypeEntry{id, typeEntryText(id, textValue(q.value(1)), textValue(q.value(2)))};
+    });
 }
 
 } // namespace
@@ -200,11 +191,7 @@ bool voidVoucher(const QString &connString, const VoucherKey &key)
     QSqlQuery &q =
         conn.prepared(QStringLiteral("UPDATE ") + numberedTable(key.document) + QStringLiteral(" SET flag = ?") +
                       kKeyCondition + QStringLiteral(" AND flag = ? AND CheckFlag = ?"));
-    bindValues(q, QVariantList{kNo} + keyValues(key) + QVariantList{kYes, kNo});
-    execOrThrow(q);
-    const bool changed = q.numRowsAffected() > 0;
-    q.finish();
-    return changed;
+    return changed(q, QVariantList{kNo} + keyValues(key) + QVariantList{kYes, kNo});
 }
 
 std::optional<double> vendorPrepaid(const QString &connString, const QString &vencherId)

@@ -140,12 +140,11 @@ void VoucherForm::createControls()
     Label21 = stamp(QStringLiteral("该单据已记帐"), Picture1, QStringLiteral("Label21"));
     Label21->move(twips(1080), twips(3840));
 
-    Command3 = new QPushButton(QStringLiteral("记账"), Picture1);
-    Command3->setObjectName(QStringLiteral("Command3"));
-    Command3->setGeometry(twips(7440), twips(5040), twips(1095), twips(375));
+    Command3 = placeTwips(new QPushButton(QStringLiteral("记账"), Picture1), QStringLiteral("Command3"), 7440, 5040,
+                          1095, 375);
 
-    part5 = new PartyTreePicker(m_descriptor.party, QStringLiteral("Label10"), VencherID, VencherName, this);
-    part5->setGeometry(twips(4560), twips(1800), twips(5160), twips(3195));
+    part5 = placeTwips(new PartyTreePicker(m_descriptor.party, QStringLiteral("Label10"), VencherID, VencherName, this),
+                       4560, 1800, 5160, 3195);
 
     // The list lies over the inputs.
     MsgFind->raise();
@@ -153,8 +152,7 @@ void VoucherForm::createControls()
 
 QLabel *VoucherForm::place(QWidget *input, const QString &caption, int left, int top, int width, bool required)
 {
-    auto *label = new QLabel(caption, Picture1);
-    label->setGeometry(twips(left - kLabelWidth), twips(top), twips(kLabelWidth - 60), twips(kBoxHeight));
+    auto *label = placeTwips(new QLabel(caption, Picture1), left - kLabelWidth, top, kLabelWidth - 60, kBoxHeight);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     input->setParent(Picture1);
     input->setGeometry(twips(left), twips(top), twips(width), twips(kBoxHeight));

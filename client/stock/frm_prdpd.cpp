@@ -57,9 +57,7 @@ double cellNumber(const FlexGrid *grid, int row, int column)
 
 QLabel *label(const QString &text, QWidget *parent, int left, int top)
 {
-    auto *l = new QLabel(text, parent);
-    l->setGeometry(twips(left), twips(top), twips(900), twips(300));
-    return l;
+    return placeTwips(new QLabel(text, parent), left, top, 900, 300);
 }
 
 void paintBlue(QWidget *w)
@@ -105,9 +103,7 @@ void Frm_PrdPd::createControls()
     TxtID->setGeometry(twips(4500), twips(180), twips(2160), twips(300));
     paintBlue(TxtID);
     label(QStringLiteral("盘点库房:"), Pic_Master, 6960, 180);
-    Combo1 = new QComboBox(Pic_Master);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setGeometry(twips(7860), twips(180), twips(2880), twips(300));
+    Combo1 = placeTwips(new QComboBox(Pic_Master), QStringLiteral("Combo1"), 7860, 180, 2880, 300);
     paintBlue(Combo1);
     label(QStringLiteral("责 任 人:"), Pic_Master, 240, 660);
     Txt_Responsor = new QLineEdit(Pic_Master);
@@ -117,9 +113,7 @@ void Frm_PrdPd::createControls()
     Txt_Responsor->setGeometry(twips(1140), twips(660), twips(2160), twips(300));
     paintBlue(Txt_Responsor);
     label(QStringLiteral("备    注:"), Pic_Master, 3600, 660);
-    Txt_Remark = new QPlainTextEdit(Pic_Master);
-    Txt_Remark->setObjectName(QStringLiteral("Txt_Remark"));
-    Txt_Remark->setGeometry(twips(4500), twips(660), twips(6240), twips(780));
+    Txt_Remark = placeTwips(new QPlainTextEdit(Pic_Master), QStringLiteral("Txt_Remark"), 4500, 660, 6240, 780);
     for (QWidget *input :
          {static_cast<QWidget *>(DTP_Date), static_cast<QWidget *>(Combo1), static_cast<QWidget *>(Txt_Remark)})
         enableFocusColour(input);

@@ -22,18 +22,14 @@ QString nextTransferCode(const QString &connString, int year, int period)
     const QString prefix =
         QStringLiteral("Y%1%2").arg(year % 100, 2, 10, QLatin1Char('0')).arg(period, 2, 10, QLatin1Char('0'));
     Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT fileid FROM Inv_YkFile WHERE substr(fileid, 1, 5) = ?"));
-    bindValues(q, {prefix});
-    execOrThrow(q);
     // The numeric maximum: as text, serial 9999 would sort above 10000 and numbers would repeat.
     qint64 highest = 0;
-    while (q.next()) {
-        const QString serial = textValue(q.value(0)).trimmed().mid(prefix.size());
-        if (onlyDigits(serial))
-            highest = std::max(highest, serial.toLongLong());
-    }
-    q.finish();
+    forEachRow(db, QStringLiteral("SELECT fileid FROM Inv_YkFile WHERE substr(fileid, 1, 5) = ?"), {prefix},
+               [&](const QSqlQuery &q) {
+                   const QString serial = textValue(q.value(0)).trimmed().mid(prefix.size());
+                   if (onlyDigits(serial))
+                       highest = std::max(highest, serial.toLongLong());
+               });
     return prefix + QString::number(highest + 1).rightJustified(4, QLatin1Char('0'));
 }
 

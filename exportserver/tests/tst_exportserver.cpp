@@ -13,6 +13,7 @@
 #include "exportserver/frmfile.h"
 #include "platform/plugin/createobject.h"
 #include "platform/ui/gridsnapshot.h"
+#include "platform/ui/testing/griddialogtesting.h"
 #include "platform/ui/testing/msgboxscript.h"
 #include "platform/workbook/testing/officecheck.h"
 #include "platform/workbook/workbook.h"
@@ -25,16 +26,10 @@ Q_DECLARE_METATYPE(MsgBoxResult)
 
 namespace {
 
-// A result list: a heading row, data rows and the empty row that closes it.
+// A result list with bare figures, its headings counted from 0.
 std::shared_ptr<const GridSnapshot> resultList(int dataRows, int cols)
 {
-    auto grid = std::make_shared<GridSnapshot>(dataRows + 2, cols);
-    for (int c = 0; c < cols; ++c) {
-        grid->setTextMatrix(0, c, QStringLiteral("列%1").arg(c));
-        for (int r = 1; r <= dataRows; ++r)
-            grid->setTextMatrix(r, c, QStringLiteral("%1-%2").arg(r).arg(c));
-    }
-    return grid;
+    return griddialogtesting::resultList(dataRows, cols, QString(), 0);
 }
 
 // A list with merged categories and merged headings, a code, a formula-like text and an amount as the
@@ -90,7 +85,7 @@ void tick(QDialog *dialog, const QList<int> &columns)
 
 void clickOk(QDialog *dialog, const char *name = "cmdOK")
 {
-    dialog->findChild<QPushButton *>(QLatin1String(name))->click();
+    griddialogtesting::clickButton(dialog, QLatin1String(name));
 }
 
 } // namespace

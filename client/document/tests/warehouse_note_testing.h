@@ -2,25 +2,15 @@
 
 // The clerk's steps the tests of both warehouse notes (the receipt, the stock-out note) take alike.
 
+#include "client/document/tests/document_testing.h"
 #include "client/document/warehousenoteform.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/ui/flexgrid.h"
 
-#include <QAction>
 #include <QLineEdit>
-#include <QToolBar>
 #include <QtTest>
 
 namespace warehousenotetesting {
-
-// The toolbar button of that caption; nullptr when there is none.
-inline QAction *toolButton(const WarehouseNoteForm *form, const QString &caption)
-{
-    for (QAction *a : form->Toolbar1->actions())
-        if (a->text() == caption)
-            return a;
-    return nullptr;
-}
 
 // Enter in the number box holding that number.
 inline void loadNumber(WarehouseNoteForm *form, const QString &number)

@@ -17,6 +17,16 @@ qint64 addWarehouse(const TestAccountSet &set, const QString &code, const QStrin
     return insertReturningId(q);
 }
 
+qint64 addNoteBasics(const TestAccountSet &set)
+{
+    set.exec(QStringLiteral("DELETE FROM B_Deptment"));
+    const qint64 main = addWarehouse(set, QStringLiteral("01"), QStringLiteral("总库"));
+    addWarehouse(set, QStringLiteral("02"), QStringLiteral("分库"));
+    addProduct(set, QStringLiteral("P1"), QStringLiteral("螺丝"), QStringLiteral("M6"), QStringLiteral("盒"));
+    addProduct(set, QStringLiteral("P2"), QStringLiteral("垫片"), QStringLiteral("8mm"), QStringLiteral("袋"));
+    return main;
+}
+
 void addProduct(const TestAccountSet &set, const QString &code, const QString &name, const QVariant &guige,
                 const QVariant &unit)
 {

@@ -19,6 +19,9 @@ struct ContractLineRow {
 };
 
 qint64 addWarehouse(const TestAccountSet &set, const QString &code, const QString &name);
+// What both warehouse notes' form tests start from: the warehouses 01-总库 and 02-分库 alone, and the
+// products P1 (螺丝 M6 盒) and P2 (垫片 8mm 袋). Returns the id of 01.
+qint64 addNoteBasics(const TestAccountSet &set);
 void addProduct(const TestAccountSet &set, const QString &code, const QString &name, const QVariant &guige = {},
                 const QVariant &unit = {});
 void addVendor(const TestAccountSet &set, const QString &code, const QString &name);

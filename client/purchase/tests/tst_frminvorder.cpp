@@ -28,6 +28,7 @@
 
 #include <memory>
 
+using namespace documenttesting;
 using namespace receiptfixture;
 using namespace warehousenotetesting;
 
@@ -43,12 +44,6 @@ class ReceiptForm : public FrminvOrder {
 public:
     using ToolbarForm::ShowList;
 };
-
-void focusIn(QWidget *w)
-{
-    QFocusEvent e(QEvent::FocusIn, Qt::MouseFocusReason); // as the clerk moves it
-    QApplication::sendEvent(w, &e);
-}
 
 } // namespace
 
@@ -83,10 +78,8 @@ private slots:
 
 private:
     void pickLine(int row, const QString &prdCode);
-    void typeQuantity(int row, const QString &text);
     // A new receipt of warehouse "01-总库" against the contract with lines P1 and P2.
     void enterReceipt();
-    void save();
 
     std::unique_ptr<TestAccountSet> m_set;
     ReceiptForm *m_form = nullptr;
@@ -96,18 +89,9 @@ private:
 void TstFrminvOrder::init()
 {
     m_set = std::make_unique<TestAccountSet>();
-    PubVar.ConnString = m_set->connString();
-    PubVar.CurYear = 2026;
-    PubVar.CurPeriod = 3;
-    PubVar.BusinessDate = QStringLiteral("2026-03-15");
-    PubVar.OperatorName = QStringLiteral("张三");
-    PubVar.LoginAccount = QStringLiteral("admin");
-    m_set->exec(QStringLiteral("DELETE FROM B_Deptment"));
-    m_warehouse = addWarehouse(*m_set, QStringLiteral("01"), QStringLiteral("总库"));
-    addWarehouse(*m_set, QStringLiteral("02"), QStringLiteral("分库"));
+    startSession(m_set->connString(), 2026, 3, QStringLiteral("2026-03-15"));
+    m_warehouse = addNoteBasics(*m_set);
     addVendor(*m_set, kVendor, QStringLiteral("华东机电"));
-    addProduct(*m_set, QStringLiteral("P1"), QStringLiteral("螺丝"), QStringLiteral("M6"), QStringLiteral("盒"));
-    addProduct(*m_set, QStringLiteral("P2"), QStringLiteral("垫片"), QStringLiteral("8mm"), QStringLiteral("袋"));
     addProduct(*m_set, QStringLiteral("P3"), QStringLiteral("螺母"), QVariant(QMetaType::fromType<QString>()),
                QStringLiteral("个"));
     addContract(*m_set, kContract, kVendor,
@@ -142,18 +126,6 @@ void TstFrminvOrder::pickLine(int row, const QString &prdCode)
     QFAIL("the contract line is not listed");
 }
 
-void TstFrminvOrder::typeQuantity(int row, const QString &text)
-{
-    FlexGrid *grid = m_form->Msg_Detail;
-    grid->setRow(row);
-    grid->setCol(4);
-    QTest::keyClick(grid, Qt::Key_Space);
-    QVERIFY(m_form->Tqty_Edit->isVisible());
-    m_form->Tqty_Edit->clear();
-    QTest::keyClicks(m_form->Tqty_Edit, text);
-    QTest::keyClick(m_form->Tqty_Edit, Qt::Key_Return);
-}
-
 void TstFrminvOrder::enterReceipt()
 {
     focusIn(m_form->ID);
@@ -164,15 +136,7 @@ void TstFrminvOrder::enterReceipt()
     pickSource(m_form, kContract);
     pickLine(1, QStringLiteral("P1"));
     pickLine(2, QStringLiteral("P2"));
-    typeQuantity(1, QStringLiteral("40"));
-}
-
-void TstFrminvOrder::save()
-{
-    MsgBoxScript script;
-    script.answer(MsgBoxResult::Ok);
-    toolButton(m_form, QStringLiteral("存盘"))->trigger();
-    QCOMPARE(script.texts(), QStringList{"信息成功保存！"});
+    typeInto(m_form, 1, 4, QStringLiteral("40"));
 }
 
 void TstFrminvOrder::loadsItsDefaults()
@@ -332,12 +296,12 @@ void TstFrminvOrder::quantityEditor()
     QFETCH(QString, cell);
     pickSource(m_form, kContract);
     pickLine(1, QStringLiteral("P1"));
-    typeQuantity(1, typed);
+    typeInto(m_form, 1, 4, typed);
     QCOMPARE(m_form->Msg_Detail->TextMatrix(1, 4), cell);
     QVERIFY(m_form->Tqty_Edit->isHidden());
 
     // Enter over the entry row, which holds no product, writes nothing.
-    typeQuantity(2, QStringLiteral("9"));
+    typeInto(m_form, 2, 4, QStringLiteral("9"));
     QCOMPARE(m_form->Msg_Detail->TextMatrix(2, 4), QString());
 }
 
@@ -346,7 +310,7 @@ void TstFrminvOrder::savesAndStartsTheNext()
     enterReceipt();
     const QDate date(2026, 3, 9);
     m_form->DTPicker1->setDate(date);
-    save();
+    saveOk(m_form);
     const std::optional<StoredReceipt> r = loadReceipt(m_set->connString(), 2026, 3, 1);
     QVERIFY(r);
     QCOMPARE(r->header.invId, QStringLiteral("D26030001"));
@@ -486,7 +450,7 @@ void TstFrminvOrder::quantityBeyondTheBoundIsRefused()
         m_set->exec(QStringLiteral("UPDATE Proc_OrderDetail SET Num = ? WHERE PrdCode = 'P1'"), {quantity.toDouble()});
     enterReceipt();
     if (typed)
-        typeQuantity(1, quantity);
+        typeInto(m_form, 1, 4, quantity);
     else
         pickLine(1, QStringLiteral("P1"));
     FlexGrid *grid = m_form->Msg_Detail;
@@ -611,7 +575,7 @@ void TstFrminvOrder::loadingShowsStateOfTheReceipt()
 void TstFrminvOrder::postsTheLoadedReceipt()
 {
     enterReceipt();
-    save();
+    saveOk(m_form);
     loadNumber(m_form, QStringLiteral("1"));
     QVERIFY(!m_form->Command3->isHidden());
     MsgBoxScript script;

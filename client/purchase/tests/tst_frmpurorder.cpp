@@ -15,6 +15,7 @@
 #include "client/purchase/frmpurorder.h"
 #include "client/document/lookuppanel.h"
 #include "client/document/partytreepicker.h"
+#include "client/document/tests/document_testing.h"
 #include "client/purchase/purchaseforms.h"
 #include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"
@@ -25,15 +26,11 @@
 
 #include <memory>
 
+using namespace documenttesting;
+
 namespace {
 
 const QString kCaption = QStringLiteral("采购合同");
-
-void focusIn(QWidget *w)
-{
-    QFocusEvent e(QEvent::FocusIn, Qt::MouseFocusReason); // as the clerk moves it
-    QApplication::sendEvent(w, &e);
-}
 
 } // namespace
 
@@ -64,9 +61,7 @@ private slots:
     void listDoubleClickHasNoEffect();
 
 private:
-    QAction *button(const QString &caption) const;
     void addProduct(const QString &code, const QString &name, const QString &fz, double price);
-    void typeInto(int row, int column, const QString &text);
     void enterLine(int row, const QString &mnemonic, const QString &price, const QString &quantity);
     void fillHeader();
 
@@ -77,12 +72,7 @@ private:
 void TstFrmPurOrder::init()
 {
     m_set = std::make_unique<TestAccountSet>();
-    PubVar.ConnString = m_set->connString();
-    PubVar.CurYear = 2024;
-    PubVar.CurPeriod = 3;
-    PubVar.BusinessDate = QStringLiteral("2024-03-15");
-    PubVar.OperatorName = QStringLiteral("张三");
-    PubVar.LoginAccount = QStringLiteral("admin");
+    startSession(m_set->connString(), 2024, 3, QStringLiteral("2024-03-15"));
     PubVar.PurTaxRate = 0.17;
     m_set->exec(QStringLiteral("INSERT INTO B_VercherDetail (VencherID, VencherName, SXName, ProviceName, CityName) "
                                "VALUES ('V31010001', '华东机电公司', '华东', '上海', '上海')"));
@@ -100,14 +90,6 @@ void TstFrmPurOrder::cleanup()
     m_set.reset();
 }
 
-QAction *TstFrmPurOrder::button(const QString &caption) const
-{
-    for (QAction *a : m_form->Toolbar1->actions())
-        if (a->text() == caption)
-            return a;
-    return nullptr;
-}
-
 void TstFrmPurOrder::addProduct(const QString &code, const QString &name, const QString &fz, double price)
 {
     m_set->exec(QStringLiteral("INSERT INTO B_PrdFile (PrdCode, PrdName, FZCode, guige, unit, cgPrice) "
@@ -115,25 +97,12 @@ void TstFrmPurOrder::addProduct(const QString &code, const QString &name, const 
                 {code, name, fz, price});
 }
 
-void TstFrmPurOrder::typeInto(int row, int column, const QString &text)
-{
-    FlexGrid *grid = m_form->Msg_Detail;
-    grid->setRow(row);
-    grid->setCol(column);
-    QTest::keyClick(grid, Qt::Key_Space);
-    FloatingCellEditor *editor = column == 0 ? m_form->Txt_Edit : m_form->Tqty_Edit;
-    QVERIFY(editor->isVisible());
-    editor->clear();
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-}
-
 void TstFrmPurOrder::enterLine(int row, const QString &mnemonic, const QString &price, const QString &quantity)
 {
-    typeInto(row, 0, mnemonic);
+    typeInto(m_form, row, 0, mnemonic);
     if (!price.isEmpty())
-        typeInto(row, 3, price);
-    typeInto(row, 4, quantity);
+        typeInto(m_form, row, 3, price);
+    typeInto(m_form, row, 4, quantity);
 }
 
 void TstFrmPurOrder::fillHeader()
@@ -212,7 +181,7 @@ void TstFrmPurOrder::entersLinesAndSaves()
     m_form->TUserName->setText(QStringLiteral("someone else"));
     MsgBoxScript script;
     script.answer(MsgBoxResult::Ok);
-    button(QStringLiteral("存盘"))->trigger();
+    toolButton(m_form, QStringLiteral("存盘"))->trigger();
     QCOMPARE(script.texts(), QStringList{"信息成功保存！"});
     QCOMPARE(script.boxes()[0].title, kCaption);
     QCOMPARE(script.boxes()[0].icon, MsgBoxIcon::Information);
@@ -312,7 +281,7 @@ void TstFrmPurOrder::saveRefusals()
 
     MsgBoxScript script;
     script.answer(MsgBoxResult::Ok);
-    button(QStringLiteral("存盘"))->trigger();
+    toolButton(m_form, QStringLiteral("存盘"))->trigger();
     QCOMPARE(script.texts(), QStringList{message});
     QCOMPARE(script.boxes()[0].title, kCaption);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM Proc_OrderFile")).toInt(), headers);
@@ -332,7 +301,7 @@ void TstFrmPurOrder::loadedContractCannotBeSavedAgainButVoids()
     {
         MsgBoxScript script;
         script.answer(MsgBoxResult::Ok);
-        button(QStringLiteral("存盘"))->trigger();
+        toolButton(m_form, QStringLiteral("存盘"))->trigger();
     }
     QTest::keyClick(m_form->ID, Qt::Key_Return);
     QCOMPARE(m_form->VencherName->text(), QStringLiteral("华东机电公司"));
@@ -341,19 +310,19 @@ void TstFrmPurOrder::loadedContractCannotBeSavedAgainButVoids()
     {
         MsgBoxScript script;
         script.answer(MsgBoxResult::Ok);
-        button(QStringLiteral("存盘"))->trigger();
+        toolButton(m_form, QStringLiteral("存盘"))->trigger();
         QCOMPARE(script.texts(), QStringList{"该单据已经存在请选择其他单据号!"});
     }
     {
         MsgBoxScript script;
         script.answer(MsgBoxResult::Cancel);
-        button(QStringLiteral("删除"))->trigger();
+        toolButton(m_form, QStringLiteral("删除"))->trigger();
         QCOMPARE(script.texts(), QStringList{"您确信作废该单据！"});
         QCOMPARE(script.boxes()[0].buttons, MsgBoxButtons::OkCancel);
         QCOMPARE(script.boxes()[0].icon, MsgBoxIcon::None);
         QCOMPARE(m_set->scalar(QStringLiteral("SELECT flag FROM Proc_OrderFile")).toString(), QStringLiteral("Y"));
         script.answer(MsgBoxResult::Ok);
-        button(QStringLiteral("删除"))->trigger();
+        toolButton(m_form, QStringLiteral("删除"))->trigger();
     }
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT flag FROM Proc_OrderFile")).toString(), QStringLiteral("N"));
     QCOMPARE(m_form->Msg_Detail->Rows(), 2);
@@ -394,7 +363,7 @@ void TstFrmPurOrder::numberBoxLoading()
         enterLine(1, QStringLiteral("ztls"), QStringLiteral("2"), QString::number(n));
         MsgBoxScript script;
         script.answer(MsgBoxResult::Ok);
-        button(QStringLiteral("存盘"))->trigger();
+        toolButton(m_form, QStringLiteral("存盘"))->trigger();
     }
     m_form->TxtRate->setText(QStringLiteral("13"));
     m_form->ID->setText(text);
@@ -411,21 +380,21 @@ void TstFrmPurOrder::voidRefusedWhileAReceiptNamesIt()
     enterLine(1, QStringLiteral("ztls"), QStringLiteral("2"), QStringLiteral("5"));
     MsgBoxScript script;
     script.answer(MsgBoxResult::Ok);
-    button(QStringLiteral("存盘"))->trigger();
+    toolButton(m_form, QStringLiteral("存盘"))->trigger();
     m_set->exec(
         QStringLiteral("INSERT INTO Inv_InFile (iyear, iperiod, numid, PurCode, flag) VALUES (2024, 5, 1, ?, 'N')"),
         {QStringLiteral("P24030001")});
     script.clear();
     script.answer(MsgBoxResult::Ok);
     script.answer(MsgBoxResult::Ok);
-    button(QStringLiteral("删除"))->trigger();
+    toolButton(m_form, QStringLiteral("删除"))->trigger();
     QCOMPARE(script.texts(), (QStringList{"您确信作废该单据！", "该单据已经产生帐务信息不能删除！"}));
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT flag FROM Proc_OrderFile")).toString(), QStringLiteral("Y"));
     // "删除" with an empty code box.
     m_form->PurCode->clear();
     script.clear();
     script.answer(MsgBoxResult::Ok);
-    button(QStringLiteral("删除"))->trigger();
+    toolButton(m_form, QStringLiteral("删除"))->trigger();
     QCOMPARE(script.texts(), QStringList{"没有可删除的单据!"});
 }
 
@@ -454,7 +423,7 @@ void TstFrmPurOrder::lineEditingKeys()
     QFETCH(QString, cell);
     QFETCH(bool, editorOpen);
     FlexGrid *grid = m_form->Msg_Detail;
-    typeInto(1, 0, QStringLiteral("ztls"));
+    typeInto(m_form, 1, 0, QStringLiteral("ztls"));
     grid->setTextMatrix(1, 4, QString());
     grid->setRow(1);
     grid->setCol(column);
@@ -567,14 +536,14 @@ void TstFrmPurOrder::viewFromTheReceiptDisablesSaveAndDelete()
     {
         MsgBoxScript script;
         script.answer(MsgBoxResult::Ok);
-        button(QStringLiteral("存盘"))->trigger();
+        toolButton(m_form, QStringLiteral("存盘"))->trigger();
     }
     m_form->TxtRate->setText(QStringLiteral("13"));
     m_form->GetpurOrder(QStringLiteral("P24030001"));
     QCOMPARE(m_form->VencherID->text(), QStringLiteral("V31010001"));
     QCOMPARE(m_form->TxtRate->text(), QStringLiteral("13"));
-    QVERIFY(!button(QStringLiteral("存盘"))->isEnabled());
-    QVERIFY(!button(QStringLiteral("删除"))->isEnabled());
+    QVERIFY(!toolButton(m_form, QStringLiteral("存盘"))->isEnabled());
+    QVERIFY(!toolButton(m_form, QStringLiteral("删除"))->isEnabled());
 }
 
 void TstFrmPurOrder::shortcutsAskTheTargetsRight_data()
@@ -611,7 +580,7 @@ void TstFrmPurOrder::saveDoesNothingWhileTheListIsShown()
     enterLine(1, QStringLiteral("ztls"), QStringLiteral("2"), QStringLiteral("5"));
     m_form->MsgFind->show();
     MsgBoxScript script;
-    button(QStringLiteral("存盘"))->trigger();
+    toolButton(m_form, QStringLiteral("存盘"))->trigger();
     QVERIFY(script.boxes().isEmpty());
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM Proc_OrderFile")).toInt(), 0);
 }

@@ -88,9 +88,7 @@ void PropList::createControls()
     VScroll->setObjectName(QStringLiteral("VScroll"));
     VScroll->setGeometry(twips(2520), 0, twips(195), twips(2895));
 
-    picDesc = new PictureBox(this);
-    picDesc->setObjectName(QStringLiteral("picDesc"));
-    picDesc->setGeometry(twips(60), twips(4140), twips(3015), twips(615));
+    picDesc = placeTwips(new PictureBox(this), QStringLiteral("picDesc"), 60, 4140, 3015, 615);
 
     lblName = new QLabel(QStringLiteral("Name"), picDesc);
     lblName->setObjectName(QStringLiteral("lblName"));

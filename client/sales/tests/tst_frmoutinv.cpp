@@ -28,6 +28,7 @@
 
 #include <memory>
 
+using namespace documenttesting;
 using namespace receiptfixture;
 using namespace stockoutfixture;
 using namespace warehousenotetesting;
@@ -44,12 +45,6 @@ class NoteForm : public FrmOutInv {
 public:
     using ToolbarForm::ShowList;
 };
-
-void focusIn(QWidget *w)
-{
-    QFocusEvent e(QEvent::FocusIn, Qt::MouseFocusReason); // as the clerk moves it
-    QApplication::sendEvent(w, &e);
-}
 
 void clickNumberBox(QLineEdit *box)
 {
@@ -100,18 +95,9 @@ private:
 void TstFrmOutInv::init()
 {
     m_set = std::make_unique<TestAccountSet>();
-    PubVar.ConnString = m_set->connString();
-    PubVar.CurYear = 2026;
-    PubVar.CurPeriod = 3;
-    PubVar.BusinessDate = QStringLiteral("2026-03-15");
-    PubVar.OperatorName = QStringLiteral("张三");
-    PubVar.LoginAccount = QStringLiteral("admin");
-    m_set->exec(QStringLiteral("DELETE FROM B_Deptment"));
-    m_warehouse = addWarehouse(*m_set, QStringLiteral("01"), QStringLiteral("总库"));
-    addWarehouse(*m_set, QStringLiteral("02"), QStringLiteral("分库"));
+    startSession(m_set->connString(), 2026, 3, QStringLiteral("2026-03-15"));
+    m_warehouse = addNoteBasics(*m_set);
     addCustomer(*m_set, kCustomer, QStringLiteral("杭州百货"));
-    addProduct(*m_set, QStringLiteral("P1"), QStringLiteral("螺丝"), QStringLiteral("M6"), QStringLiteral("盒"));
-    addProduct(*m_set, QStringLiteral("P2"), QStringLiteral("垫片"), QStringLiteral("8mm"), QStringLiteral("袋"));
     addProduct(*m_set, QStringLiteral("P3"), QStringLiteral("螺母"), QStringLiteral("M8"), QStringLiteral("个"));
     addSalesOrder(
         *m_set, kOrder, kCustomer,

@@ -12,6 +12,7 @@
 #include "client/document/floatingcelleditor.h"
 #include "client/document/lookuppanel.h"
 #include "client/document/partytreepicker.h"
+#include "client/document/tests/document_testing.h"
 #include "client/query/toolbarmember.h"
 #include "client/sales/frmsaleorder.h"
 #include "client/sales/frmsginfor.h"
@@ -26,15 +27,11 @@
 
 #include <memory>
 
+using namespace documenttesting;
+
 namespace {
 
 const QString kCaption = QStringLiteral("销售订单");
-
-void focusIn(QWidget *w, Qt::FocusReason reason = Qt::TabFocusReason)
-{
-    QFocusEvent e(QEvent::FocusIn, reason);
-    QApplication::sendEvent(w, &e);
-}
 
 } // namespace
 
@@ -61,13 +58,10 @@ private slots:
     void pickerButtonResetsTheDates();
 
 private:
-    QAction *button(const QString &caption) const;
     void addProduct(const QString &code, const QString &name, const QString &fz, const QVariant &price);
-    void typeInto(int row, int column, const QString &text);
     void fillHeader();
     // Two lines worth 100.00 and 60.00, the second picked from the product list.
     void enterWorkedLines();
-    void saveOk();
 
     std::unique_ptr<TestAccountSet> m_set;
     FrmSaleOrder *m_form = nullptr;
@@ -82,12 +76,7 @@ void TstFrmSaleOrder::init()
 {
     m_set = std::make_unique<TestAccountSet>();
     PubVar = PubVarState{};
-    PubVar.ConnString = m_set->connString();
-    PubVar.CurYear = 2024;
-    PubVar.CurPeriod = 3;
-    PubVar.BusinessDate = QStringLiteral("2024-03-15");
-    PubVar.OperatorName = QStringLiteral("张三");
-    PubVar.LoginAccount = QStringLiteral("admin");
+    startSession(m_set->connString(), 2024, 3, QStringLiteral("2024-03-15"));
     PubVar.SaleTaxRate = 0.17;
     m_set->exec(QStringLiteral("INSERT INTO B_CstmDetail (CstmID, CstmName, SXName, ProviceName, CityName) "
                                "VALUES ('C01010001', '杭州百货公司', '杭百', '浙江', '杭州')"));
@@ -108,32 +97,11 @@ void TstFrmSaleOrder::cleanup()
     m_set.reset();
 }
 
-QAction *TstFrmSaleOrder::button(const QString &caption) const
-{
-    for (QAction *a : m_form->Toolbar1->actions())
-        if (a->text() == caption)
-            return a;
-    return nullptr;
-}
-
 void TstFrmSaleOrder::addProduct(const QString &code, const QString &name, const QString &fz, const QVariant &price)
 {
     m_set->exec(QStringLiteral("INSERT INTO B_PrdFile (PrdCode, PrdName, FZCode, guige, unit, xsPrice) "
                                "VALUES (?, ?, ?, 'M6', '盒', ?)"),
                 {code, name, fz, price});
-}
-
-void TstFrmSaleOrder::typeInto(int row, int column, const QString &text)
-{
-    FlexGrid *grid = m_form->Msg_Detail;
-    grid->setRow(row);
-    grid->setCol(column);
-    QTest::keyClick(grid, Qt::Key_Space);
-    FloatingCellEditor *editor = column == 0 ? m_form->Txt_Edit : m_form->Tqty_Edit;
-    QVERIFY(editor->isVisible());
-    editor->clear();
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
 }
 
 void TstFrmSaleOrder::fillHeader()
@@ -149,24 +117,16 @@ void TstFrmSaleOrder::fillHeader()
 void TstFrmSaleOrder::enterWorkedLines()
 {
     FlexGrid *grid = m_form->Msg_Detail;
-    typeInto(1, 0, QStringLiteral("ztls"));
-    typeInto(1, 4, QStringLiteral("2"));
+    typeInto(m_form, 1, 0, QStringLiteral("ztls"));
+    typeInto(m_form, 1, 4, QStringLiteral("2"));
     grid->setRow(2);
     grid->setCol(0);
     emit grid->DblClick();
     QVERIFY(m_form->DataCombo2->isVisible());
     m_form->DataCombo2->setCurrentIndex(m_form->DataCombo2->findText(QStringLiteral("A0002"), Qt::MatchStartsWith));
-    typeInto(2, 3, QStringLiteral("80"));
-    typeInto(2, 4, QStringLiteral("1"));
-    typeInto(2, 5, QStringLiteral("0.75"));
-}
-
-void TstFrmSaleOrder::saveOk()
-{
-    MsgBoxScript script;
-    script.answer(MsgBoxResult::Ok);
-    button(QStringLiteral("存盘"))->trigger();
-    QCOMPARE(script.texts(), QStringList{"信息成功保存！"});
+    typeInto(m_form, 2, 3, QStringLiteral("80"));
+    typeInto(m_form, 2, 4, QStringLiteral("1"));
+    typeInto(m_form, 2, 5, QStringLiteral("0.75"));
 }
 
 void TstFrmSaleOrder::loadsItsDefaults()
@@ -210,8 +170,8 @@ void TstFrmSaleOrder::onlyAClickStartsANewOrder()
 {
     m_form->CstmID->setText(QStringLiteral("C1"));
     // Moving into either box with the keyboard starts nothing.
-    focusIn(m_form->TxtID);
-    focusIn(m_form->SaleCode);
+    focusIn(m_form->TxtID, Qt::TabFocusReason);
+    focusIn(m_form->SaleCode, Qt::TabFocusReason);
     QCOMPARE(m_form->CstmID->text(), QStringLiteral("C1"));
     QCOMPARE(m_form->TxtID->text(), QString());
     QTest::mouseClick(m_form->TxtID, Qt::LeftButton);
@@ -262,7 +222,7 @@ void TstFrmSaleOrder::entersTheWorkedCaseAndSaves()
         QCOMPARE(script.boxes()[0].title, QStringLiteral("发货信息"));
     }
     QCOMPARE(PubVar.SGOwer, QStringLiteral("O'Brien"));
-    saveOk();
+    saveOk(m_form);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT TotleSub FROM Sale_SaleOrderFile")).toDouble(), 207.2);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT ShuiE FROM Sale_SaleOrderFile")).toDouble(), 27.2);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT SellerCode || '/' || SendType FROM Sale_SaleOrderFile")).toString(),
@@ -323,9 +283,9 @@ void TstFrmSaleOrder::saveRefusals()
     FlexGrid *grid = m_form->Msg_Detail;
     if (fault != QLatin1String("no line")) {
         enterWorkedLines();
-        typeInto(3, 0, QStringLiteral("ztdp"));
-        typeInto(3, 3, QStringLiteral("1"));
-        typeInto(3, 4, QStringLiteral("1"));
+        typeInto(m_form, 3, 0, QStringLiteral("ztdp"));
+        typeInto(m_form, 3, 3, QStringLiteral("1"));
+        typeInto(m_form, 3, 4, QStringLiteral("1"));
     }
     if (fault == QLatin1String("no customer"))
         m_form->CstmID->clear();
@@ -355,7 +315,7 @@ void TstFrmSaleOrder::saveRefusals()
 
     MsgBoxScript script;
     script.answer(MsgBoxResult::Ok);
-    button(QStringLiteral("存盘"))->trigger();
+    toolButton(m_form, QStringLiteral("存盘"))->trigger();
     QCOMPARE(script.texts(), QStringList{message});
     QCOMPARE(script.boxes()[0].title, captionTitle ? kCaption : programTitle());
     QCOMPARE(script.boxes()[0].icon, MsgBoxIcon::Information);
@@ -416,7 +376,7 @@ void TstFrmSaleOrder::productPicks()
     QVERIFY(m_form->DataCombo2->isHidden());
 
     // The search editor takes the first match on Enter, without a duplicate check.
-    typeInto(3, 0, QStringLiteral("dzt"));
+    typeInto(m_form, 3, 0, QStringLiteral("dzt"));
     QCOMPARE(grid->TextMatrix(3, 0), QStringLiteral("A0002"));
     QCOMPARE(grid->TextMatrix(3, 3), QStringLiteral("80"));
     // A digit shows the empty panel and looks nothing up.
@@ -464,15 +424,15 @@ void TstFrmSaleOrder::numberEditor()
     QFETCH(QString, amount);
     QFETCH(QString, subtotal);
     FlexGrid *grid = m_form->Msg_Detail;
-    typeInto(1, 0, QStringLiteral("ztls"));
+    typeInto(m_form, 1, 0, QStringLiteral("ztls"));
     // The price alone writes no amount and leaves the totals.
-    typeInto(1, 3, QStringLiteral("50"));
+    typeInto(m_form, 1, 3, QStringLiteral("50"));
     QCOMPARE(grid->TextMatrix(1, 3), QStringLiteral("50.000000"));
     QCOMPARE(grid->TextMatrix(1, 6), QString());
-    typeInto(1, 4, QStringLiteral("2"));
+    typeInto(m_form, 1, 4, QStringLiteral("2"));
     QCOMPARE(grid->TextMatrix(1, 6), QStringLiteral("100.00"));
     m_form->JiaE->setText(QStringLiteral("0.00"));
-    typeInto(1, column, typed);
+    typeInto(m_form, 1, column, typed);
     QCOMPARE(grid->TextMatrix(1, column), cell);
     QCOMPARE(grid->TextMatrix(1, 6), amount);
     QCOMPARE(m_form->JiaE->text(), subtotal);
@@ -482,7 +442,7 @@ void TstFrmSaleOrder::numberEditor()
 void TstFrmSaleOrder::deleteKey()
 {
     FlexGrid *grid = m_form->Msg_Detail;
-    typeInto(1, 0, QStringLiteral("ztls"));
+    typeInto(m_form, 1, 0, QStringLiteral("ztls"));
     QCOMPARE(grid->Rows(), 3);
     {
         // One line and the bottom row: Delete on the bottom row empties the grid too.
@@ -495,8 +455,8 @@ void TstFrmSaleOrder::deleteKey()
     }
     QCOMPARE(grid->Rows(), 2);
     QCOMPARE(grid->TextMatrix(1, 0), QString());
-    typeInto(1, 0, QStringLiteral("ztls"));
-    typeInto(2, 0, QStringLiteral("dzt"));
+    typeInto(m_form, 1, 0, QStringLiteral("ztls"));
+    typeInto(m_form, 2, 0, QStringLiteral("dzt"));
     {
         // The bottom row of a longer grid: nothing removed, the column's editor opens.
         MsgBoxScript script;
@@ -523,13 +483,13 @@ void TstFrmSaleOrder::loadApproveAndVoid()
 {
     fillHeader();
     enterWorkedLines();
-    saveOk();
+    saveOk(m_form);
 
     // "记账" on an order that was only typed in clears the form without a word.
     m_form->CstmID->setText(QStringLiteral("C01010001"));
     {
         MsgBoxScript script;
-        button(QStringLiteral("记账"))->trigger();
+        toolButton(m_form, QStringLiteral("记账"))->trigger();
         QVERIFY(script.boxes().isEmpty());
     }
     QCOMPARE(m_form->CstmID->text(), QString());
@@ -547,13 +507,13 @@ void TstFrmSaleOrder::loadApproveAndVoid()
     {
         MsgBoxScript script;
         script.answer(MsgBoxResult::Ok);
-        button(QStringLiteral("存盘"))->trigger();
+        toolButton(m_form, QStringLiteral("存盘"))->trigger();
         QCOMPARE(script.texts(), QStringList{"该单据已经存在请选择其他单据号!"});
     }
     {
         MsgBoxScript script;
         script.answer(MsgBoxResult::Ok);
-        button(QStringLiteral("记账"))->trigger();
+        toolButton(m_form, QStringLiteral("记账"))->trigger();
         QCOMPARE(script.texts(), QStringList{"记账成功！"});
     }
     QCOMPARE(m_form->SaleCode->text(), QString());
@@ -564,7 +524,7 @@ void TstFrmSaleOrder::loadApproveAndVoid()
         MsgBoxScript script;
         script.answer(MsgBoxResult::Ok);
         script.answer(MsgBoxResult::Ok);
-        button(QStringLiteral("删除"))->trigger();
+        toolButton(m_form, QStringLiteral("删除"))->trigger();
         QCOMPARE(script.texts(), (QStringList{"您确信作废该单据！", "该单据被作废或者已经记帐！"}));
         QCOMPARE(script.boxes()[0].buttons, MsgBoxButtons::OkCancel);
         QCOMPARE(script.boxes()[0].icon, MsgBoxIcon::None);
@@ -576,17 +536,17 @@ void TstFrmSaleOrder::loadApproveAndVoid()
     // A second order, voided: Cancel first leaves it, OK voids it.
     fillHeader();
     enterWorkedLines();
-    saveOk();
+    saveOk(m_form);
     m_form->TxtID->setText(QStringLiteral("2"));
     QTest::keyClick(m_form->TxtID, Qt::Key_Return);
     {
         MsgBoxScript script;
         script.answer(MsgBoxResult::Cancel);
-        button(QStringLiteral("删除"))->trigger();
+        toolButton(m_form, QStringLiteral("删除"))->trigger();
         QCOMPARE(m_form->SaleCode->text(), QStringLiteral("S24030002"));
         script.answer(MsgBoxResult::Ok);
         script.answer(MsgBoxResult::Ok);
-        button(QStringLiteral("删除"))->trigger();
+        toolButton(m_form, QStringLiteral("删除"))->trigger();
         QCOMPARE(script.texts(), (QStringList{"您确信作废该单据！", "您确信作废该单据！", "作废成功！"}));
     }
     QTest::keyClick(m_form->TxtID, Qt::Key_Return);
@@ -594,7 +554,7 @@ void TstFrmSaleOrder::loadApproveAndVoid()
     {
         MsgBoxScript script;
         script.answer(MsgBoxResult::Ok);
-        button(QStringLiteral("记账"))->trigger();
+        toolButton(m_form, QStringLiteral("记账"))->trigger();
         QCOMPARE(script.texts(), QStringList{"该单据被作废或者已经记帐！"});
     }
     // An unknown number clears the form and keeps the typed number.
@@ -609,22 +569,22 @@ void TstFrmSaleOrder::viewByCode()
 {
     fillHeader();
     enterWorkedLines();
-    saveOk();
+    saveOk(m_form);
     m_form->CstmID->setText(QStringLiteral("C1"));
     m_form->GetOrdercode(QStringLiteral("S99999999"));
     QCOMPARE(m_form->CstmID->text(), QStringLiteral("C1"));
-    QVERIFY(button(QStringLiteral("存盘"))->isEnabled());
+    QVERIFY(toolButton(m_form, QStringLiteral("存盘"))->isEnabled());
 
     PubVar.CurPeriod = 4; // viewing finds an order of any period
     QVERIFY(QMetaObject::invokeMethod(m_form, "GetOrdercode", Q_ARG(QString, QStringLiteral("S24030001"))));
     QCOMPARE(m_form->CstmID->text(), QStringLiteral("C01010001"));
     for (const char *caption : {"存盘", "删除", "记账", "查询", "打印", "导出"})
-        QVERIFY2(!button(QString::fromUtf8(caption))->isEnabled(), caption);
-    QVERIFY(button(QStringLiteral("退出"))->isEnabled());
+        QVERIFY2(!toolButton(m_form, QString::fromUtf8(caption))->isEnabled(), caption);
+    QVERIFY(toolButton(m_form, QStringLiteral("退出"))->isEnabled());
     // Loading by number meanwhile enables nothing.
     m_form->TxtID->setText(QStringLiteral("1"));
     QTest::keyClick(m_form->TxtID, Qt::Key_Return);
-    QVERIFY(!button(QStringLiteral("存盘"))->isEnabled());
+    QVERIFY(!toolButton(m_form, QStringLiteral("存盘"))->isEnabled());
 }
 
 void TstFrmSaleOrder::shippingDialog()
@@ -681,7 +641,7 @@ void TstFrmSaleOrder::shippingDialog()
     PubVar.SGOwer = QStringLiteral("李四");
     PubVar.SGPriovice = QStringLiteral("火星");
     PubVar.SGCity = QStringLiteral("杭州");
-    saveOk();
+    saveOk(m_form);
     PubVar.SGOwer = QStringLiteral("someone else");
     m_form->TxtID->setText(QStringLiteral("1"));
     QTest::keyClick(m_form->TxtID, Qt::Key_Return);
@@ -696,7 +656,7 @@ void TstFrmSaleOrder::listPickLoadsTheOrder()
 {
     fillHeader();
     enterWorkedLines();
-    saveOk();
+    saveOk(m_form);
     FlexGrid *list = m_form->MsgFind;
     list->setRows(3);
     list->setTextMatrix(1, 0, QStringLiteral("1"));
@@ -705,7 +665,7 @@ void TstFrmSaleOrder::listPickLoadsTheOrder()
     {
         // "存盘" does nothing while the list is shown.
         MsgBoxScript script;
-        button(QStringLiteral("存盘"))->trigger();
+        toolButton(m_form, QStringLiteral("存盘"))->trigger();
         QVERIFY(script.boxes().isEmpty());
     }
     list->setRow(2);

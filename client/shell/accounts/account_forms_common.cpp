@@ -10,18 +10,12 @@ namespace accountforms {
 
 QLabel *addLabel(QWidget *parent, const QString &name, const QString &caption, int left, int top, int width)
 {
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setGeometry(twips(left), twips(top), twips(width), twips(285));
-    return label;
+    return placeTwips(new QLabel(caption, parent), name, left, top, width, 285);
 }
 
 QLineEdit *addBox(QWidget *parent, const QString &name, int left, int top, int width)
 {
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setGeometry(twips(left), twips(top), twips(width), twips(315));
-    return box;
+    return placeTwips(new QLineEdit(parent), name, left, top, width, 315);
 }
 
 void maskWithStars(QLineEdit *box)

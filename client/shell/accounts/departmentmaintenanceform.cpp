@@ -28,14 +28,10 @@ DepartmentMaintenanceForm::DepartmentMaintenanceForm(QWidget *parent) : QWidget(
 
 void DepartmentMaintenanceForm::createControls()
 {
-    Frame1 = new QGroupBox(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(twips(120), twips(60), twips(7320), twips(5580));
+    Frame1 = placeTwips(new QGroupBox(this), QStringLiteral("Frame1"), 120, 60, 7320, 5580);
 
     addLabel(Frame1, QStringLiteral("Label1"), QStringLiteral("部门列表："), 120, 180, 1200);
-    DataGrid1 = new QTableView(Frame1);
-    DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
-    DataGrid1->setGeometry(twips(120), twips(480), twips(7080), twips(3480));
+    DataGrid1 = placeTwips(new QTableView(Frame1), QStringLiteral("DataGrid1"), 120, 480, 7080, 3480);
     DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -56,9 +52,8 @@ void DepartmentMaintenanceForm::createControls()
                                QStringLiteral("取消")};
     QList<QPushButton *> buttons;
     for (int i = 0; i < captions.size(); ++i) {
-        auto *button = new QPushButton(captions[i], Frame1);
-        button->setObjectName(QStringLiteral("Command%1").arg(i + 1));
-        button->setGeometry(twips(720 + i * 1620), twips(4860), twips(1215), twips(405));
+        auto *button = placeTwips(new QPushButton(captions[i], Frame1), QStringLiteral("Command%1").arg(i + 1),
+                                  720 + i * 1620, 4860, 1215, 405);
         buttons.append(button);
     }
     Command1 = buttons[0];

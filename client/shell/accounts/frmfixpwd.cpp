@@ -26,9 +26,8 @@ FrmFixPwd::FrmFixPwd(QWidget *parent) : QWidget(parent)
 
 void FrmFixPwd::createControls()
 {
-    Frame1 = new QGroupBox(QStringLiteral("密码维护"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(twips(120), twips(120), twips(4560), twips(2190));
+    Frame1 =
+        placeTwips(new QGroupBox(QStringLiteral("密码维护"), this), QStringLiteral("Frame1"), 120, 120, 4560, 2190);
     const QStringList captions{QStringLiteral("用户名："), QStringLiteral("修改密码："), QStringLiteral("确认密码：")};
     QList<QLineEdit *> boxes;
     for (int i = 0; i < captions.size(); ++i) {
@@ -43,12 +42,10 @@ void FrmFixPwd::createControls()
     maskWithStars(Text2);
     maskWithStars(Text3);
 
-    Command1 = new QPushButton(QStringLiteral("确认"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twips(1080), twips(2520), twips(1095), twips(375));
-    Command2 = new QPushButton(QStringLiteral("取消"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twips(2640), twips(2520), twips(1095), twips(375));
+    Command1 =
+        placeTwips(new QPushButton(QStringLiteral("确认"), this), QStringLiteral("Command1"), 1080, 2520, 1095, 375);
+    Command2 =
+        placeTwips(new QPushButton(QStringLiteral("取消"), this), QStringLiteral("Command2"), 2640, 2520, 1095, 375);
 }
 
 void FrmFixPwd::connectSignals()

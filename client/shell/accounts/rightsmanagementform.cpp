@@ -33,18 +33,12 @@ const QStringList kViews{QStringLiteral("图表格式"), QStringLiteral("小图�
 
 QComboBox *addDropDown(QWidget *parent, const QString &name, int left, int top, int width)
 {
-    auto *list = new QComboBox(parent);
-    list->setObjectName(name);
-    list->setGeometry(twips(left), twips(top), twips(width), twips(315));
-    return list;
+    return placeTwips(new QComboBox(parent), name, left, top, width, 315);
 }
 
 QPushButton *addButton(QWidget *parent, const QString &name, const QString &caption, int left, int top)
 {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(twips(left), twips(top), twips(1095), twips(375));
-    return button;
+    return placeTwips(new QPushButton(caption, parent), name, left, top, 1095, 375);
 }
 
 void setViewByChoice(ListView *list, const QComboBox *choice)
@@ -75,18 +69,14 @@ RightsManagementForm::RightsManagementForm(QWidget *parent) : QWidget(parent)
 void RightsManagementForm::createControls()
 {
     Label1 = addLabel(this, QStringLiteral("Label1"), QStringLiteral("用户名："), 120, 120, 1200);
-    MsgFind = new FlexGrid(this);
-    MsgFind->setObjectName(QStringLiteral("MsgFind"));
-    MsgFind->setGeometry(twips(120), twips(420), twips(8880), twips(2700));
+    MsgFind = placeTwips(new FlexGrid(this), QStringLiteral("MsgFind"), 120, 420, 8880, 2700);
     MsgFind->setFixedCols(0);
     MsgFind->setFixedRows(1);
 
     Label2 = addLabel(this, QStringLiteral("Label2"), QStringLiteral("可操作模块："), 120, 3240, 1500);
     Label6 = addLabel(this, QStringLiteral("Label6"), QStringLiteral("显示方式："), 5880, 3240, 1020);
     Combo3 = addDropDown(this, QStringLiteral("Combo3"), 6900, 3210, 2100);
-    ListView2 = new ListView(this);
-    ListView2->setObjectName(QStringLiteral("ListView2"));
-    ListView2->setGeometry(twips(120), twips(3600), twips(8880), twips(3000));
+    ListView2 = placeTwips(new ListView(this), QStringLiteral("ListView2"), 120, 3600, 8880, 3000);
     ListView2->setColumnHeaders({QStringLiteral("模块名称"), QStringLiteral("系统名称"), QStringLiteral("备注")});
 
     Command1 = addButton(this, QStringLiteral("Command1"), QStringLiteral("添加"), 4560, 6840);
@@ -117,20 +107,15 @@ void RightsManagementForm::createPanel()
     Label5 = addLabel(Picture1, QStringLiteral("Label5"), QStringLiteral("显示方式："), 4320, 555, 1020);
     Combo2 = addDropDown(Picture1, QStringLiteral("Combo2"), 5340, 525, 2400);
 
-    Frame1 = new QGroupBox(QStringLiteral("可选模块"), Picture1);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(twips(120), twips(960), twips(7680), twips(4320));
-    ListView1 = new ListView(Frame1);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setGeometry(twips(120), twips(300), twips(7440), twips(3900));
+    Frame1 =
+        placeTwips(new QGroupBox(QStringLiteral("可选模块"), Picture1), QStringLiteral("Frame1"), 120, 960, 7680, 4320);
+    ListView1 = placeTwips(new ListView(Frame1), QStringLiteral("ListView1"), 120, 300, 7440, 3900);
     ListView1->setColumnHeaders({QStringLiteral("模块名称"), QStringLiteral("备注")});
     ListView1->setMultiSelect(true);
     ListView1->setColumnWidth(0, 3000);
     ListView1->setColumnWidth(1, 4000);
 
-    ProgressBar1 = new QProgressBar(Picture1);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(twips(240), twips(4980), twips(7440), twips(255));
+    ProgressBar1 = placeTwips(new QProgressBar(Picture1), QStringLiteral("ProgressBar1"), 240, 4980, 7440, 255);
     ProgressBar1->setTextVisible(false);
 
     Command3 = addButton(Picture1, QStringLiteral("Command3"), QStringLiteral("确  定"), 240, 5460);

@@ -41,13 +41,9 @@ UserMaintenanceForm::UserMaintenanceForm(QWidget *parent) : QWidget(parent)
 
 void UserMaintenanceForm::createControls()
 {
-    Frame1 = new QGroupBox(QStringLiteral("用户管理"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(twips(120), twips(60), twips(8520), twips(6540));
+    Frame1 = placeTwips(new QGroupBox(QStringLiteral("用户管理"), this), QStringLiteral("Frame1"), 120, 60, 8520, 6540);
 
-    DataGrid1 = new QTableView(Frame1);
-    DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
-    DataGrid1->setGeometry(twips(120), twips(300), twips(8280), twips(3240));
+    DataGrid1 = placeTwips(new QTableView(Frame1), QStringLiteral("DataGrid1"), 120, 300, 8280, 3240);
     DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -74,9 +70,8 @@ void UserMaintenanceForm::createControls()
     DataCombo1->setGeometry(twips(1260), twips(row3), twips(2700), twips(315));
     addLabel(Frame1, QStringLiteral("Label3"), QStringLiteral("解锁密码："), 4320, row3 + 30, 1020);
     Text3 = addBox(Frame1, QStringLiteral("Text3"), 5340, row3, 1620);
-    Check1 = new QCheckBox(QStringLiteral("是否启用"), Frame1);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Check1->setGeometry(twips(7080), twips(row3), twips(1260), twips(315));
+    Check1 =
+        placeTwips(new QCheckBox(QStringLiteral("是否启用"), Frame1), QStringLiteral("Check1"), 7080, row3, 1260, 315);
     maskWithStars(Text5);
     maskWithStars(Text3);
     Text5->setText(kPasswordPlaceholder);
@@ -90,9 +85,8 @@ void UserMaintenanceForm::createControls()
     const QStringList names{QStringLiteral("Command1"), QStringLiteral("Command2"), QStringLiteral("Command5"),
                             QStringLiteral("Command3"), QStringLiteral("Command4")};
     for (int i = 0; i < buttons.size(); ++i) {
-        auto *button = new QPushButton(buttons[i].second, Frame1);
-        button->setObjectName(names[i]);
-        button->setGeometry(twips(600 + i * 1560), twips(5640), twips(1215), twips(405));
+        auto *button =
+            placeTwips(new QPushButton(buttons[i].second, Frame1), names[i], 600 + i * 1560, 5640, 1215, 405);
         *buttons[i].first = button;
     }
 }

@@ -21,10 +21,7 @@ constexpr int kFirstYear = 2004;
 
 QLabel *addLabel(QWidget *form, const QString &name, const QString &caption, int left, int top, int width)
 {
-    auto *label = new QLabel(caption, form);
-    label->setObjectName(name);
-    label->setGeometry(twips(left), twips(top), twips(width), twips(285));
-    return label;
+    return placeTwips(new QLabel(caption, form), name, left, top, width, 285);
 }
 
 // The entry a drop-down list shows, or empty when it shows none.
@@ -76,21 +73,16 @@ void frmLogin::createControls()
     const auto rowTop = [](int row) { return firstTop + row * rowHeight; };
 
     addLabel(this, QStringLiteral("Label2"), QStringLiteral("Quorvel服务器"), labelLeft, rowTop(0), 1500);
-    Text2 = new QLineEdit(this);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setGeometry(twips(inputLeft), twips(rowTop(0)), twips(inputWidth), twips(315));
+    Text2 = placeTwips(new QLineEdit(this), QStringLiteral("Text2"), inputLeft, rowTop(0), inputWidth, 315);
 
     addLabel(this, QStringLiteral("Label3"), QStringLiteral("Quorvel数据库"), labelLeft, rowTop(1), 1500);
-    Text3 = new QLineEdit(this);
-    Text3->setObjectName(QStringLiteral("Text3"));
-    Text3->setGeometry(twips(inputLeft), twips(rowTop(1)), twips(inputWidth), twips(315));
+    Text3 = placeTwips(new QLineEdit(this), QStringLiteral("Text3"), inputLeft, rowTop(1), inputWidth, 315);
 
     addLabel(this, QStringLiteral("Label4"), QStringLiteral("用   户   名"), labelLeft, rowTop(2), 1500);
     addLabel(this, QStringLiteral("Label5"), QStringLiteral("密  码"), labelLeft, rowTop(3), 1500);
     for (int i = 0; i < 2; ++i) {
-        auto *box = new QLineEdit(this);
-        box->setObjectName(QStringLiteral("Text1(%1)").arg(i));
-        box->setGeometry(twips(inputLeft), twips(rowTop(2 + i)), twips(inputWidth), twips(315));
+        auto *box = placeTwips(new QLineEdit(this), QStringLiteral("Text1(%1)").arg(i), inputLeft, rowTop(2 + i),
+                               inputWidth, 315);
         box->installEventFilter(this);
         Text1.append(box);
     }
@@ -105,17 +97,14 @@ void frmLogin::createControls()
     DTPicker1->setGeometry(twips(inputLeft), twips(rowTop(4)), twips(inputWidth), twips(315));
 
     addLabel(this, QStringLiteral("Label7"), QStringLiteral("年         度"), labelLeft, rowTop(5), 1500);
-    Combo2 = new QComboBox(this);
-    Combo2->setObjectName(QStringLiteral("Combo2"));
-    Combo2->setGeometry(twips(inputLeft), twips(rowTop(5)), twips(1500), twips(315));
+    Combo2 = placeTwips(new QComboBox(this), QStringLiteral("Combo2"), inputLeft, rowTop(5), 1500, 315);
     // Up to next year, so that a new year's first period can be opened.
     for (int year = kFirstYear; year <= QDate::currentDate().year() + 1; ++year)
         Combo2->addItem(QString::number(year));
 
     addLabel(this, QStringLiteral("Label8"), QStringLiteral("期"), inputLeft + 1620, rowTop(5), 300);
-    Combo3 = new QComboBox(this);
-    Combo3->setObjectName(QStringLiteral("Combo3"));
-    Combo3->setGeometry(twips(inputLeft + 1920), twips(rowTop(5)), twips(inputWidth - 1920), twips(315));
+    Combo3 =
+        placeTwips(new QComboBox(this), QStringLiteral("Combo3"), inputLeft + 1920, rowTop(5), inputWidth - 1920, 315);
     for (int period = 1; period <= 12; ++period)
         Combo3->addItem(QString::number(period));
 

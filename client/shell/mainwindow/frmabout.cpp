@@ -63,15 +63,9 @@ void frmAbout::createControls()
     Image1->setScaledContents(true);
     Image1->setPixmap(backgroundArtwork(size()));
 
-    lblTitle = new QLabel(this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setGeometry(twips(240), twips(360), twips(5445), twips(480));
-    lblVersion = new QLabel(this);
-    lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    lblVersion->setGeometry(twips(240), twips(960), twips(5805), twips(225));
-    lblDescription = new QLabel(this);
-    lblDescription->setObjectName(QStringLiteral("lblDescription"));
-    lblDescription->setGeometry(twips(240), twips(1560), twips(6045), twips(810));
+    lblTitle = placeTwips(new QLabel(this), QStringLiteral("lblTitle"), 240, 360, 5445, 480);
+    lblVersion = placeTwips(new QLabel(this), QStringLiteral("lblVersion"), 240, 960, 5805, 225);
+    lblDescription = placeTwips(new QLabel(this), QStringLiteral("lblDescription"), 240, 1560, 6045, 810);
     lblDescription->setCursor(Qt::PointingHandCursor);
     lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (QLabel *label : {lblTitle, lblVersion, lblDescription})
@@ -83,13 +77,10 @@ void frmAbout::createControls()
     Line1->setStyleSheet(QStringLiteral("color: grey;"));
     Line1->setGeometry(twips(90), twips(2445) - 1, twips(6360 - 90), 2);
 
-    cmdOK = new QPushButton(QStringLiteral("确定"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(twips(4920), twips(2880), twips(1500), twips(345));
+    cmdOK = placeTwips(new QPushButton(QStringLiteral("确定"), this), QStringLiteral("cmdOK"), 4920, 2880, 1500, 345);
     cmdOK->setDefault(true);
-    cmdSysInfo = new QPushButton(QStringLiteral("系统信息(&S)..."), this);
-    cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
-    cmdSysInfo->setGeometry(twips(4920), twips(3360), twips(1485), twips(345));
+    cmdSysInfo = placeTwips(new QPushButton(QStringLiteral("系统信息(&S)..."), this), QStringLiteral("cmdSysInfo"),
+                            4920, 3360, 1485, 345);
 }
 
 void frmAbout::connectSignals()

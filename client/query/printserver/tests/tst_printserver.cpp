@@ -13,11 +13,14 @@
 #include "client/query/printserver/printgrid.h"
 #include "client/query/printserver/printlayout.h"
 #include "platform/ui/flexgrid.h"
+#include "platform/ui/testing/griddialogtesting.h"
 #include "platform/ui/testing/msgboxscript.h"
 #include "platform/workbook/testing/officecheck.h"
 #include "platform/workbook/workbook_preview.h"
 #include "platform/workbook/xlsx_reader.h"
 #include "platform/workbook/xlsx_writer.h"
+
+using griddialogtesting::clickButton;
 
 Q_DECLARE_METATYPE(Paper)
 Q_DECLARE_METATYPE(Orientation)
@@ -33,16 +36,10 @@ int pdfPageCount(const QString &path)
     return int(QString::fromLatin1(file.readAll()).count(page));
 }
 
-// A result list: a heading row, data rows and the empty row that closes it.
+// A result list of goods, its headings counted from 1.
 std::shared_ptr<const GridSnapshot> resultList(int dataRows, int cols, const QString &text = QStringLiteral("货品"))
 {
-    auto grid = std::make_shared<GridSnapshot>(dataRows + 2, cols);
-    for (int c = 0; c < cols; ++c) {
-        grid->setTextMatrix(0, c, QStringLiteral("列%1").arg(c + 1));
-        for (int r = 1; r <= dataRows; ++r)
-            grid->setTextMatrix(r, c, QStringLiteral("%1%2-%3").arg(text).arg(r).arg(c));
-    }
-    return grid;
+    return griddialogtesting::resultList(dataRows, cols, text, 1);
 }
 
 // Runs the action against the print dialog once Export has shown it modally.
@@ -54,13 +51,13 @@ void whenDialogShows(const std::function<void(QDialog *)> &action)
         QCOMPARE(dialog->objectName(), QStringLiteral("frmFile"));
         action(dialog);
         if (dialog->isVisible())
-            dialog->findChild<QPushButton *>(QStringLiteral("cmdExit"))->click();
+            clickButton(dialog, QStringLiteral("cmdExit"));
     });
 }
 
 void tickAll(QDialog *dialog)
 {
-    dialog->findChild<QPushButton *>(QStringLiteral("cmdSelectAll"))->click();
+    clickButton(dialog, QStringLiteral("cmdSelectAll"));
 }
 
 } // namespace
@@ -309,7 +306,7 @@ void TstPrintServer::okWritesTheWorkbookAndPreviewsIt()
         tickAll(dialog);
         dialog->findChild<QCheckBox *>(QStringLiteral("Check1"))->setChecked(true);
         dialog->findChild<QRadioButton *>(QStringLiteral("Option2"))->setChecked(true);
-        dialog->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+        clickButton(dialog, QStringLiteral("cmdOK"));
         QVERIFY(!dialog->isVisible());
     });
     MsgBoxScript script;
@@ -348,7 +345,7 @@ void TstPrintServer::failedPreviewSaysSoAndKeepsTheFile()
     server.fgReport(resultList(2, 2));
     whenDialogShows([](QDialog *dialog) {
         tickAll(dialog);
-        dialog->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+        clickButton(dialog, QStringLiteral("cmdOK"));
         QVERIFY(!dialog->isVisible());
     });
     MsgBoxScript script;
