@@ -72,8 +72,8 @@ private:
 int formOpens(const QString &connString)
 {
     const QStringList types = receiptTypes(connString);
-    const QList<WarehouseEntry> warehouses = warehouseEntries(connString);
-    const qint64 next = nextDocumentNumber(connString, NumberedDocument::StockInReceipt, 2026, 3);
+    const QList<document::WarehouseEntry> warehouses = document::warehouseEntries(connString);
+    const qint64 next = document::nextDocumentNumber(connString, document::NumberedDocument::StockInReceipt, 2026, 3);
     return int(types.size() + warehouses.size() + next);
 }
 

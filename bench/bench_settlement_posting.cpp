@@ -45,8 +45,9 @@ bool isPurchase(std::size_t i)
 // The voucher of document i: the purchase and the sales settlements are numbered from 1 each.
 VoucherKey keyOf(std::size_t i)
 {
-    return {isPurchase(i) ? NumberedDocument::PurchaseSettlement : NumberedDocument::SalesSettlement, kYear, kPeriod,
-            qint64(i / 2) + 1};
+    return {isPurchase(i) ? document::NumberedDocument::PurchaseSettlement
+                          : document::NumberedDocument::SalesSettlement,
+            kYear, kPeriod, qint64(i / 2) + 1};
 }
 
 class BenchSet : public postingbench::Target {
@@ -184,7 +185,7 @@ public:
     bool post(const VoucherKey &key)
     {
         Transaction tx(m_db);
-        const bool purchase = key.document == NumberedDocument::PurchaseSettlement;
+        const bool purchase = key.document == document::NumberedDocument::PurchaseSettlement;
         if (!changed(purchase ? m_purStamp : m_saleStamp, {kPoster, key.iyear, key.iperiod, key.numid}))
             return false;
         QSqlQuery &row = purchase ? m_purRow : m_saleRow;

@@ -137,7 +137,10 @@ public:
     using WaysPoster::WaysPoster;
 
 private:
-    static VoucherKey keyOf(std::size_t i) { return {NumberedDocument::VendorPayment, kYear, kPeriod, qint64(i) + 1}; }
+    static VoucherKey keyOf(std::size_t i)
+    {
+        return {document::NumberedDocument::VendorPayment, kYear, kPeriod, qint64(i) + 1};
+    }
     bool onFloor(RawFloor &floor, std::size_t i) override { return floor.post(keyOf(i).numid); }
     bool throughConnString(std::size_t i) override
     {

@@ -2,6 +2,8 @@
 
 #include "platform/db/db.h"
 
+namespace document {
+
 QString numberedTable(NumberedDocument document)
 {
     switch (document) {
@@ -50,3 +52,5 @@ QString documentCode(const QString &letter, int year, int period, qint64 numid)
     return letter + QString::number(year).right(2) + QStringLiteral("%1").arg(period, 2, 10, QLatin1Char('0')) +
            QStringLiteral("%1").arg(numid, 4, 10, QLatin1Char('0'));
 }
+
+} // namespace document

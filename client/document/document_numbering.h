@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace document {
+
 // The document tables whose numbers run per year and period. Only these names reach the SQL text.
 enum class NumberedDocument {
     PurchaseContract,
@@ -28,3 +30,5 @@ bool documentNumberTaken(const QString &connString, NumberedDocument document, i
 // The document code: the letter, the last two digits of the year, the period as two digits and the
 // number with at least four digits ("P" 2024 3 1 -> "P24030001"; 10000 gives five digits).
 QString documentCode(const QString &letter, int year, int period, qint64 numid);
+
+} // namespace document

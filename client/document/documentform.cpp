@@ -21,6 +21,8 @@
 #include <cmath>
 #include <limits>
 
+namespace document {
+
 namespace {
 
 constexpr int kFormWidth = 11520;
@@ -302,3 +304,5 @@ void DocumentForm::showEvent(QShowEvent *event)
         connect(sub, &QMdiSubWindow::aboutToActivate, this, &DocumentForm::Form_Activate);
     Form_Activate();
 }
+
+} // namespace document

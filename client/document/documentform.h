@@ -6,14 +6,17 @@
 
 #include <optional>
 
-class DetailGridEditing;
-class FloatingCellEditor;
-class LookupPanel;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace document {
+
+class DetailGridEditing;
+class FloatingCellEditor;
+class LookupPanel;
 
 // The names a member gives the frame's controls, and whether it has the maker box and the void stamp.
 struct DocumentLayout {
@@ -121,3 +124,5 @@ private:
     QWidget *m_lastField = nullptr;
     QList<QPair<QPushButton *, int>> m_memberButtons; // with their left edge in twips
 };
+
+} // namespace document

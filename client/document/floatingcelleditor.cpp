@@ -7,6 +7,8 @@
 
 #include <QKeyEvent>
 
+namespace document {
+
 FloatingCellEditor::FloatingCellEditor(const QString &name, QWidget *parent) : QLineEdit(parent)
 {
     setObjectName(name);
@@ -40,3 +42,5 @@ void FloatingCellEditor::focusOutEvent(QFocusEvent *event)
     if (m_hidesOnFocusOut && isClerkFocusOut(event, this))
         hide();
 }
+
+} // namespace document

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+namespace document {
+
 namespace {
 
 // Three dots: the picker opens a list.
@@ -67,3 +69,5 @@ NavorelButton *makeCloseButton(const QString &name, QWidget *parent)
     setPictures(button, closePicture());
     return button;
 }
+
+} // namespace document

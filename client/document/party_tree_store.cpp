@@ -2,6 +2,8 @@
 
 #include "platform/db/db.h"
 
+namespace document {
+
 namespace {
 
 struct PartySource {
@@ -65,3 +67,5 @@ QList<PartyEntry> partiesOfCity(const QString &connString, PartyKind kind, const
     q.finish();
     return parties;
 }
+
+} // namespace document

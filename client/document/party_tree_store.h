@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace document {
+
 struct PartyEntry {
     QString code;
     QString shortName;
@@ -23,3 +25,5 @@ QStringList partyCities(const QString &connString, PartyKind kind, const QString
 // The parties of the city in that province only: the same city name in another province is another city.
 QList<PartyEntry> partiesOfCity(const QString &connString, PartyKind kind, const QString &province,
                                 const QString &city);
+
+} // namespace document

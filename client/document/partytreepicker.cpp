@@ -19,6 +19,8 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+namespace document {
+
 namespace {
 
 constexpr int kTagRole = Qt::UserRole;
@@ -201,3 +203,5 @@ bool PartyTreePicker::eventFilter(QObject *watched, QEvent *event)
     }
     return QFrame::eventFilter(watched, event);
 }
+
+} // namespace document

@@ -12,6 +12,8 @@ class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace document {
+
 // The party lookup panel part5 of the document forms: a tree of provinces, their cities and the
 // vendors or customers of each city, filled as the clerk clicks. A pick writes the party's code and
 // short name into the form's two boxes and hides the panel. The form shows the panel from its own
@@ -73,3 +75,5 @@ private:
     bool m_otherNodesClear = true;
     bool m_addressNodes = false;
 };
+
+} // namespace document

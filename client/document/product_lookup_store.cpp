@@ -4,6 +4,8 @@
 #include "platform/db/db.h"
 #include "platform/text/format.h"
 
+namespace document {
+
 QList<ProductMatch> productsByMnemonic(const QString &connString, const QString &text)
 {
     Db conn(connString);
@@ -19,3 +21,5 @@ QList<ProductMatch> productsByMnemonic(const QString &connString, const QString 
     q.finish();
     return matches;
 }
+
+} // namespace document

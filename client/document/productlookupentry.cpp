@@ -9,6 +9,8 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/msgbox.h"
 
+namespace document {
+
 namespace {
 
 const QString kLookupHeadings = QStringLiteral("产品编码 |产品名称              |规格  /单位");
@@ -107,3 +109,5 @@ void ProductLookupEntry::MtrlHelp_Click()
     takeRow(row);
     m_lookup->hide();
 }
+
+} // namespace document

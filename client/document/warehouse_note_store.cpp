@@ -3,6 +3,8 @@
 #include "platform/db/db.h"
 #include "platform/text/format.h"
 
+namespace document {
+
 namespace {
 
 const QString kValid = QStringLiteral("Y");
@@ -84,3 +86,5 @@ QStringList trimmedSourceTexts(const QSqlQuery &q)
 }
 
 } // namespace warehousenote
+
+} // namespace document

@@ -20,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+namespace document {
+
 namespace {
 
 const QString kDetailHeadings =
@@ -326,3 +328,5 @@ bool WarehouseNoteForm::takePickedLine(FlexGrid *lines)
         Msg_Detail->setRows(Msg_Detail->Rows() + 1);
     return true;
 }
+
+} // namespace document

@@ -12,6 +12,8 @@ class NavorelButton;
 class QComboBox;
 class QPlainTextEdit;
 
+namespace document {
+
 // The captions and names that tell the stock-in receipt and the stock-out note apart.
 struct WarehouseNoteLayout {
     QString caption;       // the title of its questions: "入库单"
@@ -153,3 +155,5 @@ private:
     WarehouseNoteLayout m_layout;
     QPlainTextEdit *m_remark = nullptr;
 };
+
+} // namespace document

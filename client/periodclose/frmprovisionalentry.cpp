@@ -137,7 +137,7 @@ void FrmProvisionalEntry::createControls()
     Msg_Detail->setFixedCols(0);
     Msg_Detail->setFixedRows(1);
     Msg_Detail->setGeometry(0, 0, twips(11625), twips(5325));
-    txtedit = new FloatingCellEditor(QStringLiteral("txtedit"), Picture2);
+    txtedit = new document::FloatingCellEditor(QStringLiteral("txtedit"), Picture2);
     ProgressBar1 = new QProgressBar(Picture2);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
@@ -155,7 +155,7 @@ void FrmProvisionalEntry::connectSignals()
 {
     connect(Option1, &QRadioButton::clicked, this, &FrmProvisionalEntry::valuate);
     connect(Option2, &QRadioButton::clicked, this, &FrmProvisionalEntry::valuate);
-    connect(txtedit, &FloatingCellEditor::KeyPress, this, &FrmProvisionalEntry::txtedit_KeyPress);
+    connect(txtedit, &document::FloatingCellEditor::KeyPress, this, &FrmProvisionalEntry::txtedit_KeyPress);
     connect(Msg_Detail, &FlexGrid::KeyDown, this, &FrmProvisionalEntry::Msg_Detail_KeyDown);
     connect(MsgFind, &FlexGrid::KeyDown, this, &FrmProvisionalEntry::MsgFind_KeyDown);
     gridEditor->setCommit([this](int row, int column, const QString &text) { cellCommitted(row, column, text); });

@@ -2,7 +2,9 @@
 
 #include "client/query/toolbarform.h"
 
+namespace document {
 class FloatingCellEditor;
+}
 class QDateEdit;
 class QGroupBox;
 class QLabel;
@@ -39,7 +41,7 @@ public:
     QLineEdit *Text3 = nullptr;
     QWidget *Picture2 = nullptr;
     FlexGrid *Msg_Detail = nullptr;
-    FloatingCellEditor *txtedit = nullptr;
+    document::FloatingCellEditor *txtedit = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     TypedKeyGridEditor *gridEditor = nullptr;
 

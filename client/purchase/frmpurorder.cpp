@@ -37,7 +37,7 @@ constexpr int kColumns = 7;
 
 } // namespace
 
-FrmPurOrder::FrmPurOrder(QWidget *parent) : DocumentForm(toolbarMember(QStringLiteral("FrmPurOrder")), parent)
+FrmPurOrder::FrmPurOrder(QWidget *parent) : document::DocumentForm(toolbarMember(QStringLiteral("FrmPurOrder")), parent)
 {
     createControls();
     connectSignals();
@@ -76,11 +76,12 @@ void FrmPurOrder::createControls()
     placeField(Remark, QStringLiteral("备注"), 4, 0);
     Remark->resize(twips(9000), twips(720));
 
-    NavorelButton1 = makePickerButton(QStringLiteral("NavorelButton1"), Frame1);
+    NavorelButton1 = document::makePickerButton(QStringLiteral("NavorelButton1"), Frame1);
     NavorelButton1->move(VencherID->geometry().right() - NavorelButton1->width(), VencherID->y());
     VencherID->setTextMargins(0, 0, NavorelButton1->width(), 0);
 
-    part5 = new PartyTreePicker(PartyKind::Vendor, QStringLiteral("Label7"), VencherID, VencherName, Picture1);
+    part5 =
+        new document::PartyTreePicker(PartyKind::Vendor, QStringLiteral("Label7"), VencherID, VencherName, Picture1);
     // Under the vendor code box, kept inside the form's right edge.
     part5->setGeometry(twips(11520 - 3780), Frame1->y() + VencherID->y() + VencherID->height(), twips(3600),
                        twips(4200));
@@ -97,7 +98,7 @@ void FrmPurOrder::createControls()
 
 void FrmPurOrder::connectSignals()
 {
-    connect(NavorelButton1, &NavorelButton::Click, part5, &PartyTreePicker::showPanel);
+    connect(NavorelButton1, &NavorelButton::Click, part5, &document::PartyTreePicker::showPanel);
     connect(Command1, &QPushButton::clicked, this, &FrmPurOrder::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &FrmPurOrder::Command2_Click);
 }
@@ -119,16 +120,16 @@ bool FrmPurOrder::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == TxtRate && event->type() == QEvent::MouseButtonDblClick)
         TxtRate_DblClick();
-    return DocumentForm::eventFilter(watched, event);
+    return document::DocumentForm::eventFilter(watched, event);
 }
 
 void FrmPurOrder::Getcode()
 {
     try {
-        const qint64 next =
-            nextDocumentNumber(PubVar.ConnString, NumberedDocument::PurchaseContract, PubVar.CurYear, PubVar.CurPeriod);
+        const qint64 next = document::nextDocumentNumber(
+            PubVar.ConnString, document::NumberedDocument::PurchaseContract, PubVar.CurYear, PubVar.CurPeriod);
         ID->setText(QString::number(next));
-        PurCode->setText(documentCode(QStringLiteral("P"), PubVar.CurYear, PubVar.CurPeriod, next));
+        PurCode->setText(document::documentCode(QStringLiteral("P"), PubVar.CurYear, PubVar.CurPeriod, next));
     } catch (const DbError &e) {
         tell(e.description());
     }
@@ -282,7 +283,7 @@ void FrmPurOrder::Save()
     try {
         if (!header || !lines) {
             // A taken number is named as such even when a value is no number as well.
-            refuseUnreadable(NumberedDocument::PurchaseContract, QStringLiteral("请正确输入信息！"));
+            refuseUnreadable(document::NumberedDocument::PurchaseContract, QStringLiteral("请正确输入信息！"));
             return;
         }
         if (savePurchaseContract(PubVar.ConnString, *header, *lines) == SaveContract::DuplicateNumber) {

@@ -6,7 +6,9 @@
 
 class ContractLineEntry;
 class NavorelButton;
+namespace document {
 class PartyTreePicker;
+}
 class QPlainTextEdit;
 class QTreeWidget;
 struct ContractHeader;
@@ -15,7 +17,7 @@ struct LoadedContract;
 
 // The purchase contract "采购合同": what the company agreed to buy from one vendor, numbered within
 // the period, saved once, then viewed, listed or voided.
-class FrmPurOrder : public DocumentForm {
+class FrmPurOrder : public document::DocumentForm {
     Q_OBJECT
 public:
     explicit FrmPurOrder(QWidget *parent = nullptr);
@@ -37,7 +39,7 @@ public:
     QLineEdit *TxtRate = nullptr;
     QPlainTextEdit *Remark = nullptr;
     NavorelButton *NavorelButton1 = nullptr;
-    PartyTreePicker *part5 = nullptr;
+    document::PartyTreePicker *part5 = nullptr;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
     ContractLineEntry *lineEntry = nullptr;

@@ -58,7 +58,7 @@ SaveReceipt saveReceipt(const QString &connString, const ReceiptHeader &h, const
     // statement inside a transaction that a failed statement has ended.
     QSqlQuery q = db.query();
     Transaction tx(db);
-    if (warehousenote::numberTaken(db, kTable, h.iyear, h.iperiod, h.numid))
+    if (document::warehousenote::numberTaken(db, kTable, h.iyear, h.iperiod, h.numid))
         return SaveReceipt::DuplicateNumber;
 
     prepareOrThrow(q, QStringLiteral("INSERT INTO Inv_InFile (iyear, iperiod, numid, PurCode, VencherID, TUserName, "
@@ -85,7 +85,7 @@ SaveReceipt saveReceipt(const QString &connString, const ReceiptHeader &h, const
 
 VoidReceipt voidReceipt(const QString &connString, int year, int period, qint64 numid)
 {
-    return warehousenote::voidNote(connString, kTable, year, period, numid);
+    return document::warehousenote::voidNote(connString, kTable, year, period, numid);
 }
 
 std::optional<StoredReceipt> loadReceipt(const QString &connString, int year, int period, qint64 numid)
@@ -100,15 +100,15 @@ std::optional<StoredReceipt> loadReceiptOfContract(const QString &connString, co
 
 QList<StoredReceiptLine> receiptLines(const QString &connString, qint64 headerId)
 {
-    return warehousenote::storedLines(
+    return document::warehousenote::storedLines(
         connString, QStringLiteral("SELECT prdcode, prdname, guige, unit, qty FROM VW_INVDetail WHERE id = ?"),
         headerId);
 }
 
 QStringList receiptTypes(const QString &connString)
 {
-    return warehousenote::secondColumn(connString,
-                                       QStringLiteral("SELECT DISTINCT id, InvClass FROM Inv_Class ORDER BY id"));
+    return document::warehousenote::secondColumn(
+        connString, QStringLiteral("SELECT DISTINCT id, InvClass FROM Inv_Class ORDER BY id"));
 }
 
 QList<OpenContract> openContracts(const QString &connString)
@@ -136,7 +136,7 @@ QList<ContractedLine> contractedLines(const QString &connString, const QString &
     execOrThrow(q);
     QList<ContractedLine> lines;
     while (q.next())
-        lines.append(warehousenote::trimmedSourceLine<ContractedLine>(q));
+        lines.append(document::warehousenote::trimmedSourceLine<ContractedLine>(q));
     q.finish();
     return lines;
 }

@@ -39,7 +39,7 @@ enum class SaveReceipt { Saved, DuplicateNumber };
 SaveReceipt saveReceipt(const QString &connString, const ReceiptHeader &header, const QList<ReceiptLine> &lines,
                         qint64 *newId = nullptr);
 
-using VoidReceipt = VoidNote;
+using VoidReceipt = document::VoidNote;
 
 // Voids a valid unposted receipt of the period. The flag changes only while the receipt is still
 // valid and unposted, so a posting at another desk in between wins.
@@ -53,7 +53,7 @@ struct StoredReceipt {
     QString checkMan;
 };
 
-using StoredReceiptLine = StoredNoteLine;
+using StoredReceiptLine = document::StoredNoteLine;
 
 std::optional<StoredReceipt> loadReceipt(const QString &connString, int year, int period, qint64 numid);
 // The first receipt made against the contract, of any period, void ones included.

@@ -65,7 +65,7 @@ FlexGrid *makeGrid(const QString &name, QWidget *parent)
     grid->setObjectName(name);
     grid->setFixedCols(0);
     grid->setFixedRows(1);
-    grid->setBackColorFixed(kLookupPanelColour);
+    grid->setBackColorFixed(document::kLookupPanelColour);
     return grid;
 }
 
@@ -121,7 +121,7 @@ void Frmgj::createControls()
 
     makeLabel(QStringLiteral("发票号："), frame, 240, 540);
     T_PurID = makeBox(QStringLiteral("T_PurID"), frame, 1200, 510, 1700);
-    NavorelButton1 = makePickerButton(QStringLiteral("NavorelButton1"), frame);
+    NavorelButton1 = document::makePickerButton(QStringLiteral("NavorelButton1"), frame);
     NavorelButton1->move(twips(2920), twips(510));
     makeLabel(QStringLiteral("供 应 商："), frame, 3400, 540);
     T_Vendor = makeBox(QStringLiteral("T_Vendor"), frame, 4400, 510, 3600);
@@ -153,13 +153,13 @@ void Frmgj::createControls()
     Label13->setProperty("tag", QStringLiteral("供应商代码"));
     Label13->hide();
 
-    P_Vendor = new LookupPanel(QStringLiteral("P_Vendor"), QStringLiteral("Label14"),
-                               QStringLiteral("[待钩稽发票助选栏]"), QStringLiteral("Msg_Vendor"), this);
+    P_Vendor = new document::LookupPanel(QStringLiteral("P_Vendor"), QStringLiteral("Label14"),
+                                         QStringLiteral("[待钩稽发票助选栏]"), QStringLiteral("Msg_Vendor"), this);
     P_Vendor->setGeometry(twips(5800), twips(600), twips(5700), twips(3760));
     Msg_Vendor = P_Vendor->grid();
     Msg_Vendor->setFixedRows(1);
-    Msg_Vendor->setBackColorFixed(kLookupPanelColour);
-    NavorelButton3 = makeCloseButton(QStringLiteral("NavorelButton3"), P_Vendor);
+    Msg_Vendor->setBackColorFixed(document::kLookupPanelColour);
+    NavorelButton3 = document::makeCloseButton(QStringLiteral("NavorelButton3"), P_Vendor);
     NavorelButton3->move(P_Vendor->width() - NavorelButton3->width() - twips(60), twips(30));
 
     enableFocusColour(T_PurID);

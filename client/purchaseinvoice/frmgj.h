@@ -3,7 +3,9 @@
 #include "client/purchaseinvoice/matching_allocation.h"
 #include "client/query/toolbarform.h"
 
+namespace document {
 class LookupPanel;
+}
 class NavorelButton;
 class QCheckBox;
 class QDateEdit;
@@ -39,7 +41,7 @@ public:
     FlexGrid *Msg_PurDetail = nullptr;
     FlexGrid *Msg_Invoice = nullptr;
     FlexGrid *Msg_Detail = nullptr;
-    LookupPanel *P_Vendor = nullptr;
+    document::LookupPanel *P_Vendor = nullptr;
     FlexGrid *Msg_Vendor = nullptr;
     NavorelButton *NavorelButton3 = nullptr;
 

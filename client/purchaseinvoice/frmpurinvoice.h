@@ -6,8 +6,12 @@
 #include <optional>
 
 class NavorelButton;
+namespace document {
 class PartyTreePicker;
+}
+namespace document {
 class ProductLookupEntry;
+}
 class QCheckBox;
 class QComboBox;
 class QRadioButton;
@@ -19,7 +23,7 @@ class BuyerPanel;
 
 // The purchase invoice "采购发票管理": a vendor's invoice for goods already received, its lines with
 // amounts that follow the invoice's class and rate, saved within the period and replaced on request.
-class FrmPurInvoice : public DocumentForm {
+class FrmPurInvoice : public document::DocumentForm {
     Q_OBJECT
 public:
     explicit FrmPurInvoice(QWidget *parent = nullptr);
@@ -66,13 +70,13 @@ public:
     QLineEdit *Text5 = nullptr;
     QLabel *invoiceid = nullptr;
     NavorelButton *NavorelButton1 = nullptr;
-    FloatingCellEditor *Text7 = nullptr;
+    document::FloatingCellEditor *Text7 = nullptr;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
-    PartyTreePicker *part5 = nullptr;
+    document::PartyTreePicker *part5 = nullptr;
     BuyerPanel *Pseller = nullptr;
     TypedKeyGridEditor *gridEditor = nullptr;
-    ProductLookupEntry *productEntry = nullptr;
+    document::ProductLookupEntry *productEntry = nullptr;
 
 protected:
     void Save() override { SaveInvoice(); }

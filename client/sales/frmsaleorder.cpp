@@ -64,7 +64,8 @@ void refill(QComboBox *combo, const QStringList &entries)
 
 } // namespace
 
-FrmSaleOrder::FrmSaleOrder(QWidget *parent) : DocumentForm(toolbarMember(QStringLiteral("FrmSaleOrder")), parent)
+FrmSaleOrder::FrmSaleOrder(QWidget *parent)
+    : document::DocumentForm(toolbarMember(QStringLiteral("FrmSaleOrder")), parent)
 {
     createControls();
     connectSignals();
@@ -113,10 +114,10 @@ void FrmSaleOrder::createControls()
     // The name box starts right after the code box, so code and name read as one customer.
     CstmName->setGeometry(CstmID->geometry().right() + twips(240), CstmID->y(), twips(3000), CstmID->height());
 
-    NavorelButton1 = makePickerButton(QStringLiteral("NavorelButton1"), Frame1);
+    NavorelButton1 = document::makePickerButton(QStringLiteral("NavorelButton1"), Frame1);
     NavorelButton1->move(CstmID->geometry().right() - NavorelButton1->width(), CstmID->y());
     CstmID->setTextMargins(0, 0, NavorelButton1->width(), 0);
-    part5 = new PartyTreePicker(PartyKind::Customer, QStringLiteral("Label14"), CstmID, CstmName, Picture1);
+    part5 = new document::PartyTreePicker(PartyKind::Customer, QStringLiteral("Label14"), CstmID, CstmName, Picture1);
 
     setDetailHeadings(kDetailHeadings, kColumns);
     detailEditing->setColumnEditor(0, Txt_Edit);
@@ -165,7 +166,7 @@ void FrmSaleOrder::placeAmountBoxes()
 
 void FrmSaleOrder::resizeEvent(QResizeEvent *event)
 {
-    DocumentForm::resizeEvent(event);
+    document::DocumentForm::resizeEvent(event);
     // The amount boxes take a row under the detail grid.
     Frame2->resize(Frame2->width(), qMax(twips(1200), Frame2->height() - twips(kAmountRowHeight)));
     Msg_Detail->resize(Msg_Detail->width(), Frame2->height() - twips(330));
@@ -226,10 +227,10 @@ void FrmSaleOrder::loadvend()
 void FrmSaleOrder::Getcode()
 {
     try {
-        const qint64 next =
-            nextDocumentNumber(PubVar.ConnString, NumberedDocument::SalesOrder, PubVar.CurYear, PubVar.CurPeriod);
+        const qint64 next = document::nextDocumentNumber(PubVar.ConnString, document::NumberedDocument::SalesOrder,
+                                                         PubVar.CurYear, PubVar.CurPeriod);
         TxtID->setText(QString::number(next));
-        SaleCode->setText(documentCode(QStringLiteral("S"), PubVar.CurYear, PubVar.CurPeriod, next));
+        SaleCode->setText(document::documentCode(QStringLiteral("S"), PubVar.CurYear, PubVar.CurPeriod, next));
     } catch (const DbError &e) {
         tell(e.description());
     }
@@ -510,5 +511,5 @@ bool FrmSaleOrder::eventFilter(QObject *watched, QEvent *event)
         else if (watched == SaleRate)
             showMasterDataForm(QStringLiteral("FrmCompany"));
     }
-    return DocumentForm::eventFilter(watched, event);
+    return document::DocumentForm::eventFilter(watched, event);
 }

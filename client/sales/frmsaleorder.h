@@ -5,7 +5,9 @@
 #include <optional>
 
 class NavorelButton;
+namespace document {
 class PartyTreePicker;
+}
 class QComboBox;
 class SaleOrderLineEntry;
 enum class OrderChange;
@@ -15,7 +17,7 @@ struct SalesOrderLine;
 
 // The sales order "销售订单": what a customer ordered, with its amounts and consignment, numbered
 // within the period, saved once, then viewed, listed, voided or approved for shipping.
-class FrmSaleOrder : public DocumentForm {
+class FrmSaleOrder : public document::DocumentForm {
     Q_OBJECT
 public:
     explicit FrmSaleOrder(QWidget *parent = nullptr);
@@ -50,7 +52,7 @@ public:
     QLabel *LabFlag = nullptr; // the frame's void stamp
     QLabel *Checkman = nullptr;
     NavorelButton *NavorelButton1 = nullptr;
-    PartyTreePicker *part5 = nullptr;
+    document::PartyTreePicker *part5 = nullptr;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
     SaleOrderLineEntry *lineEntry = nullptr;

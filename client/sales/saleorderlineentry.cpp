@@ -31,13 +31,14 @@ const QString kFullPrice = QStringLiteral("1");
 SaleOrderLineEntry::SaleOrderLineEntry(const SaleOrderLineControls &controls, const QString &caption, QObject *parent)
     : QObject(parent), m_c(controls), m_caption(caption)
 {
-    m_products = new ProductLookupEntry(
-        m_c.grid, m_c.productEditor, m_c.lookup, caption, [this](const ProductPick &pick) { takeProduct(pick); }, this);
+    m_products = new document::ProductLookupEntry(
+        m_c.grid, m_c.productEditor, m_c.lookup, caption,
+        [this](const document::ProductPick &pick) { takeProduct(pick); }, this);
     connect(m_c.grid, &FlexGrid::DblClick, this, &SaleOrderLineEntry::Msg_Detail_DblClick);
     connect(m_c.productList, &QComboBox::currentTextChanged, this, &SaleOrderLineEntry::DataCombo2_Change);
     m_c.productList->installEventFilter(this);
     m_c.productList->hide();
-    connect(m_c.numberEditor, &FloatingCellEditor::KeyPress, this, &SaleOrderLineEntry::Tqty_Edit_KeyPress);
+    connect(m_c.numberEditor, &document::FloatingCellEditor::KeyPress, this, &SaleOrderLineEntry::Tqty_Edit_KeyPress);
     for (QLineEdit *box : {m_c.subtotal, m_c.rate, m_c.freight})
         connect(box, &QLineEdit::textChanged, this, &SaleOrderLineEntry::amountBox_Change);
 }
@@ -47,7 +48,7 @@ void SaleOrderLineEntry::backToGrid()
     m_c.grid->setFocus();
 }
 
-void SaleOrderLineEntry::takeProduct(const ProductPick &pick)
+void SaleOrderLineEntry::takeProduct(const document::ProductPick &pick)
 {
     double price = 0;
     try {

@@ -27,7 +27,7 @@ StockOutSaveResult saveStockOut(const QString &connString, const StockOutHeader 
 {
     Db db(connString);
     Transaction tx(db);
-    if (warehousenote::numberTaken(db, kTable, h.iyear, h.iperiod, h.numid))
+    if (document::warehousenote::numberTaken(db, kTable, h.iyear, h.iperiod, h.numid))
         return outcome(SaveStockOut::DuplicateNumber);
 
     QSqlQuery q = db.query();
@@ -76,7 +76,7 @@ StockOutSaveResult saveStockOut(const QString &connString, const StockOutHeader 
 
 VoidStockOut voidStockOut(const QString &connString, int year, int period, qint64 numid)
 {
-    return warehousenote::voidNote(connString, kTable, year, period, numid);
+    return document::warehousenote::voidNote(connString, kTable, year, period, numid);
 }
 
 std::optional<StoredStockOut> loadStockOut(const QString &connString, int year, int period, qint64 numid)
@@ -115,16 +115,17 @@ std::optional<StoredStockOut> loadStockOut(const QString &connString, int year, 
 
 QList<StoredStockOutLine> stockOutLines(const QString &connString, qint64 headerId)
 {
-    return warehousenote::storedLines(connString,
-                                      QStringLiteral("SELECT prdcode, prdname, guige, unit, qty FROM vw_prd_outdetail "
-                                                     "WHERE id = ? ORDER BY lineid"),
-                                      headerId);
+    return document::warehousenote::storedLines(
+        connString,
+        QStringLiteral("SELECT prdcode, prdname, guige, unit, qty FROM vw_prd_outdetail "
+                       "WHERE id = ? ORDER BY lineid"),
+        headerId);
 }
 
 QStringList stockOutTypes(const QString &connString)
 {
-    return warehousenote::secondColumn(connString,
-                                       QStringLiteral("SELECT DISTINCT id, ClassType FROM B_OutInvClass ORDER BY id"));
+    return document::warehousenote::secondColumn(
+        connString, QStringLiteral("SELECT DISTINCT id, ClassType FROM B_OutInvClass ORDER BY id"));
 }
 
 QList<OpenSalesOrder> openSalesOrders(const QString &connString)
@@ -152,7 +153,7 @@ QList<OpenOrderLine> openOrderLines(const QString &connString, const QString &or
     execOrThrow(q);
     QList<OpenOrderLine> lines;
     while (q.next())
-        lines.append(warehousenote::trimmedSourceLine<OpenOrderLine>(q));
+        lines.append(document::warehousenote::trimmedSourceLine<OpenOrderLine>(q));
     q.finish();
     return lines;
 }

@@ -48,7 +48,7 @@ struct StockOutSaveResult {
 StockOutSaveResult saveStockOut(const QString &connString, const StockOutHeader &header, qint64 warehouseId,
                                 const QList<StockOutLine> &lines, qint64 *newId = nullptr);
 
-using VoidStockOut = VoidNote;
+using VoidStockOut = document::VoidNote;
 
 // Voids a valid unposted note of the period; a posting at another desk in between wins.
 VoidStockOut voidStockOut(const QString &connString, int year, int period, qint64 numid);
@@ -61,7 +61,7 @@ struct StoredStockOut {
     QString checkMan;
 };
 
-using StoredStockOutLine = StoredNoteLine;
+using StoredStockOutLine = document::StoredNoteLine;
 
 std::optional<StoredStockOut> loadStockOut(const QString &connString, int year, int period, qint64 numid);
 // The note's lines in the order they were entered.

@@ -82,7 +82,7 @@ void FrmInvoiceRegister::createControls()
     fg2->setFixedCols(0);
     fg2->setFixedRows(1);
     fg2->setGeometry(0, twips(480), twips(9375), twips(5415 - 480));
-    Text3 = new FloatingCellEditor(QStringLiteral("Text3"), Picture1);
+    Text3 = new document::FloatingCellEditor(QStringLiteral("Text3"), Picture1);
     // The edit ends through the grid's cell change or Enter, which write it; losing the focus to the
     // grid must not drop it.
     Text3->setHidesOnFocusOut(false);
@@ -91,8 +91,8 @@ void FrmInvoiceRegister::createControls()
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->hide();
 
-    Picture2 = new LookupPanel(QStringLiteral("Picture2"), QStringLiteral("Label6"), QStringLiteral("发票版别"),
-                               QStringLiteral("FpDetai"), this);
+    Picture2 = new document::LookupPanel(QStringLiteral("Picture2"), QStringLiteral("Label6"),
+                                         QStringLiteral("发票版别"), QStringLiteral("FpDetai"), this);
     Picture2->setGeometry(twips(1200), twips(1320), twips(5175), twips(2895));
     Picture2->setServedWidget(fg2);
     Label6 = Picture2->caption();
@@ -101,7 +101,7 @@ void FrmInvoiceRegister::createControls()
     Label5->setObjectName(QStringLiteral("Label5"));
     Label5->setAutoFillBackground(true);
     QPalette band = Label5->palette();
-    band.setColor(QPalette::Window, kLookupPanelColour.darker(120));
+    band.setColor(QPalette::Window, document::kLookupPanelColour.darker(120));
     Label5->setPalette(band);
     Label5->setGeometry(0, 0, twips(5175), twips(330));
     Label5->lower();
@@ -115,7 +115,7 @@ void FrmInvoiceRegister::connectSignals()
     connect(fg2, &FlexGrid::DblClick, this, &FrmInvoiceRegister::fg2_DblClick);
     connect(fg2, &FlexGrid::KeyDown, this, &FrmInvoiceRegister::fg2_KeyDown);
     connect(fg2, &FlexGrid::LeaveCell, this, &FrmInvoiceRegister::fg2_LeaveCell);
-    connect(Text3, &FloatingCellEditor::KeyPress, this, &FrmInvoiceRegister::Text3_KeyPress);
+    connect(Text3, &document::FloatingCellEditor::KeyPress, this, &FrmInvoiceRegister::Text3_KeyPress);
     connect(Combo1, &QComboBox::activated, this, &FrmInvoiceRegister::Combo1_Click);
     connect(FpDetai, &FlexGrid::Click, this, &FrmInvoiceRegister::FpDetai_Click);
 }

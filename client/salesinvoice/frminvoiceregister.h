@@ -2,8 +2,12 @@
 
 #include "client/query/toolbarform.h"
 
+namespace document {
 class FloatingCellEditor;
+}
+namespace document {
 class LookupPanel;
+}
 class QComboBox;
 class QLabel;
 
@@ -38,9 +42,9 @@ public:
     QWidget *Picture1 = nullptr;
     QLabel *Label1 = nullptr;
     FlexGrid *fg2 = nullptr;
-    FloatingCellEditor *Text3 = nullptr;
+    document::FloatingCellEditor *Text3 = nullptr;
     QComboBox *Combo1 = nullptr;
-    LookupPanel *Picture2 = nullptr;
+    document::LookupPanel *Picture2 = nullptr;
     QLabel *Label5 = nullptr;
     QLabel *Label6 = nullptr;
     FlexGrid *FpDetai = nullptr;

@@ -80,7 +80,7 @@ QFrame *panel(const QString &name, QWidget *parent)
     p->setObjectName(name);
     p->setFrameShape(QFrame::Box);
     QPalette pal = p->palette();
-    pal.setColor(QPalette::Window, kLookupPanelColour);
+    pal.setColor(QPalette::Window, document::kLookupPanelColour);
     p->setPalette(pal);
     p->setAutoFillBackground(true);
     p->hide();
@@ -137,7 +137,7 @@ void FrmSalesInvoice::createControls()
     fg2->setFixedCols(0);
     fg2->setFixedRows(1);
     fg2->setToolTip(QStringLiteral("[按Del或Delete键删除明细]"));
-    txtedit = new FloatingCellEditor(QStringLiteral("txtedit"), Picture2);
+    txtedit = new document::FloatingCellEditor(QStringLiteral("txtedit"), Picture2);
     gridEditor = new TypedKeyGridEditor(fg2);
     for (int column : {InvoiceColumn::Code, InvoiceColumn::Quantity, InvoiceColumn::Price, InvoiceColumn::Amount})
         gridEditor->setColumnEditor(column, txtedit);
@@ -187,7 +187,7 @@ void FrmSalesInvoice::createHeader()
 
     caption(QStringLiteral("业务员:"), p, 120, 860);
     Text2 = box(QStringLiteral("Text2"), p, 1080, 860, 1500);
-    NavorelButton1 = makePickerButton(QStringLiteral("NavorelButton1"), p);
+    NavorelButton1 = document::makePickerButton(QStringLiteral("NavorelButton1"), p);
     NavorelButton1->move(twips(2600), twips(860));
     caption(QStringLiteral("开票人:"), p, 3000, 860, 900);
     txtEmp = box(QStringLiteral("txtEmp"), p, 3900, 860, 1500);
@@ -199,7 +199,7 @@ void FrmSalesInvoice::createHeader()
 
     caption(QStringLiteral("客户名称:"), p, 120, 1240);
     Text4 = box(QStringLiteral("Text4"), p, 1080, 1240, 6100);
-    NavorelButton2 = makePickerButton(QStringLiteral("NavorelButton2"), p);
+    NavorelButton2 = document::makePickerButton(QStringLiteral("NavorelButton2"), p);
     NavorelButton2->move(twips(7200), twips(1240));
     caption(QStringLiteral("地址:"), p, 120, 1620);
     Text3 = box(QStringLiteral("Text3"), p, 1080, 1620, 6420);
@@ -242,7 +242,7 @@ void FrmSalesInvoice::createHeader()
 
 void FrmSalesInvoice::createPanels()
 {
-    part5 = new PartyTreePicker(PartyKind::Customer, QStringLiteral("Label21"), nullptr, nullptr, this);
+    part5 = new document::PartyTreePicker(PartyKind::Customer, QStringLiteral("Label21"), nullptr, nullptr, this);
     part5->setAddressNodes(true);
     part5->setGeometry(twips(1080), twips(kHeaderTop + 1560), twips(4200), twips(3600));
     part5->caption->installEventFilter(this);
@@ -257,8 +257,8 @@ void FrmSalesInvoice::createPanels()
     TreeView2->setGeometry(0, twips(330), twips(3000), twips(3200 - 330));
     TreeView2->installEventFilter(this);
 
-    P_Vendor = new LookupPanel(QStringLiteral("P_Vendor"), QStringLiteral("Labe100"), QStringLiteral("[产品助选栏]"),
-                               QStringLiteral("MtrlHelp"), this);
+    P_Vendor = new document::LookupPanel(QStringLiteral("P_Vendor"), QStringLiteral("Labe100"),
+                                         QStringLiteral("[产品助选栏]"), QStringLiteral("MtrlHelp"), this);
     P_Vendor->setGeometry(twips(240), twips(kHeaderTop + kHeaderHeight + 600), twips(6600), twips(2700));
     P_Vendor->setServedWidget(fg2);
     MtrlHelp = P_Vendor->grid();
@@ -266,7 +266,7 @@ void FrmSalesInvoice::createPanels()
     part6 = panel(QStringLiteral("part6"), this);
     part6->setGeometry(twips(240), twips(kHeaderTop + kHeaderHeight + 300), twips(3600), twips(3000));
     Label6 = panelCaption(QStringLiteral("Label6"), QStringLiteral("物品编码助选栏"), part6);
-    NavorelButton7 = makeCloseButton(QStringLiteral("NavorelButton7"), part6);
+    NavorelButton7 = document::makeCloseButton(QStringLiteral("NavorelButton7"), part6);
     NavorelButton7->move(twips(3600) - NavorelButton7->width() - twips(45), twips(30));
     tvwdb = new QTreeWidget(part6);
     tvwdb->setObjectName(QStringLiteral("tvwdb"));
@@ -378,13 +378,13 @@ void FrmSalesInvoice::connectSignals()
     connect(NavorelButton1, &NavorelButton::Click, this, &FrmSalesInvoice::toggleSellerPanel);
     connect(NavorelButton2, &NavorelButton::Click, this, [this] { part5->setVisible(part5->isHidden()); });
     connect(NavorelButton7, &NavorelButton::Click, part6, &QWidget::hide);
-    connect(part5, &PartyTreePicker::picked, this,
+    connect(part5, &document::PartyTreePicker::picked, this,
             [this](const QString &code, const QString &name, const QString &address) {
                 Label9->setText(code);
                 Text4->setText(name);
                 Text3->setText(address);
             });
-    connect(part5, &PartyTreePicker::unpicked, this, [this] {
+    connect(part5, &document::PartyTreePicker::unpicked, this, [this] {
         Label9->clear();
         Text4->clear();
         Text3->clear();
@@ -399,7 +399,7 @@ void FrmSalesInvoice::connectSignals()
     connect(fg2, &FlexGrid::KeyDown, this, [this](int &keyCode, int) { fg2_KeyDown(keyCode); });
     fg2->viewport()->installEventFilter(this);
     connect(txtedit, &QLineEdit::textChanged, this, &FrmSalesInvoice::txtedit_Change);
-    connect(txtedit, &FloatingCellEditor::KeyPress, this, &FrmSalesInvoice::txtedit_KeyPress);
+    connect(txtedit, &document::FloatingCellEditor::KeyPress, this, &FrmSalesInvoice::txtedit_KeyPress);
     connect(MtrlHelp, &FlexGrid::Click, this, &FrmSalesInvoice::MtrlHelp_Click);
 
     connect(Combo2, &QComboBox::activated, this, [this](int index) { Combo3->setCurrentIndex(index); });
@@ -532,8 +532,8 @@ void FrmSalesInvoice::Check3_Click()
 
 void FrmSalesInvoice::Getcode()
 {
-    const qint64 next =
-        nextDocumentNumber(PubVar.ConnString, NumberedDocument::SalesInvoice, PubVar.CurYear, PubVar.CurPeriod);
+    const qint64 next = document::nextDocumentNumber(PubVar.ConnString, document::NumberedDocument::SalesInvoice,
+                                                     PubVar.CurYear, PubVar.CurPeriod);
     TxtID->setText(QString::number(next));
 }
 
@@ -589,7 +589,7 @@ void FrmSalesInvoice::TxtID_Click()
 
 void FrmSalesInvoice::TxtID_KeyPress()
 {
-    const qint64 numid = DocumentForm::numberBoxValue(TxtID->text());
+    const qint64 numid = document::DocumentForm::numberBoxValue(TxtID->text());
     if (numid <= 0)
         return;
     lockctr();
@@ -610,7 +610,7 @@ void FrmSalesInvoice::toggleSellerPanel()
 
 void FrmSalesInvoice::TreeView1_DblClick(QTreeWidgetItem *node)
 {
-    if (!node || PartyTreePicker::tagOf(node) == QLatin1String(PartyTreePicker::kPartyTag))
+    if (!node || document::PartyTreePicker::tagOf(node) == QLatin1String(document::PartyTreePicker::kPartyTag))
         return;
     const QString text = node->text(0).trimmed();
     const qsizetype bracket = text.indexOf(QLatin1Char('['));

@@ -3,10 +3,16 @@
 #include "client/query/toolbarform.h"
 #include "platform/ui/msgbox.h"
 
+namespace document {
 class FloatingCellEditor;
+}
+namespace document {
 class LookupPanel;
+}
 class NavorelButton;
+namespace document {
 class PartyTreePicker;
+}
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -92,14 +98,14 @@ public:
     QLineEdit *daxie = nullptr;
 
     FlexGrid *fg2 = nullptr;
-    FloatingCellEditor *txtedit = nullptr;
+    document::FloatingCellEditor *txtedit = nullptr;
     TypedKeyGridEditor *gridEditor = nullptr;
 
-    PartyTreePicker *part5 = nullptr;
+    document::PartyTreePicker *part5 = nullptr;
     QFrame *Pseller = nullptr;
     QLabel *Label2 = nullptr;
     QTreeWidget *TreeView2 = nullptr;
-    LookupPanel *P_Vendor = nullptr;
+    document::LookupPanel *P_Vendor = nullptr;
     FlexGrid *MtrlHelp = nullptr;
     QFrame *part6 = nullptr;
     QLabel *Label6 = nullptr;

@@ -135,9 +135,9 @@ void FrmSalesInvoice::txtedit_Change()
         return;
     MtrlHelp->setRows(1);
     MtrlHelp->setRows(2);
-    QList<ProductMatch> matches;
+    QList<document::ProductMatch> matches;
     try {
-        matches = productsByMnemonic(PubVar.ConnString, text.trimmed().toUpper());
+        matches = document::productsByMnemonic(PubVar.ConnString, text.trimmed().toUpper());
     } catch (const DbError &) {
         tell(QStringLiteral(" 输入不正确！"));
         return;
@@ -150,7 +150,7 @@ void FrmSalesInvoice::txtedit_Change()
     }
     MtrlHelp->setFormatString(kLookupHeadings);
     for (qsizetype n = 0; n < matches.size(); ++n) {
-        const ProductMatch &m = matches[n];
+        const document::ProductMatch &m = matches[n];
         const int row = int(n) + 1;
         MtrlHelp->setTextMatrix(row, 0, m.prdCode);
         MtrlHelp->setTextMatrix(row, 1, m.prdName);

@@ -92,7 +92,7 @@ void FrmSalesInvoice::del()
     if (MsgBox(QStringLiteral("您确信作废该单据！"), MsgBoxButtons::OkCancel, MsgBoxIcon::None, member().caption) !=
         MsgBoxResult::Ok)
         return;
-    const qint64 id = DocumentForm::numberBoxValue(LabID->text());
+    const qint64 id = document::DocumentForm::numberBoxValue(LabID->text());
     if (id > 0) {
         try {
             switch (voidSalesInvoice(PubVar.ConnString, id)) {
@@ -121,7 +121,7 @@ void FrmSalesInvoice::postFromToolbar()
     if (MsgBox(QStringLiteral("该操作不可恢复您确信要记帐!"), MsgBoxButtons::OkCancel, MsgBoxIcon::None,
                member().caption) != MsgBoxResult::Ok)
         return;
-    const qint64 id = DocumentForm::numberBoxValue(LabID->text());
+    const qint64 id = document::DocumentForm::numberBoxValue(LabID->text());
     if (id <= 0 || fg2->Rows() <= 2 || Label9->text().isEmpty())
         return;
     switch (invoiceState(PubVar.ConnString, id)) {
@@ -178,7 +178,7 @@ bool FrmSalesInvoice::GetGoodsFlag()
 void FrmSalesInvoice::ModifyInvoice()
 {
     PrintCopy copy;
-    copy.invoiceId = DocumentForm::numberBoxValue(LabID->text());
+    copy.invoiceId = document::DocumentForm::numberBoxValue(LabID->text());
     copy.invoiceDate = dateText(DTP1->date());
     copy.emp = txtEmp->text();
     copy.remark = txtRemark->toPlainText();

@@ -20,7 +20,7 @@ namespace {
 VoucherDescriptor paymentDescriptor()
 {
     VoucherDescriptor d;
-    d.document = NumberedDocument::VendorPayment;
+    d.document = document::NumberedDocument::VendorPayment;
     d.letter = QStringLiteral("P");
     d.party = PartyKind::Vendor;
     d.deleteRefusal = QStringLiteral("该单据已经记帐或者作废!");

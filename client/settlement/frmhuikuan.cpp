@@ -23,7 +23,7 @@ namespace {
 VoucherDescriptor receiptDescriptor()
 {
     VoucherDescriptor d;
-    d.document = NumberedDocument::CustomerReceipt;
+    d.document = document::NumberedDocument::CustomerReceipt;
     d.letter = QStringLiteral("H");
     d.party = PartyKind::Customer;
     d.deleteRefusal = QStringLiteral("该单据已经记帐!");

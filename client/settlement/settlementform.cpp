@@ -27,7 +27,7 @@ SettlementForm::SettlementForm(const ToolbarMember &member, const VoucherDescrip
     connectSignals();
 }
 
-VoucherDescriptor SettlementForm::settlementDescriptor(NumberedDocument document, PartyKind party)
+VoucherDescriptor SettlementForm::settlementDescriptor(document::NumberedDocument document, PartyKind party)
 {
     VoucherDescriptor d;
     d.document = document;
@@ -60,7 +60,7 @@ void SettlementForm::createControls()
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setReadOnly(true);
     place(Text2, QStringLiteral("结算发票"), 1560, 2280, 2535);
-    NavorelButton2 = makePickerButton(QStringLiteral("NavorelButton2"), Picture1);
+    NavorelButton2 = document::makePickerButton(QStringLiteral("NavorelButton2"), Picture1);
     NavorelButton2->move(Text2->geometry().right() + twips(30), Text2->y());
     TxtInvoiceSub = new QLineEdit(Picture1);
     TxtInvoiceSub->setObjectName(QStringLiteral("TxtInvoiceSub"));
@@ -81,11 +81,11 @@ void SettlementForm::createControls()
     Command2->setGeometry(twips(1800), twips(5040), twips(1095), twips(375));
     Command2->hide();
 
-    P_Vendor = new LookupPanel(QStringLiteral("P_Vendor"), QStringLiteral("Label11"),
-                               QStringLiteral("[待结算发票助选栏]"), QStringLiteral("Msg_Vendor"), this);
+    P_Vendor = new document::LookupPanel(QStringLiteral("P_Vendor"), QStringLiteral("Label11"),
+                                         QStringLiteral("[待结算发票助选栏]"), QStringLiteral("Msg_Vendor"), this);
     P_Vendor->setGeometry(twips(240), twips(3240), twips(4815), twips(2835));
     Msg_Vendor = P_Vendor->grid();
-    NavorelButton3 = makeCloseButton(QStringLiteral("NavorelButton3"), P_Vendor);
+    NavorelButton3 = document::makeCloseButton(QStringLiteral("NavorelButton3"), P_Vendor);
     NavorelButton3->move(P_Vendor->width() - NavorelButton3->width() - twips(45), twips(30));
     P_Vendor->hide();
 }

@@ -9,7 +9,9 @@
 #include <optional>
 
 class FlexGrid;
+namespace document {
 class LookupPanel;
+}
 
 // The frame of the two settlement vouchers: a posted invoice of the party, picked from the open-invoice
 // panel P_Vendor, settled out of the party's balance. The pick is kept beside the boxes, so a save
@@ -23,7 +25,7 @@ public:
     void clearface() override;
 
     // What both settlements fix of the frame: letter "A", captions, the amount box and the layout.
-    static VoucherDescriptor settlementDescriptor(NumberedDocument document, PartyKind party);
+    static VoucherDescriptor settlementDescriptor(document::NumberedDocument document, PartyKind party);
 
     QLineEdit *Text2 = nullptr; // the invoice's number
     NavorelButton *NavorelButton2 = nullptr;
@@ -32,7 +34,7 @@ public:
     QLineEdit *AccSub = nullptr;        // the amount settled
     QPushButton *Command1 = nullptr;    // "查看发票"
     QPushButton *Command2 = nullptr;    // "查看配货", hidden
-    LookupPanel *P_Vendor = nullptr;
+    document::LookupPanel *P_Vendor = nullptr;
     FlexGrid *Msg_Vendor = nullptr;
     NavorelButton *NavorelButton3 = nullptr;
 

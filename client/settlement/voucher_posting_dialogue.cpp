@@ -12,7 +12,7 @@ bool postSettlementAndTell(const VoucherKey &key, const QString &caption)
         MsgBox(text, MsgBoxButtons::Ok, icon, caption);
     };
     try {
-        const PostSettlement result = key.document == NumberedDocument::PurchaseSettlement
+        const PostSettlement result = key.document == document::NumberedDocument::PurchaseSettlement
                                           ? postPurchaseSettlement(PubVar.ConnString, key, PubVar.OperatorName)
                                           : postSalesSettlement(PubVar.ConnString, key, PubVar.OperatorName);
         switch (result) {
@@ -44,7 +44,7 @@ bool postSettlementAndTell(const VoucherKey &key, const QString &caption)
 bool askAndPostVoucher(const VoucherKey &key, const QString &caption, const std::function<void()> &beforeQuestion)
 {
     try {
-        const bool payment = key.document == NumberedDocument::VendorPayment;
+        const bool payment = key.document == document::NumberedDocument::VendorPayment;
         if (payment && IsPurClosed())
             return false;
         if (beforeQuestion)

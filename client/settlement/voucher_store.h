@@ -12,7 +12,7 @@
 
 // A voucher by its key: the table's document, the year, the period and the number.
 struct VoucherKey {
-    NumberedDocument document = NumberedDocument::VendorPayment;
+    document::NumberedDocument document = document::NumberedDocument::VendorPayment;
     int iyear = 0;
     int iperiod = 0;
     qint64 numid = 0;

@@ -117,7 +117,7 @@ void VoucherForm::createControls()
           m_descriptor.balanceLeft == kLeftColumn ? kWideBox : kNarrowBox);
     place(DrawMan, QStringLiteral("制单人"), kRightColumn, m_descriptor.drawManTop, kNarrowBox);
 
-    NavorelButton1 = makePickerButton(QStringLiteral("NavorelButton1"), Picture1);
+    NavorelButton1 = document::makePickerButton(QStringLiteral("NavorelButton1"), Picture1);
     NavorelButton1->move(VencherID->geometry().right() + twips(30), VencherID->y());
 
     auto *line = new QFrame(Picture1);
@@ -144,7 +144,7 @@ void VoucherForm::createControls()
     Command3->setObjectName(QStringLiteral("Command3"));
     Command3->setGeometry(twips(7440), twips(5040), twips(1095), twips(375));
 
-    part5 = new PartyTreePicker(m_descriptor.party, QStringLiteral("Label10"), VencherID, VencherName, this);
+    part5 = new document::PartyTreePicker(m_descriptor.party, QStringLiteral("Label10"), VencherID, VencherName, this);
     part5->setGeometry(twips(4560), twips(1800), twips(5160), twips(3195));
 
     // The list lies over the inputs.
@@ -175,7 +175,7 @@ void VoucherForm::connectSignals()
         DataCombo1->lineEdit()->installEventFilter(this);
     connect(NavorelButton1, &NavorelButton::Click, this, &VoucherForm::NavorelButton1_Click);
     connect(Command3, &QPushButton::clicked, this, &VoucherForm::Command3_Click);
-    connect(part5, &PartyTreePicker::picked, this, [this](const QString &code) { showPickedBalances(code); });
+    connect(part5, &document::PartyTreePicker::picked, this, [this](const QString &code) { showPickedBalances(code); });
 }
 
 void VoucherForm::Form_Load()
@@ -245,9 +245,9 @@ void VoucherForm::Getcode()
 {
     try {
         const qint64 numid =
-            nextDocumentNumber(PubVar.ConnString, m_descriptor.document, PubVar.CurYear, PubVar.CurPeriod);
+            document::nextDocumentNumber(PubVar.ConnString, m_descriptor.document, PubVar.CurYear, PubVar.CurPeriod);
         TxtID->setText(QString::number(numid));
-        AccCode->setText(documentCode(m_descriptor.letter, PubVar.CurYear, PubVar.CurPeriod, numid));
+        AccCode->setText(document::documentCode(m_descriptor.letter, PubVar.CurYear, PubVar.CurPeriod, numid));
     } catch (const DbError &e) {
         tell(e.description());
     }
@@ -302,7 +302,7 @@ VoucherKey VoucherForm::keyOf(qint64 numid) const
 
 std::optional<qint64> VoucherForm::numberForSave() const
 {
-    return DocumentForm::strictDocumentNumber(TxtID->text());
+    return document::DocumentForm::strictDocumentNumber(TxtID->text());
 }
 
 void VoucherForm::GetID(qint64 numid)
@@ -340,7 +340,7 @@ void VoucherForm::GetID(qint64 numid)
 void VoucherForm::loadPickedRow(const QString &key)
 {
     TxtID->setText(key);
-    GetID(DocumentForm::numberBoxValue(key));
+    GetID(document::DocumentForm::numberBoxValue(key));
 }
 
 bool VoucherForm::deleteAllowed()
@@ -422,7 +422,7 @@ bool VoucherForm::eventFilter(QObject *watched, QEvent *event)
                 return true;
             if (ascii == vbKey::Return) {
                 if (!TxtID->text().isEmpty())
-                    GetID(DocumentForm::numberBoxValue(TxtID->text()));
+                    GetID(document::DocumentForm::numberBoxValue(TxtID->text()));
                 return true;
             }
             break;

@@ -9,7 +9,9 @@
 #include <optional>
 
 class NavorelButton;
+namespace document {
 class PartyTreePicker;
+}
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -19,7 +21,7 @@ class QPushButton;
 // What a voucher form fixes about the frame beyond its toolbar row: its table, letter and party,
 // its delete refusal and the captions and names of its own boxes.
 struct VoucherDescriptor {
-    NumberedDocument document = NumberedDocument::VendorPayment;
+    document::NumberedDocument document = document::NumberedDocument::VendorPayment;
     QString letter;
     PartyKind party = PartyKind::Vendor;
     QString deleteRefusal;          // "删除" on a posted voucher
@@ -83,7 +85,7 @@ public:
     QLabel *Label14 = nullptr; // "废"
     QLabel *Label21 = nullptr; // "该单据已记帐"
     QPushButton *Command3 = nullptr;
-    PartyTreePicker *part5 = nullptr;
+    document::PartyTreePicker *part5 = nullptr;
 
 protected:
     void del() override;

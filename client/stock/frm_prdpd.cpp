@@ -133,7 +133,7 @@ void Frm_PrdPd::createControls()
     Msg_Detail->setObjectName(QStringLiteral("Msg_Detail"));
     Msg_Detail->setFixedCols(0);
     Msg_Detail->setFixedRows(1);
-    Txt_Edit = new FloatingCellEditor(QStringLiteral("Txt_Edit"), Pic_Detail);
+    Txt_Edit = new document::FloatingCellEditor(QStringLiteral("Txt_Edit"), Pic_Detail);
     QFont editFont(QStringLiteral("宋体"));
     editFont.setPointSizeF(10.5);
     Txt_Edit->setFont(editFont);

@@ -3,7 +3,9 @@
 #include "client/query/toolbarform.h"
 #include "platform/ui/msgbox.h"
 
+namespace document {
 class FloatingCellEditor;
+}
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -35,7 +37,7 @@ public:
     QPlainTextEdit *Txt_Remark = nullptr;
     QWidget *Pic_Detail = nullptr;
     FlexGrid *Msg_Detail = nullptr;
-    FloatingCellEditor *Txt_Edit = nullptr;
+    document::FloatingCellEditor *Txt_Edit = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     TypedKeyGridEditor *gridEditor = nullptr;
 

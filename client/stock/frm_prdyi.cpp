@@ -61,7 +61,7 @@ void refill(QComboBox *picker, const QList<TransferWarehouse> &warehouses)
 
 } // namespace
 
-Frm_PrdYi::Frm_PrdYi(QWidget *parent) : DocumentForm(toolbarMember(QStringLiteral("Frm_PrdYi")), parent)
+Frm_PrdYi::Frm_PrdYi(QWidget *parent) : document::DocumentForm(toolbarMember(QStringLiteral("Frm_PrdYi")), parent)
 {
     openAtTopLeft();
     createControls();
@@ -137,7 +137,7 @@ void Frm_PrdYi::connectSignals()
 
 void Frm_PrdYi::resizeEvent(QResizeEvent *event)
 {
-    DocumentForm::resizeEvent(event);
+    document::DocumentForm::resizeEvent(event);
     const int each = qRound((toTwips(Msg_Detail->width()) - 200) / double(kColumns));
     for (int c = 0; c < kColumns; ++c)
         Msg_Detail->setColWidth(c, qMax(0, each));

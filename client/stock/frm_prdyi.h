@@ -11,7 +11,7 @@ class TypedKeyGridEditor;
 // "产品移库管理": moves products from a source warehouse to a target warehouse the moment it is
 // saved. Lines are picked from the source's stock (F1 or the Applications key on the grid), their
 // quantities typed over the proposal; a saved transfer is only listed, never loaded back.
-class Frm_PrdYi : public DocumentForm {
+class Frm_PrdYi : public document::DocumentForm {
     Q_OBJECT
 public:
     explicit Frm_PrdYi(QWidget *parent = nullptr);
@@ -31,8 +31,8 @@ public:
     QComboBox *DataCombo1 = nullptr;  // the source warehouse
     QComboBox *DataCombo2 = nullptr;  // the target warehouse
     QPlainTextEdit *Txt_Remark = nullptr;
-    FloatingCellEditor *TOther = nullptr; // the quantity editor
-    QLabel *Label8 = nullptr;             // the pick panel's caption
+    document::FloatingCellEditor *TOther = nullptr; // the quantity editor
+    QLabel *Label8 = nullptr;                       // the pick panel's caption
     TypedKeyGridEditor *gridEditor = nullptr;
 
 protected:

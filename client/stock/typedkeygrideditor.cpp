@@ -19,7 +19,7 @@ TypedKeyGridEditor::TypedKeyGridEditor(FlexGrid *grid) : QObject(grid), m_grid(g
     grid->installEventFilter(this);
 }
 
-void TypedKeyGridEditor::setColumnEditor(int column, FloatingCellEditor *editor, const QList<int> &needs)
+void TypedKeyGridEditor::setColumnEditor(int column, document::FloatingCellEditor *editor, const QList<int> &needs)
 {
     m_columns.insert(column, Column{editor, needs});
     if (!m_editors.contains(editor)) {
@@ -54,7 +54,7 @@ bool TypedKeyGridEditor::startEdit(int keyAscii, const QString &typed)
     return true;
 }
 
-void TypedKeyGridEditor::MSFlexGridEdit(FloatingCellEditor *editor, int keyAscii, const QString &typed)
+void TypedKeyGridEditor::MSFlexGridEdit(document::FloatingCellEditor *editor, int keyAscii, const QString &typed)
 {
     commit();
     const bool character = keyAscii > 32 || keyAscii < 0;
@@ -68,7 +68,7 @@ void TypedKeyGridEditor::MSFlexGridEdit(FloatingCellEditor *editor, int keyAscii
     m_active = editor;
 }
 
-void TypedKeyGridEditor::EditKeyCode(FloatingCellEditor *editor, int &keyCode, int shift)
+void TypedKeyGridEditor::EditKeyCode(document::FloatingCellEditor *editor, int &keyCode, int shift)
 {
     Q_UNUSED(editor);
     Q_UNUSED(shift);
@@ -121,7 +121,7 @@ void TypedKeyGridEditor::leave()
 
 void TypedKeyGridEditor::end(bool write)
 {
-    FloatingCellEditor *editor = m_active;
+    document::FloatingCellEditor *editor = m_active;
     if (!editor)
         return;
     const QString text = editor->text();
@@ -164,7 +164,7 @@ bool TypedKeyGridEditor::eventFilter(QObject *watched, QEvent *event)
         }
         return QObject::eventFilter(watched, event);
     }
-    auto *editor = qobject_cast<FloatingCellEditor *>(watched);
+    auto *editor = qobject_cast<document::FloatingCellEditor *>(watched);
     if (!editor || !m_editors.contains(editor))
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && editor == m_active) {

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using namespace document;
+
 namespace {
 
 // A detail grid as the contract lays it out: seven columns, the lines, then the empty entry row.

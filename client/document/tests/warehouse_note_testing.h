@@ -14,7 +14,7 @@
 namespace warehousenotetesting {
 
 // The toolbar button of that caption; nullptr when there is none.
-inline QAction *toolButton(const WarehouseNoteForm *form, const QString &caption)
+inline QAction *toolButton(const document::WarehouseNoteForm *form, const QString &caption)
 {
     for (QAction *a : form->Toolbar1->actions())
         if (a->text() == caption)
@@ -23,14 +23,14 @@ inline QAction *toolButton(const WarehouseNoteForm *form, const QString &caption
 }
 
 // Enter in the number box holding that number.
-inline void loadNumber(WarehouseNoteForm *form, const QString &number)
+inline void loadNumber(document::WarehouseNoteForm *form, const QString &number)
 {
     form->ID->setText(number);
     QTest::keyClick(form->ID, Qt::Key_Return);
 }
 
 // Opens the source picker and clicks the contract or order of that code.
-inline void pickSource(WarehouseNoteForm *form, const QString &code)
+inline void pickSource(document::WarehouseNoteForm *form, const QString &code)
 {
     emit form->NavorelButton1->Click();
     QVERIFY(form->Picture2->isVisible());

@@ -121,7 +121,7 @@ void TstFrmPurOrder::typeInto(int row, int column, const QString &text)
     grid->setRow(row);
     grid->setCol(column);
     QTest::keyClick(grid, Qt::Key_Space);
-    FloatingCellEditor *editor = column == 0 ? m_form->Txt_Edit : m_form->Tqty_Edit;
+    document::FloatingCellEditor *editor = column == 0 ? m_form->Txt_Edit : m_form->Tqty_Edit;
     QVERIFY(editor->isVisible());
     editor->clear();
     QTest::keyClicks(editor, text);
@@ -459,7 +459,7 @@ void TstFrmPurOrder::lineEditingKeys()
     grid->setRow(1);
     grid->setCol(column);
     QTest::keyClick(grid, Qt::Key_Space);
-    FloatingCellEditor *editor = column == 0 ? m_form->Txt_Edit : m_form->Tqty_Edit;
+    document::FloatingCellEditor *editor = column == 0 ? m_form->Txt_Edit : m_form->Tqty_Edit;
     editor->clear();
     for (QChar c : keys) {
         if (c == QLatin1Char('\b'))

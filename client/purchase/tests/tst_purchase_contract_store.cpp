@@ -23,7 +23,7 @@ ContractHeader sampleHeader(qint64 numid = 1, int year = 2024, int period = 3)
     h.iyear = year;
     h.iperiod = period;
     h.numid = numid;
-    h.purCode = documentCode(QStringLiteral("P"), year, period, numid);
+    h.purCode = document::documentCode(QStringLiteral("P"), year, period, numid);
     h.vencherId = QStringLiteral("V01010001");
     h.tUserName = QStringLiteral("张三");
     h.pctime = QStringLiteral("2024-03-15");
@@ -115,20 +115,21 @@ void TstPurchaseContractStore::documentCodes()
     QFETCH(int, period);
     QFETCH(qint64, numid);
     QFETCH(QString, code);
-    QCOMPARE(documentCode(letter, year, period, numid), code);
+    QCOMPARE(document::documentCode(letter, year, period, numid), code);
 }
 
 void TstPurchaseContractStore::numbering()
 {
     const QString cs = m_set->connString();
-    QCOMPARE(nextDocumentNumber(cs, NumberedDocument::PurchaseContract, 2024, 3), qint64(1));
+    QCOMPARE(document::nextDocumentNumber(cs, document::NumberedDocument::PurchaseContract, 2024, 3), qint64(1));
     QCOMPARE(savePurchaseContract(cs, sampleHeader(1), sampleLines(1)), SaveContract::Saved);
     QCOMPARE(savePurchaseContract(cs, sampleHeader(7), sampleLines(1)), SaveContract::Saved);
-    QCOMPARE(voidPurchaseContract(cs, 2024, 3, 7, documentCode(QStringLiteral("P"), 2024, 3, 7)), VoidContract::Voided);
+    QCOMPARE(voidPurchaseContract(cs, 2024, 3, 7, document::documentCode(QStringLiteral("P"), 2024, 3, 7)),
+             VoidContract::Voided);
     // A void contract keeps its number: it is never given again.
-    QCOMPARE(nextDocumentNumber(cs, NumberedDocument::PurchaseContract, 2024, 3), qint64(8));
-    QCOMPARE(nextDocumentNumber(cs, NumberedDocument::PurchaseContract, 2024, 4), qint64(1));
-    QCOMPARE(nextDocumentNumber(cs, NumberedDocument::PurchaseContract, 2023, 3), qint64(1));
+    QCOMPARE(document::nextDocumentNumber(cs, document::NumberedDocument::PurchaseContract, 2024, 3), qint64(8));
+    QCOMPARE(document::nextDocumentNumber(cs, document::NumberedDocument::PurchaseContract, 2024, 4), qint64(1));
+    QCOMPARE(document::nextDocumentNumber(cs, document::NumberedDocument::PurchaseContract, 2023, 3), qint64(1));
 }
 
 void TstPurchaseContractStore::lineArithmetic_data()
@@ -449,8 +450,8 @@ void TstPurchaseContractStore::productLookupByMnemonic()
                 {QStringLiteral("A0003"), QStringLiteral("大中天"), QStringLiteral("DZT"), QString(), QString()});
     m_set->exec(insert, {QStringLiteral("A0004"), QStringLiteral("百分"), QStringLiteral("Z%B"), QString(), QString()});
     QStringList found;
-    const QList<ProductMatch> matches = productsByMnemonic(m_set->connString(), text);
-    for (const ProductMatch &m : matches)
+    const QList<document::ProductMatch> matches = document::productsByMnemonic(m_set->connString(), text);
+    for (const document::ProductMatch &m : matches)
         found.append(m.prdCode);
     QCOMPARE(found, codes);
     if (!matches.isEmpty() && matches[0].prdCode == QLatin1String("A0001")) {
@@ -462,7 +463,7 @@ void TstPurchaseContractStore::productLookupByMnemonic()
 void TstPurchaseContractStore::partyTreeByProvinceAndCity()
 {
     const QString cs = m_set->connString();
-    QVERIFY(partyProvinces(cs, PartyKind::Vendor).isEmpty());
+    QVERIFY(document::partyProvinces(cs, PartyKind::Vendor).isEmpty());
     insertVendor(QStringLiteral("V11010001"), QStringLiteral("京朝"), QStringLiteral("北京"), QStringLiteral("朝阳 "));
     insertVendor(QStringLiteral("V11010002"), QStringLiteral("京朝二"), QStringLiteral("北京"), QStringLiteral("朝阳"));
     insertVendor(QStringLiteral("V21130001"), QStringLiteral("辽朝"), QStringLiteral("辽宁"), QStringLiteral("朝阳"));
@@ -470,21 +471,22 @@ void TstPurchaseContractStore::partyTreeByProvinceAndCity()
     insertVendor(QStringLiteral("V31010001"), QStringLiteral("O'Neil"), QStringLiteral("上'海"),
                  QStringLiteral("浦'东"));
 
-    QCOMPARE(partyProvinces(cs, PartyKind::Vendor), (QStringList{"上'海", "北京", "辽宁"}));
-    QCOMPARE(partyCities(cs, PartyKind::Vendor, QStringLiteral("北京")), QStringList{"朝阳"});
-    QCOMPARE(partyCities(cs, PartyKind::Vendor, QStringLiteral("辽宁")), (QStringList{"朝阳", "沈阳"}));
+    QCOMPARE(document::partyProvinces(cs, PartyKind::Vendor), (QStringList{"上'海", "北京", "辽宁"}));
+    QCOMPARE(document::partyCities(cs, PartyKind::Vendor, QStringLiteral("北京")), QStringList{"朝阳"});
+    QCOMPARE(document::partyCities(cs, PartyKind::Vendor, QStringLiteral("辽宁")), (QStringList{"朝阳", "沈阳"}));
 
-    const QList<PartyEntry> beijing =
-        partiesOfCity(cs, PartyKind::Vendor, QStringLiteral("北京"), QStringLiteral("朝阳"));
+    const QList<document::PartyEntry> beijing =
+        document::partiesOfCity(cs, PartyKind::Vendor, QStringLiteral("北京"), QStringLiteral("朝阳"));
     QCOMPARE(beijing.size(), 2);
     QCOMPARE(beijing[0].code, QStringLiteral("V11010001"));
     QCOMPARE(beijing[1].shortName, QStringLiteral("京朝二"));
-    const QList<PartyEntry> liaoning =
-        partiesOfCity(cs, PartyKind::Vendor, QStringLiteral("辽宁"), QStringLiteral("朝阳"));
+    const QList<document::PartyEntry> liaoning =
+        document::partiesOfCity(cs, PartyKind::Vendor, QStringLiteral("辽宁"), QStringLiteral("朝阳"));
     QCOMPARE(liaoning.size(), 1);
     QCOMPARE(liaoning[0].code, QStringLiteral("V21130001"));
     // Apostrophes in names are only values.
-    QCOMPARE(partiesOfCity(cs, PartyKind::Vendor, QStringLiteral("上'海"), QStringLiteral("浦'东")).size(), 1);
+    QCOMPARE(document::partiesOfCity(cs, PartyKind::Vendor, QStringLiteral("上'海"), QStringLiteral("浦'东")).size(),
+             1);
 }
 
 QTEST_GUILESS_MAIN(TstPurchaseContractStore)

@@ -129,9 +129,9 @@ void TstFrmPurInvoice::typeOn(int row, int column, const QString &text, bool ent
     grid->setRow(row);
     grid->setCol(column);
     QTest::keyClicks(grid, text.left(1));
-    FloatingCellEditor *editor = column == 0                         ? m_form->Txt_Edit
-                                 : column == InvoiceColumn::Discount ? m_form->Text7
-                                                                     : m_form->Tqty_Edit;
+    document::FloatingCellEditor *editor = column == 0                         ? m_form->Txt_Edit
+                                           : column == InvoiceColumn::Discount ? m_form->Text7
+                                                                               : m_form->Tqty_Edit;
     QTest::keyClicks(editor, text.mid(1));
     if (enter)
         QTest::keyClick(editor, Qt::Key_Return);

@@ -129,7 +129,7 @@ void TstFrmSaleOrder::typeInto(int row, int column, const QString &text)
     grid->setRow(row);
     grid->setCol(column);
     QTest::keyClick(grid, Qt::Key_Space);
-    FloatingCellEditor *editor = column == 0 ? m_form->Txt_Edit : m_form->Tqty_Edit;
+    document::FloatingCellEditor *editor = column == 0 ? m_form->Txt_Edit : m_form->Tqty_Edit;
     QVERIFY(editor->isVisible());
     editor->clear();
     QTest::keyClicks(editor, text);

@@ -102,15 +102,15 @@ qint64 TstSalesOrderStore::save(const SalesOrderHeader &h, const QList<SalesOrde
 void TstSalesOrderStore::numbering()
 {
     const QString cs = m_set->connString();
-    QCOMPARE(nextDocumentNumber(cs, NumberedDocument::SalesOrder, 2024, 3), 1);
-    QCOMPARE(documentCode(QStringLiteral("S"), 2024, 3, 1), QStringLiteral("S24030001"));
+    QCOMPARE(document::nextDocumentNumber(cs, document::NumberedDocument::SalesOrder, 2024, 3), 1);
+    QCOMPARE(document::documentCode(QStringLiteral("S"), 2024, 3, 1), QStringLiteral("S24030001"));
     const qint64 first = save(sampleHeader());
     save(sampleHeader(QStringLiteral("S24030002")));
     // A void order still counts; another period does not.
     QCOMPARE(voidSalesOrder(cs, first), OrderChange::Done);
     save(sampleHeader(QStringLiteral("S24040001"), 2024, 4));
-    QCOMPARE(nextDocumentNumber(cs, NumberedDocument::SalesOrder, 2024, 3), 3);
-    QCOMPARE(nextDocumentNumber(cs, NumberedDocument::SalesOrder, 2024, 5), 1);
+    QCOMPARE(document::nextDocumentNumber(cs, document::NumberedDocument::SalesOrder, 2024, 3), 3);
+    QCOMPARE(document::nextDocumentNumber(cs, document::NumberedDocument::SalesOrder, 2024, 5), 1);
 }
 
 void TstSalesOrderStore::savesTheTotalsCase_data()

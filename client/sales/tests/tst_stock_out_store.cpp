@@ -66,14 +66,14 @@ void TstStockOutStore::cleanup()
 void TstStockOutStore::numbering()
 {
     const QString cs = m_set->connString();
-    QCOMPARE(nextDocumentNumber(cs, NumberedDocument::StockOut, 2026, 3), qint64(1));
+    QCOMPARE(document::nextDocumentNumber(cs, document::NumberedDocument::StockOut, 2026, 3), qint64(1));
     addNote(*m_set, noteHeader(11), {{QStringLiteral("P1"), 1}});
     QCOMPARE(voidStockOut(cs, 2026, 3, 11), VoidStockOut::Voided);
     // Void notes keep their number.
-    QCOMPARE(nextDocumentNumber(cs, NumberedDocument::StockOut, 2026, 3), qint64(12));
-    QCOMPARE(nextDocumentNumber(cs, NumberedDocument::StockOut, 2026, 4), qint64(1));
-    QCOMPARE(documentCode(QStringLiteral("D"), 2006, 3, 12), QStringLiteral("D06030012"));
-    QCOMPARE(documentCode(QStringLiteral("D"), 2026, 11, 10000), QStringLiteral("D261110000"));
+    QCOMPARE(document::nextDocumentNumber(cs, document::NumberedDocument::StockOut, 2026, 3), qint64(12));
+    QCOMPARE(document::nextDocumentNumber(cs, document::NumberedDocument::StockOut, 2026, 4), qint64(1));
+    QCOMPARE(document::documentCode(QStringLiteral("D"), 2006, 3, 12), QStringLiteral("D06030012"));
+    QCOMPARE(document::documentCode(QStringLiteral("D"), 2026, 11, 10000), QStringLiteral("D261110000"));
 }
 
 void TstStockOutStore::stockCheck_data()

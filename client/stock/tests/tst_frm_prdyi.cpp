@@ -299,7 +299,7 @@ void TstFrmPrdYi::quantityEditor()
 {
     pickLines({QStringLiteral("P1")});
     FlexGrid *grid = m_form->Msg_Detail;
-    FloatingCellEditor *editor = m_form->TOther;
+    document::FloatingCellEditor *editor = m_form->TOther;
     grid->setFocus();
     // Nothing opens on the product columns or on the entry row.
     grid->setRow(1);
