@@ -221,13 +221,13 @@ const QString kPayablesForm = QStringLiteral("Frm_应付账款余额");
 
 ReportCase payablesBalanceCase()
 {
-    const ToolbarMember &member = toolbarMember(kPayablesForm);
-    const BoundSql list = listQuerySql(member.select, SearchCondition::all(), false, 0, 0, {});
+    const query::ToolbarMember &member = query::toolbarMember(kPayablesForm);
+    const query::BoundSql list = query::listQuerySql(member.select, query::SearchCondition::all(), false, 0, 0, {});
     ReportCase c;
     c.name = QStringLiteral("payables_balance");
     c.unit = [list](const Set *set) {
         ensureOpenItems(set);
-        return runListQuery(set->connString(), list).size() >= 50000;
+        return query::runListQuery(set->connString(), list).size() >= 50000;
     };
     c.floor = [](const Set *set) {
         ensureOpenItems(set);
@@ -242,7 +242,7 @@ ReportCase payablesBalanceCase()
     c.open = [](const Set *set) {
         ensureOpenItems(set);
         logIn(set, {}, {});
-        SearchOrderBy = {};
+        query::SearchOrderBy = {};
         BalanceReportForm form(kPayablesForm);
         form.GetVendLeaveGoods();
         form.show();
@@ -309,22 +309,23 @@ ReportCase reversedInvoicesCase()
 // A customer of an ordinary share of the sales.
 const QString kCustomer = Set::customerCode(1);
 
-SearchCondition customerCondition()
+query::SearchCondition customerCondition()
 {
-    SearchClause clause;
+    query::SearchClause clause;
     clause.expression = QStringLiteral("Rep_Prdinvoicesub.cstmid");
     clause.value = kCustomer;
-    SearchCondition condition;
+    query::SearchCondition condition;
     condition.append(clause);
     return condition;
 }
 
 // The member's list query as its list runs it; the rows read.
-QList<QVariantList> listOf(const char *form, const SearchCondition &where)
+QList<QVariantList> listOf(const char *form, const query::SearchCondition &where)
 {
-    const ToolbarMember &m = toolbarMember(QString::fromUtf8(form));
-    return runListQuery(PubVar.ConnString, listQuerySql(m.select, where, m.periodFilter, PubVar.CurYear,
-                                                        PubVar.CurPeriod, SearchOrder{}, m.listOrder));
+    const query::ToolbarMember &m = query::toolbarMember(QString::fromUtf8(form));
+    return query::runListQuery(PubVar.ConnString,
+                               query::listQuerySql(m.select, where, m.periodFilter, PubVar.CurYear, PubVar.CurPeriod,
+                                                   query::SearchOrder{}, m.listOrder));
 }
 
 // The unit cost of each row's product (column `column`) on one connection, as the valuation asks.
@@ -344,8 +345,8 @@ class ProfitList : public FrmSalesProfit {
 public:
     bool listOne()
     {
-        SearchWhere = customerCondition();
-        SearchOrderBy = {};
+        query::SearchWhere = customerCondition();
+        query::SearchOrderBy = {};
         ShowList();
         return MsgFind->Rows() > 3;
     }
@@ -357,7 +358,7 @@ QList<ReportCase> analysisCases()
     province.name = QStringLiteral("province_sales");
     province.unit = [](const Set *set) {
         logIn(set);
-        return !listOf("Frm_销售区域分析", SearchCondition::all()).isEmpty();
+        return !listOf("Frm_销售区域分析", query::SearchCondition::all()).isEmpty();
     };
     province.floor = [](const Set *set) {
         return readAll(set->connString(),
@@ -378,7 +379,7 @@ QList<ReportCase> analysisCases()
     stock.name = QStringLiteral("stock_value");
     stock.unit = [](const Set *set) {
         logIn(set);
-        return costsOf(listOf("Frm_库存物品余额表", SearchCondition::all()), 0);
+        return costsOf(listOf("Frm_库存物品余额表", query::SearchCondition::all()), 0);
     };
     stock.floor = [](const Set *set) {
         Db db(set->connString());

@@ -19,7 +19,7 @@
 
 void registerClientForms()
 {
-    installPrintServer();
+    query::installPrintServer();
     registerShellForms();
     registerAccountForms();
     registerMasterDataForms();

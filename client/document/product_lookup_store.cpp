@@ -12,7 +12,7 @@ QList<ProductMatch> productsByMnemonic(const QString &connString, const QString 
     QSqlQuery q = conn.query();
     prepareOrThrow(q, QStringLiteral("SELECT PrdCode, PrdName, guige, unit FROM B_PrdFile "
                                      "WHERE upper(FZCode) LIKE upper(?) ESCAPE '\\' ORDER BY PrdCode"));
-    bindValues(q, {likeContainsPattern(text)});
+    bindValues(q, {query::likeContainsPattern(text)});
     execOrThrow(q);
     QList<ProductMatch> matches;
     while (q.next())

@@ -29,7 +29,8 @@ const QString kDetailHeadings =
 
 } // namespace
 
-WarehouseNoteForm::WarehouseNoteForm(const ToolbarMember &member, const WarehouseNoteLayout &layout, QWidget *parent)
+WarehouseNoteForm::WarehouseNoteForm(const query::ToolbarMember &member, const WarehouseNoteLayout &layout,
+                                     QWidget *parent)
     : DocumentForm(member, parent), m_layout(layout)
 {
 }
@@ -87,7 +88,7 @@ void WarehouseNoteForm::createNoteButtons()
 
 void WarehouseNoteForm::loadNote()
 {
-    SearchWhere.clear();
+    query::SearchWhere.clear();
     DTPicker1->setDate(parseDate(PubVar.BusinessDate));
     MsgFind->hide();
     emptyDetailGrid();

@@ -52,7 +52,7 @@ struct ShownWarehouseNote {
 class WarehouseNoteForm : public DocumentForm {
     Q_OBJECT
 public:
-    WarehouseNoteForm(const ToolbarMember &member, const WarehouseNoteLayout &layout, QWidget *parent = nullptr);
+    WarehouseNoteForm(const query::ToolbarMember &member, const WarehouseNoteLayout &layout, QWidget *parent = nullptr);
 
     void Getcode() override;
     void Getpur(qint64 numid) override;

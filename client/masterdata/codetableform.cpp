@@ -91,8 +91,8 @@ void CodeTableForm::connectSignals()
 void CodeTableForm::Form_Load()
 {
     if (m_spec.clearsSearchExchange) {
-        SearchWhere.clear();
-        SearchOrderBy = SearchOrder{};
+        query::SearchWhere.clear();
+        query::SearchOrderBy = query::SearchOrder{};
     }
     Adodc1->setConnectionString(PubVar.ConnString);
     Adodc1->Refresh();

@@ -35,7 +35,7 @@ Frmcstm::Frmcstm(QWidget *parent) : PartyFileForm(customerCard(), parent)
     CstmName = m_name;
     remark = m_remark;
     LoadProvince();
-    SearchWhere.clear();
+    query::SearchWhere.clear();
 }
 
 void Frmcstm::loadvendinfor(const QString &code)

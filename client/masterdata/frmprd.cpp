@@ -134,7 +134,7 @@ void FrmPrd::connectSignals()
 
 void FrmPrd::Form_Load()
 {
-    SearchWhere.clear();
+    query::SearchWhere.clear();
     refreshGrid();
     LoadProvince();
 }

@@ -10,7 +10,8 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 
-MasterFileForm::MasterFileForm(const QString &formName, QWidget *parent) : ToolbarForm(toolbarMember(formName), parent)
+MasterFileForm::MasterFileForm(const QString &formName, QWidget *parent)
+    : query::ToolbarForm(query::toolbarMember(formName), parent)
 {
     Picture1 = new QFrame(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));

@@ -15,7 +15,7 @@ class QWidget;
 // saved by inserting it or, after a question, updating it; deleted after a confirmation unless
 // other data uses it; found through the query dialog into MsgFind, from which a double click loads
 // a record back. The boxes neither colour on focus nor move on Enter.
-class MasterFileForm : public ToolbarForm {
+class MasterFileForm : public query::ToolbarForm {
     Q_OBJECT
 public:
     explicit MasterFileForm(const QString &formName, QWidget *parent = nullptr);

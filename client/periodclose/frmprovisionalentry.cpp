@@ -84,7 +84,7 @@ void lockBlue(QLineEdit *b)
 } // namespace
 
 FrmProvisionalEntry::FrmProvisionalEntry(QWidget *parent)
-    : ToolbarForm(toolbarMember(QStringLiteral("月末暂估入帐")), parent)
+    : query::ToolbarForm(query::toolbarMember(QStringLiteral("月末暂估入帐")), parent)
 {
     setNoControlBox(this);
     createControls();
@@ -163,8 +163,8 @@ void FrmProvisionalEntry::connectSignals()
 
 void FrmProvisionalEntry::Form_Load()
 {
-    SearchWhere.clear();
-    SearchAccepted = 0;
+    query::SearchWhere.clear();
+    query::SearchAccepted = 0;
     ProgressBar1->hide();
     DTP1->setDate(parseDate(PubVar.BusinessDate));
     Msg_Detail->show();
@@ -357,7 +357,7 @@ void FrmProvisionalEntry::afterReturn()
 void FrmProvisionalEntry::functionKey(int key)
 {
     if (key == Qt::Key_F5) {
-        ToolbarForm::functionKey(key);
+        query::ToolbarForm::functionKey(key);
         return;
     }
     trapped([this, key] {
@@ -401,5 +401,5 @@ bool FrmProvisionalEntry::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return ToolbarForm::eventFilter(watched, event);
+    return query::ToolbarForm::eventFilter(watched, event);
 }

@@ -16,7 +16,7 @@ class TypedKeyGridEditor;
 // "暂估入帐": the period's provisional entry. A valuation fills the detail grid with the goods still
 // awaiting invoice per vendor and product; the clerk corrects cells in the floating editor and saves
 // the grid as the period's one entry, replacing an earlier one after a question.
-class FrmProvisionalEntry : public ToolbarForm {
+class FrmProvisionalEntry : public query::ToolbarForm {
     Q_OBJECT
 public:
     explicit FrmProvisionalEntry(QWidget *parent = nullptr);

@@ -42,7 +42,7 @@ constexpr int kContextMenuKey = 93;
 } // namespace
 
 FrminvOrder::FrminvOrder(QWidget *parent)
-    : document::WarehouseNoteForm(toolbarMember(QStringLiteral("FrminvOrder")),
+    : document::WarehouseNoteForm(query::toolbarMember(QStringLiteral("FrminvOrder")),
                                   {kCaption, QStringLiteral("入库单号"), QStringLiteral("入库方式"),
                                    QStringLiteral("入库人"), QStringLiteral("合同号"), QStringLiteral("remark"),
                                    QStringLiteral("[合同助选栏]"), QStringLiteral("查看合同"), QStringLiteral("供应商"),

@@ -37,7 +37,8 @@ constexpr int kColumns = 7;
 
 } // namespace
 
-FrmPurOrder::FrmPurOrder(QWidget *parent) : document::DocumentForm(toolbarMember(QStringLiteral("FrmPurOrder")), parent)
+FrmPurOrder::FrmPurOrder(QWidget *parent)
+    : document::DocumentForm(query::toolbarMember(QStringLiteral("FrmPurOrder")), parent)
 {
     createControls();
     connectSignals();
@@ -105,7 +106,7 @@ void FrmPurOrder::connectSignals()
 
 void FrmPurOrder::Form_Load()
 {
-    SearchWhere.clear();
+    query::SearchWhere.clear();
     DTPicker1->setDate(parseDate(PubVar.BusinessDate));
     MsgFind->hide();
     emptyDetailGrid();

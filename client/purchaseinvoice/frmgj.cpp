@@ -94,7 +94,7 @@ void blueText(QWidget *w)
 
 } // namespace
 
-Frmgj::Frmgj(QWidget *parent) : ToolbarForm(toolbarMember(QStringLiteral("Frmgj")), parent)
+Frmgj::Frmgj(QWidget *parent) : query::ToolbarForm(query::toolbarMember(QStringLiteral("Frmgj")), parent)
 {
     resize(twips(kFormWidth), twips(kFormHeight));
     createControls();
@@ -197,7 +197,7 @@ bool Frmgj::eventFilter(QObject *watched, QEvent *event)
     else if (watched == Msg_Vendor && event->type() == QEvent::FocusOut && !P_Vendor->isAncestorOf(focusWidget()) &&
              isClerkFocusOut(static_cast<QFocusEvent *>(event), Msg_Vendor))
         P_Vendor->hide();
-    return ToolbarForm::eventFilter(watched, event);
+    return query::ToolbarForm::eventFilter(watched, event);
 }
 
 void Frmgj::initface()
@@ -491,9 +491,9 @@ void Frmgj::query_by_con()
 
 void Frmgj::FindData()
 {
-    setSearchFields(member().searchFields);
+    query::setSearchFields(member().searchFields);
     {
-        frmsearch dialog(this);
+        query::frmsearch dialog(this);
         dialog.exec();
     }
     query_by_con();

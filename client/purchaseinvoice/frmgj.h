@@ -16,7 +16,7 @@ namespace purchaseinvoice {
 
 // The receipt matching "钩稽入库": a posted invoice's open line matched against the receipts it pays
 // for, one save per line, and the list of the matchings stored.
-class Frmgj : public ToolbarForm {
+class Frmgj : public query::ToolbarForm {
     Q_OBJECT
 public:
     explicit Frmgj(QWidget *parent = nullptr);

@@ -81,7 +81,7 @@ QLabel *borderedLabel(const QString &name, QWidget *parent)
 } // namespace
 
 FrmPurInvoice::FrmPurInvoice(QWidget *parent)
-    : document::DocumentForm(toolbarMember(QStringLiteral("FrmPurInvoice")), parent, invoiceLayout())
+    : document::DocumentForm(query::toolbarMember(QStringLiteral("FrmPurInvoice")), parent, invoiceLayout())
 {
     setObjectName(QStringLiteral("FrmPurInvoice"));
     setWindowTitle(kCaption);
@@ -262,7 +262,7 @@ void FrmPurInvoice::connectSignals()
 
 void FrmPurInvoice::Form_Load()
 {
-    SearchWhere.clear();
+    query::SearchWhere.clear();
     MtrlHelp->setCols(3);
     MtrlHelp->setFormatString(kLookupHeadings);
     DTP1->blockSignals(true);
@@ -385,9 +385,9 @@ void FrmPurInvoice::loadPickedRow(const QString &key)
 
 void FrmPurInvoice::FindData()
 {
-    setSearchFields(member().searchFields);
+    query::setSearchFields(member().searchFields);
     {
-        frmsearch dialog(this);
+        query::frmsearch dialog(this);
         dialog.exec();
     }
     ShowList();

@@ -4,6 +4,8 @@
 
 #include "platform/db/db.h"
 
+namespace query {
+
 namespace {
 
 QString lookupSql(SearchFieldKind kind)
@@ -94,3 +96,5 @@ QList<QVariantList> runListQuery(const QString &connString, const BoundSql &sql)
     }
     return rows;
 }
+
+} // namespace query

@@ -2,6 +2,8 @@
 
 #include "client/shell/procedures/pubfunction.h"
 
+namespace query {
+
 namespace {
 
 QString shortDate(const QDate &d)
@@ -100,3 +102,5 @@ ClauseOutcome addSearchClause(SearchCondition &condition, SearchJoin join, const
     condition.append(clause);
     return ClauseOutcome::Added;
 }
+
+} // namespace query

@@ -29,6 +29,8 @@
 
 #include <stdexcept>
 
+namespace query {
+
 namespace {
 
 const QString kClose = QStringLiteral("退出");
@@ -574,3 +576,5 @@ void ToolbarForm::showEvent(QShowEvent *event)
         m_opensAtTopLeft = false;
     }
 }
+
+} // namespace query

@@ -37,7 +37,7 @@ void FrmSalesProfit::writeTotals()
 
 void FrmSalesProfit::resizeEvent(QResizeEvent *event)
 {
-    ToolbarForm::resizeEvent(event);
+    query::ToolbarForm::resizeEvent(event);
     resizeReport(this, Picture1, MsgFind, ReportColumns::SizesOnly);
 }
 

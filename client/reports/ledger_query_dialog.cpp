@@ -146,7 +146,7 @@ void LedgerQueryDialog::connectSignals()
 
 void LedgerQueryDialog::Form_Load()
 {
-    SearchOrderBy = SearchOrder{};
+    query::SearchOrderBy = query::SearchOrder{};
     DataCombo2->setEnabled(!m_family.productOffCaptions.contains(PubVar.ReportMenuCaption));
 }
 
@@ -166,12 +166,12 @@ void LedgerQueryDialog::DataCombo_Change(QComboBox *combo)
     // An entry just taken from the list keeps the list it came from.
     if (combo->findText(text, Qt::MatchExactly) >= 0)
         return;
-    const SearchFieldKind kind = combo == DataCombo2                     ? SearchFieldKind::Product
-                                 : m_family.party == LedgerParty::Vendor ? SearchFieldKind::Vendor
-                                                                         : SearchFieldKind::Customer;
+    const query::SearchFieldKind kind = combo == DataCombo2                     ? query::SearchFieldKind::Product
+                                        : m_family.party == LedgerParty::Vendor ? query::SearchFieldKind::Vendor
+                                                                                : query::SearchFieldKind::Customer;
     QStringList entries;
     try {
-        entries = searchLookupEntries(PubVar.ConnString, kind, text);
+        entries = query::searchLookupEntries(PubVar.ConnString, kind, text);
     } catch (const DbError &e) {
         MsgBox(e.description(), MsgBoxButtons::Ok, MsgBoxIcon::Information, kTitle);
         return;

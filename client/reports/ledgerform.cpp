@@ -11,7 +11,7 @@
 #include "platform/ui/twips.h"
 
 LedgerForm::LedgerForm(const LedgerDescriptor &ledger, QWidget *parent)
-    : ToolbarForm(toolbarMember(ledger.form), parent), m_ledger(ledger)
+    : query::ToolbarForm(query::toolbarMember(ledger.form), parent), m_ledger(ledger)
 {
     Picture1 = addReportFrame(this, MsgFind);
     // A size at which a ledger of five columns reads well; the registry fixes it.
@@ -20,7 +20,7 @@ LedgerForm::LedgerForm(const LedgerDescriptor &ledger, QWidget *parent)
 
 void LedgerForm::showEvent(QShowEvent *event)
 {
-    ToolbarForm::showEvent(event);
+    query::ToolbarForm::showEvent(event);
     if (m_loaded)
         return;
     m_loaded = true;
@@ -43,7 +43,7 @@ void LedgerForm::Form_Load()
     try {
         fillGrid(buildLedgerRows(m_ledger, loadLedger(PubVar.ConnString, m_ledger, request())));
     } catch (const DbError &) {
-        MsgBox(kTrapText, MsgBoxButtons::Ok, MsgBoxIcon::Information, member().caption);
+        MsgBox(query::kTrapText, MsgBoxButtons::Ok, MsgBoxIcon::Information, member().caption);
     }
     FormatGridHeader(MsgFind, this);
 }
@@ -86,6 +86,6 @@ LedgerRequest LedgerForm::request() const
 
 void LedgerForm::resizeEvent(QResizeEvent *event)
 {
-    ToolbarForm::resizeEvent(event);
+    query::ToolbarForm::resizeEvent(event);
     resizeReport(this, Picture1, MsgFind, resizeColumns());
 }

@@ -10,7 +10,7 @@ struct LedgerRequest;
 // The frame of the detail ledgers: the toolbar of the list forms ("查询" goes back to the ledger's
 // query dialog), the grid MsgFind in its frame Picture1, and a grid built once from the picks of the
 // query dialog. A member with rows of its own overrides Form_Load.
-class LedgerForm : public ToolbarForm {
+class LedgerForm : public query::ToolbarForm {
     Q_OBJECT
 public:
     explicit LedgerForm(const LedgerDescriptor &ledger, QWidget *parent = nullptr);

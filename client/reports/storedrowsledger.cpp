@@ -37,7 +37,7 @@ void StoredRowsLedger::trappedListing(const std::function<void()> &listing)
     try {
         listing();
     } catch (const DbError &) {
-        MsgBox(kTrapText, MsgBoxButtons::Ok, MsgBoxIcon::Information, member().caption);
+        MsgBox(query::kTrapText, MsgBoxButtons::Ok, MsgBoxIcon::Information, member().caption);
     }
 }
 

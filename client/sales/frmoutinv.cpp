@@ -44,7 +44,7 @@ const QString kNoStock = QStringLiteral("目前库存余额为0不能出库！")
 } // namespace
 
 FrmOutInv::FrmOutInv(QWidget *parent)
-    : document::WarehouseNoteForm(toolbarMember(QStringLiteral("FrmOutInv")),
+    : document::WarehouseNoteForm(query::toolbarMember(QStringLiteral("FrmOutInv")),
                                   {kCaption, QStringLiteral("出库单号"), QStringLiteral("出库方式"),
                                    QStringLiteral("出库人"), QStringLiteral("订单号"), QStringLiteral("Remark"),
                                    QStringLiteral("[订单助选栏]"), QStringLiteral("查看订单"), QStringLiteral("客户"),

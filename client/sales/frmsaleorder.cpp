@@ -65,7 +65,7 @@ void refill(QComboBox *combo, const QStringList &entries)
 } // namespace
 
 FrmSaleOrder::FrmSaleOrder(QWidget *parent)
-    : document::DocumentForm(toolbarMember(QStringLiteral("FrmSaleOrder")), parent)
+    : document::DocumentForm(query::toolbarMember(QStringLiteral("FrmSaleOrder")), parent)
 {
     createControls();
     connectSignals();
@@ -190,7 +190,7 @@ void FrmSaleOrder::connectSignals()
 
 void FrmSaleOrder::Form_Load()
 {
-    SearchWhere.clear();
+    query::SearchWhere.clear();
     part5->hide();
     MsgFind->hide();
     P_Vendor->hide();

@@ -56,7 +56,7 @@ void spreadColumns(FlexGrid *grid, int gridWidthTwips)
 
 } // namespace
 
-FrmInvoiceRegister::FrmInvoiceRegister(QWidget *parent) : ToolbarForm(toolbarMember(kForm), parent)
+FrmInvoiceRegister::FrmInvoiceRegister(QWidget *parent) : query::ToolbarForm(query::toolbarMember(kForm), parent)
 {
     createControls();
     connectSignals();
@@ -122,9 +122,9 @@ void FrmInvoiceRegister::connectSignals()
 
 void FrmInvoiceRegister::Form_Load()
 {
-    SearchWhere.clear();
-    SearchOrderBy = {};
-    SearchAccepted = 0;
+    query::SearchWhere.clear();
+    query::SearchOrderBy = {};
+    query::SearchAccepted = 0;
     MsgFind->hide();
 
     fg2->setCols(kEntryColumns);
@@ -291,17 +291,17 @@ void FrmInvoiceRegister::keepUnregisteredRows(const QList<int> &registered)
 
 void FrmInvoiceRegister::FindData()
 {
-    setSearchFields(member().searchFields);
-    SearchAccepted = 0;
+    query::setSearchFields(member().searchFields);
+    query::SearchAccepted = 0;
     {
-        frmsearch dialog(this);
+        query::frmsearch dialog(this);
         dialog.exec();
     }
-    if (SearchAccepted == -1) {
-        m_where = SearchWhere;
-        m_order = SearchOrderBy;
+    if (query::SearchAccepted == -1) {
+        m_where = query::SearchWhere;
+        m_order = query::SearchOrderBy;
         ShowList();
-        SearchAccepted = 0;
+        query::SearchAccepted = 0;
     }
     // A cancelled dialog shows the list as it was.
     showList();
@@ -316,7 +316,7 @@ void FrmInvoiceRegister::ShowList()
 
 void FrmInvoiceRegister::afterReturn()
 {
-    SearchAccepted = 0;
+    query::SearchAccepted = 0;
 }
 
 QString FrmInvoiceRegister::listCell(int column) const

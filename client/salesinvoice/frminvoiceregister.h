@@ -4,10 +4,8 @@
 
 namespace document {
 class FloatingCellEditor;
-}
-namespace document {
 class LookupPanel;
-}
+} // namespace document
 class QComboBox;
 class QLabel;
 
@@ -20,7 +18,7 @@ enum class RegisterChange;
 // "发票登记": the register of blank invoice numbers. The clerk types groups of numbers into the entry
 // grid and saves them; "查询" lists the registered numbers, whose states the "修改" menu changes and
 // whose groups "删除" removes.
-class FrmInvoiceRegister : public ToolbarForm {
+class FrmInvoiceRegister : public query::ToolbarForm {
     Q_OBJECT
 public:
     explicit FrmInvoiceRegister(QWidget *parent = nullptr);
@@ -84,8 +82,8 @@ private:
     // The edition picker or the type list for a key or double click; true when one opened.
     bool openPicker();
 
-    SearchCondition m_where;
-    SearchOrder m_order;
+    query::SearchCondition m_where;
+    query::SearchOrder m_order;
     int m_editCol = 0;
     int m_editRow = 1;
 };

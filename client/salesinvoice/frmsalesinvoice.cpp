@@ -112,7 +112,8 @@ bool isEnter(const QKeyEvent *key)
 
 } // namespace
 
-FrmSalesInvoice::FrmSalesInvoice(QWidget *parent) : ToolbarForm(toolbarMember(QStringLiteral("frm_销售发票")), parent)
+FrmSalesInvoice::FrmSalesInvoice(QWidget *parent)
+    : query::ToolbarForm(query::toolbarMember(QStringLiteral("frm_销售发票")), parent)
 {
     createControls();
     connectSignals();
@@ -414,7 +415,7 @@ void FrmSalesInvoice::connectSignals()
 
 void FrmSalesInvoice::resizeEvent(QResizeEvent *event)
 {
-    ToolbarForm::resizeEvent(event);
+    query::ToolbarForm::resizeEvent(event);
     const int w = width();
     Picture1->setGeometry(twips(15), twips(kHeaderTop), w - twips(30), twips(kHeaderHeight));
     const int top = twips(kHeaderTop + kHeaderHeight + 60);
@@ -441,10 +442,10 @@ void FrmSalesInvoice::Form_Load()
     DTPicker1->setDate(parseDate(PubVar.BusinessDate));
     part5->hide();
     TxtTaxRate->setText(plainNumber(PubVar.SaleTaxRate * 100));
-    SearchWhere.clear();
-    SearchOrderBy = {};
+    query::SearchWhere.clear();
+    query::SearchOrderBy = {};
     DTP1->setDate(parseDate(PubVar.BusinessDate));
-    SearchAccepted = 0;
+    query::SearchAccepted = 0;
 
     fg2->setCols(InvoiceColumn::Count);
     fg2->setRows(2);
@@ -814,7 +815,7 @@ bool FrmSalesInvoice::eventFilter(QObject *watched, QEvent *event)
             part6->raise();
         }
     }
-    return ToolbarForm::eventFilter(watched, event);
+    return query::ToolbarForm::eventFilter(watched, event);
 }
 
 } // namespace salesinvoice

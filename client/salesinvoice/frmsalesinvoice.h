@@ -5,10 +5,8 @@
 
 namespace document {
 class FloatingCellEditor;
-}
-namespace document {
 class LookupPanel;
-}
+} // namespace document
 class NavorelButton;
 namespace document {
 class PartyTreePicker;
@@ -36,7 +34,7 @@ struct StoredInvoice;
 // "销售发票管理": the clerk takes a blank number of the invoice register, picks the salesperson and
 // the customer, enters the lines and saves. Stored invoices of the period are opened by their number
 // or from the list for viewing.
-class FrmSalesInvoice : public ToolbarForm {
+class FrmSalesInvoice : public query::ToolbarForm {
     Q_OBJECT
 public:
     explicit FrmSalesInvoice(QWidget *parent = nullptr);

@@ -36,7 +36,7 @@ VoucherDescriptor purchaseSettlementDescriptor()
 } // namespace
 
 FrmAccPurInvoice::FrmAccPurInvoice(QWidget *parent)
-    : SettlementForm(toolbarMember(QStringLiteral("FrmAccPurInvoice")), purchaseSettlementDescriptor(), parent)
+    : SettlementForm(query::toolbarMember(QStringLiteral("FrmAccPurInvoice")), purchaseSettlementDescriptor(), parent)
 {
     TxtRemsub = balanceBox;
     TxtRemsub->setEnabled(false);

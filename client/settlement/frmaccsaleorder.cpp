@@ -34,7 +34,7 @@ VoucherDescriptor salesSettlementDescriptor()
 } // namespace
 
 FrmAccSaleOrder::FrmAccSaleOrder(QWidget *parent)
-    : SettlementForm(toolbarMember(QStringLiteral("FrmAccSaleOrder")), salesSettlementDescriptor(), parent)
+    : SettlementForm(query::toolbarMember(QStringLiteral("FrmAccSaleOrder")), salesSettlementDescriptor(), parent)
 {
     invoicesub = balanceBox;
     invoicesub->setText(QStringLiteral("0.00"));

@@ -4,7 +4,7 @@
 
 // The customers' pre-received balances "客户预收余额表": money received in advance and not yet
 // settled, listed by a condition or, from the receipt and the sales settlement, for one customer.
-class FrmCstmRemsub : public ToolbarForm {
+class FrmCstmRemsub : public query::ToolbarForm {
     Q_OBJECT
 public:
     explicit FrmCstmRemsub(QWidget *parent = nullptr);

@@ -48,7 +48,7 @@ void paintRed(QLineEdit *box)
 } // namespace
 
 FrmFuKuan::FrmFuKuan(QWidget *parent)
-    : VoucherForm(toolbarMember(QStringLiteral("FrmFuKuan")), paymentDescriptor(), parent)
+    : VoucherForm(query::toolbarMember(QStringLiteral("FrmFuKuan")), paymentDescriptor(), parent)
 {
     createControls();
     connectSignals();

@@ -43,7 +43,7 @@ VoucherDescriptor receiptDescriptor()
 } // namespace
 
 Frmhuikuan::Frmhuikuan(QWidget *parent)
-    : VoucherForm(toolbarMember(QStringLiteral("Frmhuikuan")), receiptDescriptor(), parent)
+    : VoucherForm(query::toolbarMember(QStringLiteral("Frmhuikuan")), receiptDescriptor(), parent)
 {
     createControls();
     resize(twips(9945), twips(6600));

@@ -20,7 +20,7 @@ const QString kAmountPattern = QStringLiteral("#,##0.00");
 
 } // namespace
 
-SettlementForm::SettlementForm(const ToolbarMember &member, const VoucherDescriptor &descriptor, QWidget *parent)
+SettlementForm::SettlementForm(const query::ToolbarMember &member, const VoucherDescriptor &descriptor, QWidget *parent)
     : VoucherForm(member, descriptor, parent)
 {
     createControls();

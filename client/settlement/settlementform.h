@@ -20,7 +20,7 @@ class LookupPanel;
 class SettlementForm : public VoucherForm {
     Q_OBJECT
 public:
-    SettlementForm(const ToolbarMember &member, const VoucherDescriptor &descriptor, QWidget *parent = nullptr);
+    SettlementForm(const query::ToolbarMember &member, const VoucherDescriptor &descriptor, QWidget *parent = nullptr);
 
     void clearface() override;
 

@@ -61,8 +61,8 @@ QLineEdit *box(const QString &name, QWidget *parent)
 
 } // namespace
 
-VoucherForm::VoucherForm(const ToolbarMember &member, const VoucherDescriptor &descriptor, QWidget *parent)
-    : ToolbarForm(member, parent), m_descriptor(descriptor)
+VoucherForm::VoucherForm(const query::ToolbarMember &member, const VoucherDescriptor &descriptor, QWidget *parent)
+    : query::ToolbarForm(member, parent), m_descriptor(descriptor)
 {
     // Only focus the clerk moves into the number box starts a new voucher.
     watchClerkFocus();
@@ -183,7 +183,7 @@ void VoucherForm::Form_Load()
     Command3->hide();
     DTPicker1->setDate(parseDate(PubVar.BusinessDate));
     MsgFind->hide();
-    SearchWhere.clear();
+    query::SearchWhere.clear();
     DrawMan->setText(PubVar.OperatorName);
     loadvend();
     Label14->hide();
@@ -192,7 +192,7 @@ void VoucherForm::Form_Load()
 
 void VoucherForm::showEvent(QShowEvent *event)
 {
-    ToolbarForm::showEvent(event);
+    query::ToolbarForm::showEvent(event);
     // Inside the main window the form is activated through its sub-window.
     if (!m_activationHooked) {
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
@@ -433,5 +433,5 @@ bool VoucherForm::eventFilter(QObject *watched, QEvent *event)
     } else if (DataCombo1 && watched == DataCombo1->lineEdit() && event->type() == QEvent::MouseButtonDblClick) {
         DataCombo1_DblClick();
     }
-    return ToolbarForm::eventFilter(watched, event);
+    return query::ToolbarForm::eventFilter(watched, event);
 }

@@ -52,10 +52,10 @@ struct VoucherDescriptor {
 // then posted or voided. It lays out the common boxes, draws numbers, loads a voucher by number or
 // from the list, switches between entry and view mode, voids, and posts the loaded voucher once.
 // A member adds its own boxes, checks and save.
-class VoucherForm : public ToolbarForm {
+class VoucherForm : public query::ToolbarForm {
     Q_OBJECT
 public:
-    VoucherForm(const ToolbarMember &member, const VoucherDescriptor &descriptor, QWidget *parent = nullptr);
+    VoucherForm(const query::ToolbarMember &member, const VoucherDescriptor &descriptor, QWidget *parent = nullptr);
 
     const VoucherDescriptor &descriptor() const { return m_descriptor; }
 

@@ -72,7 +72,7 @@ void paintBlue(QWidget *w)
 
 } // namespace
 
-Frm_PrdPd::Frm_PrdPd(QWidget *parent) : ToolbarForm(toolbarMember(QStringLiteral("Frm_PrdPd")), parent)
+Frm_PrdPd::Frm_PrdPd(QWidget *parent) : query::ToolbarForm(query::toolbarMember(QStringLiteral("Frm_PrdPd")), parent)
 {
     openAtTopLeft();
     createControls();
@@ -157,7 +157,7 @@ void Frm_PrdPd::connectSignals()
 
 void Frm_PrdPd::resizeEvent(QResizeEvent *event)
 {
-    ToolbarForm::resizeEvent(event);
+    query::ToolbarForm::resizeEvent(event);
     const int w = width();
     Pic_Master->setGeometry(0, twips(kMasterTop), w, twips(kMasterHeight));
     const int detailTop = twips(kMasterTop + kMasterHeight);
@@ -174,7 +174,7 @@ void Frm_PrdPd::Form_Load()
     Txt_Responsor->setText(PubVar.OperatorName);
     ProgressBar1->hide();
     MsgFind->hide();
-    SearchWhere.clear();
+    query::SearchWhere.clear();
     DTP_Date->setDate(parseDate(PubVar.BusinessDate));
     Msg_Detail->setCols(kColumns);
     emptyDetailGrid();
@@ -364,7 +364,7 @@ bool Frm_PrdPd::eventFilter(QObject *watched, QEvent *event)
                              !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
         rewrite = !plainF8 && (w == this || isAncestorOf(w));
     }
-    const bool handled = ToolbarForm::eventFilter(watched, event);
+    const bool handled = query::ToolbarForm::eventFilter(watched, event);
     // The person responsible is always the operator, whatever a key did.
     if (rewrite)
         Txt_Responsor->setText(PubVar.OperatorName);

@@ -18,7 +18,7 @@ class TypedKeyGridEditor;
 // of the warehouse numbers the document and lists the products the warehouse holds; the clerk types
 // the counts over the book quantities; the save stores the count, replacing an earlier count of the
 // same warehouse and period.
-class Frm_PrdPd : public ToolbarForm {
+class Frm_PrdPd : public query::ToolbarForm {
     Q_OBJECT
 public:
     explicit Frm_PrdPd(QWidget *parent = nullptr);

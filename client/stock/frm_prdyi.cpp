@@ -61,7 +61,8 @@ void refill(QComboBox *picker, const QList<TransferWarehouse> &warehouses)
 
 } // namespace
 
-Frm_PrdYi::Frm_PrdYi(QWidget *parent) : document::DocumentForm(toolbarMember(QStringLiteral("Frm_PrdYi")), parent)
+Frm_PrdYi::Frm_PrdYi(QWidget *parent)
+    : document::DocumentForm(query::toolbarMember(QStringLiteral("Frm_PrdYi")), parent)
 {
     openAtTopLeft();
     createControls();
@@ -147,7 +148,7 @@ void Frm_PrdYi::resizeEvent(QResizeEvent *event)
 
 void Frm_PrdYi::Form_Load()
 {
-    SearchAccepted = 0;
+    query::SearchAccepted = 0;
     {
         // Setting the login's date is no change of the date: the number box starts empty.
         const QSignalBlocker blocker(DTP_Date);

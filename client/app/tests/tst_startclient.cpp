@@ -46,7 +46,7 @@ void TstStartClient::everyMenuFormIsRegistered()
 
 void TstStartClient::printServerIsInstalled()
 {
-    QVERIFY(createPrintServer());
+    QVERIFY(query::createPrintServer());
 }
 
 void TstStartClient::cleanupTestCase()

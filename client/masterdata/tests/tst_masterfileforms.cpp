@@ -33,7 +33,7 @@ namespace {
 const QString kTrap = QStringLiteral("未名错误请检查单据是否完整或者数据库连接是否正常！");
 const QString kHostile = QStringLiteral("O'Brien -- 1'); DELETE FROM B_PrdFile; --");
 
-void click(ToolbarForm &form, const QString &caption)
+void click(query::ToolbarForm &form, const QString &caption)
 {
     for (QAction *a : form.Toolbar1->actions()) {
         if (a->text() == caption) {
@@ -69,7 +69,7 @@ void leave(QLineEdit *box)
 void answerSearch(int field, const QString &value, bool ok = true)
 {
     QTimer::singleShot(0, [field, value, ok] {
-        auto *dlg = qobject_cast<frmsearch *>(QApplication::activeModalWidget());
+        auto *dlg = qobject_cast<query::frmsearch *>(QApplication::activeModalWidget());
         if (!dlg)
             qFatal("the query dialog is not showing");
         if (ok) {

@@ -41,7 +41,7 @@ const QString kIncomplete = QStringLiteral("信息不全不能保存！");
 // The receipt form with its list query open to the test.
 class ReceiptForm : public FrminvOrder {
 public:
-    using ToolbarForm::ShowList;
+    using query::ToolbarForm::ShowList;
 };
 
 void focusIn(QWidget *w)
@@ -745,11 +745,11 @@ void TstFrminvOrder::listedReceiptLoadsOnDoubleClick()
     otherPeriod.iperiod = 4;
     addReceipt(*m_set, otherPeriod, {{QStringLiteral("P1"), 9}});
 
-    SearchWhere.clear();
-    SearchClause clause;
+    query::SearchWhere.clear();
+    query::SearchClause clause;
     clause.expression = QStringLiteral("VW_In_InDetail.PurCode");
     clause.value = kContract;
-    SearchWhere.append(clause);
+    query::SearchWhere.append(clause);
     m_form->ShowList();
     FlexGrid *list = m_form->MsgFind;
     QVERIFY(!list->isHidden());
@@ -767,7 +767,7 @@ void TstFrminvOrder::listedReceiptLoadsOnDoubleClick()
     QCOMPARE(m_form->Msg_Detail->Rows(), 4);
     QVERIFY(!m_form->PurCode->isEnabled());
     QCOMPARE(m_form->closeAction()->text(), QStringLiteral("退出"));
-    SearchWhere.clear();
+    query::SearchWhere.clear();
 }
 
 void TstFrminvOrder::buttonsOpenContractAndVendor()

@@ -403,22 +403,23 @@ void TstPurchaseContractStore::listIncludesVoidAndKeepsThePeriod()
 
     // The contract's list as the frame runs it: an OR inside the condition must not reach past the
     // period filter, and void contracts are listed.
-    const ToolbarMember &member = toolbarMember(QStringLiteral("FrmPurOrder"));
-    SearchCondition where;
-    where.append({SearchJoin::And,
+    const query::ToolbarMember &member = query::toolbarMember(QStringLiteral("FrmPurOrder"));
+    query::SearchCondition where;
+    where.append({query::SearchJoin::And,
                   QStringLiteral("VW_Pur_Detail.numid"),
-                  SearchFieldKind::Plain,
-                  SearchRelation::Equal,
+                  query::SearchFieldKind::Plain,
+                  query::SearchRelation::Equal,
                   QStringLiteral("1"),
                   {}});
-    where.append({SearchJoin::Or,
+    where.append({query::SearchJoin::Or,
                   QStringLiteral("VW_Pur_Detail.numid"),
-                  SearchFieldKind::Plain,
-                  SearchRelation::Equal,
+                  query::SearchFieldKind::Plain,
+                  query::SearchRelation::Equal,
                   QStringLiteral("2"),
                   {}});
-    const QList<QVariantList> rows = runListQuery(cs, listQuerySql(member.select, where, member.periodFilter, 2024, 3,
-                                                                   {QStringLiteral("VW_Pur_Detail.numid"), true}));
+    const QList<QVariantList> rows =
+        query::runListQuery(cs, query::listQuerySql(member.select, where, member.periodFilter, 2024, 3,
+                                                    {QStringLiteral("VW_Pur_Detail.numid"), true}));
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[0].size(), 12);
     QCOMPARE(rows[0][0].toInt(), 2);

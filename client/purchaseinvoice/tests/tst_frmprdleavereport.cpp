@@ -76,7 +76,7 @@ void TstFrmPrdLeaveReport::cleanup()
     delete m_form;
     m_form = nullptr;
     m_set.reset();
-    SearchWhere.clear();
+    query::SearchWhere.clear();
 }
 
 void TstFrmPrdLeaveReport::listsTheVendorsOpenGoods()

@@ -682,7 +682,7 @@ void TstFrmPurInvoice::listsAndPicks()
 {
     MsgBoxScript boxes;
     const qint64 id = storeThreeLines();
-    SearchWhere.clear();
+    query::SearchWhere.clear();
     // Cancel right after the form opened: there is no condition to run.
     QTimer::singleShot(
         0, [] { QApplication::activeModalWidget()->findChild<QPushButton *>(QStringLiteral("Command4"))->click(); });
@@ -692,10 +692,10 @@ void TstFrmPurInvoice::listsAndPicks()
     QVERIFY(m_form->MsgFind->isHidden());
 
     // Cancel with a condition left from before lists with it.
-    SearchClause clause;
+    query::SearchClause clause;
     clause.expression = QStringLiteral("Purinvoice_Search.PurInvoiceIDTrue");
     clause.value = QStringLiteral("F0003");
-    SearchWhere.append(clause);
+    query::SearchWhere.append(clause);
     QTimer::singleShot(
         0, [] { QApplication::activeModalWidget()->findChild<QPushButton *>(QStringLiteral("Command4"))->click(); });
     button(QStringLiteral("find"))->trigger();

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using namespace query;
+
 namespace {
 
 void useStockInFields()

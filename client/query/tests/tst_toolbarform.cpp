@@ -27,6 +27,8 @@
 #include <functional>
 #include <memory>
 
+using namespace query;
+
 namespace {
 
 // A form on the frame over the fixture table q_list; it records the steps the frame hands it.

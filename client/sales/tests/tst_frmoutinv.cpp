@@ -42,7 +42,7 @@ const QString kIncomplete = QStringLiteral("出库单 | information | 信息不�
 // The note form with its list query open to the test.
 class NoteForm : public FrmOutInv {
 public:
-    using ToolbarForm::ShowList;
+    using query::ToolbarForm::ShowList;
 };
 
 void focusIn(QWidget *w)
@@ -697,11 +697,11 @@ void TstFrmOutInv::listedNoteLoadsOnDoubleClick()
     otherPeriod.iperiod = 4;
     addNote(*m_set, otherPeriod, {{QStringLiteral("P1"), 9}});
 
-    SearchWhere.clear();
-    SearchClause clause;
+    query::SearchWhere.clear();
+    query::SearchClause clause;
     clause.expression = QStringLiteral("VW_Prd_OutInv.SALECode");
     clause.value = kOrder;
-    SearchWhere.append(clause);
+    query::SearchWhere.append(clause);
     m_form->ShowList();
     FlexGrid *list = m_form->MsgFind;
     QVERIFY(!list->isHidden());
@@ -725,7 +725,7 @@ void TstFrmOutInv::listedNoteLoadsOnDoubleClick()
     QCOMPARE(m_form->Msg_Detail->Rows(), 4);
     QVERIFY(!m_form->PurCode->isEnabled());
     QCOMPARE(m_form->closeAction()->text(), QStringLiteral("退出"));
-    SearchWhere.clear();
+    query::SearchWhere.clear();
 }
 
 void TstFrmOutInv::buttonsOpenOrderAndCustomer()

@@ -307,7 +307,7 @@ void TstFrmSaleOrder::saveRefusals_data()
                                                                  << "第4行和第3行重复！" << false << -1 << -1;
     QTest::newRow("no price") << "no price"
                               << "第3行,第3列输入不完整！" << false << 3 << 3;
-    QTest::newRow("tax no number") << "tax no number" << kTrapText << true << -1 << -1;
+    QTest::newRow("tax no number") << "tax no number" << query::kTrapText << true << -1 << -1;
     QTest::newRow("code taken") << "code taken"
                                 << "该单据已经存在请选择其他单据号!" << true << -1 << -1;
 }

@@ -382,17 +382,17 @@ void TstSalesOrderStore::listKeepsThePeriodWithOneRowPerLine()
     save(sampleHeader(QStringLiteral("S24040001"), 2024, 4));
     QCOMPARE(approveSalesOrder(cs, first, QStringLiteral("张三")), OrderChange::Done);
 
-    const ToolbarMember &member = toolbarMember(QStringLiteral("FrmSaleOrder"));
-    SearchCondition where;
-    where.append({SearchJoin::And,
+    const query::ToolbarMember &member = query::toolbarMember(QStringLiteral("FrmSaleOrder"));
+    query::SearchCondition where;
+    where.append({query::SearchJoin::And,
                   QStringLiteral("VW_Sale_OrderDetail.CSTMID"),
-                  SearchFieldKind::Customer,
-                  SearchRelation::Equal,
+                  query::SearchFieldKind::Customer,
+                  query::SearchRelation::Equal,
                   QStringLiteral("C01010001"),
                   {}});
     const QList<QVariantList> rows =
-        runListQuery(cs, listQuerySql(member.select, where, member.periodFilter, 2024, 3,
-                                      {QStringLiteral("VW_Sale_OrderDetail.numid"), false}));
+        query::runListQuery(cs, query::listQuerySql(member.select, where, member.periodFilter, 2024, 3,
+                                                    {QStringLiteral("VW_Sale_OrderDetail.numid"), false}));
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[0].size(), 13);
     QCOMPARE(rows[0][0].toLongLong(), 1);
@@ -405,24 +405,25 @@ void TstSalesOrderStore::listKeepsThePeriodWithOneRowPerLine()
     QCOMPARE(rows[2][12].toDouble(), 100.0);
 
     // The order code is offered as "合同编码".
-    SearchCondition byCode;
-    byCode.append({SearchJoin::And,
+    query::SearchCondition byCode;
+    byCode.append({query::SearchJoin::And,
                    QStringLiteral("VW_Sale_OrderDetail.SaleCode"),
-                   SearchFieldKind::Plain,
-                   SearchRelation::Equal,
+                   query::SearchFieldKind::Plain,
+                   query::SearchRelation::Equal,
                    QStringLiteral("S24030002"),
                    {}});
-    QCOMPARE(runListQuery(cs, listQuerySql(member.select, byCode, true, 2024, 3, {})).size(), 1);
+    QCOMPARE(query::runListQuery(cs, query::listQuerySql(member.select, byCode, true, 2024, 3, {})).size(), 1);
     // The number field compares as a number.
-    SearchCondition byNumber;
-    byNumber.append({SearchJoin::And,
+    query::SearchCondition byNumber;
+    byNumber.append({query::SearchJoin::And,
                      QStringLiteral("VW_Sale_OrderDetail.numid"),
-                     SearchFieldKind::Plain,
-                     SearchRelation::Greater,
+                     query::SearchFieldKind::Plain,
+                     query::SearchRelation::Greater,
                      QStringLiteral("1.5"),
                      {},
-                     SearchValueType::Number});
-    const QList<QVariantList> second = runListQuery(cs, listQuerySql(member.select, byNumber, true, 2024, 3, {}));
+                     query::SearchValueType::Number});
+    const QList<QVariantList> second =
+        query::runListQuery(cs, query::listQuerySql(member.select, byNumber, true, 2024, 3, {}));
     QCOMPARE(second.size(), 1);
     QCOMPARE(second[0][2].toString(), QStringLiteral("S24030002"));
 }

@@ -37,7 +37,7 @@ void focusIn(QWidget *w)
     QApplication::sendEvent(w, &e);
 }
 
-void clickTool(ToolbarForm *form, const QString &caption)
+void clickTool(query::ToolbarForm *form, const QString &caption)
 {
     for (QAction *a : form->Toolbar1->actions())
         if (a->text() == caption) {

@@ -19,6 +19,8 @@
 #include "platform/workbook/xlsx_reader.h"
 #include "platform/workbook/xlsx_writer.h"
 
+using namespace query;
+
 Q_DECLARE_METATYPE(Paper)
 Q_DECLARE_METATYPE(Orientation)
 
