@@ -22,7 +22,7 @@ void registerClientForms()
     query::installPrintServer();
     registerShellForms();
     registerAccountForms();
-    registerMasterDataForms();
+    masterdata::registerMasterDataForms();
     registerPurchaseForms();
     registerSalesForms();
     registerStockForms();

@@ -11,9 +11,9 @@ struct PartySource {
     QString codeColumn;
 };
 
-PartySource sourceOf(PartyKind kind)
+PartySource sourceOf(masterdata::PartyKind kind)
 {
-    if (kind == PartyKind::Customer)
+    if (kind == masterdata::PartyKind::Customer)
         return {QStringLiteral("B_CstmDetail"), QStringLiteral("CstmID")};
     return {QStringLiteral("B_VercherDetail"), QStringLiteral("VencherID")};
 }
@@ -29,7 +29,7 @@ QStringList firstColumn(QSqlQuery &q)
 
 } // namespace
 
-QStringList partyProvinces(const QString &connString, PartyKind kind)
+QStringList partyProvinces(const QString &connString, masterdata::PartyKind kind)
 {
     const PartySource src = sourceOf(kind);
     Db conn(connString);
@@ -40,7 +40,7 @@ QStringList partyProvinces(const QString &connString, PartyKind kind)
     return firstColumn(q);
 }
 
-QStringList partyCities(const QString &connString, PartyKind kind, const QString &province)
+QStringList partyCities(const QString &connString, masterdata::PartyKind kind, const QString &province)
 {
     const PartySource src = sourceOf(kind);
     Db conn(connString);
@@ -52,7 +52,8 @@ QStringList partyCities(const QString &connString, PartyKind kind, const QString
     return firstColumn(q);
 }
 
-QList<PartyEntry> partiesOfCity(const QString &connString, PartyKind kind, const QString &province, const QString &city)
+QList<PartyEntry> partiesOfCity(const QString &connString, masterdata::PartyKind kind, const QString &province,
+                                const QString &city)
 {
     const PartySource src = sourceOf(kind);
     Db conn(connString);

@@ -27,15 +27,15 @@ constexpr int kTagRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
 constexpr int kKeyRole = Qt::UserRole + 2;
 
-QString partyLetter(PartyKind kind)
+QString partyLetter(masterdata::PartyKind kind)
 {
-    return kind == PartyKind::Customer ? QStringLiteral("C") : QStringLiteral("V");
+    return kind == masterdata::PartyKind::Customer ? QStringLiteral("C") : QStringLiteral("V");
 }
 
 } // namespace
 
-PartyTreePicker::PartyTreePicker(PartyKind kind, const QString &captionName, QLineEdit *codeBox, QLineEdit *nameBox,
-                                 QWidget *parent)
+PartyTreePicker::PartyTreePicker(masterdata::PartyKind kind, const QString &captionName, QLineEdit *codeBox,
+                                 QLineEdit *nameBox, QWidget *parent)
     : QFrame(parent), m_kind(kind), m_codeBox(codeBox), m_nameBox(nameBox)
 {
     setObjectName(QStringLiteral("part5"));
@@ -45,8 +45,9 @@ PartyTreePicker::PartyTreePicker(PartyKind kind, const QString &captionName, QLi
     setPalette(p);
     setAutoFillBackground(true);
 
-    caption = new QLabel(
-        kind == PartyKind::Customer ? QStringLiteral("[客户助选栏]") : QStringLiteral("[供应商助选栏]"), this);
+    caption = new QLabel(kind == masterdata::PartyKind::Customer ? QStringLiteral("[客户助选栏]")
+                                                                 : QStringLiteral("[供应商助选栏]"),
+                         this);
     caption->setObjectName(captionName);
     QPalette lp = caption->palette();
     lp.setColor(QPalette::WindowText, Qt::white);

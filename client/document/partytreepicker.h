@@ -23,7 +23,7 @@ class PartyTreePicker : public QFrame {
 public:
     // captionName names the caption label ("Label7" on the contract). The boxes may be null when the
     // form takes the pick from the signals.
-    PartyTreePicker(PartyKind kind, const QString &captionName, QLineEdit *codeBox, QLineEdit *nameBox,
+    PartyTreePicker(masterdata::PartyKind kind, const QString &captionName, QLineEdit *codeBox, QLineEdit *nameBox,
                     QWidget *parent);
 
     // Empties the tree and adds the province roots; the form's load calls it once.
@@ -33,7 +33,7 @@ public:
     void setAddressNodes(bool on) { m_addressNodes = on; }
     void showPanel();
 
-    PartyKind kind() const { return m_kind; }
+    masterdata::PartyKind kind() const { return m_kind; }
     // Whether a click on a province or city empties the two boxes (the default) or leaves them.
     void setOtherNodesClear(bool on) { m_otherNodesClear = on; }
 
@@ -67,7 +67,7 @@ private:
     void setImage(QTreeWidgetItem *node, const QString &image);
     void reportFailure(const QString &description);
 
-    PartyKind m_kind;
+    masterdata::PartyKind m_kind;
     QLineEdit *m_codeBox;
     QLineEdit *m_nameBox;
     QHash<QString, QIcon> m_images; // ImageList3

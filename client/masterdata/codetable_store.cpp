@@ -3,6 +3,8 @@
 #include "platform/db/db.h"
 #include "platform/text/format.h"
 
+namespace masterdata {
+
 namespace {
 
 QStringList keyColumnsOf(const CodeTableDef &def)
@@ -212,3 +214,5 @@ QString codeCellText(CodeColumnType type, const QVariant &value)
         return plainNumber(doubleValue(value));
     return value.toString();
 }
+
+} // namespace masterdata

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+namespace masterdata {
+
 namespace {
 
 const QString kReady = QStringLiteral("操作状态：就绪");
@@ -174,3 +176,5 @@ void CodeTableForm::closeEvent(QCloseEvent *event)
     Adodc1->submitNewLine();
     QWidget::closeEvent(event);
 }
+
+} // namespace masterdata

@@ -24,6 +24,8 @@
 
 #include <stdexcept>
 
+namespace masterdata {
+
 namespace {
 
 constexpr int kRowTop = 300;
@@ -311,3 +313,5 @@ void FrmPrd::del()
     deleteRecord(QStringLiteral("您确信删除该信息！"), QStringLiteral("该产品信息已经存在帐务不能删除！"),
                  [&] { return deleteProduct(PubVar.ConnString, code); });
 }
+
+} // namespace masterdata

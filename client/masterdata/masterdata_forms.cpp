@@ -9,6 +9,8 @@
 #include "client/shell/accounts/limitmodule.h"
 #include "platform/ui/formregistry.h"
 
+namespace masterdata {
+
 namespace {
 
 template <class Form> void registerForm(const QString &name)
@@ -70,3 +72,5 @@ void showCustomerCard(const QString &cstmId)
     if (auto *form = qobject_cast<Frmcstm *>(FormRegistry::instance().existing(QStringLiteral("Frmcstm"))))
         form->loadvendinfor(cstmId);
 }
+
+} // namespace masterdata

@@ -10,6 +10,8 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 
+namespace masterdata {
+
 MasterFileForm::MasterFileForm(const QString &formName, QWidget *parent)
     : query::ToolbarForm(query::toolbarMember(formName), parent)
 {
@@ -140,3 +142,5 @@ QPlainTextEdit *MasterFileForm::addMemo(QWidget *parent, const QString &name, in
     memo->setTabChangesFocus(true);
     return memo;
 }
+
+} // namespace masterdata

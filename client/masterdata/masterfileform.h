@@ -11,6 +11,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
 
+namespace masterdata {
+
 // The frame of the product, customer and vendor editors: one record in boxes on the panel Picture1,
 // saved by inserting it or, after a question, updating it; deleted after a confirmation unless
 // other data uses it; found through the query dialog into MsgFind, from which a double click loads
@@ -57,3 +59,5 @@ protected:
     QPlainTextEdit *addMemo(QWidget *parent, const QString &name, int left, int top, int width, int height,
                             bool scrollBar);
 };
+
+} // namespace masterdata

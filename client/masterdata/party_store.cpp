@@ -2,6 +2,8 @@
 
 #include "platform/db/db.h"
 
+namespace masterdata {
+
 namespace {
 
 // The fixed names of each kind; the only identifiers these statements are built from.
@@ -197,3 +199,5 @@ DeleteOutcome deleteParty(const QString &connString, PartyKind kind, const QStri
     tx.commit();
     return DeleteOutcome::Deleted;
 }
+
+} // namespace masterdata

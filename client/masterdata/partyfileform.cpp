@@ -10,6 +10,8 @@
 #include "platform/db/db.h"
 #include "platform/ui/twips.h"
 
+namespace masterdata {
+
 namespace {
 
 constexpr int kRowTop = 240;
@@ -265,3 +267,5 @@ void PartyFileForm::deleteCard(const QString &question, const QString &refusal)
     const PartyKind k = m_card.kind;
     deleteRecord(question, refusal, [&] { return deleteParty(PubVar.ConnString, k, code); });
 }
+
+} // namespace masterdata

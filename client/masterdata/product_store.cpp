@@ -3,6 +3,8 @@
 #include "platform/db/db.h"
 #include "platform/text/format.h"
 
+namespace masterdata {
+
 namespace {
 
 ProductRecord readProduct(const QSqlQuery &q)
@@ -129,3 +131,5 @@ ProductGridRows productGridRows(const QString &connString)
     q.finish();
     return grid;
 }
+
+} // namespace masterdata

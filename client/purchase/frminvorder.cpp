@@ -308,7 +308,7 @@ void FrminvOrder::Command1_Click()
 void FrminvOrder::Command2_Click()
 {
     if (!VencherID->text().isEmpty())
-        showVendorCard(VencherID->text());
+        masterdata::showVendorCard(VencherID->text());
 }
 
 void FrminvOrder::Command3_Click()

@@ -81,8 +81,8 @@ void FrmPurOrder::createControls()
     NavorelButton1->move(VencherID->geometry().right() - NavorelButton1->width(), VencherID->y());
     VencherID->setTextMargins(0, 0, NavorelButton1->width(), 0);
 
-    part5 =
-        new document::PartyTreePicker(PartyKind::Vendor, QStringLiteral("Label7"), VencherID, VencherName, Picture1);
+    part5 = new document::PartyTreePicker(masterdata::PartyKind::Vendor, QStringLiteral("Label7"), VencherID,
+                                          VencherName, Picture1);
     // Under the vendor code box, kept inside the form's right edge.
     part5->setGeometry(twips(11520 - 3780), Frame1->y() + VencherID->y() + VencherID->height(), twips(3600),
                        twips(4200));
@@ -346,7 +346,7 @@ void FrmPurOrder::Command2_Click()
     if (VencherID->text().isEmpty())
         return;
     try {
-        showVendorCard(VencherID->text());
+        masterdata::showVendorCard(VencherID->text());
     } catch (const DbError &e) {
         tell(e.description());
     }

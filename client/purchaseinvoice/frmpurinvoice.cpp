@@ -187,7 +187,8 @@ void FrmPurInvoice::createControls()
     Command2 = addButton(QStringLiteral("Command2"), QStringLiteral("查看供应商信息"), 1620);
     Command2->resize(twips(1500), Command2->height());
 
-    part5 = new document::PartyTreePicker(PartyKind::Vendor, QStringLiteral("part5Caption"), Text3, Label3, Picture1);
+    part5 = new document::PartyTreePicker(masterdata::PartyKind::Vendor, QStringLiteral("part5Caption"), Text3, Label3,
+                                          Picture1);
     part5->setOtherNodesClear(false);
     part5->setGeometry(twips(1200), twips(900), twips(3600), twips(3600));
     Pseller = new BuyerPanel(kCaption, Picture1);
@@ -618,7 +619,7 @@ void FrmPurInvoice::Command1_Click()
 void FrmPurInvoice::Command2_Click()
 {
     if (!Text3->text().isEmpty())
-        showVendorCard(Text3->text());
+        masterdata::showVendorCard(Text3->text());
 }
 
 void FrmPurInvoice::extraButton(QAction *button)

@@ -291,7 +291,7 @@ void FrmOutInv::Command1_Click()
 void FrmOutInv::Command2_Click()
 {
     if (!VencherID->text().isEmpty())
-        showCustomerCard(VencherID->text());
+        masterdata::showCustomerCard(VencherID->text());
 }
 
 void FrmOutInv::Command3_Click()

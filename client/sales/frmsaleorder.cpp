@@ -117,7 +117,8 @@ void FrmSaleOrder::createControls()
     NavorelButton1 = document::makePickerButton(QStringLiteral("NavorelButton1"), Frame1);
     NavorelButton1->move(CstmID->geometry().right() - NavorelButton1->width(), CstmID->y());
     CstmID->setTextMargins(0, 0, NavorelButton1->width(), 0);
-    part5 = new document::PartyTreePicker(PartyKind::Customer, QStringLiteral("Label14"), CstmID, CstmName, Picture1);
+    part5 = new document::PartyTreePicker(masterdata::PartyKind::Customer, QStringLiteral("Label14"), CstmID, CstmName,
+                                          Picture1);
 
     setDetailHeadings(kDetailHeadings, kColumns);
     detailEditing->setColumnEditor(0, Txt_Edit);
@@ -505,11 +506,11 @@ bool FrmSaleOrder::eventFilter(QObject *watched, QEvent *event)
         startNewDocument();
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == DataCombo1->lineEdit())
-            showMasterDataForm(QStringLiteral("FrmSendType"));
+            masterdata::showMasterDataForm(QStringLiteral("FrmSendType"));
         else if (watched == DataCombo3->lineEdit())
-            showMasterDataForm(QStringLiteral("FrmSeller"));
+            masterdata::showMasterDataForm(QStringLiteral("FrmSeller"));
         else if (watched == SaleRate)
-            showMasterDataForm(QStringLiteral("FrmCompany"));
+            masterdata::showMasterDataForm(QStringLiteral("FrmCompany"));
     }
     return document::DocumentForm::eventFilter(watched, event);
 }

@@ -92,7 +92,7 @@ void FrmSGInfor::Form_Load()
 {
     try {
         const QSignalBlocker blocker(Priovice);
-        for (const LookupEntry &p : provinceEntries(PubVar.ConnString))
+        for (const masterdata::LookupEntry &p : masterdata::provinceEntries(PubVar.ConnString))
             Priovice->addItem(p.name, p.id);
         Priovice->setCurrentIndex(-1);
     } catch (const DbError &e) {
@@ -119,7 +119,8 @@ void FrmSGInfor::Priovice_Click(int index)
         return;
     City->clear();
     try {
-        for (const LookupEntry &c : cityEntries(PubVar.ConnString, Priovice->itemData(index).toInt()))
+        for (const masterdata::LookupEntry &c :
+             masterdata::cityEntries(PubVar.ConnString, Priovice->itemData(index).toInt()))
             City->addItem(c.name, c.id);
     } catch (const DbError &e) {
         tell(e.description());

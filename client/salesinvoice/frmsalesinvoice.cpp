@@ -243,7 +243,8 @@ void FrmSalesInvoice::createHeader()
 
 void FrmSalesInvoice::createPanels()
 {
-    part5 = new document::PartyTreePicker(PartyKind::Customer, QStringLiteral("Label21"), nullptr, nullptr, this);
+    part5 = new document::PartyTreePicker(masterdata::PartyKind::Customer, QStringLiteral("Label21"), nullptr, nullptr,
+                                          this);
     part5->setAddressNodes(true);
     part5->setGeometry(twips(1080), twips(kHeaderTop + 1560), twips(4200), twips(3600));
     part5->caption->installEventFilter(this);

@@ -21,8 +21,8 @@ namespace {
 
 VoucherDescriptor purchaseSettlementDescriptor()
 {
-    VoucherDescriptor d =
-        SettlementForm::settlementDescriptor(document::NumberedDocument::PurchaseSettlement, PartyKind::Vendor);
+    VoucherDescriptor d = SettlementForm::settlementDescriptor(document::NumberedDocument::PurchaseSettlement,
+                                                               masterdata::PartyKind::Vendor);
     d.deleteRefusal = QStringLiteral("该单据已经记帐或者作废!");
     d.deleteRefusesVoid = true;
     d.partyCodeCaption = QStringLiteral("供应商编码");

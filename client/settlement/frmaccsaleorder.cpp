@@ -19,8 +19,8 @@ namespace {
 
 VoucherDescriptor salesSettlementDescriptor()
 {
-    VoucherDescriptor d =
-        SettlementForm::settlementDescriptor(document::NumberedDocument::SalesSettlement, PartyKind::Customer);
+    VoucherDescriptor d = SettlementForm::settlementDescriptor(document::NumberedDocument::SalesSettlement,
+                                                               masterdata::PartyKind::Customer);
     d.deleteRefusal = QStringLiteral("该单据已经记帐!");
     d.partyCodeCaption = QStringLiteral("客户编码");
     d.partyNameCaption = QStringLiteral("客户名称");

@@ -22,7 +22,7 @@ VoucherDescriptor paymentDescriptor()
     VoucherDescriptor d;
     d.document = document::NumberedDocument::VendorPayment;
     d.letter = QStringLiteral("P");
-    d.party = PartyKind::Vendor;
+    d.party = masterdata::PartyKind::Vendor;
     d.deleteRefusal = QStringLiteral("该单据已经记帐或者作废!");
     d.deleteRefusesVoid = true;
     d.dateCaption = QStringLiteral("单据日期");

@@ -25,7 +25,7 @@ VoucherDescriptor receiptDescriptor()
     VoucherDescriptor d;
     d.document = document::NumberedDocument::CustomerReceipt;
     d.letter = QStringLiteral("H");
-    d.party = PartyKind::Customer;
+    d.party = masterdata::PartyKind::Customer;
     d.deleteRefusal = QStringLiteral("该单据已经记帐!");
     d.dateCaption = QStringLiteral("结算日期");
     d.codeCaption = QStringLiteral("结算单");

@@ -27,7 +27,7 @@ SettlementForm::SettlementForm(const query::ToolbarMember &member, const Voucher
     connectSignals();
 }
 
-VoucherDescriptor SettlementForm::settlementDescriptor(document::NumberedDocument document, PartyKind party)
+VoucherDescriptor SettlementForm::settlementDescriptor(document::NumberedDocument document, masterdata::PartyKind party)
 {
     VoucherDescriptor d;
     d.document = document;

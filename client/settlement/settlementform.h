@@ -25,7 +25,7 @@ public:
     void clearface() override;
 
     // What both settlements fix of the frame: letter "A", captions, the amount box and the layout.
-    static VoucherDescriptor settlementDescriptor(document::NumberedDocument document, PartyKind party);
+    static VoucherDescriptor settlementDescriptor(document::NumberedDocument document, masterdata::PartyKind party);
 
     QLineEdit *Text2 = nullptr; // the invoice's number
     NavorelButton *NavorelButton2 = nullptr;

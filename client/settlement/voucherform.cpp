@@ -238,7 +238,7 @@ void VoucherForm::NavorelButton1_Click()
 
 void VoucherForm::DataCombo1_DblClick()
 {
-    showMasterDataForm(typeEditor());
+    masterdata::showMasterDataForm(typeEditor());
 }
 
 void VoucherForm::Getcode()

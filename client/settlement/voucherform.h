@@ -23,7 +23,7 @@ class QPushButton;
 struct VoucherDescriptor {
     document::NumberedDocument document = document::NumberedDocument::VendorPayment;
     QString letter;
-    PartyKind party = PartyKind::Vendor;
+    masterdata::PartyKind party = masterdata::PartyKind::Vendor;
     QString deleteRefusal;          // "删除" on a posted voucher
     bool deleteRefusesVoid = false; // ... and on a void one
     QString dateCaption;

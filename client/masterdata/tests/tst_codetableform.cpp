@@ -15,6 +15,8 @@
 
 #include <memory>
 
+using namespace masterdata;
+
 namespace {
 
 QStringList classCodes(const TestAccountSet &set)

@@ -28,6 +28,8 @@
 
 #include <memory>
 
+using namespace masterdata;
+
 namespace {
 
 const QString kTrap = QStringLiteral("未名错误请检查单据是否完整或者数据库连接是否正常！");

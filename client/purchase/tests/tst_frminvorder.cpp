@@ -773,7 +773,7 @@ void TstFrminvOrder::listedReceiptLoadsOnDoubleClick()
 void TstFrminvOrder::buttonsOpenContractAndVendor()
 {
     registerPurchaseForms();
-    registerMasterDataForms();
+    masterdata::registerMasterDataForms();
     FormRegistry &registry = FormRegistry::instance();
     // Empty boxes open nothing.
     QTest::mouseClick(m_form->Command1, Qt::LeftButton);
@@ -784,7 +784,7 @@ void TstFrminvOrder::buttonsOpenContractAndVendor()
     QTest::mouseClick(m_form->Command1, Qt::LeftButton);
     QTest::mouseClick(m_form->Command2, Qt::LeftButton);
     auto *contract = qobject_cast<FrmPurOrder *>(registry.existing(QStringLiteral("FrmPurOrder")));
-    auto *vendor = qobject_cast<FrmVendMGT *>(registry.existing(QStringLiteral("FrmVendMGT")));
+    auto *vendor = qobject_cast<masterdata::FrmVendMGT *>(registry.existing(QStringLiteral("FrmVendMGT")));
     QVERIFY(contract && vendor);
     QCOMPARE(contract->PurCode->text(), kContract);
     QCOMPARE(vendor->TVencherID->text(), kVendor);

@@ -591,13 +591,14 @@ void TstFrmPurOrder::shortcutsAskTheTargetsRight()
     QFETCH(bool, opens);
     PubVar.LoginAccount = account;
     PubVar.SystemName = QStringLiteral("进销存管理");
-    registerMasterDataForms();
+    masterdata::registerMasterDataForms();
     m_form->VencherID->setText(QStringLiteral("V31010001"));
     MsgBoxScript script;
     if (!opens)
         script.answer(MsgBoxResult::Ok);
     QTest::mouseClick(m_form->Command2, Qt::LeftButton);
-    auto *vendor = qobject_cast<FrmVendMGT *>(FormRegistry::instance().existing(QStringLiteral("FrmVendMGT")));
+    auto *vendor =
+        qobject_cast<masterdata::FrmVendMGT *>(FormRegistry::instance().existing(QStringLiteral("FrmVendMGT")));
     QCOMPARE(vendor != nullptr, opens);
     if (vendor)
         QCOMPARE(vendor->VencherName->text(), QStringLiteral("华东机电公司"));

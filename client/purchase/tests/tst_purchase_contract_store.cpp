@@ -464,7 +464,7 @@ void TstPurchaseContractStore::productLookupByMnemonic()
 void TstPurchaseContractStore::partyTreeByProvinceAndCity()
 {
     const QString cs = m_set->connString();
-    QVERIFY(document::partyProvinces(cs, PartyKind::Vendor).isEmpty());
+    QVERIFY(document::partyProvinces(cs, masterdata::PartyKind::Vendor).isEmpty());
     insertVendor(QStringLiteral("V11010001"), QStringLiteral("京朝"), QStringLiteral("北京"), QStringLiteral("朝阳 "));
     insertVendor(QStringLiteral("V11010002"), QStringLiteral("京朝二"), QStringLiteral("北京"), QStringLiteral("朝阳"));
     insertVendor(QStringLiteral("V21130001"), QStringLiteral("辽朝"), QStringLiteral("辽宁"), QStringLiteral("朝阳"));
@@ -472,22 +472,25 @@ void TstPurchaseContractStore::partyTreeByProvinceAndCity()
     insertVendor(QStringLiteral("V31010001"), QStringLiteral("O'Neil"), QStringLiteral("上'海"),
                  QStringLiteral("浦'东"));
 
-    QCOMPARE(document::partyProvinces(cs, PartyKind::Vendor), (QStringList{"上'海", "北京", "辽宁"}));
-    QCOMPARE(document::partyCities(cs, PartyKind::Vendor, QStringLiteral("北京")), QStringList{"朝阳"});
-    QCOMPARE(document::partyCities(cs, PartyKind::Vendor, QStringLiteral("辽宁")), (QStringList{"朝阳", "沈阳"}));
+    QCOMPARE(document::partyProvinces(cs, masterdata::PartyKind::Vendor), (QStringList{"上'海", "北京", "辽宁"}));
+    QCOMPARE(document::partyCities(cs, masterdata::PartyKind::Vendor, QStringLiteral("北京")), QStringList{"朝阳"});
+    QCOMPARE(document::partyCities(cs, masterdata::PartyKind::Vendor, QStringLiteral("辽宁")),
+             (QStringList{"朝阳", "沈阳"}));
 
     const QList<document::PartyEntry> beijing =
-        document::partiesOfCity(cs, PartyKind::Vendor, QStringLiteral("北京"), QStringLiteral("朝阳"));
+        document::partiesOfCity(cs, masterdata::PartyKind::Vendor, QStringLiteral("北京"), QStringLiteral("朝阳"));
     QCOMPARE(beijing.size(), 2);
     QCOMPARE(beijing[0].code, QStringLiteral("V11010001"));
     QCOMPARE(beijing[1].shortName, QStringLiteral("京朝二"));
     const QList<document::PartyEntry> liaoning =
-        document::partiesOfCity(cs, PartyKind::Vendor, QStringLiteral("辽宁"), QStringLiteral("朝阳"));
+        document::partiesOfCity(cs, masterdata::PartyKind::Vendor, QStringLiteral("辽宁"), QStringLiteral("朝阳"));
     QCOMPARE(liaoning.size(), 1);
     QCOMPARE(liaoning[0].code, QStringLiteral("V21130001"));
     // Apostrophes in names are only values.
-    QCOMPARE(document::partiesOfCity(cs, PartyKind::Vendor, QStringLiteral("上'海"), QStringLiteral("浦'东")).size(),
-             1);
+    QCOMPARE(
+        document::partiesOfCity(cs, masterdata::PartyKind::Vendor, QStringLiteral("上'海"), QStringLiteral("浦'东"))
+            .size(),
+        1);
 }
 
 QTEST_GUILESS_MAIN(TstPurchaseContractStore)

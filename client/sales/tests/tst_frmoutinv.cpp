@@ -731,7 +731,7 @@ void TstFrmOutInv::listedNoteLoadsOnDoubleClick()
 void TstFrmOutInv::buttonsOpenOrderAndCustomer()
 {
     registerSalesForms();
-    registerMasterDataForms();
+    masterdata::registerMasterDataForms();
     FormRegistry &registry = FormRegistry::instance();
     // Empty boxes open nothing.
     QTest::mouseClick(m_form->Command1, Qt::LeftButton);
@@ -742,7 +742,7 @@ void TstFrmOutInv::buttonsOpenOrderAndCustomer()
     QTest::mouseClick(m_form->Command1, Qt::LeftButton);
     QTest::mouseClick(m_form->Command2, Qt::LeftButton);
     auto *order = qobject_cast<FrmSaleOrder *>(registry.existing(QStringLiteral("FrmSaleOrder")));
-    auto *customer = qobject_cast<Frmcstm *>(registry.existing(QStringLiteral("Frmcstm")));
+    auto *customer = qobject_cast<masterdata::Frmcstm *>(registry.existing(QStringLiteral("Frmcstm")));
     QVERIFY(order && customer);
     QCOMPARE(order->SaleCode->text(), kOrder);
     QCOMPARE(customer->TCstmID->text(), kCustomer);

@@ -288,9 +288,10 @@ void TstStockOutStore::customerOnANoteCannotBeDeleted()
 {
     addCustomer(*m_set, QStringLiteral("C01010002"), QStringLiteral("宁波商场"));
     addNote(*m_set, noteHeader(1), {{QStringLiteral("P1"), -1}});
-    QCOMPARE(deleteParty(m_set->connString(), PartyKind::Customer, kCustomer), DeleteOutcome::InUse);
-    QCOMPARE(deleteParty(m_set->connString(), PartyKind::Customer, QStringLiteral("C01010002")),
-             DeleteOutcome::Deleted);
+    QCOMPARE(masterdata::deleteParty(m_set->connString(), masterdata::PartyKind::Customer, kCustomer),
+             masterdata::DeleteOutcome::InUse);
+    QCOMPARE(masterdata::deleteParty(m_set->connString(), masterdata::PartyKind::Customer, QStringLiteral("C01010002")),
+             masterdata::DeleteOutcome::Deleted);
 }
 
 QTEST_GUILESS_MAIN(TstStockOutStore)

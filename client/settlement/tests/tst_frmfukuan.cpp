@@ -84,7 +84,7 @@ private:
 
 void TstFrmFuKuan::initTestCase()
 {
-    registerMasterDataForms();
+    masterdata::registerMasterDataForms();
 }
 
 void TstFrmFuKuan::init()

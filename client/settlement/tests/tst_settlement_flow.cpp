@@ -363,7 +363,7 @@ void TstSettlementFlow::amountNotANumberIsRefusedAtSave()
     auto *form = qobject_cast<VoucherForm *>(d.openFromMenu(menu));
     QVERIFY(form);
     d.click(form->TxtID);
-    const bool vendor = form->descriptor().party == PartyKind::Vendor;
+    const bool vendor = form->descriptor().party == masterdata::PartyKind::Vendor;
     pick(form,
          vendor ? QStringList{QStringLiteral("北京市"), QStringLiteral("东城区"), kVendor + QStringLiteral("|北京医药")}
                 : QStringList{QStringLiteral("江苏省"), QStringLiteral("南京市"),

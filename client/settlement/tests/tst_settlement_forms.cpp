@@ -103,7 +103,7 @@ private:
 
 void TstSettlementForms::initTestCase()
 {
-    registerMasterDataForms();
+    masterdata::registerMasterDataForms();
 }
 
 void TstSettlementForms::init()
