@@ -71,7 +71,7 @@ private:
 // The form's lookups as the receipt form runs them.
 int formOpens(const QString &connString)
 {
-    const QStringList types = receiptTypes(connString);
+    const QStringList types = purchase::receiptTypes(connString);
     const QList<document::WarehouseEntry> warehouses = document::warehouseEntries(connString);
     const qint64 next = document::nextDocumentNumber(connString, document::NumberedDocument::StockInReceipt, 2026, 3);
     return int(types.size() + warehouses.size() + next);

@@ -23,7 +23,7 @@ void registerClientForms()
     registerShellForms();
     registerAccountForms();
     masterdata::registerMasterDataForms();
-    registerPurchaseForms();
+    purchase::registerPurchaseForms();
     registerSalesForms();
     registerStockForms();
     purchaseinvoice::registerPurchaseInvoiceForms();

@@ -12,6 +12,8 @@
 
 #include <QLineEdit>
 
+namespace purchase {
+
 namespace {
 
 constexpr int kPriceColumn = 3;
@@ -96,3 +98,5 @@ void ContractLineEntry::refreshTotals()
             m_grid->setTextMatrix(r, kFreightColumn, *share);
     }
 }
+
+} // namespace purchase

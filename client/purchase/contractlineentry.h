@@ -5,17 +5,15 @@
 class FlexGrid;
 namespace document {
 class FloatingCellEditor;
-}
-namespace document {
 class LookupPanel;
-}
-namespace document {
 class ProductLookupEntry;
-}
+} // namespace document
 class QLineEdit;
 namespace document {
 struct ProductPick;
 }
+
+namespace purchase {
 
 // The line entry of the purchase contract: the product editor with its mnemonic lookup panel, the
 // price and quantity editor, the line amounts, the total in the entry row and the amount box, and the
@@ -43,3 +41,5 @@ private:
     QLineEdit *m_freightBox;
     QString m_caption;
 };
+
+} // namespace purchase

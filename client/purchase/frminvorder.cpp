@@ -32,6 +32,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+namespace purchase {
+
 namespace {
 
 const QString kCaption = QStringLiteral("入库单");
@@ -322,3 +324,5 @@ void FrminvOrder::Command3_Click()
     if (askAndPostReceipt(shown, kCaption))
         startNewDocument();
 }
+
+} // namespace purchase

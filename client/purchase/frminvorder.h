@@ -2,6 +2,8 @@
 
 #include "client/document/warehousenoteform.h"
 
+namespace purchase {
+
 struct StoredReceipt;
 
 // The stock-in receipt "入库单": goods received from a vendor against one purchase contract into one
@@ -45,3 +47,5 @@ private:
     bool refusesIncompleteEntry();
     void showReceipt(const StoredReceipt &receipt);
 };
+
+} // namespace purchase

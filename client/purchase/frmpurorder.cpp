@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+namespace purchase {
+
 namespace {
 
 const QString kCaption = QStringLiteral("采购合同");
@@ -357,3 +359,5 @@ void FrmPurOrder::TxtRate_DblClick()
     if (HasRight(QStringLiteral("FrmCompany")))
         FormRegistry::instance().show(QStringLiteral("FrmCompany"));
 }
+
+} // namespace purchase

@@ -4,13 +4,16 @@
 
 #include <optional>
 
-class ContractLineEntry;
 class NavorelButton;
 namespace document {
 class PartyTreePicker;
 }
 class QPlainTextEdit;
 class QTreeWidget;
+
+namespace purchase {
+
+class ContractLineEntry;
 struct ContractHeader;
 struct ContractLine;
 struct LoadedContract;
@@ -64,3 +67,5 @@ private:
     void showContract(const LoadedContract &contract, bool setRate);
     void emptyHeader();
 };
+
+} // namespace purchase

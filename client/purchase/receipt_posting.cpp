@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace purchase {
+
 namespace {
 
 const QString kYes = QStringLiteral("Y");
@@ -140,3 +142,5 @@ ReceiptToPost receiptToPost(const QString &connString, qint64 receiptId)
     r.lines = receiptLines(connString, receiptId);
     return r;
 }
+
+} // namespace purchase

@@ -6,6 +6,8 @@
 #include "platform/db/db.h"
 #include "platform/ui/msgbox.h"
 
+namespace purchase {
+
 bool askAndPostReceipt(const ReceiptOnForm &shown, const QString &caption)
 {
     try {
@@ -66,3 +68,5 @@ bool askAndPostReceipt(const ReceiptOnForm &shown, const QString &caption)
     }
     return false;
 }
+
+} // namespace purchase

@@ -3,6 +3,8 @@
 #include "platform/db/db.h"
 #include "platform/text/format.h"
 
+namespace purchase {
+
 namespace {
 
 const QString kValid = QStringLiteral("Y");
@@ -140,3 +142,5 @@ QList<ContractedLine> contractedLines(const QString &connString, const QString &
     q.finish();
     return lines;
 }
+
+} // namespace purchase

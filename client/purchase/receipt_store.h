@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace purchase {
+
 // The database work of the stock-in receipt form. Each function opens its own connection on
 // connString; a database failure throws DbError, a business refusal is the return value. Numbers and
 // codes come from document_numbering.h.
@@ -80,3 +82,5 @@ struct ContractedLine {
     QString num; // the contracted quantity as plain number text
 };
 QList<ContractedLine> contractedLines(const QString &connString, const QString &purCode);
+
+} // namespace purchase

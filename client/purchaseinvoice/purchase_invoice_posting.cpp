@@ -74,7 +74,7 @@ InvoicePostingResult postPurchaseInvoice(const QString &connString, qint64 id, c
     // Only the invoiced quantity leaves the goods awaiting invoice; the discount stays to be matched.
     // A line of 0 takes nothing, even where no goods await.
     for (const GoodsLine &line : goods)
-        if (line.qty != 0 && !changeGoodsAwaitingInvoice(db, vendor, line.prdCode, -line.qty))
+        if (line.qty != 0 && !purchase::changeGoodsAwaitingInvoice(db, vendor, line.prdCode, -line.qty))
             return {PostInvoice::GoodsShort, line.prdCode};
     tx.commit();
     return {PostInvoice::Posted, {}};

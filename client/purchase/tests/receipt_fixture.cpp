@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+using namespace purchase;
+
 namespace receiptfixture {
 
 qint64 addWarehouse(const TestAccountSet &set, const QString &code, const QString &name)

@@ -28,6 +28,8 @@
 
 #include <memory>
 
+using namespace purchase;
+
 using namespace receiptfixture;
 using namespace warehousenotetesting;
 

@@ -25,6 +25,8 @@
 
 #include <memory>
 
+using namespace purchase;
+
 namespace {
 
 const QString kCaption = QStringLiteral("采购合同");

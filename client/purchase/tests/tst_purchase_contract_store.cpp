@@ -15,6 +15,8 @@
 #include <memory>
 #include <thread>
 
+using namespace purchase;
+
 namespace {
 
 ContractHeader sampleHeader(qint64 numid = 1, int year = 2024, int period = 3)

@@ -23,6 +23,8 @@
 
 #include <memory>
 
+using namespace purchase;
+
 namespace {
 
 const QString kVendor = QStringLiteral("V01010001");

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+using namespace purchase;
+
 using namespace receiptfixture;
 
 namespace {

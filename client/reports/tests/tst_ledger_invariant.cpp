@@ -80,9 +80,9 @@ void TstLedgerInvariant::postMonth(int period, double scale)
         const int day = 3 + i * 5;
         const qint64 receipt =
             addReceipt(*m_set, docOf(period, day, "R" + n, "V1"), {{"P1", 20 * scale + i}, {"P2", 3}});
-        QCOMPARE(postReceipt(c, {receipt, m_warehouse, kMan, {}}).outcome, PostReceipt::Posted);
+        QCOMPARE(purchase::postReceipt(c, {receipt, m_warehouse, kMan, {}}).outcome, purchase::PostReceipt::Posted);
         const qint64 plain = addReceipt(*m_set, docOf(period, day + 1, "Q" + n, "V2"), {{"P1", 2.5}}, QString());
-        QCOMPARE(postReceipt(c, {plain, m_warehouse, kMan, {}}).outcome, PostReceipt::Posted);
+        QCOMPARE(purchase::postReceipt(c, {plain, m_warehouse, kMan, {}}).outcome, purchase::PostReceipt::Posted);
         const qint64 note = addStockOut(*m_set, docOf(period, day + 1, "O" + n, "C1"), {{"P1", 6 * scale}});
         QCOMPARE(postStockOut(c, {note, m_warehouse, kMan, {}}).outcome, PostStockOut::Posted);
         const qint64 purchase =
