@@ -44,7 +44,7 @@ public:
     explicit BenchSet(const ConnInfo &info) : Target(info) { fill(); }
 
     std::size_t size() const override { return m_postings.size(); }
-    const StockOutPosting &posting(std::size_t i) const { return m_postings[i]; }
+    const sales::StockOutPosting &posting(std::size_t i) const { return m_postings[i]; }
     qint64 warehouse() const { return m_warehouse; }
     std::unique_ptr<postingbench::Poster> poster(Way way, Db &held) const override;
 
@@ -124,7 +124,7 @@ private:
                               orderCode(n), customer, QStringLiteral("01-总库")});
             const qint64 noteId = insertReturningId(note);
 
-            StockOutPosting posting{noteId, m_warehouse, QStringLiteral("记账员"), {}};
+            sales::StockOutPosting posting{noteId, m_warehouse, QStringLiteral("记账员"), {}};
             for (int l = 0; l < kLinesPerNote; ++l) {
                 // Twenty different products per note, spread over the catalogue.
                 const QString product = productCode((n * 7 + l * 10) % kProducts);
@@ -144,7 +144,7 @@ private:
     }
 
     qint64 m_warehouse = 0;
-    std::vector<StockOutPosting> m_postings;
+    std::vector<sales::StockOutPosting> m_postings;
     double m_totalQty = 0;
 };
 
@@ -171,7 +171,7 @@ public:
         m_line = prepared(QStringLiteral("UPDATE Sale_SaleOrderDetail SET invFlag = ? WHERE ID = ? AND PrdCode = ?"));
     }
 
-    bool post(const StockOutPosting &p)
+    bool post(const sales::StockOutPosting &p)
     {
         Transaction tx(m_db);
         if (!changed(m_stamp, {QStringLiteral("Y"), p.checkMan, p.noteId, QStringLiteral("Y"), QStringLiteral("N")}))
@@ -206,7 +206,7 @@ private:
 };
 
 // Posts notes one way; what the way needs is set up before the first note.
-class Posting : public postingbench::WaysPoster<BenchSet, RawFloor, StockOutPoster> {
+class Posting : public postingbench::WaysPoster<BenchSet, RawFloor, sales::StockOutPoster> {
 public:
     using WaysPoster::WaysPoster;
 
@@ -215,14 +215,14 @@ private:
     bool throughConnString(std::size_t i) override
     {
         // The notes name orders: the clerk's answers come between the review and the posting.
-        const StockOutPosting &p = set()->posting(i);
-        const ReviewedStockOut reviewed = reviewAndPostStockOut(set()->connString(), p);
-        return reviewed.review.result.outcome == PostStockOut::Posted && !reviewed.posted &&
-               postStockOut(set()->connString(), p).outcome == PostStockOut::Posted;
+        const sales::StockOutPosting &p = set()->posting(i);
+        const sales::ReviewedStockOut reviewed = sales::reviewAndPostStockOut(set()->connString(), p);
+        return reviewed.review.result.outcome == sales::PostStockOut::Posted && !reviewed.posted &&
+               sales::postStockOut(set()->connString(), p).outcome == sales::PostStockOut::Posted;
     }
-    bool onHeldPoster(StockOutPoster &poster, std::size_t i) override
+    bool onHeldPoster(sales::StockOutPoster &poster, std::size_t i) override
     {
-        return poster.post(set()->posting(i)).outcome == PostStockOut::Posted;
+        return poster.post(set()->posting(i)).outcome == sales::PostStockOut::Posted;
     }
 };
 

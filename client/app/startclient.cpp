@@ -24,7 +24,7 @@ void registerClientForms()
     registerAccountForms();
     masterdata::registerMasterDataForms();
     purchase::registerPurchaseForms();
-    registerSalesForms();
+    sales::registerSalesForms();
     registerStockForms();
     purchaseinvoice::registerPurchaseInvoiceForms();
     salesinvoice::registerSalesInvoiceForms();

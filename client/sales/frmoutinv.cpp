@@ -33,6 +33,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+namespace sales {
+
 namespace {
 
 const QString kCaption = QStringLiteral("出库单");
@@ -303,3 +305,5 @@ void FrmOutInv::Command3_Click()
     if (askAndPostStockOut(shown, kCaption))
         startNewDocument();
 }
+
+} // namespace sales

@@ -2,6 +2,8 @@
 
 #include "client/document/warehousenoteform.h"
 
+namespace sales {
+
 struct StoredStockOut;
 
 // The stock-out note "出库单": goods issued from one warehouse against whole open lines of one
@@ -45,3 +47,5 @@ private:
     // The first refusal of the entered note, shown; the grid's current cell on an empty one.
     bool refusesIncompleteEntry();
 };
+
+} // namespace sales

@@ -32,6 +32,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+namespace sales {
+
 namespace {
 
 const QString kCaption = QStringLiteral("销售订单");
@@ -514,3 +516,5 @@ bool FrmSaleOrder::eventFilter(QObject *watched, QEvent *event)
     }
     return document::DocumentForm::eventFilter(watched, event);
 }
+
+} // namespace sales

@@ -9,7 +9,11 @@ namespace document {
 class PartyTreePicker;
 }
 class QComboBox;
+
+namespace sales {
+
 class SaleOrderLineEntry;
+
 enum class OrderChange;
 struct LoadedSalesOrder;
 struct SalesOrderHeader;
@@ -87,3 +91,5 @@ private:
 
     QList<QLabel *> m_amountLabels;
 };
+
+} // namespace sales

@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+namespace sales {
+
 namespace {
 
 const QString kCaption = QStringLiteral("发货信息");
@@ -152,3 +154,5 @@ void FrmSGInfor::Command2_Click()
     City->setCurrentIndex(-1);
     clearShippingExchange();
 }
+
+} // namespace sales

@@ -18,6 +18,8 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 
+namespace sales {
+
 namespace {
 
 constexpr int kPriceColumn = 3;
@@ -165,3 +167,5 @@ bool SaleOrderLineEntry::eventFilter(QObject *watched, QEvent *event)
         m_c.productList->hide();
     return QObject::eventFilter(watched, event);
 }
+
+} // namespace sales

@@ -5,18 +5,16 @@
 class FlexGrid;
 namespace document {
 class FloatingCellEditor;
-}
-namespace document {
 class LookupPanel;
-}
-namespace document {
 class ProductLookupEntry;
-}
+} // namespace document
 class QComboBox;
 class QLineEdit;
 namespace document {
 struct ProductPick;
 }
+
+namespace sales {
 
 // The controls of the sales order that its line entry works on.
 struct SaleOrderLineControls {
@@ -58,3 +56,5 @@ private:
     QString m_caption;
     document::ProductLookupEntry *m_products = nullptr;
 };
+
+} // namespace sales

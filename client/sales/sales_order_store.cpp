@@ -3,6 +3,8 @@
 #include "client/purchase/purchase_contract_store.h"
 #include "platform/db/db.h"
 
+namespace sales {
+
 namespace {
 
 QString entryText(const QVariant &id, const QString &name)
@@ -199,3 +201,5 @@ QStringList productEntries(const QString &connString)
     q.finish();
     return list;
 }
+
+} // namespace sales

@@ -3,6 +3,8 @@
 #include "client/sales/sales_order_store.h"
 #include "client/shell/procedures/pubvar.h"
 
+namespace sales {
+
 ShippingInfo shippingExchange()
 {
     return {PubVar.SGOwer, PubVar.SGAddr, PubVar.SGPriovice, PubVar.SGCity, PubVar.SGPostCode, PubVar.SGTel};
@@ -22,3 +24,5 @@ void clearShippingExchange()
 {
     setShippingExchange({});
 }
+
+} // namespace sales

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace sales {
+
 namespace {
 
 const QString kYes = QStringLiteral("Y");
@@ -244,3 +246,5 @@ ReviewedStockOut reviewAndPostStockOut(const QString &connString, const StockOut
         tx.commit();
     return out;
 }
+
+} // namespace sales

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace sales {
+
 namespace {
 
 // The refusal's box; nothing for Posted.
@@ -84,3 +86,5 @@ bool askAndPostStockOut(const StockOutOnForm &shown, const QString &caption)
     }
     return false;
 }
+
+} // namespace sales

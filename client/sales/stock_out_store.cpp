@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace sales {
+
 namespace {
 
 const QString kTable = QStringLiteral("Inv_OutFile");
@@ -171,3 +173,5 @@ std::optional<StockFigure> stockFigure(const QString &connString, qint64 warehou
     q.finish();
     return figure;
 }
+
+} // namespace sales

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace sales {
+
 // The database work of the stock-out note form. Each function opens its own connection on
 // connString; a database failure throws DbError, a business refusal is the return value. Numbers and
 // codes come from document_numbering.h (NumberedDocument::StockOut, letter "D").
@@ -94,3 +96,5 @@ struct StockFigure {
     QString unit;
 };
 std::optional<StockFigure> stockFigure(const QString &connString, qint64 warehouseId, const QString &prdCode);
+
+} // namespace sales

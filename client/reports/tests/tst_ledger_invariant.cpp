@@ -84,7 +84,7 @@ void TstLedgerInvariant::postMonth(int period, double scale)
         const qint64 plain = addReceipt(*m_set, docOf(period, day + 1, "Q" + n, "V2"), {{"P1", 2.5}}, QString());
         QCOMPARE(purchase::postReceipt(c, {plain, m_warehouse, kMan, {}}).outcome, purchase::PostReceipt::Posted);
         const qint64 note = addStockOut(*m_set, docOf(period, day + 1, "O" + n, "C1"), {{"P1", 6 * scale}});
-        QCOMPARE(postStockOut(c, {note, m_warehouse, kMan, {}}).outcome, PostStockOut::Posted);
+        QCOMPARE(sales::postStockOut(c, {note, m_warehouse, kMan, {}}).outcome, sales::PostStockOut::Posted);
         const qint64 purchase =
             addPurchaseInvoice(*m_set, docOf(period, day + 2, "F" + n, "V1"), 100.25 * scale, 1.5, {{"P1", 4 + i}});
         QCOMPARE(purchaseinvoice::postPurchaseInvoice(c, purchase, kMan).outcome, purchaseinvoice::PostInvoice::Posted);

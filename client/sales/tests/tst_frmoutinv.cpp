@@ -28,6 +28,8 @@
 
 #include <memory>
 
+using namespace sales;
+
 using namespace receiptfixture;
 using namespace stockoutfixture;
 using namespace warehousenotetesting;

@@ -26,6 +26,8 @@
 
 #include <memory>
 
+using namespace sales;
+
 namespace {
 
 const QString kCaption = QStringLiteral("销售订单");

@@ -18,6 +18,8 @@
 
 #include <memory>
 
+using namespace sales;
+
 namespace {
 
 const QString kCustomer = QStringLiteral("C01010001");

@@ -12,6 +12,8 @@
 #include <memory>
 #include <thread>
 
+using namespace sales;
+
 namespace {
 
 SalesOrderHeader sampleHeader(const QString &code = QStringLiteral("S24030001"), int year = 2024, int period = 3)

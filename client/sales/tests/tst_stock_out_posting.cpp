@@ -14,6 +14,8 @@
 #include <memory>
 #include <thread>
 
+using namespace sales;
+
 using namespace receiptfixture;
 using namespace stockoutfixture;
 

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+using namespace sales;
+
 using namespace receiptfixture;
 using namespace stockoutfixture;
 
