@@ -25,7 +25,7 @@ void registerClientForms()
     masterdata::registerMasterDataForms();
     purchase::registerPurchaseForms();
     sales::registerSalesForms();
-    registerStockForms();
+    stock::registerStockForms();
     purchaseinvoice::registerPurchaseInvoiceForms();
     salesinvoice::registerSalesInvoiceForms();
     registerSettlementForms();

@@ -144,7 +144,7 @@ void FrmProvisionalEntry::createControls()
     ProgressBar1->setGeometry(0, twips(5160), twips(11655), twips(255));
 
     // Only Enter writes a typed value; Esc, Space, the arrows and leaving the cell forget it.
-    gridEditor = new TypedKeyGridEditor(Msg_Detail);
+    gridEditor = new stock::TypedKeyGridEditor(Msg_Detail);
     for (int column : {kInvoiced, kPrice, kAmount})
         gridEditor->setColumnEditor(column, txtedit);
     gridEditor->setLeaveCommits(false);

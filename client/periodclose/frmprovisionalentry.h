@@ -11,7 +11,9 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QRadioButton;
+namespace stock {
 class TypedKeyGridEditor;
+}
 
 // "暂估入帐": the period's provisional entry. A valuation fills the detail grid with the goods still
 // awaiting invoice per vendor and product; the clerk corrects cells in the floating editor and saves
@@ -43,7 +45,7 @@ public:
     FlexGrid *Msg_Detail = nullptr;
     document::FloatingCellEditor *txtedit = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
-    TypedKeyGridEditor *gridEditor = nullptr;
+    stock::TypedKeyGridEditor *gridEditor = nullptr;
 
 protected:
     void Save() override { SaveData(); }

@@ -195,7 +195,7 @@ void FrmPurInvoice::createControls()
     Pseller->setGeometry(twips(5000), twips(900), twips(3600), twips(3600));
 
     detailEditing->setFullStopDeletes(true);
-    gridEditor = new TypedKeyGridEditor(Msg_Detail);
+    gridEditor = new stock::TypedKeyGridEditor(Msg_Detail);
     const QList<int> product{InvoiceColumn::Code};
     gridEditor->setColumnEditor(InvoiceColumn::Code, Txt_Edit);
     gridEditor->setColumnEditor(InvoiceColumn::Quantity, Tqty_Edit, product);

@@ -8,14 +8,14 @@
 class NavorelButton;
 namespace document {
 class PartyTreePicker;
-}
-namespace document {
 class ProductLookupEntry;
-}
+} // namespace document
 class QCheckBox;
 class QComboBox;
 class QRadioButton;
+namespace stock {
 class TypedKeyGridEditor;
+}
 
 namespace purchaseinvoice {
 
@@ -75,7 +75,7 @@ public:
     QPushButton *Command2 = nullptr;
     document::PartyTreePicker *part5 = nullptr;
     BuyerPanel *Pseller = nullptr;
-    TypedKeyGridEditor *gridEditor = nullptr;
+    stock::TypedKeyGridEditor *gridEditor = nullptr;
     document::ProductLookupEntry *productEntry = nullptr;
 
 protected:

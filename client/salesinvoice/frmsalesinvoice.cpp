@@ -139,7 +139,7 @@ void FrmSalesInvoice::createControls()
     fg2->setFixedRows(1);
     fg2->setToolTip(QStringLiteral("[按Del或Delete键删除明细]"));
     txtedit = new document::FloatingCellEditor(QStringLiteral("txtedit"), Picture2);
-    gridEditor = new TypedKeyGridEditor(fg2);
+    gridEditor = new stock::TypedKeyGridEditor(fg2);
     for (int column : {InvoiceColumn::Code, InvoiceColumn::Quantity, InvoiceColumn::Price, InvoiceColumn::Amount})
         gridEditor->setColumnEditor(column, txtedit);
     gridEditor->setNavigationKeys(false);

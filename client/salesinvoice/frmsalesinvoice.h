@@ -23,7 +23,9 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+namespace stock {
 class TypedKeyGridEditor;
+}
 
 namespace salesinvoice {
 
@@ -97,7 +99,7 @@ public:
 
     FlexGrid *fg2 = nullptr;
     document::FloatingCellEditor *txtedit = nullptr;
-    TypedKeyGridEditor *gridEditor = nullptr;
+    stock::TypedKeyGridEditor *gridEditor = nullptr;
 
     document::PartyTreePicker *part5 = nullptr;
     QFrame *Pseller = nullptr;

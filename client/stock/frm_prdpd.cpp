@@ -23,6 +23,8 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 
+namespace stock {
+
 namespace {
 
 const QString kCaption = QStringLiteral("[库房盘点]");
@@ -370,3 +372,5 @@ bool Frm_PrdPd::eventFilter(QObject *watched, QEvent *event)
         Txt_Responsor->setText(PubVar.OperatorName);
     return handled;
 }
+
+} // namespace stock

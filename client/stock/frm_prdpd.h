@@ -12,6 +12,9 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
+
+namespace stock {
+
 class TypedKeyGridEditor;
 
 // "[库房盘点]": one count of one warehouse in the current period against its book quantities. A pick
@@ -59,3 +62,5 @@ private:
     QString duplicateRows() const;
     void tell(const QString &text, MsgBoxIcon icon, const QString &title) const;
 };
+
+} // namespace stock

@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+namespace stock {
+
 namespace {
 
 const QString kDetailHeadings =
@@ -336,3 +338,5 @@ void Frm_PrdYi::SaveData()
     clearface();
     Getcode();
 }
+
+} // namespace stock

@@ -6,6 +6,9 @@
 
 class QComboBox;
 class QPlainTextEdit;
+
+namespace stock {
+
 class TypedKeyGridEditor;
 
 // "产品移库管理": moves products from a source warehouse to a target warehouse the moment it is
@@ -59,3 +62,5 @@ private:
     // The warehouse of the picker's chosen entry; a typed text that names none is no choice.
     static std::optional<qint64> chosenWarehouse(const QComboBox *picker);
 };
+
+} // namespace stock

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace stock {
+
 namespace {
 
 bool onlyDigits(const QString &text)
@@ -132,3 +134,5 @@ SaveTransfer saveTransfer(const QString &connString, const TransferHeader &heade
     tx.commit();
     return SaveTransfer::Saved;
 }
+
+} // namespace stock

@@ -10,6 +10,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
+namespace stock {
+
 TypedKeyGridEditor::TypedKeyGridEditor(FlexGrid *grid) : QObject(grid), m_grid(grid)
 {
     connect(grid, &FlexGrid::KeyPress, this, &TypedKeyGridEditor::gridKeyPress);
@@ -187,3 +189,5 @@ bool TypedKeyGridEditor::eventFilter(QObject *watched, QEvent *event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+} // namespace stock

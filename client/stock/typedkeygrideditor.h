@@ -12,6 +12,8 @@ namespace document {
 class FloatingCellEditor;
 }
 
+namespace stock {
+
 // Values typed straight into a detail grid: a key typed on a cell lays the column's floating editor
 // over it, starting with that key; the edit ends by a commit (Enter, leaving the cell, the editor
 // losing the focus) or is dropped (Esc). A member form only configures it: which columns have which
@@ -100,3 +102,5 @@ private:
     bool m_navigationKeys = true;
     QString m_typed; // the text of the key the grid is handling
 };
+
+} // namespace stock

@@ -26,6 +26,8 @@
 
 #include <memory>
 
+using namespace stock;
+
 using namespace receiptfixture;
 
 namespace {

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+using namespace stock;
+
 using namespace receiptfixture;
 
 class TstStocktakingStore : public QObject {

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+using namespace stock;
+
 namespace {
 
 // A small member: code, name, quantity, price. The quantity needs a code, the price a code and a
