@@ -28,7 +28,7 @@ void registerClientForms()
     stock::registerStockForms();
     purchaseinvoice::registerPurchaseInvoiceForms();
     salesinvoice::registerSalesInvoiceForms();
-    registerSettlementForms();
+    settlement::registerSettlementForms();
     registerPeriodCloseForms();
     registerReportForms();
 }

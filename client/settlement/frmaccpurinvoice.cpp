@@ -15,6 +15,8 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 
+namespace settlement {
+
 using namespace purchaseinvoice;
 
 namespace {
@@ -147,3 +149,5 @@ bool FrmAccPurInvoice::postLoaded(const VoucherKey &key)
         return false;
     return postSettlementAndTell(key, member().caption);
 }
+
+} // namespace settlement

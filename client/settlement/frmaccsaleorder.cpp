@@ -13,6 +13,8 @@
 #include <QEvent>
 #include <QLineEdit>
 
+namespace settlement {
+
 using namespace salesinvoice;
 
 namespace {
@@ -148,3 +150,5 @@ bool FrmAccSaleOrder::postLoaded(const VoucherKey &key)
         return false;
     return postSettlementAndTell(key, member().caption);
 }
+
+} // namespace settlement

@@ -5,6 +5,8 @@
 #include "platform/ui/formregistry.h"
 #include "platform/ui/twips.h"
 
+namespace settlement {
+
 FrmCstmRemsub::FrmCstmRemsub(QWidget *parent)
     : query::ToolbarForm(query::toolbarMember(QStringLiteral("FrmCstmRemsub")), parent)
 {
@@ -33,3 +35,5 @@ void showCustomerBalanceList(const QString &cstmId)
     if (auto *list = registry.form<FrmCstmRemsub>(QStringLiteral("FrmCstmRemsub")))
         list->GetVendLeaveGoods(cstmId);
 }
+
+} // namespace settlement

@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+namespace settlement {
+
 namespace {
 
 VoucherDescriptor paymentDescriptor()
@@ -170,3 +172,5 @@ void FrmFuKuan::Save()
     v.remark = remark->toPlainText();
     saved(savePayment(PubVar.ConnString, v));
 }
+
+} // namespace settlement

@@ -18,6 +18,8 @@
 
 #include <stdexcept>
 
+namespace settlement {
+
 namespace {
 
 VoucherDescriptor receiptDescriptor()
@@ -189,3 +191,5 @@ void Frmhuikuan::Save()
     v.huikSub = *amount;
     saved(saveReceipt(PubVar.ConnString, v));
 }
+
+} // namespace settlement

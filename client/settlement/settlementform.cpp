@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace settlement {
+
 namespace {
 
 const QString kAmountPattern = QStringLiteral("#,##0.00");
@@ -218,3 +220,5 @@ std::optional<SettlementVoucher> SettlementForm::completeVoucher() const
     v.lrMan = PubVar.OperatorName;
     return v;
 }
+
+} // namespace settlement

@@ -13,6 +13,8 @@ namespace document {
 class LookupPanel;
 }
 
+namespace settlement {
+
 // The frame of the two settlement vouchers: a posted invoice of the party, picked from the open-invoice
 // panel P_Vendor, settled out of the party's balance. The pick is kept beside the boxes, so a save
 // stores the invoice and its party as picked and an amount the clerk left as proposed exactly, never as
@@ -84,3 +86,5 @@ private:
     std::optional<PickedInvoice> m_picked;
     QList<OpenInvoice> m_listed; // the picker's rows, from grid row 1 on
 };
+
+} // namespace settlement

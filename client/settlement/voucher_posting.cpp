@@ -3,6 +3,8 @@
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
 
+namespace settlement {
+
 namespace {
 
 const QString kYes = QStringLiteral("Y");
@@ -238,3 +240,5 @@ PostSettlement postSalesSettlement(const QString &connString, const VoucherKey &
 {
     return postSettlement(connString, [&](SettlementPoster &p) { return p.postSales(key, checkMan); });
 }
+
+} // namespace settlement

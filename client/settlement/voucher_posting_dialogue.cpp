@@ -6,6 +6,8 @@
 #include "platform/db/db.h"
 #include "platform/ui/msgbox.h"
 
+namespace settlement {
+
 bool postSettlementAndTell(const VoucherKey &key, const QString &caption)
 {
     const auto tell = [&caption](const QString &text, MsgBoxIcon icon) {
@@ -62,3 +64,5 @@ bool askAndPostVoucher(const VoucherKey &key, const QString &caption, const std:
     }
     return false;
 }
+
+} // namespace settlement

@@ -2,6 +2,8 @@
 
 #include "platform/db/db.h"
 
+namespace settlement {
+
 namespace {
 
 const QString kYes = QStringLiteral("Y");
@@ -271,3 +273,5 @@ QList<TypeEntry> receiptTypeEntries(const QString &connString)
 {
     return typeEntries(connString, QStringLiteral("SELECT id, PayclassCode, PayClassName FROM B_Payclass ORDER BY id"));
 }
+
+} // namespace settlement

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace settlement {
+
 // The database work of the payment, receipt and settlement vouchers. Each function opens its own connection on
 // the ConnString; a database failure throws DbError, a refusal is the return value.
 
@@ -118,3 +120,5 @@ struct TypeEntry {
 QString typeEntryText(qint64 id, const QString &code, const QString &name);
 QList<TypeEntry> paymentTypeEntries(const QString &connString); // B_FukuanClass
 QList<TypeEntry> receiptTypeEntries(const QString &connString); // B_Payclass
+
+} // namespace settlement

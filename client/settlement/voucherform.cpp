@@ -26,6 +26,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
+namespace settlement {
+
 namespace {
 
 constexpr int kBodyTop = 600;
@@ -435,3 +437,5 @@ bool VoucherForm::eventFilter(QObject *watched, QEvent *event)
     }
     return query::ToolbarForm::eventFilter(watched, event);
 }
+
+} // namespace settlement

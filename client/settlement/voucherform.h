@@ -18,6 +18,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace settlement {
+
 // What a voucher form fixes about the frame beyond its toolbar row: its table, letter and party,
 // its delete refusal and the captions and names of its own boxes.
 struct VoucherDescriptor {
@@ -148,3 +150,5 @@ private:
     std::optional<VoucherKey> m_loaded; // the valid unposted voucher shown, for posting
     bool m_activationHooked = false;
 };
+
+} // namespace settlement

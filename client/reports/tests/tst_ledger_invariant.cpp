@@ -51,9 +51,9 @@ Doc docOf(int period, int day, const QString &code, const QString &party)
     return d;
 }
 
-VoucherKey key(document::NumberedDocument document, int period, qint64 numid)
+settlement::VoucherKey key(document::NumberedDocument document, int period, qint64 numid)
 {
-    return VoucherKey{document, 2024, period, numid};
+    return settlement::VoucherKey{document, 2024, period, numid};
 }
 
 } // namespace
@@ -92,19 +92,21 @@ void TstLedgerInvariant::postMonth(int period, double scale)
             addSalesInvoice(*m_set, docOf(period, day + 2, "S" + n, "C1"), 80.5 * scale, 0.75, {{"P1", 1}, {"P1", 2}});
         QCOMPARE(postSalesInvoice(c, sale, kMan).outcome, PostInvoice::Posted);
         const qint64 payment = addPayment(*m_set, docOf(period, day + 3, "K" + n, "V1"), 70.0 * scale);
-        QCOMPARE(postVoucher(c, key(document::NumberedDocument::VendorPayment, period, payment), kMan),
-                 PostVoucher::Posted);
+        QCOMPARE(settlement::postVoucher(c, key(document::NumberedDocument::VendorPayment, period, payment), kMan),
+                 settlement::PostVoucher::Posted);
         const qint64 paid =
             addPurchaseSettlement(*m_set, docOf(period, day + 4, "J" + n, "V1"), 50.0 * scale, purchase);
-        QCOMPARE(postPurchaseSettlement(c, key(document::NumberedDocument::PurchaseSettlement, period, paid), kMan),
-                 PostSettlement::Posted);
+        QCOMPARE(settlement::postPurchaseSettlement(
+                     c, key(document::NumberedDocument::PurchaseSettlement, period, paid), kMan),
+                 settlement::PostSettlement::Posted);
         const qint64 received = addReceiptVoucher(*m_set, docOf(period, day + 3, "H" + n, "C1"), 200.0);
-        QCOMPARE(postVoucher(c, key(document::NumberedDocument::CustomerReceipt, period, received), kMan),
-                 PostVoucher::Posted);
+        QCOMPARE(settlement::postVoucher(c, key(document::NumberedDocument::CustomerReceipt, period, received), kMan),
+                 settlement::PostVoucher::Posted);
         const double open = 80.5 * scale + 0.75;
         const qint64 settled = addSalesSettlement(*m_set, docOf(period, day + 4, "A" + n, "C1"), open, sale);
-        QCOMPARE(postSalesSettlement(c, key(document::NumberedDocument::SalesSettlement, period, settled), kMan),
-                 PostSettlement::Posted);
+        QCOMPARE(
+            settlement::postSalesSettlement(c, key(document::NumberedDocument::SalesSettlement, period, settled), kMan),
+            settlement::PostSettlement::Posted);
     }
 }
 

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+using namespace settlement;
+
 using namespace voucherfixture;
 
 class TstFrmCstmRemsub : public QObject {

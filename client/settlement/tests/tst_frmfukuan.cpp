@@ -22,6 +22,8 @@
 
 #include <memory>
 
+using namespace settlement;
+
 using namespace voucherfixture;
 
 namespace {

@@ -19,6 +19,8 @@
 
 #include <memory>
 
+using namespace settlement;
+
 using namespace voucherfixture;
 
 namespace {

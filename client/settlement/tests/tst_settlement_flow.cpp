@@ -27,6 +27,8 @@
 
 #include <memory>
 
+using namespace settlement;
+
 namespace {
 
 const QString kVendor = QStringLiteral("V01010001");

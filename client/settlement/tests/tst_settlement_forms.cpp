@@ -21,6 +21,8 @@
 
 #include <memory>
 
+using namespace settlement;
+
 using namespace voucherfixture;
 
 namespace {

@@ -14,6 +14,8 @@
 #include <memory>
 #include <thread>
 
+using namespace settlement;
+
 using namespace voucherfixture;
 
 Q_DECLARE_METATYPE(PostSettlement)

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+using namespace settlement;
+
 using namespace voucherfixture;
 
 Q_DECLARE_METATYPE(document::NumberedDocument)
