@@ -257,7 +257,8 @@ ReportCase reversedInvoicesCase()
     ReportCase c;
     c.name = QStringLiteral("reversed_invoices");
     c.unit = [](const Set *set) {
-        runReversal(set->connString(), Set::kYear, Set::kPeriod, ReversalPair{kVendor, kProduct});
+        periodclose::runReversal(set->connString(), Set::kYear, Set::kPeriod,
+                                 periodclose::ReversalPair{kVendor, kProduct});
         return !reversedInvoiceLines(set->connString(), kVendor, kProduct, Set::kYear, Set::kPeriod).isEmpty();
     };
     // By hand: the pair's lines and its open goods, its reversal rows replaced in one transaction, then

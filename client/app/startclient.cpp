@@ -29,7 +29,7 @@ void registerClientForms()
     purchaseinvoice::registerPurchaseInvoiceForms();
     salesinvoice::registerSalesInvoiceForms();
     settlement::registerSettlementForms();
-    registerPeriodCloseForms();
+    periodclose::registerPeriodCloseForms();
     registerReportForms();
 }
 

@@ -13,6 +13,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+namespace periodclose {
+
 namespace {
 
 const QString kCaption = QStringLiteral("月末处理");
@@ -167,3 +169,5 @@ void FrmMonthEnd::Command9_Click()
         inform(e.description());
     }
 }
+
+} // namespace periodclose

@@ -25,6 +25,8 @@
 #include <QProgressBar>
 #include <QRadioButton>
 
+namespace periodclose {
+
 namespace {
 
 const QString kCaption = QStringLiteral("暂估入帐");
@@ -191,7 +193,7 @@ void FrmProvisionalEntry::AccountBus()
         ProgressBar1->setValue(done);
         ProgressBar1->show();
     };
-    const Valuation v = ::valuate(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod, source, progress);
+    const Valuation v = periodclose::valuate(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod, source, progress);
     if (!v.rows.isEmpty()) {
         // Without rows the grid keeps the heading it had.
         Msg_Detail->setFormatString(valuationFormatString());
@@ -403,3 +405,5 @@ bool FrmProvisionalEntry::eventFilter(QObject *watched, QEvent *event)
     }
     return query::ToolbarForm::eventFilter(watched, event);
 }
+
+} // namespace periodclose

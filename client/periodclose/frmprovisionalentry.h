@@ -15,6 +15,8 @@ namespace stock {
 class TypedKeyGridEditor;
 }
 
+namespace periodclose {
+
 // "暂估入帐": the period's provisional entry. A valuation fills the detail grid with the goods still
 // awaiting invoice per vendor and product; the clerk corrects cells in the floating editor and saves
 // the grid as the period's one entry, replacing an earlier one after a question.
@@ -72,3 +74,5 @@ private:
 };
 
 using 月末暂估入帐 = FrmProvisionalEntry;
+
+} // namespace periodclose

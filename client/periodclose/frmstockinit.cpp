@@ -18,6 +18,8 @@
 #include <new>
 #include <utility>
 
+namespace periodclose {
+
 namespace {
 
 const QString kIdle = QStringLiteral("系统设定");
@@ -212,3 +214,5 @@ void FrmStockInit::finish()
     Command2->setEnabled(true);
     Command4->setEnabled(true);
 }
+
+} // namespace periodclose

@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace periodclose {
+
 namespace {
 
 // What a snapshot reads and writes; names fixed here, never from input.
@@ -208,3 +210,5 @@ CostingResult runCosting(const QString &connString, int year, int period, const 
     tx.commit();
     return {CostingOutcome::Saved, {}, int(products.size())};
 }
+
+} // namespace periodclose

@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+namespace periodclose {
+
 namespace {
 
 double oneFigure(const QSqlQuery &q, int at)
@@ -118,3 +120,5 @@ Valuation valuate(const QString &connString, int year, int period, PriceSource p
     out.total = Format(round15(sum), QStringLiteral("#,##0.00"));
     return out;
 }
+
+} // namespace periodclose

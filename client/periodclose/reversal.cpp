@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+namespace periodclose {
+
 ReversalAllocation allocateReversal(const QList<ReversalLine> &lines, const QList<OpenGoods> &open)
 {
     ReversalAllocation out;
@@ -121,3 +123,5 @@ ReversalResult runReversal(const QString &connString, int year, int period, cons
     tx.commit();
     return {int(lines.size()), int(allocation.rows.size())};
 }
+
+} // namespace periodclose

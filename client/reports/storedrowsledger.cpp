@@ -58,7 +58,8 @@ void FrmReversedInvoices::Form_Load()
 void FrmReversedInvoices::Accdata(const QString &vendor, const QString &product)
 {
     try {
-        runReversal(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod, ReversalPair{vendor, product});
+        periodclose::runReversal(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod,
+                                 periodclose::ReversalPair{vendor, product});
     } catch (const DbError &e) {
         MsgBox(e.description(), MsgBoxButtons::Ok, MsgBoxIcon::Information, member().caption);
     }

@@ -22,6 +22,8 @@
 
 #include <memory>
 
+using namespace periodclose;
+
 using namespace monthendfixture;
 
 namespace {

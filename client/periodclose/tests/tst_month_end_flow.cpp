@@ -13,6 +13,8 @@
 
 #include <memory>
 
+using namespace periodclose;
+
 namespace {
 
 const QString kTaken = QStringLiteral("成功结账！");

@@ -15,6 +15,8 @@
 #include <memory>
 #include <thread>
 
+using namespace periodclose;
+
 using namespace monthendfixture;
 
 namespace {

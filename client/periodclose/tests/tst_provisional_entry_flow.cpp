@@ -21,6 +21,8 @@
 
 #include <memory>
 
+using namespace periodclose;
+
 using namespace monthendfixture;
 
 namespace {

@@ -62,10 +62,13 @@ void TstLedgerInvariant::initTestCase()
 {
     m_set = std::make_unique<TestAccountSet>();
     postMonth(4, 1);
-    for (SnapshotKind kind :
-         {SnapshotKind::PayableGoods, SnapshotKind::Payables, SnapshotKind::Stock, SnapshotKind::ReceivableGoods,
-          SnapshotKind::Receivables, SnapshotKind::AdvanceReceipts, SnapshotKind::AdvancePayments})
-        QCOMPARE(takeSnapshot(m_set->connString(), kind, 2024, 4).outcome, SnapshotOutcome::Taken);
+    for (periodclose::SnapshotKind kind :
+         {periodclose::SnapshotKind::PayableGoods, periodclose::SnapshotKind::Payables,
+          periodclose::SnapshotKind::Stock, periodclose::SnapshotKind::ReceivableGoods,
+          periodclose::SnapshotKind::Receivables, periodclose::SnapshotKind::AdvanceReceipts,
+          periodclose::SnapshotKind::AdvancePayments})
+        QCOMPARE(periodclose::takeSnapshot(m_set->connString(), kind, 2024, 4).outcome,
+                 periodclose::SnapshotOutcome::Taken);
     postMonth(5, 0.5);
 }
 
