@@ -49,9 +49,9 @@ using Set = ReportBenchSet;
 const QString kProduct = productCode(10);
 const QString kVendor = Set::partyVendor(0);
 
-LedgerRequest requestOf(const QString &party, const QString &product)
+reports::LedgerRequest requestOf(const QString &party, const QString &product)
 {
-    LedgerRequest r;
+    reports::LedgerRequest r;
     r.party = party;
     r.product = product;
     r.year = Set::kYear;
@@ -60,13 +60,13 @@ LedgerRequest requestOf(const QString &party, const QString &product)
     return r;
 }
 
-bool unitOf(const Set *set, const char *form, const LedgerRequest &request)
+bool unitOf(const Set *set, const char *form, const reports::LedgerRequest &request)
 {
-    const LedgerDescriptor &ledger = ledgerDescriptor(QString::fromUtf8(form));
-    return buildLedgerRows(ledger, loadLedger(set->connString(), ledger, request)).size() >= 3;
+    const reports::LedgerDescriptor &ledger = reports::ledgerDescriptor(QString::fromUtf8(form));
+    return reports::buildLedgerRows(ledger, reports::loadLedger(set->connString(), ledger, request)).size() >= 3;
 }
 
-bool openOf(const Set *set, const char *form, const LedgerRequest &request)
+bool openOf(const Set *set, const char *form, const reports::LedgerRequest &request)
 {
     PubVar.ConnString = set->connString();
     PubVar.CurYear = qint16(request.year);
@@ -75,15 +75,16 @@ bool openOf(const Set *set, const char *form, const LedgerRequest &request)
     PubVar.QueryVendorCode = request.party;
     PubVar.QueryCustomerCode = request.party;
     PubVar.QueryProductCode = request.product;
-    LedgerForm ledger(ledgerDescriptor(QString::fromUtf8(form)));
+    reports::LedgerForm ledger(reports::ledgerDescriptor(QString::fromUtf8(form)));
     ledger.show();
     return ledger.MsgFind->Rows() >= 4;
 }
 
-QList<PlanQuery> plansOf(const char *form, const LedgerRequest &request)
+QList<PlanQuery> plansOf(const char *form, const reports::LedgerRequest &request)
 {
     QList<PlanQuery> plans;
-    for (const LedgerStatement &s : ledgerStatements(ledgerDescriptor(QString::fromUtf8(form)), request))
+    for (const reports::LedgerStatement &s :
+         reports::ledgerStatements(reports::ledgerDescriptor(QString::fromUtf8(form)), request))
         plans.append({s.sql, s.values});
     return plans;
 }
@@ -168,7 +169,7 @@ bool payablesFloor(const Set *set)
     return rows > 0;
 }
 
-ReportCase ledgerCase(const char *name, const char *form, const LedgerRequest &request,
+ReportCase ledgerCase(const char *name, const char *form, const reports::LedgerRequest &request,
                       const std::function<bool(const Set *)> &floor)
 {
     ReportCase c;
@@ -243,7 +244,7 @@ ReportCase payablesBalanceCase()
         ensureOpenItems(set);
         logIn(set, {}, {});
         query::SearchOrderBy = {};
-        BalanceReportForm form(kPayablesForm);
+        reports::BalanceReportForm form(kPayablesForm);
         form.GetVendLeaveGoods();
         form.show();
         return form.MsgFind->Rows() >= 50003;
@@ -259,7 +260,7 @@ ReportCase reversedInvoicesCase()
     c.unit = [](const Set *set) {
         periodclose::runReversal(set->connString(), Set::kYear, Set::kPeriod,
                                  periodclose::ReversalPair{kVendor, kProduct});
-        return !reversedInvoiceLines(set->connString(), kVendor, kProduct, Set::kYear, Set::kPeriod).isEmpty();
+        return !reports::reversedInvoiceLines(set->connString(), kVendor, kProduct, Set::kYear, Set::kPeriod).isEmpty();
     };
     // By hand: the pair's lines and its open goods, its reversal rows replaced in one transaction, then
     // the listing from the base tables.
@@ -296,7 +297,7 @@ ReportCase reversedInvoicesCase()
     };
     c.open = [](const Set *set) {
         logIn(set, kVendor, kProduct);
-        FrmReversedInvoices form;
+        reports::FrmReversedInvoices form;
         form.show();
         return form.MsgFind->Rows() >= 4;
     };
@@ -333,7 +334,7 @@ QList<QVariantList> listOf(const char *form, const query::SearchCondition &where
 bool costsOf(const QList<QVariantList> &rows, int column)
 {
     double sum = 0;
-    withUnitCosts(CostPeriod::Previous, [&](const CostLookup &cost) {
+    reports::withUnitCosts(reports::CostPeriod::Previous, [&](const reports::CostLookup &cost) {
         for (const QVariantList &row : rows)
             sum += cost(row.value(column).toString());
     });
@@ -342,7 +343,7 @@ bool costsOf(const QList<QVariantList> &rows, int column)
 }
 
 // The profit list opened without its whole-period load, narrowed to one customer as "查询" does.
-class ProfitList : public FrmSalesProfit {
+class ProfitList : public reports::FrmSalesProfit {
 public:
     bool listOne()
     {
@@ -370,7 +371,7 @@ QList<ReportCase> analysisCases()
     };
     province.open = [](const Set *set) {
         logIn(set);
-        Frm_销售区域分析 form;
+        reports::Frm_销售区域分析 form;
         form.GetVendLeaveGoods();
         form.show();
         return form.MsgFind->Rows() > 3;
@@ -418,7 +419,7 @@ QList<ReportCase> analysisCases()
     };
     stock.open = [](const Set *set) {
         logIn(set);
-        Frm_库存物品余额表 form;
+        reports::Frm_库存物品余额表 form;
         form.GetVendLeaveGoods();
         form.show();
         return form.MsgFind->Rows() == Set::kProducts + 3;

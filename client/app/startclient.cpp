@@ -30,7 +30,7 @@ void registerClientForms()
     salesinvoice::registerSalesInvoiceForms();
     settlement::registerSettlementForms();
     periodclose::registerPeriodCloseForms();
-    registerReportForms();
+    reports::registerReportForms();
 }
 
 void startClient()

@@ -6,6 +6,8 @@
 
 #include <QDate>
 
+namespace reports {
+
 namespace {
 
 const QString kMoney = QStringLiteral("#,##0.00");
@@ -92,3 +94,5 @@ void formatProvinceAmounts(FlexGrid &grid)
         grid.setCellAlignment(r, 1, FlexGrid::flexAlignRightCenter);
     }
 }
+
+} // namespace reports

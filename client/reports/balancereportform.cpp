@@ -7,6 +7,8 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/twips.h"
 
+namespace reports {
+
 namespace {
 
 // Room for the widest member's columns at their headings' width.
@@ -53,3 +55,5 @@ void FrmSalesGoodsBalance::loaddata()
 {
     GetVendLeaveGoods();
 }
+
+} // namespace reports

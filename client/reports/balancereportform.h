@@ -4,6 +4,8 @@
 
 class QFrame;
 
+namespace reports {
+
 // The frame of the balance reports: a member lists every row of its source as soon as it opens (its
 // load method, which its factory calls after creating it; registered with registerSizableForm), in a
 // sizable window whose columns share its width after each resize; "查询" narrows and sorts the list
@@ -40,3 +42,5 @@ using Frm_销售货物余额 = FrmSalesGoodsBalance;
 // The sort a member's list opens with: the carried one when it names one of the member's search
 // fields (letter case ignored), none otherwise.
 query::SearchOrder openingOrder(const query::ToolbarMember &member, const query::SearchOrder &carried);
+
+} // namespace reports

@@ -8,6 +8,8 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/twips.h"
 
+namespace reports {
+
 FrmSalesProfit::FrmSalesProfit(QWidget *parent) : BalanceReportForm(QStringLiteral("Frm_本期销售利润分析"), parent)
 {
     // In the toolbar's row, right of its buttons.
@@ -56,3 +58,5 @@ void FrmSalesProfit::Check1_Click()
         writeProfitTotals(*MsgFind, MsgFind->Rows() - 2);
     });
 }
+
+} // namespace reports

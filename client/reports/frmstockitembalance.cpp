@@ -4,6 +4,8 @@
 #include "client/reports/unit_costs.h"
 #include "platform/ui/twips.h"
 
+namespace reports {
+
 FrmStockItemBalance::FrmStockItemBalance(QWidget *parent)
     : BalanceReportForm(QStringLiteral("Frm_库存物品余额表"), parent)
 {
@@ -14,3 +16,5 @@ void FrmStockItemBalance::computeColumns()
 {
     withUnitCosts(CostPeriod::Previous, [this](const CostLookup &cost) { valueStockRows(*MsgFind, cost); });
 }
+
+} // namespace reports

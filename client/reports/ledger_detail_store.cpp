@@ -3,6 +3,8 @@
 #include "client/query/search_store.h"
 #include "platform/text/format.h"
 
+namespace reports {
+
 namespace {
 
 QList<QStringList> texts(const QList<QVariantList> &rows)
@@ -41,3 +43,5 @@ QList<QStringList> monthlyProductRows(const QString &connString, const QString &
         {product.trimmed(), year, period}};
     return texts(query::runListQuery(connString, sql));
 }
+
+} // namespace reports

@@ -17,6 +17,8 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 
+namespace reports {
+
 namespace {
 
 const QString kTitle = QStringLiteral("帐务查询");
@@ -243,3 +245,5 @@ void LedgerQueryDialog::done(int result)
     if (forms.existing(objectName()) == this)
         forms.unload(objectName());
 }
+
+} // namespace reports

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace reports {
+
 namespace {
 
 const QString kOpeningLabel = QStringLiteral("上期结余");
@@ -185,3 +187,5 @@ QList<QStringList> buildLedgerRows(const LedgerDescriptor &ledger, const LedgerD
     rows << totals << QStringList(cols);
     return rows;
 }
+
+} // namespace reports

@@ -10,6 +10,8 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 
+namespace reports {
+
 LedgerForm::LedgerForm(const LedgerDescriptor &ledger, QWidget *parent)
     : query::ToolbarForm(query::toolbarMember(ledger.form), parent), m_ledger(ledger)
 {
@@ -89,3 +91,5 @@ void LedgerForm::resizeEvent(QResizeEvent *event)
     query::ToolbarForm::resizeEvent(event);
     resizeReport(this, Picture1, MsgFind, resizeColumns());
 }
+
+} // namespace reports

@@ -5,6 +5,9 @@
 #include "client/reports/report_resize.h"
 
 class QFrame;
+
+namespace reports {
+
 struct LedgerRequest;
 
 // The frame of the detail ledgers: the toolbar of the list forms ("查询" goes back to the ledger's
@@ -43,3 +46,5 @@ private:
     const LedgerDescriptor m_ledger;
     bool m_loaded = false;
 };
+
+} // namespace reports

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace reports {
+
 namespace {
 
 // The grid sits in the middle of the frame's 100-twip margin.
@@ -65,3 +67,5 @@ void resizeReport(QWidget *form, QWidget *frame, FlexGrid *grid, ReportColumns c
         break;
     }
 }
+
+} // namespace reports

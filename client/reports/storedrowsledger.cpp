@@ -11,6 +11,8 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 
+namespace reports {
+
 StoredRowsLedger::StoredRowsLedger(const QString &form, QWidget *parent) : LedgerForm(ledgerDescriptor(form), parent) {}
 
 void StoredRowsLedger::listRows(const std::function<QList<QStringList>()> &query, int labelColumn, const QString &label,
@@ -89,3 +91,5 @@ void FrmMonthlyProductLedger::GetDetail(const QString &product)
     listRows([&] { return monthlyProductRows(PubVar.ConnString, product, PubVar.CurYear, PubVar.CurPeriod); }, 1,
              QStringLiteral("合计:"), {14, 15});
 }
+
+} // namespace reports

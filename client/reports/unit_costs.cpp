@@ -4,6 +4,8 @@
 #include "client/shell/procedures/shared_procedures_store.h"
 #include "platform/db/db.h"
 
+namespace reports {
+
 void withUnitCosts(CostPeriod which, const std::function<void(const CostLookup &)> &valuation)
 {
     const YearPeriod period = which == CostPeriod::Previous ? previousPeriod(PubVar.CurYear, PubVar.CurPeriod)
@@ -11,3 +13,5 @@ void withUnitCosts(CostPeriod which, const std::function<void(const CostLookup &
     Db db(PubVar.ConnString);
     valuation([&db, period](const QString &prdCode) { return costPrice(db, prdCode, period.year, period.period); });
 }
+
+} // namespace reports

@@ -20,6 +20,8 @@
 
 #include <memory>
 
+using namespace reports;
+
 using namespace analysisfixture;
 
 namespace {

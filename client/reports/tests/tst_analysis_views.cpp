@@ -10,6 +10,8 @@
 
 #include <memory>
 
+using namespace reports;
+
 using namespace analysisfixture;
 using Table = QList<QStringList>;
 

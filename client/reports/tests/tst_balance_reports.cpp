@@ -19,6 +19,8 @@
 
 #include <memory>
 
+using namespace reports;
+
 namespace vf = voucherfixture;
 
 namespace {

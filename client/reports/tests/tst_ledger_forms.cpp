@@ -18,6 +18,8 @@
 
 #include <memory>
 
+using namespace reports;
+
 using namespace ledgerfixture;
 
 class TstLedgerForms : public QObject {

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using namespace reports;
+
 using namespace ledgerfixture;
 using namespace salesinvoice;
 

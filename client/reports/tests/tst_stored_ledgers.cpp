@@ -9,6 +9,8 @@
 
 #include <memory>
 
+using namespace reports;
+
 namespace lf = ledgerfixture;
 
 namespace {
