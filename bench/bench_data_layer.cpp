@@ -130,7 +130,7 @@ void stockAlarm(benchmark::State &state, const BenchSet *set)
 {
     qsizetype rows = 0;
     for (auto _ : state)
-        rows = readStockWarnings(set->connString()).size();
+        rows = shell::readStockWarnings(set->connString()).size();
     state.counters["rows"] = double(rows);
 }
 

@@ -20,6 +20,8 @@
 
 #include <cstring>
 
+using shell::PubVar;
+
 namespace {
 
 constexpr int kYear = 2026;

@@ -33,6 +33,8 @@
 #include <memory>
 #include <vector>
 
+using shell::PubVar;
+
 using namespace purchaseinvoice;
 
 namespace {

@@ -41,6 +41,8 @@
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"
 
+using shell::PubVar;
+
 namespace {
 
 using Set = ReportBenchSet;

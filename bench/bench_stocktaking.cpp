@@ -20,6 +20,8 @@
 
 #include <cstdio>
 
+using shell::PubVar;
+
 namespace {
 
 constexpr int kProducts = 20000;

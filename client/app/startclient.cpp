@@ -20,8 +20,8 @@
 void registerClientForms()
 {
     query::installPrintServer();
-    registerShellForms();
-    registerAccountForms();
+    shell::registerShellForms();
+    shell::registerAccountForms();
     masterdata::registerMasterDataForms();
     purchase::registerPurchaseForms();
     sales::registerSalesForms();

@@ -21,6 +21,8 @@
 #include <cmath>
 #include <limits>
 
+using shell::PubVar;
+
 namespace document {
 
 namespace {

@@ -21,7 +21,7 @@ FloatingCellEditor::FloatingCellEditor(const QString &name, QWidget *parent) : Q
 
 void FloatingCellEditor::placeOver(FlexGrid *grid)
 {
-    PlaceCellEditor(grid, this);
+    shell::PlaceCellEditor(grid, this);
 }
 
 void FloatingCellEditor::keyPressEvent(QKeyEvent *event)

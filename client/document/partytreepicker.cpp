@@ -19,6 +19,8 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+using shell::PubVar;
+
 namespace document {
 
 namespace {
@@ -176,9 +178,9 @@ void PartyTreePicker::TreeView1_NodeClick(QTreeWidgetItem *node)
     // Only party nodes pick; a province or city whose name happens to start with the letter does not.
     const QString text = node->text(0);
     if (tag == QLatin1String(kPartyTag) && text.startsWith(partyLetter(m_kind))) {
-        const QString code = SplitField(text, QStringLiteral("|"), 1);
-        const QString name = SplitField(text, QStringLiteral("|"), 2);
-        const QString address = m_addressNodes ? SplitField(text, QStringLiteral("|"), 3) : QString();
+        const QString code = shell::SplitField(text, QStringLiteral("|"), 1);
+        const QString name = shell::SplitField(text, QStringLiteral("|"), 2);
+        const QString address = m_addressNodes ? shell::SplitField(text, QStringLiteral("|"), 3) : QString();
         if (m_codeBox)
             m_codeBox->setText(code);
         if (m_nameBox)

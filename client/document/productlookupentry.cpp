@@ -9,6 +9,8 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/msgbox.h"
 
+using shell::PubVar;
+
 namespace document {
 
 namespace {

@@ -20,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+using shell::PubVar;
+
 namespace document {
 
 namespace {

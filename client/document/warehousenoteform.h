@@ -124,7 +124,7 @@ protected:
     // Opens the source document's form when there is a code and the right to it.
     template <class Form> Form *openSourceForm(const QString &formName)
     {
-        if (PurCode->text().isEmpty() || !HasRight(formName))
+        if (PurCode->text().isEmpty() || !shell::HasRight(formName))
             return nullptr;
         FormRegistry &registry = FormRegistry::instance();
         auto *form = registry.form<Form>(formName);

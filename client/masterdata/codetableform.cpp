@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+using shell::PubVar;
+
 namespace masterdata {
 
 namespace {

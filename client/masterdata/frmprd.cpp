@@ -24,6 +24,8 @@
 
 #include <stdexcept>
 
+using shell::PubVar;
+
 namespace masterdata {
 
 namespace {
@@ -195,7 +197,7 @@ void FrmPrd::Getcode()
 
 void FrmPrd::PrdName_Change()
 {
-    FZCode->setText(GetFZCode(PrdName->text()));
+    FZCode->setText(shell::GetFZCode(PrdName->text()));
 }
 
 void FrmPrd::normaliseNumber(QLineEdit *box)

@@ -51,7 +51,7 @@ bool showMasterDataForm(const QString &formName)
     FormRegistry &registry = FormRegistry::instance();
     if (!registry.isRegistered(formName))
         return false;
-    if (guarded(formName) && !HasRight(formName))
+    if (guarded(formName) && !shell::HasRight(formName))
         return false;
     registry.show(formName);
     return true;

@@ -10,6 +10,8 @@
 #include "platform/db/db.h"
 #include "platform/ui/twips.h"
 
+using shell::PubVar;
+
 namespace masterdata {
 
 namespace {
@@ -161,7 +163,7 @@ void PartyFileForm::Getcode(int provinceId, int cityId)
 
 void PartyFileForm::name_Change()
 {
-    TxtFZCode->setText(GetFZCode(m_name->text()));
+    TxtFZCode->setText(shell::GetFZCode(m_name->text()));
 }
 
 void PartyFileForm::clearface()

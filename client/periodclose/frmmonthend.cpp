@@ -13,6 +13,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+using shell::PubVar;
+
 namespace periodclose {
 
 namespace {

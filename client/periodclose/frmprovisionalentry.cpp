@@ -25,6 +25,8 @@
 #include <QProgressBar>
 #include <QRadioButton>
 
+using shell::PubVar;
+
 namespace periodclose {
 
 namespace {
@@ -210,7 +212,7 @@ void FrmProvisionalEntry::valuate()
 {
     trapped([this] {
         AccountBus();
-        FormatGridHeader(Msg_Detail, this);
+        shell::FormatGridHeader(Msg_Detail, this);
     });
 }
 
@@ -219,13 +221,13 @@ void FrmProvisionalEntry::extraButton(QAction *button)
     if (button->objectName() != QStringLiteral("zg"))
         return;
     AccountBus();
-    FormatGridHeader(Msg_Detail, this);
+    shell::FormatGridHeader(Msg_Detail, this);
     showTotal();
 }
 
 void FrmProvisionalEntry::showTotal()
 {
-    Text3->setText(Format(SumColumn(*Msg_Detail, kAmount), QStringLiteral("#,#0.00")));
+    Text3->setText(Format(shell::SumColumn(*Msg_Detail, kAmount), QStringLiteral("#,#0.00")));
 }
 
 void FrmProvisionalEntry::Text2_Click()

@@ -18,6 +18,8 @@
 #include <new>
 #include <utility>
 
+using shell::PubVar;
+
 namespace periodclose {
 
 namespace {

@@ -151,7 +151,7 @@ CostingResult runCosting(const QString &connString, int year, int period, const 
         return {CostingOutcome::Saved, {}, 0};
     }
 
-    const YearPeriod prev = previousPeriod(year, period);
+    const shell::YearPeriod prev = shell::previousPeriod(year, period);
     const QVariantList current{year, period};
     const QVariantList previous{prev.year, prev.period};
     const auto read = [&](const char *sql, const QVariantList &at, bool two) {

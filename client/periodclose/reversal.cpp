@@ -36,7 +36,7 @@ ReversalAllocation allocateReversal(const QList<ReversalLine> &lines, const QLis
 ReversalResult runReversal(const QString &connString, int year, int period, const std::optional<ReversalPair> &pair,
                            const MonthEndProgress &progress)
 {
-    const YearPeriod prev = previousPeriod(year, period);
+    const shell::YearPeriod prev = shell::previousPeriod(year, period);
     const std::optional<ReversalPair> only =
         pair ? std::optional<ReversalPair>({pair->vendorId.trimmed(), pair->prdCode.trimmed()}) : std::nullopt;
 

@@ -45,7 +45,7 @@ void ContractLineEntry::takeProduct(const document::ProductPick &pick)
 {
     double price = 0;
     try {
-        price = GetPrdPurPrice(pick.code);
+        price = shell::GetPrdPurPrice(pick.code);
     } catch (const DbError &e) {
         MsgBox(e.description(), MsgBoxButtons::Ok, MsgBoxIcon::Information, m_caption);
         return;

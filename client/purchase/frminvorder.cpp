@@ -32,6 +32,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+using shell::PubVar;
+
 namespace purchase {
 
 namespace {

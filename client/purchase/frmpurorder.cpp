@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+using shell::PubVar;
+
 namespace purchase {
 
 namespace {
@@ -327,7 +329,7 @@ void FrmPurOrder::del()
 
 void FrmPurOrder::Command1_Click()
 {
-    if (PurCode->text().isEmpty() || !HasRight(QStringLiteral("FrminvOrder")))
+    if (PurCode->text().isEmpty() || !shell::HasRight(QStringLiteral("FrminvOrder")))
         return;
     // The other form loads on our click: a failure there is reported here, not left to end the program.
     try {
@@ -356,7 +358,7 @@ void FrmPurOrder::Command2_Click()
 
 void FrmPurOrder::TxtRate_DblClick()
 {
-    if (HasRight(QStringLiteral("FrmCompany")))
+    if (shell::HasRight(QStringLiteral("FrmCompany")))
         FormRegistry::instance().show(QStringLiteral("FrmCompany"));
 }
 

@@ -16,6 +16,8 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+using shell::PubVar;
+
 namespace purchaseinvoice {
 
 namespace {

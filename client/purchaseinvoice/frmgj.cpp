@@ -30,6 +30,8 @@
 #include <cmath>
 #include <stdexcept>
 
+using shell::PubVar;
+
 namespace purchaseinvoice {
 
 namespace {
@@ -256,7 +258,7 @@ void Frmgj::NavorelButton1_Click()
             Msg_Vendor->setTextMatrix(r, 5, inv.vendorId);
             Msg_Vendor->setRows(r + 2);
         }
-        FormatGridHeader(Msg_Vendor, this);
+        shell::FormatGridHeader(Msg_Vendor, this);
         for (int c : {4, 2, 5, 6})
             Msg_Vendor->setColWidth(c, 0);
         Msg_Vendor->setFocus();
@@ -336,7 +338,7 @@ void Frmgj::fillReceipts(const QString &prdCode)
         Msg_Invoice->setTextMatrix(r, 6, receipt.vendorName);
         Msg_Invoice->setRows(r + 2);
     }
-    FormatGridHeader(Msg_Invoice, this);
+    shell::FormatGridHeader(Msg_Invoice, this);
     for (int c : {5, 3, 2})
         Msg_Invoice->setColWidth(c, 0);
 }
@@ -407,7 +409,7 @@ void Frmgj::T_PurID_DblClick()
 {
     if (Label7->text().isEmpty() || T_PurID->text().isEmpty())
         return;
-    if (!HasRight(QStringLiteral("FrmPurInvoice")))
+    if (!shell::HasRight(QStringLiteral("FrmPurInvoice")))
         return;
     FormRegistry &registry = FormRegistry::instance();
     auto *invoice = registry.form<FrmPurInvoice>(QStringLiteral("FrmPurInvoice"));

@@ -43,6 +43,8 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
+using shell::PubVar;
+
 namespace purchaseinvoice {
 
 namespace {
@@ -631,7 +633,7 @@ void FrmPurInvoice::extraButton(QAction *button)
 
 void FrmPurInvoice::aduit()
 {
-    if (IsPurClosed())
+    if (shell::IsPurClosed())
         return;
     if (MsgBox(QStringLiteral("您确信要记账该过程不可逆转？"), MsgBoxButtons::OkCancel, MsgBoxIcon::None, kCaption) !=
         MsgBoxResult::Ok)
@@ -655,7 +657,7 @@ void FrmPurInvoice::aduit()
                QStringLiteral("记账失败"));
         break;
     case PostInvoice::PeriodClosed:
-        tellPeriodClosed(ClosedSide::Purchase);
+        shell::tellPeriodClosed(shell::ClosedSide::Purchase);
         break;
     }
     ClearInvoice();
@@ -663,7 +665,7 @@ void FrmPurInvoice::aduit()
 
 void FrmPurInvoice::del()
 {
-    if (IsPurClosed())
+    if (shell::IsPurClosed())
         return;
     if (MsgBox(QStringLiteral("确信要删除吗？"), MsgBoxButtons::OkCancel, MsgBoxIcon::None, {}) == MsgBoxResult::Ok) {
         // A posted invoice, or an empty form, deletes nothing and says nothing.

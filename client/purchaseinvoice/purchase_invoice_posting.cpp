@@ -50,7 +50,7 @@ InvoicePostingResult postPurchaseInvoice(const QString &connString, qint64 id, c
     const double amount = roundedAmount(doubleValue(header.value(3)));
     header.finish();
     // The form's guard asked before; a month-end that closed the period since then refuses here.
-    if (closedForPosting(db, {ClosedSide::Purchase}, year, period))
+    if (shell::closedForPosting(db, {shell::ClosedSide::Purchase}, year, period))
         return {PostInvoice::PeriodClosed, {}};
 
     QSqlQuery &item = db.prepared(QStringLiteral("INSERT INTO PurInvoiceID_For_Fukuan "

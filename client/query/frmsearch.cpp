@@ -21,6 +21,8 @@
 #include "platform/ui/placement.h"
 #include "platform/ui/twips.h"
 
+using shell::PubVar;
+
 namespace query {
 
 namespace {

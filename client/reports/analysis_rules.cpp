@@ -79,7 +79,7 @@ void writeProfitTotals(FlexGrid &grid, int row)
 {
     grid.setTextMatrix(row, 1, QStringLiteral("合计:"));
     for (int c : {10, 11, 7, 8})
-        grid.setTextMatrix(row, c, Format(SumColumn(grid, c), kMoney));
+        grid.setTextMatrix(row, c, Format(shell::SumColumn(grid, c), kMoney));
     const double costAmount = number(grid, row, 10);
     grid.setTextMatrix(row, 12, costAmount > 0 ? profitRate(number(grid, row, 11), costAmount) : QString());
 }

@@ -5,6 +5,8 @@
 #include "platform/text/format.h"
 #include "platform/ui/twips.h"
 
+using shell::PubVar;
+
 namespace reports {
 
 FrmSalesAgeing::FrmSalesAgeing(QWidget *parent) : BalanceReportForm(QStringLiteral("Frm_销售帐龄分析"), parent)

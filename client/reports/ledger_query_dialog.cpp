@@ -17,6 +17,8 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 
+using shell::PubVar;
+
 namespace reports {
 
 namespace {
@@ -207,14 +209,14 @@ void LedgerQueryDialog::Command1_Click()
         return;
     }
     if (chosen->party) {
-        const QString code = SplitField(DataCombo1->currentText(), bar, 1);
+        const QString code = shell::SplitField(DataCombo1->currentText(), bar, 1);
         if (m_family.party == LedgerParty::Vendor)
             PubVar.QueryVendorCode = code;
         else
             PubVar.QueryCustomerCode = code;
     }
     if (chosen->product)
-        PubVar.QueryProductCode = SplitField(DataCombo2->currentText(), bar, 1);
+        PubVar.QueryProductCode = shell::SplitField(DataCombo2->currentText(), bar, 1);
 
     const QString ledger = chosen->ledgerForm;
     accept();

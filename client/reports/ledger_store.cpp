@@ -30,7 +30,7 @@ LedgerStatement keysOf(const LedgerDescriptor &ledger, const QString &partyColum
 
 LedgerStatement snapshotStatement(const LedgerDescriptor &ledger, const LedgerRequest &request)
 {
-    const YearPeriod previous = previousPeriod(request.year, request.period);
+    const shell::YearPeriod previous = shell::previousPeriod(request.year, request.period);
     const LedgerStatement k = keysOf(ledger, ledger.snapshotPartyColumn, request);
     const QString where = QStringLiteral(" WHERE ") + k.sql + QStringLiteral("iyear = ? AND iperiod = ?");
     const QVariantList values = k.values + QVariantList{previous.year, previous.period};

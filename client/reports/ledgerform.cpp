@@ -10,6 +10,8 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 
+using shell::PubVar;
+
 namespace reports {
 
 LedgerForm::LedgerForm(const LedgerDescriptor &ledger, QWidget *parent)
@@ -47,7 +49,7 @@ void LedgerForm::Form_Load()
     } catch (const DbError &) {
         MsgBox(query::kTrapText, MsgBoxButtons::Ok, MsgBoxIcon::Information, member().caption);
     }
-    FormatGridHeader(MsgFind, this);
+    shell::FormatGridHeader(MsgFind, this);
 }
 
 void LedgerForm::startGrid()

@@ -61,7 +61,7 @@ void resizeReport(QWidget *form, QWidget *frame, FlexGrid *grid, ReportColumns c
         equalColumns(grid);
         break;
     case ReportColumns::Fitted:
-        FormatGridHeader(grid, form);
+        shell::FormatGridHeader(grid, form);
         break;
     case ReportColumns::SizesOnly:
         break;

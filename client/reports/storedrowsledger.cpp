@@ -11,6 +11,8 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 
+using shell::PubVar;
+
 namespace reports {
 
 StoredRowsLedger::StoredRowsLedger(const QString &form, QWidget *parent) : LedgerForm(ledgerDescriptor(form), parent) {}
@@ -29,9 +31,9 @@ void StoredRowsLedger::listRows(const std::function<QList<QStringList>()> &query
     const int totals = MsgFind->Rows() - 1;
     MsgFind->setTextMatrix(totals, labelColumn, label);
     for (int c : sumColumns)
-        MsgFind->setTextMatrix(totals, c, plainNumber(SumColumn(*MsgFind, c)));
+        MsgFind->setTextMatrix(totals, c, plainNumber(shell::SumColumn(*MsgFind, c)));
     MsgFind->setRows(MsgFind->Rows() + 1);
-    FormatGridHeader(MsgFind, this);
+    shell::FormatGridHeader(MsgFind, this);
 }
 
 void StoredRowsLedger::trappedListing(const std::function<void()> &listing)
@@ -54,7 +56,7 @@ void FrmReversedInvoices::Form_Load()
     MsgFind->setRows(3);
     Accdata(PubVar.QueryVendorCode, PubVar.QueryProductCode);
     trappedListing([this] { GetDetail(PubVar.QueryVendorCode, PubVar.QueryProductCode); });
-    FormatGridHeader(MsgFind, this);
+    shell::FormatGridHeader(MsgFind, this);
 }
 
 void FrmReversedInvoices::Accdata(const QString &vendor, const QString &product)
@@ -83,7 +85,7 @@ void FrmMonthlyProductLedger::Form_Load()
     MsgFind->setCols(1);
     MsgFind->setRows(3);
     trappedListing([this] { GetDetail(PubVar.QueryProductCode); });
-    FormatGridHeader(MsgFind, this);
+    shell::FormatGridHeader(MsgFind, this);
 }
 
 void FrmMonthlyProductLedger::GetDetail(const QString &product)

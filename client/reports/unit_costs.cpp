@@ -4,14 +4,18 @@
 #include "client/shell/procedures/shared_procedures_store.h"
 #include "platform/db/db.h"
 
+using shell::PubVar;
+
 namespace reports {
 
 void withUnitCosts(CostPeriod which, const std::function<void(const CostLookup &)> &valuation)
 {
-    const YearPeriod period = which == CostPeriod::Previous ? previousPeriod(PubVar.CurYear, PubVar.CurPeriod)
-                                                            : YearPeriod{PubVar.CurYear, PubVar.CurPeriod};
+    const shell::YearPeriod period = which == CostPeriod::Previous
+                                         ? shell::previousPeriod(PubVar.CurYear, PubVar.CurPeriod)
+                                         : shell::YearPeriod{PubVar.CurYear, PubVar.CurPeriod};
     Db db(PubVar.ConnString);
-    valuation([&db, period](const QString &prdCode) { return costPrice(db, prdCode, period.year, period.period); });
+    valuation(
+        [&db, period](const QString &prdCode) { return shell::costPrice(db, prdCode, period.year, period.period); });
 }
 
 } // namespace reports

@@ -33,6 +33,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+using shell::PubVar;
+
 namespace sales {
 
 namespace {
@@ -217,7 +219,7 @@ void FrmOutInv::LoadPur()
     } catch (const DbError &e) {
         tell(e.description());
     }
-    FormatGridHeader(MSFlexGrid1, this);
+    shell::FormatGridHeader(MSFlexGrid1, this);
 }
 
 void FrmOutInv::Msg_Detail_KeyDown(int &keyCode, int shift)
@@ -273,7 +275,7 @@ void FrmOutInv::GetSaleOrder(const QString &orderCode)
         MSGrid->setTextMatrix(row, 4, l.qty);
         MSGrid->setRows(MSGrid->Rows() + 1);
     }
-    FormatGridHeader(MSGrid, this);
+    shell::FormatGridHeader(MSGrid, this);
     Picture3->show();
     Picture3->raise();
 }

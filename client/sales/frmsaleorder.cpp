@@ -32,6 +32,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+using shell::PubVar;
+
 namespace sales {
 
 namespace {
@@ -364,11 +366,11 @@ std::optional<SalesOrderHeader> FrmSaleOrder::readHeader() const
     h.iperiod = PubVar.CurPeriod;
     h.orderId = SaleCode->text();
     h.cstmId = CstmID->text();
-    h.sellerCode = SplitField(DataCombo3->currentText(), QStringLiteral("|"), 1);
+    h.sellerCode = shell::SplitField(DataCombo3->currentText(), QStringLiteral("|"), 1);
     h.taxRate = *rate;
     h.dDate = dateText(D_Date->date());
     h.sDate = dateText(S_Date->date());
-    h.sendType = SplitField(DataCombo1->currentText(), QStringLiteral("|"), 1);
+    h.sendType = shell::SplitField(DataCombo1->currentText(), QStringLiteral("|"), 1);
     h.jiaE = *jiaE;
     h.shuiE = *shuiE;
     h.tranCost = *freight;

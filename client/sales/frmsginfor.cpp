@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+using shell::PubVar;
+
 namespace sales {
 
 namespace {

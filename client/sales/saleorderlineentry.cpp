@@ -54,7 +54,7 @@ void SaleOrderLineEntry::takeProduct(const document::ProductPick &pick)
 {
     double price = 0;
     try {
-        price = GetPrdSalePrice(pick.code);
+        price = shell::GetPrdSalePrice(pick.code);
     } catch (const DbError &e) {
         MsgBox(e.description(), MsgBoxButtons::Ok, MsgBoxIcon::Information, m_caption);
         return;
@@ -73,7 +73,7 @@ void SaleOrderLineEntry::Msg_Detail_DblClick()
     if (m_c.grid->Col() != 0)
         return;
     m_c.productList->setEditText(QString());
-    PlaceCellControl(m_c.grid, m_c.productList, toTwips(m_c.productList->width()));
+    shell::PlaceCellControl(m_c.grid, m_c.productList, toTwips(m_c.productList->width()));
 }
 
 void SaleOrderLineEntry::DataCombo2_Change(const QString &text)
@@ -82,7 +82,7 @@ void SaleOrderLineEntry::DataCombo2_Change(const QString &text)
     if (text.isEmpty() || m_c.productList->isHidden() || m_c.productList->findText(text, Qt::MatchExactly) < 0)
         return;
     FlexGrid *grid = m_c.grid;
-    const QString code = SplitField(text, QStringLiteral("|"), 1);
+    const QString code = shell::SplitField(text, QStringLiteral("|"), 1);
     const int last = grid->Rows() - 1;
     for (int r = 1; r <= last; ++r) {
         if (grid->TextMatrix(r, 0).trimmed() == code) {
@@ -93,9 +93,10 @@ void SaleOrderLineEntry::DataCombo2_Change(const QString &text)
     }
     const int row = grid->Row();
     grid->setTextMatrix(row, 0, code);
-    grid->setTextMatrix(row, 1, SplitField(text, QStringLiteral("|"), 2));
-    grid->setTextMatrix(
-        row, 2, SplitField(text, QStringLiteral("|"), 3) + QLatin1Char('/') + SplitField(text, QStringLiteral("|"), 4));
+    grid->setTextMatrix(row, 1, shell::SplitField(text, QStringLiteral("|"), 2));
+    grid->setTextMatrix(row, 2,
+                        shell::SplitField(text, QStringLiteral("|"), 3) + QLatin1Char('/') +
+                            shell::SplitField(text, QStringLiteral("|"), 4));
     grid->setTextMatrix(row, kDiscountColumn, kFullPrice);
     if (!grid->TextMatrix(last, 0).isEmpty())
         grid->setRows(grid->Rows() + 1);

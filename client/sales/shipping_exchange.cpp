@@ -3,6 +3,8 @@
 #include "client/sales/sales_order_store.h"
 #include "client/shell/procedures/pubvar.h"
 
+using shell::PubVar;
+
 namespace sales {
 
 ShippingInfo shippingExchange()

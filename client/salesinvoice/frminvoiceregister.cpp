@@ -22,6 +22,8 @@
 
 #include <algorithm>
 
+using shell::PubVar;
+
 namespace salesinvoice {
 
 namespace {
@@ -305,7 +307,7 @@ void FrmInvoiceRegister::FindData()
     }
     // A cancelled dialog shows the list as it was.
     showList();
-    FormatGridHeader(MsgFind, this);
+    shell::FormatGridHeader(MsgFind, this);
 }
 
 void FrmInvoiceRegister::ShowList()
@@ -407,7 +409,7 @@ bool FrmInvoiceRegister::openPicker()
         return true;
     }
     if (col == kTypeColumn && hasEdition) {
-        PlaceCellControl(fg2, Combo1);
+        shell::PlaceCellControl(fg2, Combo1);
         Combo1->setCurrentIndex(0);
         return true;
     }
@@ -421,7 +423,7 @@ void FrmInvoiceRegister::fg2_KeyPress(int &keyAscii)
     if (openPicker())
         return;
     if (!fg2->TextMatrix(fg2->Row(), 0).trimmed().isEmpty())
-        PlaceCellEditor(fg2, Text3, keyAscii);
+        shell::PlaceCellEditor(fg2, Text3, keyAscii);
 }
 
 void FrmInvoiceRegister::fg2_DblClick()

@@ -38,6 +38,8 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+using shell::PubVar;
+
 namespace salesinvoice {
 
 namespace {
@@ -630,8 +632,8 @@ void FrmSalesInvoice::TreeView2_NodeClick(QTreeWidgetItem *node)
         return;
     const QString text = node->text(0);
     if (text.startsWith(QLatin1Char('S'))) {
-        Label17->setText(SplitField(text, QStringLiteral("-"), 1));
-        Text2->setText(SplitField(text, QStringLiteral("-"), 2));
+        Label17->setText(shell::SplitField(text, QStringLiteral("-"), 1));
+        Text2->setText(shell::SplitField(text, QStringLiteral("-"), 2));
         Pseller->hide();
     } else {
         Text2->clear();
@@ -641,14 +643,14 @@ void FrmSalesInvoice::TreeView2_NodeClick(QTreeWidgetItem *node)
 
 void FrmSalesInvoice::Save()
 {
-    if (IsSaleClosed())
+    if (shell::IsSaleClosed())
         return;
     if (MsgBox(QStringLiteral("请检查数据,确认无误点击确认,否则点击取消"), MsgBoxButtons::OkCancel, MsgBoxIcon::None,
                kInvoiceNoticeTitle) != MsgBoxResult::Ok) {
         actionByKey(QStringLiteral("add"))->setEnabled(true);
         return;
     }
-    if (IsPeriodLocked(2, PubVar.CurYear, PubVar.CurPeriod, dateText(DTP1->date()))) {
+    if (shell::IsPeriodLocked(2, PubVar.CurYear, PubVar.CurPeriod, dateText(DTP1->date()))) {
         MsgBox(QStringLiteral(" 不能对该期的数据进行操作！"), MsgBoxButtons::Ok, MsgBoxIcon::Information,
                QStringLiteral("提示"));
         return;
@@ -748,7 +750,7 @@ void FrmSalesInvoice::extraButton(QAction *button)
         Picture3->show();
         Picture3->raise();
     } else if (key == QStringLiteral("Mod")) {
-        if (!IsSaleClosed())
+        if (!shell::IsSaleClosed())
             ModifyInvoice();
     } else if (key == QStringLiteral("Check")) {
         postFromToolbar();

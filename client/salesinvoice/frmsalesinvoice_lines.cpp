@@ -19,6 +19,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+using shell::PubVar;
+
 namespace salesinvoice {
 
 namespace {
@@ -195,7 +197,7 @@ void FrmSalesInvoice::takeProduct(int lookupRow)
     const QString code = MtrlHelp->TextMatrix(lookupRow, 0).trimmed();
     double price = 0;
     try {
-        price = GetPrdSalePrice(code);
+        price = shell::GetPrdSalePrice(code);
     } catch (const DbError &e) {
         showError(e.description());
         return;

@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+using shell::PubVar;
+
 namespace salesinvoice {
 
 void FrmSalesInvoice::GetInvocieFile(qint64 numid)
@@ -84,7 +86,7 @@ void FrmSalesInvoice::showInvoice(const StoredInvoice &v, bool wholeHeader)
 
 bool FrmSalesInvoice::deleteAllowed()
 {
-    return !IsSaleClosed();
+    return !shell::IsSaleClosed();
 }
 
 void FrmSalesInvoice::del()
@@ -116,7 +118,7 @@ void FrmSalesInvoice::del()
 
 void FrmSalesInvoice::postFromToolbar()
 {
-    if (IsSaleClosed())
+    if (shell::IsSaleClosed())
         return;
     if (MsgBox(QStringLiteral("该操作不可恢复您确信要记帐!"), MsgBoxButtons::OkCancel, MsgBoxIcon::None,
                member().caption) != MsgBoxResult::Ok)
@@ -161,7 +163,7 @@ void FrmSalesInvoice::SetAccToken(qint64 id)
                QStringLiteral("记账失败"));
         break;
     case PostInvoice::PeriodClosed:
-        tellPeriodClosed(ClosedSide::Sale);
+        shell::tellPeriodClosed(shell::ClosedSide::Sale);
         break;
     }
 }

@@ -15,6 +15,8 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 
+using shell::PubVar;
+
 namespace settlement {
 
 using namespace purchaseinvoice;
@@ -58,7 +60,7 @@ bool FrmAccPurInvoice::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == AccSub && event->type() == QEvent::FocusOut &&
         isClerkFocusOut(static_cast<QFocusEvent *>(event), AccSub))
-        FormatAmountBox(AccSub);
+        shell::FormatAmountBox(AccSub);
     return SettlementForm::eventFilter(watched, event);
 }
 
@@ -145,7 +147,7 @@ void FrmAccPurInvoice::Save()
 bool FrmAccPurInvoice::postLoaded(const VoucherKey &key)
 {
     refreshPrepaid();
-    if (IsPurClosed())
+    if (shell::IsPurClosed())
         return false;
     return postSettlementAndTell(key, member().caption);
 }

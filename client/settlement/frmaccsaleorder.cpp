@@ -13,6 +13,8 @@
 #include <QEvent>
 #include <QLineEdit>
 
+using shell::PubVar;
+
 namespace settlement {
 
 using namespace salesinvoice;
@@ -146,7 +148,7 @@ bool FrmAccSaleOrder::voided(bool changed)
 
 bool FrmAccSaleOrder::postLoaded(const VoucherKey &key)
 {
-    if (IsSaleClosed())
+    if (shell::IsSaleClosed())
         return false;
     return postSettlementAndTell(key, member().caption);
 }

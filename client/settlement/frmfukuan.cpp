@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+using shell::PubVar;
+
 namespace settlement {
 
 namespace {
@@ -91,7 +93,7 @@ bool FrmFuKuan::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == TxtFukuan && event->type() == QEvent::FocusOut &&
         isClerkFocusOut(static_cast<QFocusEvent *>(event), TxtFukuan))
-        FormatAmountBox(TxtFukuan);
+        shell::FormatAmountBox(TxtFukuan);
     else if (watched == TxtRemsub && event->type() == QEvent::MouseButtonRelease)
         refreshPrepaid();
     return VoucherForm::eventFilter(watched, event);
@@ -142,7 +144,7 @@ void FrmFuKuan::clearface()
 void FrmFuKuan::beforePostingQuestion()
 {
     refreshPrepaid();
-    FormatAmountBox(TxtFukuan);
+    shell::FormatAmountBox(TxtFukuan);
 }
 
 void FrmFuKuan::Save()

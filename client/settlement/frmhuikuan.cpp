@@ -18,6 +18,8 @@
 
 #include <stdexcept>
 
+using shell::PubVar;
+
 namespace settlement {
 
 namespace {
@@ -187,7 +189,7 @@ void Frmhuikuan::Save()
     v.cstmid = VencherID->text();
     v.pctime = PubVar.BusinessDate;
     v.lrMan = PubVar.OperatorName;
-    v.payType = SplitField(DataCombo1->currentText(), QStringLiteral("|"), 1);
+    v.payType = shell::SplitField(DataCombo1->currentText(), QStringLiteral("|"), 1);
     v.huikSub = *amount;
     saved(saveReceipt(PubVar.ConnString, v));
 }

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using shell::PubVar;
+
 namespace settlement {
 
 namespace {
@@ -142,7 +144,7 @@ void SettlementForm::NavorelButton2_Click()
         Msg_Vendor->setTextMatrix(row, 3, QString::number(invoice.id));
         Msg_Vendor->setRows(row + 2);
     }
-    FormatGridHeader(Msg_Vendor, this);
+    shell::FormatGridHeader(Msg_Vendor, this);
     Msg_Vendor->setColWidth(3, 0);
 }
 

@@ -69,7 +69,7 @@ protected:
     // The invoice's own form, shown, when the clerk holds its right.
     template <class Form> Form *openInvoiceForm(const QString &name)
     {
-        if (!HasRight(name))
+        if (!shell::HasRight(name))
             return nullptr;
         FormRegistry::instance().show(name);
         return FormRegistry::instance().form<Form>(name);

@@ -6,6 +6,8 @@
 #include "platform/db/db.h"
 #include "platform/ui/msgbox.h"
 
+using shell::PubVar;
+
 namespace settlement {
 
 bool postSettlementAndTell(const VoucherKey &key, const QString &caption)
@@ -47,7 +49,7 @@ bool askAndPostVoucher(const VoucherKey &key, const QString &caption, const std:
 {
     try {
         const bool payment = key.document == document::NumberedDocument::VendorPayment;
-        if (payment && IsPurClosed())
+        if (payment && shell::IsPurClosed())
             return false;
         if (beforeQuestion)
             beforeQuestion();

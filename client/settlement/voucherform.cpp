@@ -26,6 +26,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
+using shell::PubVar;
+
 namespace settlement {
 
 namespace {

@@ -23,6 +23,8 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 
+using shell::PubVar;
+
 namespace stock {
 
 namespace {
@@ -243,7 +245,7 @@ void Frm_PrdPd::Combo1_Click()
             Msg_Detail->setMergeCol(c, true);
     }
     ProgressBar1->hide();
-    FormatGridHeader(Msg_Detail, this);
+    shell::FormatGridHeader(Msg_Detail, this);
 }
 
 bool Frm_PrdPd::Msg_Detail_KeyPress(int keyAscii)

@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+using shell::PubVar;
+
 namespace stock {
 
 namespace {
@@ -191,7 +193,7 @@ void Frm_PrdYi::DTP_Date_Change()
 {
     // The server's date numbers it, whatever day was picked; a failure has been shown and empties it.
     QString prefix = QStringLiteral("YK");
-    Txt_FileNum->setText(NextDocNumber(QStringLiteral("fileid"), QStringLiteral("Inv_YkFile"), prefix));
+    Txt_FileNum->setText(shell::NextDocNumber(QStringLiteral("fileid"), QStringLiteral("Inv_YkFile"), prefix));
 }
 
 void Frm_PrdYi::clearface()

@@ -63,7 +63,7 @@ void TypedKeyGridEditor::MSFlexGridEdit(document::FloatingCellEditor *editor, in
     const QString text = !character ? m_grid->Text() : typed.isEmpty() ? QString(QChar(char16_t(keyAscii))) : typed;
     m_editRow = m_grid->Row();
     m_editCol = m_grid->Col();
-    PlaceCellEditor(m_grid, editor);
+    shell::PlaceCellEditor(m_grid, editor);
     editor->resize(editor->width(), m_grid->cellRect(m_editRow, m_editCol).height());
     editor->setText(text);
     editor->setCursorPosition(int(text.size()));

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using shell::PubVar;
+
 using namespace document;
 
 namespace {

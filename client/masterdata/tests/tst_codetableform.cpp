@@ -15,6 +15,8 @@
 
 #include <memory>
 
+using shell::PubVar;
+
 using namespace masterdata;
 
 namespace {

@@ -28,6 +28,8 @@
 
 #include <memory>
 
+using shell::PubVar;
+
 using namespace masterdata;
 
 namespace {
@@ -272,7 +274,7 @@ void TstMasterFileForms::productSaveInsertsAndRefreshesTheGrid()
     fillProduct(f, f.PrdCode->text(), kHostile);
     f.TxtcgPrice->clear();
     f.TxtxsPrice->setText(QStringLiteral("8元"));
-    QCOMPARE(f.FZCode->text(), GetFZCode(kHostile));
+    QCOMPARE(f.FZCode->text(), shell::GetFZCode(kHostile));
     script.answer(MsgBoxResult::Ok);
     click(f, QStringLiteral("存盘"));
     QCOMPARE(script.texts(), QStringList{QStringLiteral("信息成功保存！")});
@@ -542,7 +544,7 @@ void TstMasterFileForms::partySaveNewCard()
     auto *name = f->findChild<QLineEdit *>(partyName(k));
     const QString longName = QStringLiteral("北京华欣医药贸易有限责任公司 'x' --");
     name->setText(longName);
-    QCOMPARE(f->TxtFZCode->text(), GetFZCode(longName));
+    QCOMPARE(f->TxtFZCode->text(), shell::GetFZCode(longName));
     QVERIFY(f->TxtFZCode->text().startsWith(QStringLiteral("BJHXYYMYYXZRGS")));
     f->Addr->setText(kHostile);
     f->GMP->setPlainText(QStringLiteral("第一行\n第二行"));
@@ -559,7 +561,7 @@ void TstMasterFileForms::partySaveNewCard()
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT Addr") + where, {code}).toString(), kHostile);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT ProviceName || '/' || CityName") + where, {code}).toString(),
              QStringLiteral("北京市/东城区"));
-    QCOMPARE(m_set->scalar(QStringLiteral("SELECT FZCode") + where, {code}).toString(), GetFZCode(longName));
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT FZCode") + where, {code}).toString(), shell::GetFZCode(longName));
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT GMP") + where, {code}).toString(), QStringLiteral("第一行\n第二行"));
     // The code and the lists stay; the card is cleared from the name down.
     QCOMPARE(key->text(), code);

@@ -22,6 +22,8 @@
 
 #include <memory>
 
+using shell::PubVar;
+
 using namespace periodclose;
 
 using namespace monthendfixture;

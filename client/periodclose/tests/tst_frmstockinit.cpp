@@ -14,6 +14,8 @@
 #include <cstring>
 #include <memory>
 
+using shell::PubVar;
+
 using namespace periodclose;
 
 namespace {

@@ -161,7 +161,7 @@ void TstMonthEndFlow::invoicesReversedAgainstLastPeriod()
 {
     using namespace monthendfixture;
     ClientDriver &d = *m_driver;
-    const YearPeriod prev = previousPeriod(d.year(), d.period());
+    const shell::YearPeriod prev = shell::previousPeriod(d.year(), d.period());
     addOpenGoods(*m_set, prev.year, prev.period, kVendor, QStringLiteral("P1"), 10);
     const auto reversed = [&] {
         return m_set->scalar(

@@ -118,7 +118,7 @@ void TstProvisionalValuation::netOfTaxByRate()
     QFETCH(double, price);
     QFETCH(double, rate);
     QFETCH(double, net);
-    QCOMPARE(netOfTax(price, rate), net);
+    QCOMPARE(shell::netOfTax(price, rate), net);
 }
 
 void TstProvisionalValuation::contractPriceRowFromEverySource()

@@ -25,6 +25,8 @@
 
 #include <memory>
 
+using shell::PubVar;
+
 using namespace purchase;
 
 namespace {

@@ -27,6 +27,8 @@
 
 #include <memory>
 
+using shell::PubVar;
+
 using namespace purchaseinvoice;
 
 namespace {

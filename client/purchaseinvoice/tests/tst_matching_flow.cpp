@@ -23,6 +23,8 @@
 
 #include <memory>
 
+using shell::PubVar;
+
 using namespace purchaseinvoice;
 
 using namespace matchingfixture;

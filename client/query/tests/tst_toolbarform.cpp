@@ -27,6 +27,8 @@
 #include <functional>
 #include <memory>
 
+using shell::PubVar;
+
 using namespace query;
 
 namespace {

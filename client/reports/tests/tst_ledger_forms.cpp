@@ -18,6 +18,8 @@
 
 #include <memory>
 
+using shell::PubVar;
+
 using namespace reports;
 
 using namespace ledgerfixture;

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+using shell::PubVar;
+
 using namespace reports;
 
 namespace lf = ledgerfixture;

@@ -28,6 +28,8 @@
 
 #include <memory>
 
+using shell::PubVar;
+
 using namespace sales;
 
 using namespace receiptfixture;

@@ -26,6 +26,8 @@
 
 #include <memory>
 
+using shell::PubVar;
+
 using namespace sales;
 
 namespace {
@@ -83,7 +85,7 @@ void TstFrmSaleOrder::initTestCase()
 void TstFrmSaleOrder::init()
 {
     m_set = std::make_unique<TestAccountSet>();
-    PubVar = PubVarState{};
+    PubVar = shell::PubVarState{};
     PubVar.ConnString = m_set->connString();
     PubVar.CurYear = 2024;
     PubVar.CurPeriod = 3;

@@ -14,6 +14,8 @@
 #include <memory>
 #include <thread>
 
+using shell::PubVar;
+
 using namespace sales;
 
 using namespace receiptfixture;

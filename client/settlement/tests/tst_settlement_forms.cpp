@@ -21,6 +21,8 @@
 
 #include <memory>
 
+using shell::PubVar;
+
 using namespace settlement;
 
 using namespace voucherfixture;

@@ -4,6 +4,8 @@
 #include "platform/db/db.h"
 #include "platform/ui/msgbox.h"
 
+namespace shell {
+
 namespace {
 
 // The rights found by the latest check, each after a bar, with a closing bar: "|A|B|".
@@ -56,3 +58,5 @@ bool HasRight(const QString &moduleName)
         return true;
     return refuse();
 }
+
+} // namespace shell

@@ -5,6 +5,8 @@
 #include "platform/db/db.h"
 #include "platform/workbook/workbook.h"
 
+namespace shell {
+
 namespace {
 
 void report(const Progress &progress, int done)
@@ -156,3 +158,5 @@ bool isImportFile(const QString &fileName)
     const QString name = fileName.trimmed();
     return !name.isEmpty() && name.endsWith(QLatin1String("xls"), Qt::CaseSensitive) && QFileInfo::exists(name);
 }
+
+} // namespace shell

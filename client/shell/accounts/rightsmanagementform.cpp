@@ -22,6 +22,8 @@
 #include "platform/ui/twips.h"
 #include "platform/workbook/xls_reader.h"
 
+namespace shell {
+
 using namespace accountforms;
 
 namespace {
@@ -408,3 +410,5 @@ void RightsManagementForm::closePanel()
     Picture1->hide();
     ProgressBar1->hide();
 }
+
+} // namespace shell

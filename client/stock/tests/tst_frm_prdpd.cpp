@@ -26,6 +26,8 @@
 
 #include <memory>
 
+using shell::PubVar;
+
 using namespace stock;
 
 using namespace receiptfixture;
