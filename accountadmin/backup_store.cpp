@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+namespace accountadmin {
+
 namespace {
 
 const QString kBackupColumns =
@@ -145,3 +147,5 @@ qint64 importBackup(const QString &localConnString, const ServerLogin &server, c
     target->importAs(file, record.databasename.trimmed());
     return registerNewSet(localConnString, *target, record);
 }
+
+} // namespace accountadmin

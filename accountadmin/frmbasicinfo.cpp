@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+namespace accountadmin {
+
 namespace {
 
 std::optional<double> number(const QString &text)
@@ -160,3 +162,5 @@ void FrmBasicInfo::Command1_Click()
     }
     informIn(this, QStringLiteral("创建成功!"));
 }
+
+} // namespace accountadmin

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+namespace accountadmin {
+
 namespace {
 
 QPixmap bannerPicture(const QSize &size)
@@ -109,3 +111,5 @@ void FrmLogin::command1_Click()
     }
     emit loggedIn();
 }
+
+} // namespace accountadmin

@@ -13,6 +13,8 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+namespace accountadmin {
+
 QString LocalConnString;
 QString AccountConnString;
 
@@ -214,3 +216,5 @@ QString storedDateTime()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
+
+} // namespace accountadmin
