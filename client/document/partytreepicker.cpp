@@ -56,7 +56,7 @@ PartyTreePicker::PartyTreePicker(masterdata::PartyKind kind, const QString &capt
     caption->setPalette(lp);
 
     NavorelButton4 = makeCloseButton(QStringLiteral("NavorelButton4"), this);
-    connect(NavorelButton4, &NavorelButton::Click, this, &QWidget::hide);
+    connect(NavorelButton4, &Navorel::NavorelButton::Click, this, &QWidget::hide);
 
     m_images.insert(QStringLiteral("closed"), qApp->style()->standardIcon(QStyle::SP_DirClosedIcon));
     m_images.insert(QStringLiteral("open"), qApp->style()->standardIcon(QStyle::SP_DirOpenIcon));

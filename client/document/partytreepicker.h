@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QIcon>
 
+namespace Navorel {
 class NavorelButton;
+}
 class QLabel;
 class QLineEdit;
 class QTreeWidget;
@@ -38,7 +40,7 @@ public:
     void setOtherNodesClear(bool on) { m_otherNodesClear = on; }
 
     QLabel *caption = nullptr;
-    NavorelButton *NavorelButton4 = nullptr;
+    Navorel::NavorelButton *NavorelButton4 = nullptr;
     QTreeWidget *TreeView1 = nullptr;
 
     // Node kinds as tagged in the tree.

@@ -84,7 +84,7 @@ void WarehouseNoteForm::createNoteButtons()
     Label10 = new QLabel(Picture1);
     Label10->setObjectName(QStringLiteral("Label10"));
 
-    connect(NavorelButton1, &NavorelButton::Click, this, &WarehouseNoteForm::NavorelButton1_Click);
+    connect(NavorelButton1, &Navorel::NavorelButton::Click, this, &WarehouseNoteForm::NavorelButton1_Click);
     connect(MSFlexGrid1, &FlexGrid::Click, this, &WarehouseNoteForm::MSFlexGrid1_Click);
 }
 

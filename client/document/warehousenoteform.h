@@ -8,7 +8,9 @@
 
 #include <functional>
 
+namespace Navorel {
 class NavorelButton;
+}
 class QComboBox;
 class QPlainTextEdit;
 
@@ -71,7 +73,7 @@ public:
     QLineEdit *RKMan = nullptr;
     QLineEdit *PurCode = nullptr;   // the source document's code
     QLineEdit *VencherID = nullptr; // hidden: the source's vendor or customer
-    NavorelButton *NavorelButton1 = nullptr;
+    Navorel::NavorelButton *NavorelButton1 = nullptr;
     LookupPanel *Picture2 = nullptr;
     QLabel *Label2 = nullptr;
     FlexGrid *MSFlexGrid1 = nullptr;

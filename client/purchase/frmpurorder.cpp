@@ -103,7 +103,7 @@ void FrmPurOrder::createControls()
 
 void FrmPurOrder::connectSignals()
 {
-    connect(NavorelButton1, &NavorelButton::Click, part5, &document::PartyTreePicker::showPanel);
+    connect(NavorelButton1, &Navorel::NavorelButton::Click, part5, &document::PartyTreePicker::showPanel);
     connect(Command1, &QPushButton::clicked, this, &FrmPurOrder::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &FrmPurOrder::Command2_Click);
 }

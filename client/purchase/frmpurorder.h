@@ -4,7 +4,9 @@
 
 #include <optional>
 
+namespace Navorel {
 class NavorelButton;
+}
 namespace document {
 class PartyTreePicker;
 }
@@ -41,7 +43,7 @@ public:
     QLineEdit *Text8 = nullptr;
     QLineEdit *TxtRate = nullptr;
     QPlainTextEdit *Remark = nullptr;
-    NavorelButton *NavorelButton1 = nullptr;
+    Navorel::NavorelButton *NavorelButton1 = nullptr;
     document::PartyTreePicker *part5 = nullptr;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;

@@ -43,7 +43,7 @@ BuyerPanel::BuyerPanel(const QString &formCaption, QWidget *parent) : QFrame(par
     lp.setColor(QPalette::WindowText, Qt::white);
     caption->setPalette(lp);
     NavorelButton5 = document::makeCloseButton(QStringLiteral("NavorelButton5"), this);
-    connect(NavorelButton5, &NavorelButton::Click, this, &QWidget::hide);
+    connect(NavorelButton5, &Navorel::NavorelButton::Click, this, &QWidget::hide);
     m_closed = qApp->style()->standardIcon(QStyle::SP_DirClosedIcon);
     m_open = qApp->style()->standardIcon(QStyle::SP_DirOpenIcon);
     TreeView2 = new QTreeWidget(this);

@@ -173,8 +173,8 @@ void Frmgj::createControls()
 
 void Frmgj::connectSignals()
 {
-    connect(NavorelButton1, &NavorelButton::Click, this, &Frmgj::NavorelButton1_Click);
-    connect(NavorelButton3, &NavorelButton::Click, P_Vendor, &QWidget::hide);
+    connect(NavorelButton1, &Navorel::NavorelButton::Click, this, &Frmgj::NavorelButton1_Click);
+    connect(NavorelButton3, &Navorel::NavorelButton::Click, P_Vendor, &QWidget::hide);
     connect(Msg_Vendor, &FlexGrid::DblClick, this, [this] { trapped([this] { Msg_Vendor_DblClick(); }); });
     connect(Msg_Vendor, &FlexGrid::KeyPress, this, [this](int &key) { Msg_Vendor_KeyPress(key); });
     connect(Msg_PurDetail, &FlexGrid::Click, this, [this] { trapped([this] { Msg_PurDetail_Click(); }); });

@@ -6,7 +6,9 @@
 namespace document {
 class LookupPanel;
 }
+namespace Navorel {
 class NavorelButton;
+}
 class QCheckBox;
 class QDateEdit;
 class QLabel;
@@ -32,7 +34,7 @@ public:
     QDateEdit *D_Date = nullptr;
     QLineEdit *T_Name = nullptr;
     QLineEdit *T_PurID = nullptr;
-    NavorelButton *NavorelButton1 = nullptr;
+    Navorel::NavorelButton *NavorelButton1 = nullptr;
     QLineEdit *T_Vendor = nullptr;
     QCheckBox *Check1 = nullptr;
     QLabel *Label6 = nullptr;
@@ -43,7 +45,7 @@ public:
     FlexGrid *Msg_Detail = nullptr;
     document::LookupPanel *P_Vendor = nullptr;
     FlexGrid *Msg_Vendor = nullptr;
-    NavorelButton *NavorelButton3 = nullptr;
+    Navorel::NavorelButton *NavorelButton3 = nullptr;
 
 protected:
     void Save() override;

@@ -229,12 +229,12 @@ void FrmPurInvoice::connectSignals()
     connect(Combo1, &QComboBox::activated, this, &FrmPurInvoice::dropLines);
     connect(Option1, &QRadioButton::clicked, this, &FrmPurInvoice::dropLines);
     connect(Option2, &QRadioButton::clicked, this, &FrmPurInvoice::dropLines);
-    connect(Button1, &NavorelButton::Click, this, [this] {
+    connect(Button1, &Navorel::NavorelButton::Click, this, [this] {
         dropLines();
         Pseller->hide();
         showVendorPanel(false);
     });
-    connect(NavorelButton1, &NavorelButton::Click, Pseller, &BuyerPanel::open);
+    connect(NavorelButton1, &Navorel::NavorelButton::Click, Pseller, &BuyerPanel::open);
     connect(Pseller, &BuyerPanel::finished, this, [this] { Combo2->setFocus(); });
     connect(part5->TreeView1, &QTreeWidget::itemDoubleClicked, this, &FrmPurInvoice::TreeView1_DblClick);
     connect(part5, &document::PartyTreePicker::picked, this, [this] { Text5->setFocus(); });

@@ -5,7 +5,9 @@
 
 #include <optional>
 
+namespace Navorel {
 class NavorelButton;
+}
 namespace document {
 class PartyTreePicker;
 class ProductLookupEntry;
@@ -57,7 +59,7 @@ public:
     QLineEdit *Text8 = nullptr;
     QLineEdit *Text3 = nullptr;
     QLineEdit *Label3 = nullptr; // the vendor's name, read-only
-    NavorelButton *Button1 = nullptr;
+    Navorel::NavorelButton *Button1 = nullptr;
     QLineEdit *Text1 = nullptr;
     QRadioButton *Option1 = nullptr;
     QRadioButton *Option2 = nullptr;
@@ -69,7 +71,7 @@ public:
     QLabel *Label16 = nullptr;
     QLineEdit *Text5 = nullptr;
     QLabel *invoiceid = nullptr;
-    NavorelButton *NavorelButton1 = nullptr;
+    Navorel::NavorelButton *NavorelButton1 = nullptr;
     document::FloatingCellEditor *Text7 = nullptr;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;

@@ -188,7 +188,7 @@ void FrmSaleOrder::resizeEvent(QResizeEvent *event)
 
 void FrmSaleOrder::connectSignals()
 {
-    connect(NavorelButton1, &NavorelButton::Click, this, &FrmSaleOrder::NavorelButton1_Click);
+    connect(NavorelButton1, &Navorel::NavorelButton::Click, this, &FrmSaleOrder::NavorelButton1_Click);
     connect(part5->TreeView1, &QTreeWidget::itemDoubleClicked, this, &FrmSaleOrder::TreeView1_DblClick);
     connect(Command1, &QPushButton::clicked, this, &FrmSaleOrder::Command1_Click);
 }

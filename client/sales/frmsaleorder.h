@@ -4,7 +4,9 @@
 
 #include <optional>
 
+namespace Navorel {
 class NavorelButton;
+}
 namespace document {
 class PartyTreePicker;
 }
@@ -55,7 +57,7 @@ public:
     QLabel *LabID = nullptr;   // hidden: the id of the order shown
     QLabel *LabFlag = nullptr; // the frame's void stamp
     QLabel *Checkman = nullptr;
-    NavorelButton *NavorelButton1 = nullptr;
+    Navorel::NavorelButton *NavorelButton1 = nullptr;
     document::PartyTreePicker *part5 = nullptr;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;

@@ -379,9 +379,9 @@ void FrmSalesInvoice::connectSignals()
 {
     connect(Combo1, &QComboBox::activated, this, &FrmSalesInvoice::Combo1_Click);
     connect(Check3, &QCheckBox::toggled, this, &FrmSalesInvoice::Check3_Click);
-    connect(NavorelButton1, &NavorelButton::Click, this, &FrmSalesInvoice::toggleSellerPanel);
-    connect(NavorelButton2, &NavorelButton::Click, this, [this] { part5->setVisible(part5->isHidden()); });
-    connect(NavorelButton7, &NavorelButton::Click, part6, &QWidget::hide);
+    connect(NavorelButton1, &Navorel::NavorelButton::Click, this, &FrmSalesInvoice::toggleSellerPanel);
+    connect(NavorelButton2, &Navorel::NavorelButton::Click, this, [this] { part5->setVisible(part5->isHidden()); });
+    connect(NavorelButton7, &Navorel::NavorelButton::Click, part6, &QWidget::hide);
     connect(part5, &document::PartyTreePicker::picked, this,
             [this](const QString &code, const QString &name, const QString &address) {
                 Label9->setText(code);

@@ -7,7 +7,9 @@ namespace document {
 class FloatingCellEditor;
 class LookupPanel;
 } // namespace document
+namespace Navorel {
 class NavorelButton;
+}
 namespace document {
 class PartyTreePicker;
 }
@@ -80,10 +82,10 @@ public:
     QComboBox *Text1 = nullptr;
     QLabel *Label38 = nullptr;
     QLineEdit *Text2 = nullptr;
-    NavorelButton *NavorelButton1 = nullptr;
+    Navorel::NavorelButton *NavorelButton1 = nullptr;
     QLineEdit *txtEmp = nullptr;
     QLineEdit *Text4 = nullptr;
-    NavorelButton *NavorelButton2 = nullptr;
+    Navorel::NavorelButton *NavorelButton2 = nullptr;
     QLineEdit *Text3 = nullptr;
     QPlainTextEdit *txtRemark = nullptr;
     QLabel *Label9 = nullptr;       // customer code
@@ -110,7 +112,7 @@ public:
     QFrame *part6 = nullptr;
     QLabel *Label6 = nullptr;
     QTreeWidget *tvwdb = nullptr;
-    NavorelButton *NavorelButton7 = nullptr;
+    Navorel::NavorelButton *NavorelButton7 = nullptr;
 
     // The print panel.
     QFrame *Picture3 = nullptr;

@@ -96,8 +96,8 @@ void SettlementForm::createControls()
 
 void SettlementForm::connectSignals()
 {
-    connect(NavorelButton2, &NavorelButton::Click, this, &SettlementForm::NavorelButton2_Click);
-    connect(NavorelButton3, &NavorelButton::Click, P_Vendor, &QWidget::hide);
+    connect(NavorelButton2, &Navorel::NavorelButton::Click, this, &SettlementForm::NavorelButton2_Click);
+    connect(NavorelButton3, &Navorel::NavorelButton::Click, P_Vendor, &QWidget::hide);
     connect(Msg_Vendor, &FlexGrid::Click, this, &SettlementForm::Msg_Vendor_Click);
     connect(Command1, &QPushButton::clicked, this, &SettlementForm::Command1_Click);
 }

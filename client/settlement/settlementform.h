@@ -30,7 +30,7 @@ public:
     static VoucherDescriptor settlementDescriptor(document::NumberedDocument document, masterdata::PartyKind party);
 
     QLineEdit *Text2 = nullptr; // the invoice's number
-    NavorelButton *NavorelButton2 = nullptr;
+    Navorel::NavorelButton *NavorelButton2 = nullptr;
     QLabel *Label12 = nullptr;          // the invoice's id, hidden
     QLineEdit *TxtInvoiceSub = nullptr; // the invoice's open amount
     QLineEdit *AccSub = nullptr;        // the amount settled
@@ -38,7 +38,7 @@ public:
     QPushButton *Command2 = nullptr;    // "查看配货", hidden
     document::LookupPanel *P_Vendor = nullptr;
     FlexGrid *Msg_Vendor = nullptr;
-    NavorelButton *NavorelButton3 = nullptr;
+    Navorel::NavorelButton *NavorelButton3 = nullptr;
 
 protected:
     // The picked invoice, or the loaded voucher's.

@@ -177,7 +177,7 @@ void VoucherForm::connectSignals()
     TxtID->installEventFilter(this);
     if (DataCombo1)
         DataCombo1->lineEdit()->installEventFilter(this);
-    connect(NavorelButton1, &NavorelButton::Click, this, &VoucherForm::NavorelButton1_Click);
+    connect(NavorelButton1, &Navorel::NavorelButton::Click, this, &VoucherForm::NavorelButton1_Click);
     connect(Command3, &QPushButton::clicked, this, &VoucherForm::Command3_Click);
     connect(part5, &document::PartyTreePicker::picked, this, [this](const QString &code) { showPickedBalances(code); });
 }

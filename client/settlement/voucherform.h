@@ -8,7 +8,9 @@
 
 #include <optional>
 
+namespace Navorel {
 class NavorelButton;
+}
 namespace document {
 class PartyTreePicker;
 }
@@ -75,7 +77,7 @@ public:
     QLineEdit *TxtID = nullptr;
     QLineEdit *AccCode = nullptr;
     QLineEdit *VencherID = nullptr;
-    NavorelButton *NavorelButton1 = nullptr;
+    Navorel::NavorelButton *NavorelButton1 = nullptr;
     QLineEdit *VencherName = nullptr;
     QLineEdit *TxtSum = nullptr;
     QLineEdit *balanceBox = nullptr; // TxtRemsub or invoicesub
