@@ -2,6 +2,8 @@
 
 #include "accountadmin/account_set_server.h"
 
+namespace accountadmin {
+
 namespace {
 
 std::unique_ptr<AccountSetServer> serverOf(const AccountSetRecord &r)
@@ -33,3 +35,5 @@ QString accountConnStringFor(const AccountSetRecord &record)
 {
     return serverOf(record)->connString(record.databasename.trimmed());
 }
+
+} // namespace accountadmin

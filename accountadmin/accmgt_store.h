@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace accountadmin {
+
 // What a deletion finds for a registration: its record, and whether its database still exists.
 struct DeletionTarget {
     AccountSetRecord record;
@@ -17,3 +19,5 @@ std::optional<DeletionTarget> prepareDeletion(const QString &localConnString, qi
 void deleteAccountSet(const QString &localConnString, const DeletionTarget &target);
 // The set's ConnString for work in it: its file, or its database with the registered login.
 QString accountConnStringFor(const AccountSetRecord &record);
+
+} // namespace accountadmin

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace accountadmin {
+
 // The registered account set of the list's current row, as the list hands it to the forms it opens.
 struct AccountSetRow {
     qint64 id = 0;
@@ -16,3 +18,5 @@ public:
     virtual ~AccountSetForm() = default;
     virtual void openFor(const AccountSetRow &row) = 0;
 };
+
+} // namespace accountadmin

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QRegularExpression>
 
+namespace accountadmin {
+
 bool isValidDatabaseName(const QString &name)
 {
     static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,62}$"));
@@ -48,3 +50,5 @@ std::unique_ptr<AccountSetServer> accountSetServer(const ConnInfo &info)
         return std::make_unique<SqliteAccountSetServer>(info.dataSource);
     return std::make_unique<PostgresAccountSetServer>(info);
 }
+
+} // namespace accountadmin

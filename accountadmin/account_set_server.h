@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace accountadmin {
+
 // The server that holds account sets, as one registration names it: a folder of SQLite files, or a
 // PostgreSQL server reached with the registered login. Every operation checks the database name
 // first and reports a failure as DbError with the server's or the tool's own text.
@@ -48,3 +50,5 @@ QString existingSetMessage();
 
 // The template beside the programs, "velmoro.bak".
 QString templateFile();
+
+} // namespace accountadmin

@@ -2,6 +2,8 @@
 
 #include "accountadmin/account_set_server.h"
 
+namespace accountadmin {
+
 // Refuses (DbError) a name that isValidDatabaseName() refuses.
 void checkDatabaseName(const QString &name);
 
@@ -54,3 +56,5 @@ private:
 
     ConnInfo m_server;
 };
+
+} // namespace accountadmin

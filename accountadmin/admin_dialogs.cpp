@@ -10,6 +10,8 @@
 #include <QFileDialog>
 #include <QWidget>
 
+namespace accountadmin {
+
 namespace {
 
 FileDialogHook &fileDialogHook()
@@ -123,3 +125,5 @@ bool checkNewDatabase(const QString &database, const QString &caption)
     }
     return false;
 }
+
+} // namespace accountadmin

@@ -8,6 +8,8 @@
 
 class QWidget;
 
+namespace accountadmin {
+
 // The frame of the program's dialogs: a fixed single border, a title and a close box.
 Qt::WindowFlags adminDialogFlags();
 // An information box titled with the form's caption, as every message of the program is.
@@ -53,3 +55,5 @@ AccFlag GetAccFlag(const QString &DBName, const QString &caption);
 // caption: the database name's format, the template's file names, the name still free. False when
 // one refuses (its message shown).
 bool checkNewDatabase(const QString &database, const QString &caption);
+
+} // namespace accountadmin

@@ -13,6 +13,8 @@
 #include "accountadmin/mdiform1.h"
 #include "platform/ui/formregistry.h"
 
+namespace accountadmin {
+
 void registerAdminForms(std::function<void()> quit)
 {
     FormRegistry &forms = FormRegistry::instance();
@@ -54,3 +56,5 @@ void registerAdminForms(std::function<void()> quit)
     forms.registerForm(QStringLiteral("FrmResDB"), Kind::Modal, [] { return new FrmResDB; });
     forms.registerForm(QStringLiteral("FrmInAcc"), Kind::Modal, [] { return new FrmInAcc; });
 }
+
+} // namespace accountadmin

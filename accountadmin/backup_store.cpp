@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+namespace accountadmin {
+
 namespace {
 
 const QString kBackupColumns =
@@ -136,3 +138,5 @@ qint64 importBackup(const QString &localConnString, const ServerLogin &server, c
     target->importAs(file, record.databasename.trimmed());
     return registerNewSet(localConnString, *target, record);
 }
+
+} // namespace accountadmin

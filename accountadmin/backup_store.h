@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace accountadmin {
+
 // The backup file name proposed for a database at a moment: database_yyMMddHHmmss.bak.
 QString proposedBackupName(const QString &database, const QDateTime &now);
 // Where the browse dialogs of backup and import start; made when missing.
@@ -58,3 +60,5 @@ void restoreBackup(const LoggedBackup &backup);
 // again. Throws DbError.
 qint64 importBackup(const QString &localConnString, const ServerLogin &server, const QString &file,
                     const AccountSetRecord &record);
+
+} // namespace accountadmin

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QRegularExpression>
 
+namespace accountadmin {
+
 namespace {
 
 const QString kDate = QStringLiteral("yyyy-MM-dd");
@@ -97,3 +99,5 @@ void saveCompanyInfo(const QString &connString, const CompanyInfo &c, int year, 
                 {year, p + 1, periods[p].from, periods[p].to});
     tx.commit();
 }
+
+} // namespace accountadmin

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace accountadmin {
+
 // The own company of an account set, its row of B_CstmInfor.
 struct CompanyInfo {
     QString name;
@@ -39,3 +41,5 @@ std::optional<CompanyInfo> loadCompanyInfo(const QString &connString);
 // periods replaced; other years keep theirs. Throws DbError.
 void saveCompanyInfo(const QString &connString, const CompanyInfo &company, int year,
                      const QList<PeriodDates> &periods);
+
+} // namespace accountadmin

@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace accountadmin {
+
 namespace {
 
 DbError fileError(const QString &file, int error)
@@ -40,3 +42,5 @@ bool publishWithoutReplacing(const QString &from, const QString &to)
     QFile::remove(from);
     return true;
 }
+
+} // namespace accountadmin

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+namespace accountadmin {
+
 namespace {
 
 QPixmap programIcon()
@@ -120,3 +122,5 @@ void frmAbout::Form_Load()
     lblVersion->setText(aboutVersionText(QStringLiteral(TRADIVO_VERSION)));
     lblTitle->setText(programTitle());
 }
+
+} // namespace accountadmin

@@ -2,6 +2,8 @@
 
 #include "platform/ui/aboutform.h"
 
+namespace accountadmin {
+
 // "关于软件... ...": the program's title and version, and the system-information program.
 class frmAbout : public AboutForm {
     Q_OBJECT
@@ -20,3 +22,5 @@ private:
 
 // The version text of the about box: "版本： " and major.minor.revision.
 QString aboutVersionText(const QString &version);
+
+} // namespace accountadmin

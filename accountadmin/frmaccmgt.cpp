@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+namespace accountadmin {
+
 namespace {
 
 const QString kListFormat = QStringLiteral("帐套名称        |服务器IP      |用户     |密码    |数据库名称      |说明   "
@@ -224,3 +226,5 @@ void FrmAccMGT::CreatBase_Click()
     }
     forms.show(QStringLiteral("Frm_基本信息"));
 }
+
+} // namespace accountadmin

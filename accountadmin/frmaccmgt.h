@@ -8,6 +8,8 @@ class QAction;
 class QMenu;
 class QToolBar;
 
+namespace accountadmin {
+
 // "帐套管理": the registered account sets, newest first, and the operations on the current one.
 class FrmAccMGT : public QWidget {
     Q_OBJECT
@@ -46,3 +48,5 @@ private:
 
     QList<qint64> m_rowIds; // the registration of data row r is m_rowIds[r - 1]
 };
+
+} // namespace accountadmin

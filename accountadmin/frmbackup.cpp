@@ -17,6 +17,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+namespace accountadmin {
+
 namespace {
 
 const QString kSettingApp = QStringLiteral("velmorodatabasebackup");
@@ -180,3 +182,5 @@ void FrmBackup::Command1_Click()
     informIn(this, QStringLiteral("数据成功备份"));
     ProgressBar1->hide();
 }
+
+} // namespace accountadmin

@@ -16,6 +16,8 @@ class QPushButton;
 class QStandardItemModel;
 class QTableView;
 
+namespace accountadmin {
+
 // "备份帐套": a backup of the list's current set into a new file, and the log of every backup.
 class FrmBackup : public QDialog, public AccountSetForm {
     Q_OBJECT
@@ -51,3 +53,5 @@ private:
     QStandardItemModel *m_log = nullptr;
     qint64 m_id = 0;
 };
+
+} // namespace accountadmin

@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+namespace accountadmin {
+
 namespace {
 
 std::optional<double> number(const QString &text)
@@ -148,3 +150,5 @@ void FrmBasicInfo::Command1_Click()
     }
     informIn(this, QStringLiteral("创建成功!"));
 }
+
+} // namespace accountadmin

@@ -8,6 +8,8 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
+namespace accountadmin {
+
 // "基本信息": the own company and the twelve accounting periods of a year, written into the account
 // set of AccountConnString.
 class FrmBasicInfo : public QDialog {
@@ -37,3 +39,5 @@ private:
     void Command1_Click();
 };
 using Frm_基本信息 = FrmBasicInfo;
+
+} // namespace accountadmin

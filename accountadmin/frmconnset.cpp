@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace accountadmin {
+
 FrmConnSet::FrmConnSet(QWidget *parent) : QDialog(parent, adminDialogFlags())
 {
     setObjectName(QStringLiteral("FrmConnSet"));
@@ -82,3 +84,5 @@ void FrmConnSet::Command1_Click()
     }
     informIn(this, QStringLiteral("修改完毕"));
 }
+
+} // namespace accountadmin

@@ -7,6 +7,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace accountadmin {
+
 // "连接设置": the server and administering login that every registered set shares.
 class FrmConnSet : public QDialog {
     Q_OBJECT
@@ -29,3 +31,5 @@ private:
     void Form_Load();
     void Command1_Click();
 };
+
+} // namespace accountadmin

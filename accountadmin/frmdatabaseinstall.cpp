@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace accountadmin {
+
 namespace {
 
 constexpr int kWidth = 5640;
@@ -139,3 +141,5 @@ void FrmDatabaseInstall::Command1_Click()
     informIn(this, QStringLiteral("创建帐套成功！"));
     Picture1->hide();
 }
+
+} // namespace accountadmin

@@ -6,6 +6,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace accountadmin {
+
 // "帐套创建...": a new account set from the template, registered in the local store.
 class FrmDatabaseInstall : public QDialog {
     Q_OBJECT
@@ -36,3 +38,5 @@ private:
     void Command3_Click();
     void Command1_Click();
 };
+
+} // namespace accountadmin

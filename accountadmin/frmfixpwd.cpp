@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace accountadmin {
+
 FrmFixPWD::FrmFixPWD(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
@@ -71,3 +73,5 @@ void FrmFixPWD::command1_Click()
     Text1->clear();
     Text2->clear();
 }
+
+} // namespace accountadmin

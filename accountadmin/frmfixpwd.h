@@ -6,6 +6,8 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
+namespace accountadmin {
+
 // "修改密码": the administrator's new password, typed twice.
 class FrmFixPWD : public QDialog {
     Q_OBJECT
@@ -23,3 +25,5 @@ private:
     void connectSignals();
     void command1_Click();
 };
+
+} // namespace accountadmin

@@ -16,6 +16,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+namespace accountadmin {
+
 namespace {
 
 const QString kNotLogged = QStringLiteral("文件备份信息没有找到，不能正确还原！");
@@ -199,3 +201,5 @@ void FrmInAcc::Command2_Click()
     ProgressBar1->hide();
     informIn(this, QStringLiteral("引入帐套成功！"));
 }
+
+} // namespace accountadmin

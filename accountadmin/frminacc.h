@@ -12,6 +12,8 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
+namespace accountadmin {
+
 // "引入帐套": a logged backup file made into a new account set and registered.
 class FrmInAcc : public QDialog, public AccountSetForm {
     Q_OBJECT
@@ -50,3 +52,5 @@ private:
     // The server and login logged with the last backup found; what the check box fills in.
     ServerLogin m_backupServer;
 };
+
+} // namespace accountadmin

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+namespace accountadmin {
+
 namespace {
 
 QPixmap bannerPicture(const QSize &size)
@@ -99,3 +101,5 @@ void FrmLogin::command1_Click()
     }
     emit loggedIn();
 }
+
+} // namespace accountadmin

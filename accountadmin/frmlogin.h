@@ -6,6 +6,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace accountadmin {
+
 // "帐套管理": the program's first window; only the administrator "admin" gets past it.
 class FrmLogin : public QWidget {
     Q_OBJECT
@@ -27,3 +29,5 @@ private:
     void Form_Load();
     void command1_Click();
 };
+
+} // namespace accountadmin

@@ -11,6 +11,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+namespace accountadmin {
+
 namespace {
 
 // The headings and the blanks that widen their columns.
@@ -121,3 +123,5 @@ void FrmResDB::Command2_Click()
     informIn(this, QStringLiteral("帐套成功恢复!"));
     ProgressBar1->hide();
 }
+
+} // namespace accountadmin

@@ -10,6 +10,8 @@ class QGroupBox;
 class QProgressBar;
 class QPushButton;
 
+namespace accountadmin {
+
 // "还原帐套": the logged backups of one registered account set, and the restore of one of them.
 class FrmResDB : public QDialog, public AccountSetForm {
     Q_OBJECT
@@ -33,3 +35,5 @@ private:
 
     QList<LoggedBackup> m_rows; // data row r is m_rows[r - 1], its password included
 };
+
+} // namespace accountadmin

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace accountadmin {
+
 QString serverForFolder(const QString &server, const QString &folder)
 {
     const ConnInfo info = connInfoForServer(server, {}, {}, {});
@@ -47,3 +49,5 @@ qint64 createAccountSetFromTemplate(const QString &localConnString, const Accoun
     progress(100);
     return id;
 }
+
+} // namespace accountadmin

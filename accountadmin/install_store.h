@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace accountadmin {
+
 class AccountSetServer;
 
 // The server text under which the client reaches a new set: the server box, except on SQLite when
@@ -20,3 +22,5 @@ qint64 createAccountSetFromTemplate(const QString &localConnString, const Accoun
                                     const std::function<void(int percent)> &progress);
 // Registers a set just made on the server; when that fails, the set goes again.
 qint64 registerNewSet(const QString &localConnString, AccountSetServer &server, const AccountSetRecord &record);
+
+} // namespace accountadmin

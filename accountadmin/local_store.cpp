@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+namespace accountadmin {
+
 QString LocalConnString;
 QString AccountConnString;
 
@@ -208,3 +210,5 @@ QString storedDateTime()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
+
+} // namespace accountadmin

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace accountadmin {
+
 // The program-wide connection strings: the local store, and the account set being worked on.
 extern QString LocalConnString;
 extern QString AccountConnString;
@@ -58,3 +60,5 @@ void saveServerLoginForAll(const QString &connString, const ServerLogin &login);
 
 // The text of a moment as the store keeps it.
 QString storedDateTime();
+
+} // namespace accountadmin

@@ -14,7 +14,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("database"));
     setProgramTitle(QStringLiteral("帐套管理"));
     setUpProgramLook(programIcon(QStringLiteral("帐"), QColor(33, 92, 160)));
-    registerAdminForms([] { QApplication::exit(0); });
+    accountadmin::registerAdminForms([] { QApplication::exit(0); });
     FormRegistry::instance().show(QStringLiteral("FrmLogin"));
     const int status = app.exec();
     // Top-level forms still loaded when the program ends have no parent to delete them.

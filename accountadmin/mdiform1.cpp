@@ -15,6 +15,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+namespace accountadmin {
+
 namespace {
 
 enum ArrangeCode { Cascade = 0, TileHorizontal = 1, TileVertical = 2, ArrangeIcons = 3 };
@@ -142,3 +144,5 @@ void MDIForm1::ActiveBar2_ToolClick(const QString &caption)
         QDesktopServices::openUrl(QUrl::fromLocalFile(adminHelpDocumentPath()));
     }
 }
+
+} // namespace accountadmin

@@ -8,6 +8,8 @@ class QMdiArea;
 class QMenuBar;
 class QToolBar;
 
+namespace accountadmin {
+
 // The main window "帐套管理": the account-set list as its child, and the menu and tool band whose
 // entries are told apart by caption alone.
 class MDIForm1 : public QMainWindow {
@@ -43,3 +45,5 @@ private:
 
 // The help document beside the programs.
 QString adminHelpDocumentPath();
+
+} // namespace accountadmin

@@ -15,6 +15,8 @@
 #include <QThread>
 #include <QUuid>
 
+namespace accountadmin {
+
 namespace {
 
 QString toolPath(const QString &tool)
@@ -246,3 +248,5 @@ void PostgresAccountSetServer::restore(const QString &database, const QString &f
         // The set is restored; the replaced copy stays on the server under its work name.
     }
 }
+
+} // namespace accountadmin

@@ -10,6 +10,8 @@
 
 #include <sqlite3.h>
 
+namespace accountadmin {
+
 namespace {
 
 // A connection of its own to one file, outside the program's kept connections: dropping and
@@ -189,3 +191,5 @@ void SqliteAccountSetServer::importAs(const QString &file, const QString &databa
     how.sourceFile = file;
     createAccountSet(info(database), how);
 }
+
+} // namespace accountadmin

@@ -71,9 +71,9 @@ private:
 // The form's lookups as the receipt form runs them.
 int formOpens(const QString &connString)
 {
-    const QStringList types = receiptTypes(connString);
-    const QList<WarehouseEntry> warehouses = warehouseEntries(connString);
-    const qint64 next = nextDocumentNumber(connString, NumberedDocument::StockInReceipt, 2026, 3);
+    const QStringList types = purchase::receiptTypes(connString);
+    const QList<document::WarehouseEntry> warehouses = document::warehouseEntries(connString);
+    const qint64 next = document::nextDocumentNumber(connString, document::NumberedDocument::StockInReceipt, 2026, 3);
     return int(types.size() + warehouses.size() + next);
 }
 
@@ -130,7 +130,7 @@ void stockAlarm(benchmark::State &state, const BenchSet *set)
 {
     qsizetype rows = 0;
     for (auto _ : state)
-        rows = readStockWarnings(set->connString()).size();
+        rows = shell::readStockWarnings(set->connString()).size();
     state.counters["rows"] = double(rows);
 }
 

@@ -91,7 +91,7 @@ double fillRun(const std::vector<QStringList> &rows)
     for (size_t r = 0; r < rows.size(); ++r)
         for (int c = 0; c < kCols; ++c)
             grid.setTextMatrix(int(r) + 1, c, rows[r][c]);
-    FormatGridHeader(&grid, nullptr);
+    shell::FormatGridHeader(&grid, nullptr);
     QApplication::processEvents();
     return t.nsecsElapsed() / 1e9;
 }
@@ -106,7 +106,7 @@ double addItemRun(const std::vector<QStringList> &rows)
     t.start();
     for (const QStringList &row : rows)
         grid.AddItem(row.join(QLatin1Char('\t')));
-    FormatGridHeader(&grid, nullptr);
+    shell::FormatGridHeader(&grid, nullptr);
     QApplication::processEvents();
     return t.nsecsElapsed() / 1e9;
 }

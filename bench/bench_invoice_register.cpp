@@ -22,6 +22,8 @@
 
 #include <cstdio>
 
+using shell::PubVar;
+
 using namespace salesinvoice;
 
 namespace {

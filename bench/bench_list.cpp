@@ -20,6 +20,8 @@
 
 #include <cstring>
 
+using shell::PubVar;
+
 namespace {
 
 using namespace largeset;
@@ -61,10 +63,10 @@ public:
 };
 
 // The stock-in form's frame, its list run with the given condition.
-class ListForm : public ToolbarForm {
+class ListForm : public query::ToolbarForm {
 public:
-    ListForm() : ToolbarForm(toolbarMember(QStringLiteral("FrminvOrder"))) {}
-    void list(const SearchCondition &where) { runList(where, {}); }
+    ListForm() : query::ToolbarForm(query::toolbarMember(QStringLiteral("FrminvOrder"))) {}
+    void list(const query::SearchCondition &where) { runList(where, {}); }
 };
 
 // The first paint of the list's rows after start.
@@ -82,17 +84,17 @@ protected:
     }
 };
 
-SearchCondition condition(const QString &expression, const QString &value)
+query::SearchCondition condition(const QString &expression, const QString &value)
 {
-    SearchCondition where;
-    SearchClause clause;
+    query::SearchCondition where;
+    query::SearchClause clause;
     clause.expression = expression;
     clause.value = value;
     where.append(clause);
     return where;
 }
 
-void printPlan(const QString &connString, const BoundSql &sql)
+void printPlan(const QString &connString, const query::BoundSql &sql)
 {
     Db db(connString);
     QSqlQuery q = db.query();
@@ -122,7 +124,7 @@ void printPlan(const QString &connString, const BoundSql &sql)
         db.exec(QStringLiteral("DEALLOCATE bench_plan"));
 }
 
-SearchCondition wholePeriod()
+query::SearchCondition wholePeriod()
 {
     return condition(QStringLiteral("VW_In_InDetail.CheckFlag"), QStringLiteral("Y"));
 }
@@ -130,11 +132,11 @@ SearchCondition wholePeriod()
 // One product's lines, its code typed in lower case, against the same rows read by the exact code.
 void oneProduct(const BenchBackend &backend, const ListBenchSet &set, int rounds)
 {
-    const ToolbarMember &member = toolbarMember(QStringLiteral("FrminvOrder"));
-    const SearchCondition where = condition(QStringLiteral("VW_In_InDetail.prdcode"), productCode(1).toLower());
+    const query::ToolbarMember &member = query::toolbarMember(QStringLiteral("FrminvOrder"));
+    const query::SearchCondition where = condition(QStringLiteral("VW_In_InDetail.prdcode"), productCode(1).toLower());
     const QString floorSql = member.select + QStringLiteral(" WHERE prdcode = ? AND iyear = ? AND iperiod = ?");
     const int lines = kLines / kProducts;
-    printPlan(set.connString(), listQuerySql(member.select, where, member.periodFilter, kYear, kPeriod, {}, {}));
+    printPlan(set.connString(), query::listQuerySql(member.select, where, member.periodFilter, kYear, kPeriod, {}, {}));
     ListForm form;
     form.resize(1000, 640);
     const PairedRounds r = PairedRounds::run(
@@ -168,9 +170,9 @@ bool runBackend(const BenchBackend &backend, int rounds)
     PubVar.ConnString = set.connString();
     PubVar.CurYear = qint16(kYear);
     PubVar.CurPeriod = qint16(kPeriod);
-    const ToolbarMember &member = toolbarMember(QStringLiteral("FrminvOrder"));
-    const BoundSql sql =
-        listQuerySql(member.select, wholePeriod(), member.periodFilter, kYear, kPeriod, {}, member.listOrder);
+    const query::ToolbarMember &member = query::toolbarMember(QStringLiteral("FrminvOrder"));
+    const query::BoundSql sql =
+        query::listQuerySql(member.select, wholePeriod(), member.periodFilter, kYear, kPeriod, {}, member.listOrder);
 
     printPlan(set.connString(), sql);
     Times times;

@@ -43,10 +43,11 @@ using namespace largeset;
 constexpr int kRounds = 5;
 constexpr double kMonthEndGoalSeconds = 10;
 
-constexpr SnapshotKind kSnapshots[] = {SnapshotKind::PayableGoods,   SnapshotKind::Payables,
-                                       SnapshotKind::Stock,          SnapshotKind::ReceivableGoods,
-                                       SnapshotKind::Receivables,    SnapshotKind::AdvanceReceipts,
-                                       SnapshotKind::AdvancePayments};
+constexpr periodclose::SnapshotKind kSnapshots[] = {
+    periodclose::SnapshotKind::PayableGoods,   periodclose::SnapshotKind::Payables,
+    periodclose::SnapshotKind::Stock,          periodclose::SnapshotKind::ReceivableGoods,
+    periodclose::SnapshotKind::Receivables,    periodclose::SnapshotKind::AdvanceReceipts,
+    periodclose::SnapshotKind::AdvancePayments};
 
 // The floor's snapshots: each table written from its view in one statement.
 struct FloorSnapshot {
@@ -107,14 +108,14 @@ private:
         // The period before, closed and costed by its own month-end, then this period.
         movements(db, kYear, kPeriod - 1);
         setStock(db);
-        for (SnapshotKind kind : kSnapshots)
-            takeSnapshot(connString(), kind, kYear, kPeriod - 1);
-        if (runCosting(connString(), kYear, kPeriod - 1).outcome != CostingOutcome::Saved)
+        for (periodclose::SnapshotKind kind : kSnapshots)
+            periodclose::takeSnapshot(connString(), kind, kYear, kPeriod - 1);
+        if (periodclose::runCosting(connString(), kYear, kPeriod - 1).outcome != periodclose::CostingOutcome::Saved)
             throw DbError(QStringLiteral("the period before does not cost"));
         movements(db, kYear, kPeriod);
         setStock(db);
         contracts(db);
-        runReversal(connString(), kYear, kPeriod);
+        periodclose::runReversal(connString(), kYear, kPeriod);
         reversalRows = allRows(db,
                                QStringLiteral("SELECT iyear, iperiod, vencherID, Prdcode, qty, price, sub, invocieID "
                                               "FROM Pur_Puinvoice_For_CH WHERE iyear = ? AND iperiod = ?"),
@@ -272,13 +273,14 @@ void emptyPeriod(const BenchSet *set)
 
 bool unitRound(const BenchSet *set)
 {
-    for (SnapshotKind kind : kSnapshots)
-        if (takeSnapshot(set->connString(), kind, kYear, kPeriod).outcome != SnapshotOutcome::Taken)
+    for (periodclose::SnapshotKind kind : kSnapshots)
+        if (periodclose::takeSnapshot(set->connString(), kind, kYear, kPeriod).outcome !=
+            periodclose::SnapshotOutcome::Taken)
             return false;
-    if (runReversal(set->connString(), kYear, kPeriod).rows != set->reversalRows.size())
+    if (periodclose::runReversal(set->connString(), kYear, kPeriod).rows != set->reversalRows.size())
         return false;
-    const CostingResult r = runCosting(set->connString(), kYear, kPeriod);
-    return r.outcome == CostingOutcome::Saved && r.products == kProducts;
+    const periodclose::CostingResult r = periodclose::runCosting(set->connString(), kYear, kPeriod);
+    return r.outcome == periodclose::CostingOutcome::Saved && r.products == kProducts;
 }
 
 // Every read to its last row, every value taken.
@@ -435,7 +437,8 @@ bool floorRound(const BenchSet *set)
 
 bool valuationUnitRound(const BenchSet *set)
 {
-    return valuate(set->connString(), kYear, kPeriod, PriceSource::Contract).rows.size() == 50000;
+    return periodclose::valuate(set->connString(), kYear, kPeriod, periodclose::PriceSource::Contract).rows.size() ==
+           50000;
 }
 
 // Its five reads, each row kept, as the valuation keeps what it reads.

@@ -128,7 +128,7 @@ void measureRefusal()
     g_refusal.rssBeforeKb = residentKb();
     QElapsedTimer clock;
     clock.start();
-    const OpeningRows rows = readOpeningRows(OpeningTable::Quantities, path);
+    const periodclose::OpeningRows rows = periodclose::readOpeningRows(periodclose::OpeningTable::Quantities, path);
     g_refusal.seconds = clock.nsecsElapsed() / 1e9;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -138,8 +138,9 @@ void measureRefusal()
 
 bool unitRound(const BenchSet *set)
 {
-    const OpeningRows rows = readOpeningRows(OpeningTable::Quantities, set->workbook());
-    return rows.error.isEmpty() && importQuantities(set->connString(), rows) == kRows;
+    const periodclose::OpeningRows rows =
+        periodclose::readOpeningRows(periodclose::OpeningTable::Quantities, set->workbook());
+    return rows.error.isEmpty() && periodclose::importQuantities(set->connString(), rows) == kRows;
 }
 
 bool floorRound(const BenchSet *set)

@@ -35,6 +35,8 @@
 #include <memory>
 #include <vector>
 
+using shell::PubVar;
+
 using namespace purchaseinvoice;
 
 namespace {
@@ -314,7 +316,7 @@ void listBoth(benchmark::State &state, const BenchSet *set, const QString &key)
     PubVar.CurPeriod = kPeriod;
     ListingForm form;
     // After the form's load, which empties the condition.
-    SearchWhere = SearchCondition::all();
+    query::SearchWhere = query::SearchCondition::all();
     const qint64 lines = qint64(set->ids().size()) * kLinesPerInvoice;
     PairedRounds r;
     for (auto _ : state) {

@@ -36,7 +36,7 @@ public:
     explicit BenchSet(const ConnInfo &info) : Target(info) { fill(); }
 
     std::size_t size() const override { return m_postings.size(); }
-    const ReceiptPosting &posting(std::size_t i) const { return m_postings[i]; }
+    const purchase::ReceiptPosting &posting(std::size_t i) const { return m_postings[i]; }
     std::unique_ptr<postingbench::Poster> poster(Way way, Db &held) const override;
 
     void reset() const override
@@ -111,7 +111,7 @@ private:
                                  contractCode(r), vendor, QStringLiteral("01-总库")});
             const qint64 receiptId = insertReturningId(receipt);
 
-            ReceiptPosting posting{receiptId, warehouse, QStringLiteral("记账员"), {}};
+            purchase::ReceiptPosting posting{receiptId, warehouse, QStringLiteral("记账员"), {}};
             for (int l = 0; l < kLinesPerReceipt; ++l) {
                 // Twenty different products per receipt, spread over the catalogue.
                 const QString product = productCode((r * 7 + l * 10) % kProducts);
@@ -130,7 +130,7 @@ private:
         tx.commit();
     }
 
-    std::vector<ReceiptPosting> m_postings;
+    std::vector<purchase::ReceiptPosting> m_postings;
     double m_totalQty = 0;
 };
 
@@ -164,7 +164,7 @@ public:
         m_line = prepared(QStringLiteral("UPDATE Proc_OrderDetail SET invFlag = ? WHERE Fileid = ? AND PrdCode = ?"));
     }
 
-    bool post(const ReceiptPosting &p)
+    bool post(const purchase::ReceiptPosting &p)
     {
         Transaction tx(m_db);
         if (!changed(m_stamp, {QStringLiteral("Y"), p.checkMan, p.receiptId, QStringLiteral("Y"), QStringLiteral("N")}))
@@ -205,7 +205,7 @@ private:
 };
 
 // Posts receipts one way; what the way needs is set up before the first receipt.
-class Posting : public postingbench::WaysPoster<BenchSet, RawFloor, ReceiptPoster> {
+class Posting : public postingbench::WaysPoster<BenchSet, RawFloor, purchase::ReceiptPoster> {
 public:
     using WaysPoster::WaysPoster;
 
@@ -213,11 +213,11 @@ private:
     bool onFloor(RawFloor &floor, std::size_t i) override { return floor.post(set()->posting(i)); }
     bool throughConnString(std::size_t i) override
     {
-        return postReceipt(set()->connString(), set()->posting(i)).outcome == PostReceipt::Posted;
+        return purchase::postReceipt(set()->connString(), set()->posting(i)).outcome == purchase::PostReceipt::Posted;
     }
-    bool onHeldPoster(ReceiptPoster &poster, std::size_t i) override
+    bool onHeldPoster(purchase::ReceiptPoster &poster, std::size_t i) override
     {
-        return poster.post(set()->posting(i)).outcome == PostReceipt::Posted;
+        return poster.post(set()->posting(i)).outcome == purchase::PostReceipt::Posted;
     }
 };
 

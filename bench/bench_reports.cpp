@@ -41,6 +41,8 @@
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"
 
+using shell::PubVar;
+
 namespace {
 
 using Set = ReportBenchSet;
@@ -49,9 +51,9 @@ using Set = ReportBenchSet;
 const QString kProduct = productCode(10);
 const QString kVendor = Set::partyVendor(0);
 
-LedgerRequest requestOf(const QString &party, const QString &product)
+reports::LedgerRequest requestOf(const QString &party, const QString &product)
 {
-    LedgerRequest r;
+    reports::LedgerRequest r;
     r.party = party;
     r.product = product;
     r.year = Set::kYear;
@@ -60,13 +62,13 @@ LedgerRequest requestOf(const QString &party, const QString &product)
     return r;
 }
 
-bool unitOf(const Set *set, const char *form, const LedgerRequest &request)
+bool unitOf(const Set *set, const char *form, const reports::LedgerRequest &request)
 {
-    const LedgerDescriptor &ledger = ledgerDescriptor(QString::fromUtf8(form));
-    return buildLedgerRows(ledger, loadLedger(set->connString(), ledger, request)).size() >= 3;
+    const reports::LedgerDescriptor &ledger = reports::ledgerDescriptor(QString::fromUtf8(form));
+    return reports::buildLedgerRows(ledger, reports::loadLedger(set->connString(), ledger, request)).size() >= 3;
 }
 
-bool openOf(const Set *set, const char *form, const LedgerRequest &request)
+bool openOf(const Set *set, const char *form, const reports::LedgerRequest &request)
 {
     PubVar.ConnString = set->connString();
     PubVar.CurYear = qint16(request.year);
@@ -75,15 +77,16 @@ bool openOf(const Set *set, const char *form, const LedgerRequest &request)
     PubVar.QueryVendorCode = request.party;
     PubVar.QueryCustomerCode = request.party;
     PubVar.QueryProductCode = request.product;
-    LedgerForm ledger(ledgerDescriptor(QString::fromUtf8(form)));
+    reports::LedgerForm ledger(reports::ledgerDescriptor(QString::fromUtf8(form)));
     ledger.show();
     return ledger.MsgFind->Rows() >= 4;
 }
 
-QList<PlanQuery> plansOf(const char *form, const LedgerRequest &request)
+QList<PlanQuery> plansOf(const char *form, const reports::LedgerRequest &request)
 {
     QList<PlanQuery> plans;
-    for (const LedgerStatement &s : ledgerStatements(ledgerDescriptor(QString::fromUtf8(form)), request))
+    for (const reports::LedgerStatement &s :
+         reports::ledgerStatements(reports::ledgerDescriptor(QString::fromUtf8(form)), request))
         plans.append({s.sql, s.values});
     return plans;
 }
@@ -168,7 +171,7 @@ bool payablesFloor(const Set *set)
     return rows > 0;
 }
 
-ReportCase ledgerCase(const char *name, const char *form, const LedgerRequest &request,
+ReportCase ledgerCase(const char *name, const char *form, const reports::LedgerRequest &request,
                       const std::function<bool(const Set *)> &floor)
 {
     ReportCase c;
@@ -221,13 +224,13 @@ const QString kPayablesForm = QStringLiteral("Frm_应付账款余额");
 
 ReportCase payablesBalanceCase()
 {
-    const ToolbarMember &member = toolbarMember(kPayablesForm);
-    const BoundSql list = listQuerySql(member.select, SearchCondition::all(), false, 0, 0, {});
+    const query::ToolbarMember &member = query::toolbarMember(kPayablesForm);
+    const query::BoundSql list = query::listQuerySql(member.select, query::SearchCondition::all(), false, 0, 0, {});
     ReportCase c;
     c.name = QStringLiteral("payables_balance");
     c.unit = [list](const Set *set) {
         ensureOpenItems(set);
-        return runListQuery(set->connString(), list).size() >= 50000;
+        return query::runListQuery(set->connString(), list).size() >= 50000;
     };
     // Kept row by row, as the list keeps what it shows.
     c.floor = [](const Set *set) {
@@ -243,8 +246,8 @@ ReportCase payablesBalanceCase()
     c.open = [](const Set *set) {
         ensureOpenItems(set);
         logIn(set, {}, {});
-        SearchOrderBy = {};
-        BalanceReportForm form(kPayablesForm);
+        query::SearchOrderBy = {};
+        reports::BalanceReportForm form(kPayablesForm);
         form.GetVendLeaveGoods();
         form.show();
         return form.MsgFind->Rows() >= 50003;
@@ -258,8 +261,9 @@ ReportCase reversedInvoicesCase()
     ReportCase c;
     c.name = QStringLiteral("reversed_invoices");
     c.unit = [](const Set *set) {
-        runReversal(set->connString(), Set::kYear, Set::kPeriod, ReversalPair{kVendor, kProduct});
-        return !reversedInvoiceLines(set->connString(), kVendor, kProduct, Set::kYear, Set::kPeriod).isEmpty();
+        periodclose::runReversal(set->connString(), Set::kYear, Set::kPeriod,
+                                 periodclose::ReversalPair{kVendor, kProduct});
+        return !reports::reversedInvoiceLines(set->connString(), kVendor, kProduct, Set::kYear, Set::kPeriod).isEmpty();
     };
     // By hand: the pair's lines and its open goods, its reversal rows replaced in one transaction, then
     // the listing from the base tables.
@@ -296,7 +300,7 @@ ReportCase reversedInvoicesCase()
     };
     c.open = [](const Set *set) {
         logIn(set, kVendor, kProduct);
-        FrmReversedInvoices form;
+        reports::FrmReversedInvoices form;
         form.show();
         return form.MsgFind->Rows() >= 4;
     };
@@ -310,44 +314,45 @@ ReportCase reversedInvoicesCase()
 // A customer of an ordinary share of the sales.
 const QString kCustomer = Set::customerCode(1);
 
-SearchCondition customerCondition()
+query::SearchCondition customerCondition()
 {
-    SearchClause clause;
+    query::SearchClause clause;
     clause.expression = QStringLiteral("Rep_Prdinvoicesub.cstmid");
     clause.value = kCustomer;
-    SearchCondition condition;
+    query::SearchCondition condition;
     condition.append(clause);
     return condition;
 }
 
 // The member's list query as its list runs it; the rows read.
-QList<QVariantList> listOf(const char *form, const SearchCondition &where)
+QList<QVariantList> listOf(const char *form, const query::SearchCondition &where)
 {
-    const ToolbarMember &m = toolbarMember(QString::fromUtf8(form));
-    return runListQuery(PubVar.ConnString, listQuerySql(m.select, where, m.periodFilter, PubVar.CurYear,
-                                                        PubVar.CurPeriod, SearchOrder{}, m.listOrder));
+    const query::ToolbarMember &m = query::toolbarMember(QString::fromUtf8(form));
+    return query::runListQuery(PubVar.ConnString,
+                               query::listQuerySql(m.select, where, m.periodFilter, PubVar.CurYear, PubVar.CurPeriod,
+                                                   query::SearchOrder{}, m.listOrder));
 }
 
 // The unit cost of each row's product (column `column`) on one connection, as the valuation asks.
 bool costsOf(const QList<QVariantList> &rows, int column)
 {
     double sum = 0;
-    withUnitCosts(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod, CostPeriod::Previous,
-                  [&](const CostLookup &cost) {
-                      for (const QVariantList &row : rows)
-                          sum += cost(row.value(column).toString());
-                  });
+    reports::withUnitCosts(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod, reports::CostPeriod::Previous,
+                           [&](const reports::CostLookup &cost) {
+                               for (const QVariantList &row : rows)
+                                   sum += cost(row.value(column).toString());
+                           });
     benchmark::DoNotOptimize(sum);
     return !rows.isEmpty();
 }
 
 // The profit list opened without its whole-period load, narrowed to one customer as "查询" does.
-class ProfitList : public FrmSalesProfit {
+class ProfitList : public reports::FrmSalesProfit {
 public:
     bool listOne()
     {
-        SearchWhere = customerCondition();
-        SearchOrderBy = {};
+        query::SearchWhere = customerCondition();
+        query::SearchOrderBy = {};
         ShowList();
         return MsgFind->Rows() > 3;
     }
@@ -359,7 +364,7 @@ QList<ReportCase> analysisCases()
     province.name = QStringLiteral("province_sales");
     province.unit = [](const Set *set) {
         logIn(set);
-        return !listOf("Frm_销售区域分析", SearchCondition::all()).isEmpty();
+        return !listOf("Frm_销售区域分析", query::SearchCondition::all()).isEmpty();
     };
     province.floor = [](const Set *set) {
         return readAll(set->connString(),
@@ -370,7 +375,7 @@ QList<ReportCase> analysisCases()
     };
     province.open = [](const Set *set) {
         logIn(set);
-        Frm_销售区域分析 form;
+        reports::Frm_销售区域分析 form;
         form.GetVendLeaveGoods();
         form.show();
         return form.MsgFind->Rows() > 3;
@@ -380,7 +385,7 @@ QList<ReportCase> analysisCases()
     stock.name = QStringLiteral("stock_value");
     stock.unit = [](const Set *set) {
         logIn(set);
-        return costsOf(listOf("Frm_库存物品余额表", SearchCondition::all()), 0);
+        return costsOf(listOf("Frm_库存物品余额表", query::SearchCondition::all()), 0);
     };
     stock.floor = [](const Set *set) {
         Db db(set->connString());
@@ -418,7 +423,7 @@ QList<ReportCase> analysisCases()
     };
     stock.open = [](const Set *set) {
         logIn(set);
-        Frm_库存物品余额表 form;
+        reports::Frm_库存物品余额表 form;
         form.GetVendLeaveGoods();
         form.show();
         return form.MsgFind->Rows() == Set::kProducts + 3;

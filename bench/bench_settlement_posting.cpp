@@ -43,10 +43,11 @@ bool isPurchase(std::size_t i)
 }
 
 // The voucher of document i: the purchase and the sales settlements are numbered from 1 each.
-VoucherKey keyOf(std::size_t i)
+settlement::VoucherKey keyOf(std::size_t i)
 {
-    return {isPurchase(i) ? NumberedDocument::PurchaseSettlement : NumberedDocument::SalesSettlement, kYear, kPeriod,
-            qint64(i / 2) + 1};
+    return {isPurchase(i) ? document::NumberedDocument::PurchaseSettlement
+                          : document::NumberedDocument::SalesSettlement,
+            kYear, kPeriod, qint64(i / 2) + 1};
 }
 
 class BenchSet : public postingbench::Target {
@@ -181,10 +182,10 @@ public:
             QStringLiteral("UPDATE InvoiceID_For_Fukuan SET finishtoken = 'Y' WHERE RemSUB = 0 AND finishtoken = 'N'"));
     }
 
-    bool post(const VoucherKey &key)
+    bool post(const settlement::VoucherKey &key)
     {
         Transaction tx(m_db);
-        const bool purchase = key.document == NumberedDocument::PurchaseSettlement;
+        const bool purchase = key.document == document::NumberedDocument::PurchaseSettlement;
         if (!changed(purchase ? m_purStamp : m_saleStamp, {kPoster, key.iyear, key.iperiod, key.numid}))
             return false;
         QSqlQuery &row = purchase ? m_purRow : m_saleRow;
@@ -220,7 +221,7 @@ private:
 };
 
 // Posts settlements one way; what the way needs is set up before the first settlement.
-class Posting : public postingbench::WaysPoster<BenchSet, RawFloor, SettlementPoster> {
+class Posting : public postingbench::WaysPoster<BenchSet, RawFloor, settlement::SettlementPoster> {
 public:
     using WaysPoster::WaysPoster;
 
@@ -228,15 +229,16 @@ private:
     bool onFloor(RawFloor &floor, std::size_t i) override { return floor.post(keyOf(i)); }
     bool throughConnString(std::size_t i) override
     {
-        const VoucherKey key = keyOf(i);
-        return (isPurchase(i) ? postPurchaseSettlement(set()->connString(), key, kPoster)
-                              : postSalesSettlement(set()->connString(), key, kPoster)) == PostSettlement::Posted;
+        const settlement::VoucherKey key = keyOf(i);
+        return (isPurchase(i) ? settlement::postPurchaseSettlement(set()->connString(), key, kPoster)
+                              : settlement::postSalesSettlement(set()->connString(), key, kPoster)) ==
+               settlement::PostSettlement::Posted;
     }
-    bool onHeldPoster(SettlementPoster &poster, std::size_t i) override
+    bool onHeldPoster(settlement::SettlementPoster &poster, std::size_t i) override
     {
-        const VoucherKey key = keyOf(i);
+        const settlement::VoucherKey key = keyOf(i);
         return (isPurchase(i) ? poster.postPurchase(key, kPoster) : poster.postSales(key, kPoster)) ==
-               PostSettlement::Posted;
+               settlement::PostSettlement::Posted;
     }
 };
 

@@ -44,7 +44,7 @@ public:
     explicit BenchSet(const ConnInfo &info) : Target(info) { fill(); }
 
     std::size_t size() const override { return m_postings.size(); }
-    const StockOutPosting &posting(std::size_t i) const { return m_postings[i]; }
+    const sales::StockOutPosting &posting(std::size_t i) const { return m_postings[i]; }
     qint64 warehouse() const { return m_warehouse; }
     std::unique_ptr<postingbench::Poster> poster(Way way, Db &held) const override;
 
@@ -124,7 +124,7 @@ private:
                               orderCode(n), customer, QStringLiteral("01-总库")});
             const qint64 noteId = insertReturningId(note);
 
-            StockOutPosting posting{noteId, m_warehouse, QStringLiteral("记账员"), {}};
+            sales::StockOutPosting posting{noteId, m_warehouse, QStringLiteral("记账员"), {}};
             for (int l = 0; l < kLinesPerNote; ++l) {
                 // Twenty different products per note, spread over the catalogue.
                 const QString product = productCode((n * 7 + l * 10) % kProducts);
@@ -144,7 +144,7 @@ private:
     }
 
     qint64 m_warehouse = 0;
-    std::vector<StockOutPosting> m_postings;
+    std::vector<sales::StockOutPosting> m_postings;
     double m_totalQty = 0;
 };
 
@@ -183,7 +183,7 @@ public:
 
     // The review the form shows before the clerk's answers: the note's state and its lines with their
     // stock and goods rows, in a transaction of its own that writes nothing.
-    bool review(const StockOutPosting &p)
+    bool review(const sales::StockOutPosting &p)
     {
         Transaction tx(m_db);
         m_header.addBindValue(p.noteId);
@@ -209,7 +209,7 @@ public:
         return takes;
     }
 
-    bool post(const StockOutPosting &p)
+    bool post(const sales::StockOutPosting &p)
     {
         if (!review(p))
             return false;
@@ -251,7 +251,7 @@ private:
 };
 
 // Posts notes one way; what the way needs is set up before the first note.
-class Posting : public postingbench::WaysPoster<BenchSet, RawFloor, StockOutPoster> {
+class Posting : public postingbench::WaysPoster<BenchSet, RawFloor, sales::StockOutPoster> {
 public:
     using WaysPoster::WaysPoster;
 
@@ -260,14 +260,14 @@ private:
     bool throughConnString(std::size_t i) override
     {
         // The notes name orders: the clerk's answers come between the review and the posting.
-        const StockOutPosting &p = set()->posting(i);
-        const ReviewedStockOut reviewed = reviewAndPostStockOut(set()->connString(), p);
-        return reviewed.review.result.outcome == PostStockOut::Posted && !reviewed.posted &&
-               postStockOut(set()->connString(), p).outcome == PostStockOut::Posted;
+        const sales::StockOutPosting &p = set()->posting(i);
+        const sales::ReviewedStockOut reviewed = sales::reviewAndPostStockOut(set()->connString(), p);
+        return reviewed.review.result.outcome == sales::PostStockOut::Posted && !reviewed.posted &&
+               sales::postStockOut(set()->connString(), p).outcome == sales::PostStockOut::Posted;
     }
-    bool onHeldPoster(StockOutPoster &poster, std::size_t i) override
+    bool onHeldPoster(sales::StockOutPoster &poster, std::size_t i) override
     {
-        return poster.post(set()->posting(i)).outcome == PostStockOut::Posted;
+        return poster.post(set()->posting(i)).outcome == sales::PostStockOut::Posted;
     }
 };
 

@@ -20,6 +20,8 @@
 
 #include <cstdio>
 
+using shell::PubVar;
+
 namespace {
 
 constexpr int kProducts = 20000;
@@ -64,7 +66,7 @@ private:
 void load(benchmark::State &state, const BenchSet *set)
 {
     for (auto _ : state) {
-        const WarehouseBook book = loadWarehouseBook(set->connString(), set->warehouse());
+        const stock::WarehouseBook book = stock::loadWarehouseBook(set->connString(), set->warehouse());
         if (book.lines.size() != kStockRows)
             state.SkipWithError("the book does not list every stock row");
     }
@@ -72,20 +74,20 @@ void load(benchmark::State &state, const BenchSet *set)
 
 void save(benchmark::State &state, const BenchSet *set)
 {
-    const WarehouseBook book = loadWarehouseBook(set->connString(), set->warehouse());
-    QList<StocktakingLine> lines;
-    for (const BookLine &b : book.lines)
+    const stock::WarehouseBook book = stock::loadWarehouseBook(set->connString(), set->warehouse());
+    QList<stock::StocktakingLine> lines;
+    for (const stock::BookLine &b : book.lines)
         lines.append({b.prdCode, b.qty + 1, b.qty, 1});
-    StocktakingHeader h;
-    h.code = stocktakingCode(2026, 3, set->warehouse());
+    stock::StocktakingHeader h;
+    h.code = stock::stocktakingCode(2026, 3, set->warehouse());
     h.pddate = QStringLiteral("2026-03-31");
     h.invId = set->warehouse();
     h.resp = QStringLiteral("张三");
     h.iyear = 2026;
     h.iperiod = 3;
     for (auto _ : state) {
-        const bool stored = stocktakingExists(set->connString(), h.code);
-        if (saveStocktaking(set->connString(), h, lines, stored) != SaveStocktaking::Saved)
+        const bool stored = stock::stocktakingExists(set->connString(), h.code);
+        if (stock::saveStocktaking(set->connString(), h, lines, stored) != stock::SaveStocktaking::Saved)
             state.SkipWithError("the save did not store the count");
     }
 }
@@ -97,7 +99,7 @@ void pick(benchmark::State &state, const BenchSet *set)
     PubVar.CurPeriod = 3;
     PubVar.BusinessDate = QStringLiteral("2026-03-31");
     PubVar.OperatorName = QStringLiteral("张三");
-    Frm_PrdPd form;
+    stock::Frm_PrdPd form;
     const int index = form.Combo1->findData(set->warehouse());
     for (auto _ : state) {
         form.Combo1->setCurrentIndex(index);

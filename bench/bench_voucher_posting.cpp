@@ -132,20 +132,23 @@ private:
 };
 
 // Posts payments one way; what the way needs is set up before the first payment.
-class Posting : public postingbench::WaysPoster<BenchSet, RawFloor, VoucherPoster> {
+class Posting : public postingbench::WaysPoster<BenchSet, RawFloor, settlement::VoucherPoster> {
 public:
     using WaysPoster::WaysPoster;
 
 private:
-    static VoucherKey keyOf(std::size_t i) { return {NumberedDocument::VendorPayment, kYear, kPeriod, qint64(i) + 1}; }
+    static settlement::VoucherKey keyOf(std::size_t i)
+    {
+        return {document::NumberedDocument::VendorPayment, kYear, kPeriod, qint64(i) + 1};
+    }
     bool onFloor(RawFloor &floor, std::size_t i) override { return floor.post(keyOf(i).numid); }
     bool throughConnString(std::size_t i) override
     {
-        return postVoucher(set()->connString(), keyOf(i), kPoster) == PostVoucher::Posted;
+        return settlement::postVoucher(set()->connString(), keyOf(i), kPoster) == settlement::PostVoucher::Posted;
     }
-    bool onHeldPoster(VoucherPoster &poster, std::size_t i) override
+    bool onHeldPoster(settlement::VoucherPoster &poster, std::size_t i) override
     {
-        return poster.post(keyOf(i), kPoster) == PostVoucher::Posted;
+        return poster.post(keyOf(i), kPoster) == settlement::PostVoucher::Posted;
     }
 };
 

@@ -4,6 +4,8 @@
 
 #include "platform/plugin/createobject.h"
 
+namespace Lumerac {
+
 // The plug-in's root object: a new export server for each request of "Lumerac.clsServer".
 class LumeracPlugin : public QObject, public ObjectFactory {
     Q_OBJECT
@@ -12,3 +14,5 @@ class LumeracPlugin : public QObject, public ObjectFactory {
 public:
     QObject *createObject(const QString &progId) override;
 };
+
+} // namespace Lumerac

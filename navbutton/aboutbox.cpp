@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+namespace Navorel {
+
 namespace {
 
 constexpr int twips(int t)
@@ -108,3 +110,5 @@ void AboutBox::showModal(QWidget *parent)
     }
     box.exec();
 }
+
+} // namespace Navorel

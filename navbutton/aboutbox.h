@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace Navorel {
+
 // The library's about box: title, version, description, legal notice, contact and a legal warning.
 class AboutBox : public QDialog {
     Q_OBJECT
@@ -13,3 +15,5 @@ public:
     // Shows the box modally, centred on the screen.
     static void showModal(QWidget *parent);
 };
+
+} // namespace Navorel

@@ -9,6 +9,8 @@
 
 #include "navbutton/painteffects.h"
 
+namespace Navorel {
+
 namespace {
 
 enum Style {
@@ -344,3 +346,5 @@ void drawButton(QImage &canvas, ButtonState &s, const ButtonSurface &surface)
         text.drawText(target, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, s.Caption);
     }
 }
+
+} // namespace Navorel

@@ -10,6 +10,8 @@
 
 class QImage;
 
+namespace Navorel {
+
 // Everything a NavorelButton draws from: its own fields, in declaration order, then the two colours that
 // its window holds. The values are those of a new control.
 struct ButtonState {
@@ -57,3 +59,5 @@ QBrush makePatternBrush(const QPalette &palette);
 
 // Renders the whole button into canvas (its size is the control's size); writes only the text-area fields.
 void drawButton(QImage &canvas, ButtonState &state, const ButtonSurface &surface);
+
+} // namespace Navorel

@@ -14,6 +14,8 @@
 #include "navbutton/objtimer.h"
 #include "navbutton/propertybag.h"
 
+namespace Navorel {
+
 namespace {
 
 constexpr OleColor kBagMaskColor = 0xC0C0C0; // the bag's default, unlike a new control's button face
@@ -839,3 +841,5 @@ void NavorelButton::runGroupRule()
     else
         second->setValue(true);
 }
+
+} // namespace Navorel

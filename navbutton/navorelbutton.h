@@ -8,6 +8,8 @@
 #include "navbutton/olecolor.h"
 #include "navbutton/stdpicture.h"
 
+namespace Navorel {
+
 class PropertyBag;
 
 // The owner-drawn push button of the forms: flat, toolbar, standard and toggle buttons, separators and
@@ -151,3 +153,5 @@ private:
 
     std::unique_ptr<Private> d;
 };
+
+} // namespace Navorel

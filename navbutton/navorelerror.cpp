@@ -1,5 +1,7 @@
 #include "navbutton/navorelerror.h"
 
+namespace Navorel {
+
 NavorelError::NavorelError(int number, const QString &description)
     : m_number(number), m_description(description), m_what(description.toUtf8())
 {
@@ -27,3 +29,5 @@ QString NavorelError::standardText(int number)
         return QStringLiteral("Application-defined or object-defined error");
     }
 }
+
+} // namespace Navorel

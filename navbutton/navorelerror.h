@@ -6,6 +6,8 @@
 
 #include "navbutton/navorel_export.h"
 
+namespace Navorel {
+
 // A run-time error of the button library: the error number callers test for and its text.
 class NAVOREL_EXPORT NavorelError : public std::exception {
 public:
@@ -24,3 +26,5 @@ private:
     QString m_description;
     QByteArray m_what;
 };
+
+} // namespace Navorel

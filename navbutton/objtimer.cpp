@@ -7,6 +7,8 @@
 
 #include "navbutton/sortedlist.h"
 
+namespace Navorel {
+
 namespace {
 
 struct ThreadTimers {
@@ -133,3 +135,5 @@ void objTimer::RaiseTimer()
 {
     emit Timer();
 }
+
+} // namespace Navorel

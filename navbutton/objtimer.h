@@ -4,6 +4,8 @@
 
 #include "navbutton/navorel_export.h"
 
+namespace Navorel {
+
 class SortedList;
 
 // A periodic tick without a window of its own: the button's hover check runs on it.
@@ -49,3 +51,5 @@ NAVOREL_EXPORT SortedList &TimerList();
 NAVOREL_EXPORT int runningTimerCount();
 
 } // namespace TimerModule
+
+} // namespace Navorel

@@ -2,6 +2,8 @@
 
 #include <QPalette>
 
+namespace Navorel {
+
 namespace {
 
 // The system colours do not change with a window's state: read the active group, grey text apart.
@@ -73,3 +75,5 @@ OleColor oleColorFromRgb(int red, int green, int blue)
     return static_cast<OleColor>(red & 0xFF) | (static_cast<OleColor>(green & 0xFF) << 8) |
            (static_cast<OleColor>(blue & 0xFF) << 16);
 }
+
+} // namespace Navorel

@@ -6,6 +6,8 @@
 
 class QPalette;
 
+namespace Navorel {
+
 // An automation colour: 0x00BBGGRR, or a system colour 0x800000xx.
 using OleColor = quint32;
 
@@ -21,3 +23,5 @@ constexpr OleColor DarkShadow3D = 0x80000015;
 // System colours come from the palette's matching role; an unknown system colour is black.
 NAVOREL_EXPORT QColor translateOleColor(OleColor color, const QPalette &palette);
 NAVOREL_EXPORT OleColor oleColorFromRgb(int red, int green, int blue);
+
+} // namespace Navorel

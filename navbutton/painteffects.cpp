@@ -7,6 +7,8 @@
 #include "navbutton/navorelerror.h"
 #include "navbutton/stdpicture.h"
 
+namespace Navorel {
+
 namespace {
 
 constexpr OleColor kLightGrey = 0xC0C0C0;
@@ -281,3 +283,5 @@ qint32 PaintEffects::AverageColors(qint32 first, qint32 second)
                     (GetGreenAmount(first) + GetGreenAmount(second)) / 2,
                     (GetBlueAmount(first) + GetBlueAmount(second)) / 2);
 }
+
+} // namespace Navorel

@@ -6,6 +6,9 @@
 #include "navbutton/olecolor.h"
 
 class QImage;
+
+namespace Navorel {
+
 class StdPicture;
 
 // Draws a picture or part of an image onto a destination image: normally, transparent (every pixel of a
@@ -56,3 +59,5 @@ private:
 
     QPalette m_palette;
 };
+
+} // namespace Navorel

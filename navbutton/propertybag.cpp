@@ -1,5 +1,7 @@
 #include "navbutton/propertybag.h"
 
+namespace Navorel {
+
 qsizetype PropertyBag::indexOf(const QString &name) const
 {
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
@@ -42,3 +44,5 @@ QStringList PropertyBag::names() const
         result.append(entry.first);
     return result;
 }
+
+} // namespace Navorel

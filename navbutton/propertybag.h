@@ -9,6 +9,8 @@
 
 #include "navbutton/navorel_export.h"
 
+namespace Navorel {
+
 // The container's persistent store of a control: named values in the order they were written.
 // A value equal to its default is left out; reading a missing name gives the default.
 class NAVOREL_EXPORT PropertyBag {
@@ -26,3 +28,5 @@ private:
 
     QList<std::pair<QString, QVariant>> m_entries;
 };
+
+} // namespace Navorel

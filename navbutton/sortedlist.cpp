@@ -6,6 +6,8 @@
 
 #include "navbutton/navorelerror.h"
 
+namespace Navorel {
+
 namespace {
 
 NavorelError missingKey(qint32 key)
@@ -93,3 +95,5 @@ void SortedList::Clear()
     m_count = 0;
     std::vector<Entry>().swap(m_entries);
 }
+
+} // namespace Navorel

@@ -6,6 +6,8 @@
 
 #include "navbutton/navorel_export.h"
 
+namespace Navorel {
+
 // Items kept sorted by signed 32-bit keys, no two keys equal; indices are one-based.
 // Items are 64-bit so that the timer list can hold an object's address.
 // Errors: 457 duplicate key, 5 missing key, 9 index outside 1..Count (NavorelError).
@@ -31,3 +33,5 @@ private:
     std::vector<Entry> m_entries; // entry i lives at m_entries[i - 1]; may be longer than m_count
     qint32 m_count = 0;
 };
+
+} // namespace Navorel

@@ -1,5 +1,7 @@
 #include "navbutton/stdpicture.h"
 
+namespace Navorel {
+
 StdPicture::StdPicture(const QPixmap &bitmap)
 {
     if (bitmap.isNull())
@@ -43,3 +45,5 @@ bool operator==(const StdPicture &a, const StdPicture &b)
     }
     return false;
 }
+
+} // namespace Navorel

@@ -8,6 +8,8 @@
 
 #include "navbutton/navorel_export.h"
 
+namespace Navorel {
+
 // A picture property value: none, a bitmap, an icon, or a metafile (which the button never draws).
 class NAVOREL_EXPORT StdPicture {
 public:
@@ -37,4 +39,6 @@ private:
     QPicture m_metafile;
 };
 
-Q_DECLARE_METATYPE(StdPicture)
+} // namespace Navorel
+
+Q_DECLARE_METATYPE(Navorel::StdPicture)

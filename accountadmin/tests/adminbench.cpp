@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QToolBar>
 
+using namespace accountadmin;
+
 void AdminBench::initTestCase(const QString &clientLogin)
 {
     qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());

@@ -15,7 +15,9 @@
 // PostgreSQL cluster of TRADIVO_TEST_PG named through a server box: by its host[:port], or through a
 // loopback port when it listens on a socket folder.
 class FormDriver;
+namespace accountadmin {
 class MDIForm1;
+}
 
 class AdminBench {
 public:
@@ -43,12 +45,12 @@ public:
     int registrations();
     // The file dialogs answer path; the request is kept.
     void answerFileDialog(const QString &path);
-    const FileDialogRequest &asked() const { return m_asked; }
+    const accountadmin::FileDialogRequest &asked() const { return m_asked; }
 
     // Logs in with the empty first password and returns the main window.
-    MDIForm1 *logIn(FormDriver &d);
+    accountadmin::MDIForm1 *logIn(FormDriver &d);
     // The button of the main window's tool band with that caption.
-    static QWidget *tool(MDIForm1 *main, const QString &caption);
+    static QWidget *tool(accountadmin::MDIForm1 *main, const QString &caption);
     int dialogs() const { return m_dialogs; }
 
 private:
@@ -58,6 +60,6 @@ private:
     std::unique_ptr<PgTcpBridge> m_bridge;
     QStringList m_made;
     int m_serial = 0;
-    FileDialogRequest m_asked;
+    accountadmin::FileDialogRequest m_asked;
     int m_dialogs = 0;
 };

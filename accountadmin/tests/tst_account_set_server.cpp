@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace accountadmin;
+
 // The account-set server layer on the backend of this run: SQLite files, or the PostgreSQL cluster
 // of TRADIVO_TEST_PG.
 class TstAccountSetServer : public QObject {

@@ -30,6 +30,8 @@
 #include <QToolBar>
 #include <QtTest>
 
+using namespace accountadmin;
+
 // Backing up, restoring and importing account sets, on the backend of this run.
 class TstAdminBackup : public QObject {
     Q_OBJECT

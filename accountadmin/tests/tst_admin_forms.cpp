@@ -29,6 +29,8 @@
 #include <QToolBar>
 #include <QtTest>
 
+using namespace accountadmin;
+
 // Receives what the program hands to the desktop.
 class UrlCatcher : public QObject {
     Q_OBJECT

@@ -35,6 +35,8 @@
 #include <QToolBar>
 #include <QtTest>
 
+using namespace accountadmin;
+
 // Creating an account set, its company and periods, and the connection settings, on the backend of
 // this run: SQLite files, or the PostgreSQL cluster of TRADIVO_TEST_PG reached through a server box.
 class TstAdminSetup : public QObject {

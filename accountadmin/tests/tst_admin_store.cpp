@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace accountadmin;
+
 // The local store: made at first start, the administrator's password, and the registrations.
 class TstAdminStore : public QObject {
     Q_OBJECT

@@ -19,18 +19,18 @@
 
 void registerClientForms()
 {
-    installPrintServer();
-    registerShellForms();
-    registerAccountForms();
-    registerMasterDataForms();
-    registerPurchaseForms();
-    registerSalesForms();
-    registerStockForms();
+    query::installPrintServer();
+    shell::registerShellForms();
+    shell::registerAccountForms();
+    masterdata::registerMasterDataForms();
+    purchase::registerPurchaseForms();
+    sales::registerSalesForms();
+    stock::registerStockForms();
     purchaseinvoice::registerPurchaseInvoiceForms();
     salesinvoice::registerSalesInvoiceForms();
-    registerSettlementForms();
-    registerPeriodCloseForms();
-    registerReportForms();
+    settlement::registerSettlementForms();
+    periodclose::registerPeriodCloseForms();
+    reports::registerReportForms();
 }
 
 void startClient()

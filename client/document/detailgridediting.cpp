@@ -7,6 +7,8 @@
 
 #include <QMouseEvent>
 
+namespace document {
+
 namespace {
 
 const QColor kHighlightBack(0, 0, 255);
@@ -101,3 +103,5 @@ bool DetailGridEditing::eventFilter(QObject *watched, QEvent *event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+} // namespace document

@@ -6,6 +6,9 @@
 #include <functional>
 
 class FlexGrid;
+
+namespace document {
+
 class FloatingCellEditor;
 
 // The editing behaviour every document form gives its detail grid: the highlighted current cell,
@@ -53,3 +56,5 @@ private:
     bool m_deleteFallsThrough = false;
     std::function<void()> m_deleteKey;
 };
+
+} // namespace document

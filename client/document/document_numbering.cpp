@@ -2,6 +2,8 @@
 
 #include "platform/db/db.h"
 
+namespace document {
+
 QString numberedTable(NumberedDocument document)
 {
     switch (document) {
@@ -59,3 +61,5 @@ std::optional<qint64> readDocumentNumber(const QString &text)
         return std::nullopt;
     return n;
 }
+
+} // namespace document

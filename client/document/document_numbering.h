@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace document {
+
 // The document tables whose numbers run per year and period. Only these names reach the SQL text.
 enum class NumberedDocument {
     PurchaseContract,
@@ -33,3 +35,5 @@ QString documentCode(const QString &letter, int year, int period, qint64 numid);
 
 // The number box as saving and voiding read it: a whole number from 1 on, nothing else.
 std::optional<qint64> readDocumentNumber(const QString &text);
+
+} // namespace document

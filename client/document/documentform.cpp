@@ -21,6 +21,10 @@
 #include <cmath>
 #include <limits>
 
+using shell::PubVar;
+
+namespace document {
+
 namespace {
 
 constexpr int kFormWidth = 11520;
@@ -37,8 +41,8 @@ constexpr int kBoxHeight = 300;
 
 } // namespace
 
-DocumentForm::DocumentForm(const ToolbarMember &member, QWidget *parent, const DocumentLayout &layout)
-    : ToolbarForm(member, parent)
+DocumentForm::DocumentForm(const query::ToolbarMember &member, QWidget *parent, const DocumentLayout &layout)
+    : query::ToolbarForm(member, parent)
 {
     // Only focus the clerk moves into the number or code box starts a new document.
     watchClerkFocus();
@@ -94,7 +98,7 @@ void DocumentForm::createControls(const DocumentLayout &layout)
 
 void DocumentForm::resizeEvent(QResizeEvent *event)
 {
-    ToolbarForm::resizeEvent(event);
+    query::ToolbarForm::resizeEvent(event);
     const int w = width();
     const int h = height();
     Picture1->setGeometry(0, twips(kBodyTop), w, qMax(0, h - twips(kBodyTop)));
@@ -276,7 +280,7 @@ bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
                isClerkFocus(static_cast<QFocusEvent *>(event), m_codeBox)) {
         codeBoxGotFocus();
     }
-    return ToolbarForm::eventFilter(watched, event);
+    return query::ToolbarForm::eventFilter(watched, event);
 }
 
 bool DocumentForm::event(QEvent *event)
@@ -284,12 +288,12 @@ bool DocumentForm::event(QEvent *event)
     // A window of its own (outside the main window) is told of its activation directly.
     if (event->type() == QEvent::WindowActivate && isWindow())
         Form_Activate();
-    return ToolbarForm::event(event);
+    return query::ToolbarForm::event(event);
 }
 
 void DocumentForm::showEvent(QShowEvent *event)
 {
-    ToolbarForm::showEvent(event);
+    query::ToolbarForm::showEvent(event);
     if (m_activationWatched)
         return;
     m_activationWatched = true;
@@ -298,3 +302,5 @@ void DocumentForm::showEvent(QShowEvent *event)
         connect(sub, &QMdiSubWindow::aboutToActivate, this, &DocumentForm::Form_Activate);
     Form_Activate();
 }
+
+} // namespace document

@@ -6,14 +6,17 @@
 
 #include <optional>
 
-class DetailGridEditing;
-class FloatingCellEditor;
-class LookupPanel;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace document {
+
+class DetailGridEditing;
+class FloatingCellEditor;
+class LookupPanel;
 
 // The names a member gives the frame's controls, and whether it has the maker box and the void stamp.
 struct DocumentLayout {
@@ -29,10 +32,11 @@ struct DocumentLayout {
 // box, date, maker and void stamp, the detail frame with its grid, the two floating editors and the
 // product lookup panel, and it handles the number box, the code box and the grid's editing keys. A
 // member adds its own boxes and implements the document's steps.
-class DocumentForm : public ToolbarForm {
+class DocumentForm : public query::ToolbarForm {
     Q_OBJECT
 public:
-    explicit DocumentForm(const ToolbarMember &member, QWidget *parent = nullptr, const DocumentLayout &layout = {});
+    explicit DocumentForm(const query::ToolbarMember &member, QWidget *parent = nullptr,
+                          const DocumentLayout &layout = {});
 
     // Puts the next number of the period and its code into the number and code boxes.
     virtual void Getcode() = 0;
@@ -121,3 +125,5 @@ private:
     QWidget *m_lastField = nullptr;
     QList<QPair<QPushButton *, int>> m_memberButtons; // with their left edge in twips
 };
+
+} // namespace document

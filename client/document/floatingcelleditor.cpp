@@ -7,6 +7,8 @@
 
 #include <QKeyEvent>
 
+namespace document {
+
 FloatingCellEditor::FloatingCellEditor(const QString &name, QWidget *parent) : QLineEdit(parent)
 {
     setObjectName(name);
@@ -19,7 +21,7 @@ FloatingCellEditor::FloatingCellEditor(const QString &name, QWidget *parent) : Q
 
 void FloatingCellEditor::placeOver(FlexGrid *grid)
 {
-    PlaceCellEditor(grid, this);
+    shell::PlaceCellEditor(grid, this);
 }
 
 void FloatingCellEditor::keyPressEvent(QKeyEvent *event)
@@ -40,3 +42,5 @@ void FloatingCellEditor::focusOutEvent(QFocusEvent *event)
     if (m_hidesOnFocusOut && isClerkFocusOut(event, this))
         hide();
 }
+
+} // namespace document

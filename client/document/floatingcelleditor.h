@@ -4,6 +4,8 @@
 
 class FlexGrid;
 
+namespace document {
+
 // The light-yellow text box that a document form floats over a detail-grid cell. It sits in the
 // grid's own container, is hidden until placed, hides itself when it is left (not when a box or another
 // window takes the focus for a while), and reports each typed key before the key reaches the text
@@ -30,3 +32,5 @@ protected:
 private:
     bool m_hidesOnFocusOut = true;
 };
+
+} // namespace document

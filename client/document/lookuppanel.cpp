@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+namespace document {
+
 const QColor kLookupPanelColour(67, 169, 218);
 
 LookupPanel::LookupPanel(const QString &name, const QString &labelName, const QString &caption, const QString &gridName,
@@ -58,3 +60,5 @@ void LookupPanel::hideEvent(QHideEvent *event)
         m_served->setFocus(Qt::OtherFocusReason);
     QFrame::hideEvent(event);
 }
+
+} // namespace document

@@ -6,6 +6,8 @@
 class FlexGrid;
 class QLabel;
 
+namespace document {
+
 // A lookup panel of the document forms (the product lookup P_Vendor, the receipt's contract lookup
 // Picture2): a blue picture box with a white caption label over a grid, hidden until filled. A click
 // on the caption hides the panel.
@@ -34,3 +36,5 @@ private:
 
 // The panels' background, red 67, green 169, blue 218.
 extern const QColor kLookupPanelColour;
+
+} // namespace document

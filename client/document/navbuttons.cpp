@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+namespace document {
+
 namespace {
 
 // Three dots: the picker opens a list.
@@ -32,38 +34,40 @@ QPixmap closePicture()
     return pixmap;
 }
 
-void setPictures(NavorelButton *button, const QPixmap &pixmap)
+void setPictures(Navorel::NavorelButton *button, const QPixmap &pixmap)
 {
-    const StdPicture picture(pixmap);
+    const Navorel::StdPicture picture(pixmap);
     button->setPicture(picture);
     button->setDownPicture(picture);
     button->setFlatPicture(picture);
 }
 
-NavorelButton *makeButton(const QString &name, QWidget *parent, int width, int height)
+Navorel::NavorelButton *makeButton(const QString &name, QWidget *parent, int width, int height)
 {
-    auto *button = new NavorelButton(parent);
+    auto *button = new Navorel::NavorelButton(parent);
     button->setObjectName(name);
     button->resize(width, height);
-    button->setMaskColor(SysColor::ButtonFace);
+    button->setMaskColor(Navorel::SysColor::ButtonFace);
     button->setFont(QFont(QStringLiteral("宋体"), 9));
     return button;
 }
 
 } // namespace
 
-NavorelButton *makePickerButton(const QString &name, QWidget *parent)
+Navorel::NavorelButton *makePickerButton(const QString &name, QWidget *parent)
 {
-    NavorelButton *button = makeButton(name, parent, 19, 21);
-    button->setPictureAlign(NavorelButton::vbPicBottom);
+    Navorel::NavorelButton *button = makeButton(name, parent, 19, 21);
+    button->setPictureAlign(Navorel::NavorelButton::vbPicBottom);
     setPictures(button, pickerPicture());
     return button;
 }
 
-NavorelButton *makeCloseButton(const QString &name, QWidget *parent)
+Navorel::NavorelButton *makeCloseButton(const QString &name, QWidget *parent)
 {
-    NavorelButton *button = makeButton(name, parent, 37, 19);
-    button->setBackColor(oleColorFromRgb(67, 169, 218));
+    Navorel::NavorelButton *button = makeButton(name, parent, 37, 19);
+    button->setBackColor(Navorel::oleColorFromRgb(67, 169, 218));
     setPictures(button, closePicture());
     return button;
 }
+
+} // namespace document

@@ -3,6 +3,8 @@
 #include "platform/db/db.h"
 #include "platform/db/rows.h"
 
+namespace document {
+
 namespace {
 
 struct PartySource {
@@ -10,9 +12,9 @@ struct PartySource {
     QString codeColumn;
 };
 
-PartySource sourceOf(PartyKind kind)
+PartySource sourceOf(masterdata::PartyKind kind)
 {
-    if (kind == PartyKind::Customer)
+    if (kind == masterdata::PartyKind::Customer)
         return {QStringLiteral("B_CstmDetail"), QStringLiteral("CstmID")};
     return {QStringLiteral("B_VercherDetail"), QStringLiteral("VencherID")};
 }
@@ -24,7 +26,7 @@ QString text(const QVariant &value)
 
 } // namespace
 
-QStringList partyProvinces(const QString &connString, PartyKind kind)
+QStringList partyProvinces(const QString &connString, masterdata::PartyKind kind)
 {
     const PartySource src = sourceOf(kind);
     Db conn(connString);
@@ -34,7 +36,7 @@ QStringList partyProvinces(const QString &connString, PartyKind kind)
                   {}, text);
 }
 
-QStringList partyCities(const QString &connString, PartyKind kind, const QString &province)
+QStringList partyCities(const QString &connString, masterdata::PartyKind kind, const QString &province)
 {
     const PartySource src = sourceOf(kind);
     Db conn(connString);
@@ -44,7 +46,8 @@ QStringList partyCities(const QString &connString, PartyKind kind, const QString
                   {province.trimmed()}, text);
 }
 
-QList<PartyEntry> partiesOfCity(const QString &connString, PartyKind kind, const QString &province, const QString &city)
+QList<PartyEntry> partiesOfCity(const QString &connString, masterdata::PartyKind kind, const QString &province,
+                                const QString &city)
 {
     const PartySource src = sourceOf(kind);
     Db conn(connString);
@@ -55,3 +58,5 @@ QList<PartyEntry> partiesOfCity(const QString &connString, PartyKind kind, const
                     return PartyEntry{textValue(q.value(0)).trimmed(), textValue(q.value(1)), textValue(q.value(2))};
                 });
 }
+
+} // namespace document

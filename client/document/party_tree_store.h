@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace document {
+
 struct PartyEntry {
     QString code;
     QString shortName;
@@ -17,9 +19,11 @@ struct PartyEntry {
 // rows without a province or city are left out: the tree cannot reach them.
 
 // The distinct provinces of the kind's parties, as stored.
-QStringList partyProvinces(const QString &connString, PartyKind kind);
+QStringList partyProvinces(const QString &connString, masterdata::PartyKind kind);
 // The distinct cities (trimmed) of the province.
-QStringList partyCities(const QString &connString, PartyKind kind, const QString &province);
+QStringList partyCities(const QString &connString, masterdata::PartyKind kind, const QString &province);
 // The parties of the city in that province only: the same city name in another province is another city.
-QList<PartyEntry> partiesOfCity(const QString &connString, PartyKind kind, const QString &province,
+QList<PartyEntry> partiesOfCity(const QString &connString, masterdata::PartyKind kind, const QString &province,
                                 const QString &city);
+
+} // namespace document

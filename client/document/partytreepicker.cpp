@@ -19,21 +19,25 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+using shell::PubVar;
+
+namespace document {
+
 namespace {
 
 constexpr int kTagRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
 constexpr int kKeyRole = Qt::UserRole + 2;
 
-QString partyLetter(PartyKind kind)
+QString partyLetter(masterdata::PartyKind kind)
 {
-    return kind == PartyKind::Customer ? QStringLiteral("C") : QStringLiteral("V");
+    return kind == masterdata::PartyKind::Customer ? QStringLiteral("C") : QStringLiteral("V");
 }
 
 } // namespace
 
-PartyTreePicker::PartyTreePicker(PartyKind kind, const QString &captionName, QLineEdit *codeBox, QLineEdit *nameBox,
-                                 QWidget *parent)
+PartyTreePicker::PartyTreePicker(masterdata::PartyKind kind, const QString &captionName, QLineEdit *codeBox,
+                                 QLineEdit *nameBox, QWidget *parent)
     : QFrame(parent), m_kind(kind), m_codeBox(codeBox), m_nameBox(nameBox)
 {
     setObjectName(QStringLiteral("part5"));
@@ -43,15 +47,16 @@ PartyTreePicker::PartyTreePicker(PartyKind kind, const QString &captionName, QLi
     setPalette(p);
     setAutoFillBackground(true);
 
-    caption = new QLabel(
-        kind == PartyKind::Customer ? QStringLiteral("[客户助选栏]") : QStringLiteral("[供应商助选栏]"), this);
+    caption = new QLabel(kind == masterdata::PartyKind::Customer ? QStringLiteral("[客户助选栏]")
+                                                                 : QStringLiteral("[供应商助选栏]"),
+                         this);
     caption->setObjectName(captionName);
     QPalette lp = caption->palette();
     lp.setColor(QPalette::WindowText, Qt::white);
     caption->setPalette(lp);
 
     NavorelButton4 = makeCloseButton(QStringLiteral("NavorelButton4"), this);
-    connect(NavorelButton4, &NavorelButton::Click, this, &QWidget::hide);
+    connect(NavorelButton4, &Navorel::NavorelButton::Click, this, &QWidget::hide);
 
     m_images.insert(QStringLiteral("closed"), qApp->style()->standardIcon(QStyle::SP_DirClosedIcon));
     m_images.insert(QStringLiteral("open"), qApp->style()->standardIcon(QStyle::SP_DirOpenIcon));
@@ -173,9 +178,9 @@ void PartyTreePicker::TreeView1_NodeClick(QTreeWidgetItem *node)
     // Only party nodes pick; a province or city whose name happens to start with the letter does not.
     const QString text = node->text(0);
     if (tag == QLatin1String(kPartyTag) && text.startsWith(partyLetter(m_kind))) {
-        const QString code = SplitField(text, QStringLiteral("|"), 1);
-        const QString name = SplitField(text, QStringLiteral("|"), 2);
-        const QString address = m_addressNodes ? SplitField(text, QStringLiteral("|"), 3) : QString();
+        const QString code = shell::SplitField(text, QStringLiteral("|"), 1);
+        const QString name = shell::SplitField(text, QStringLiteral("|"), 2);
+        const QString address = m_addressNodes ? shell::SplitField(text, QStringLiteral("|"), 3) : QString();
         if (m_codeBox)
             m_codeBox->setText(code);
         if (m_nameBox)
@@ -201,3 +206,5 @@ bool PartyTreePicker::eventFilter(QObject *watched, QEvent *event)
     }
     return QFrame::eventFilter(watched, event);
 }
+
+} // namespace document

@@ -6,11 +6,15 @@
 #include <QHash>
 #include <QIcon>
 
+namespace Navorel {
 class NavorelButton;
+}
 class QLabel;
 class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+namespace document {
 
 // The party lookup panel part5 of the document forms: a tree of provinces, their cities and the
 // vendors or customers of each city, filled as the clerk clicks. A pick writes the party's code and
@@ -21,7 +25,7 @@ class PartyTreePicker : public QFrame {
 public:
     // captionName names the caption label ("Label7" on the contract). The boxes may be null when the
     // form takes the pick from the signals.
-    PartyTreePicker(PartyKind kind, const QString &captionName, QLineEdit *codeBox, QLineEdit *nameBox,
+    PartyTreePicker(masterdata::PartyKind kind, const QString &captionName, QLineEdit *codeBox, QLineEdit *nameBox,
                     QWidget *parent);
 
     // Empties the tree and adds the province roots; the form's load calls it once.
@@ -31,12 +35,12 @@ public:
     void setAddressNodes(bool on) { m_addressNodes = on; }
     void showPanel();
 
-    PartyKind kind() const { return m_kind; }
+    masterdata::PartyKind kind() const { return m_kind; }
     // Whether a click on a province or city empties the two boxes (the default) or leaves them.
     void setOtherNodesClear(bool on) { m_otherNodesClear = on; }
 
     QLabel *caption = nullptr;
-    NavorelButton *NavorelButton4 = nullptr;
+    Navorel::NavorelButton *NavorelButton4 = nullptr;
     QTreeWidget *TreeView1 = nullptr;
 
     // Node kinds as tagged in the tree.
@@ -65,7 +69,7 @@ private:
     void setImage(QTreeWidgetItem *node, const QString &image);
     void reportFailure(const QString &description);
 
-    PartyKind m_kind;
+    masterdata::PartyKind m_kind;
     QLineEdit *m_codeBox;
     QLineEdit *m_nameBox;
     QHash<QString, QIcon> m_images; // ImageList3
@@ -73,3 +77,5 @@ private:
     bool m_otherNodesClear = true;
     bool m_addressNodes = false;
 };
+
+} // namespace document

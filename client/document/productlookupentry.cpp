@@ -9,6 +9,10 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/msgbox.h"
 
+using shell::PubVar;
+
+namespace document {
+
 namespace {
 
 const QString kLookupHeadings = QStringLiteral("产品编码 |产品名称              |规格  /单位");
@@ -107,3 +111,5 @@ void ProductLookupEntry::MtrlHelp_Click()
     takeRow(row);
     m_lookup->hide();
 }
+
+} // namespace document

@@ -5,6 +5,9 @@
 #include <functional>
 
 class FlexGrid;
+
+namespace document {
+
 class FloatingCellEditor;
 class LookupPanel;
 
@@ -41,3 +44,5 @@ private:
     QString m_caption;
     Take m_take;
 };
+
+} // namespace document

@@ -4,6 +4,8 @@
 #include "platform/db/rows.h"
 #include "platform/text/format.h"
 
+namespace document {
+
 namespace {
 
 const QString kValid = QStringLiteral("Y");
@@ -65,3 +67,5 @@ QStringList trimmedSourceTexts(const QSqlQuery &q)
 }
 
 } // namespace warehousenote
+
+} // namespace document

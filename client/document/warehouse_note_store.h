@@ -7,6 +7,8 @@
 class Db;
 class QSqlQuery;
 
+namespace document {
+
 // What the stores of the warehouse notes (the stock-in receipt, the stock-out note) share. Each
 // function opens its own connection on connString unless it is handed one; a database failure
 // throws DbError. The table names are the stores' own constants, never input.
@@ -50,3 +52,5 @@ template <class Line> Line trimmedSourceLine(const QSqlQuery &q)
 }
 
 } // namespace warehousenote
+
+} // namespace document

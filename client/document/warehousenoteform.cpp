@@ -20,6 +20,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+using shell::PubVar;
+
+namespace document {
+
 namespace {
 
 const QString kDetailHeadings =
@@ -27,7 +31,8 @@ const QString kDetailHeadings =
 
 } // namespace
 
-WarehouseNoteForm::WarehouseNoteForm(const ToolbarMember &member, const WarehouseNoteLayout &layout, QWidget *parent)
+WarehouseNoteForm::WarehouseNoteForm(const query::ToolbarMember &member, const WarehouseNoteLayout &layout,
+                                     QWidget *parent)
     : DocumentForm(member, parent), m_layout(layout)
 {
 }
@@ -79,13 +84,13 @@ void WarehouseNoteForm::createNoteButtons()
     Label10 = new QLabel(Picture1);
     Label10->setObjectName(QStringLiteral("Label10"));
 
-    connect(NavorelButton1, &NavorelButton::Click, this, &WarehouseNoteForm::NavorelButton1_Click);
+    connect(NavorelButton1, &Navorel::NavorelButton::Click, this, &WarehouseNoteForm::NavorelButton1_Click);
     connect(MSFlexGrid1, &FlexGrid::Click, this, &WarehouseNoteForm::MSFlexGrid1_Click);
 }
 
 void WarehouseNoteForm::loadNote()
 {
-    SearchWhere.clear();
+    query::SearchWhere.clear();
     DTPicker1->setDate(parseDate(PubVar.BusinessDate));
     MsgFind->hide();
     emptyDetailGrid();
@@ -326,3 +331,5 @@ bool WarehouseNoteForm::takePickedLine(FlexGrid *lines)
         Msg_Detail->setRows(Msg_Detail->Rows() + 1);
     return true;
 }
+
+} // namespace document

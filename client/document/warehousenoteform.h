@@ -8,9 +8,13 @@
 
 #include <functional>
 
+namespace Navorel {
 class NavorelButton;
+}
 class QComboBox;
 class QPlainTextEdit;
+
+namespace document {
 
 // The captions and names that tell the stock-in receipt and the stock-out note apart.
 struct WarehouseNoteLayout {
@@ -50,7 +54,7 @@ struct ShownWarehouseNote {
 class WarehouseNoteForm : public DocumentForm {
     Q_OBJECT
 public:
-    WarehouseNoteForm(const ToolbarMember &member, const WarehouseNoteLayout &layout, QWidget *parent = nullptr);
+    WarehouseNoteForm(const query::ToolbarMember &member, const WarehouseNoteLayout &layout, QWidget *parent = nullptr);
 
     void Getcode() override;
     void Getpur(qint64 numid) override;
@@ -69,7 +73,7 @@ public:
     QLineEdit *RKMan = nullptr;
     QLineEdit *PurCode = nullptr;   // the source document's code
     QLineEdit *VencherID = nullptr; // hidden: the source's vendor or customer
-    NavorelButton *NavorelButton1 = nullptr;
+    Navorel::NavorelButton *NavorelButton1 = nullptr;
     LookupPanel *Picture2 = nullptr;
     QLabel *Label2 = nullptr;
     FlexGrid *MSFlexGrid1 = nullptr;
@@ -122,7 +126,7 @@ protected:
     // Opens the source document's form when there is a code and the right to it.
     template <class Form> Form *openSourceForm(const QString &formName)
     {
-        if (PurCode->text().isEmpty() || !HasRight(formName))
+        if (PurCode->text().isEmpty() || !shell::HasRight(formName))
             return nullptr;
         FormRegistry &registry = FormRegistry::instance();
         auto *form = registry.form<Form>(formName);
@@ -153,3 +157,5 @@ private:
     WarehouseNoteLayout m_layout;
     QPlainTextEdit *m_remark = nullptr;
 };
+
+} // namespace document

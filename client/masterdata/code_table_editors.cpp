@@ -1,5 +1,7 @@
 #include "client/masterdata/code_table_editors.h"
 
+namespace masterdata {
+
 FrmPrdClass::FrmPrdClass(QWidget *parent) : CodeTableForm(*codeTableSpec(QStringLiteral("FrmPrdClass")), parent) {}
 
 FrmSendType::FrmSendType(QWidget *parent) : CodeTableForm(*codeTableSpec(QStringLiteral("FrmSendType")), parent) {}
@@ -31,3 +33,5 @@ Frm_会计期设置::Frm_会计期设置(QWidget *parent)
     : CodeTableForm(*codeTableSpec(QStringLiteral("Frm_会计期设置")), parent)
 {
 }
+
+} // namespace masterdata

@@ -2,6 +2,8 @@
 
 #include "client/masterdata/codetableform.h"
 
+namespace masterdata {
+
 // The ten code-table editors, one class per form name.
 class FrmPrdClass : public CodeTableForm {
 public:
@@ -52,3 +54,5 @@ class Frm_会计期设置 : public CodeTableForm {
 public:
     explicit Frm_会计期设置(QWidget *parent = nullptr);
 };
+
+} // namespace masterdata

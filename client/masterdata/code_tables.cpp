@@ -1,5 +1,7 @@
 #include "client/masterdata/code_tables.h"
 
+namespace masterdata {
+
 namespace {
 
 using T = CodeColumnType;
@@ -98,3 +100,5 @@ const CodeTableSpec *codeTableSpec(const QString &formName)
             return &s;
     return nullptr;
 }
+
+} // namespace masterdata

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace masterdata {
+
 // One code-table editor: its form name, caption, table and a few layout settings.
 struct CodeTableSpec {
     QString formName;
@@ -22,3 +24,5 @@ struct CodeTableSpec {
 const QList<CodeTableSpec> &codeTableSpecs();
 // The editor of that form name; nullptr for another name.
 const CodeTableSpec *codeTableSpec(const QString &formName);
+
+} // namespace masterdata

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace masterdata {
+
 CodeTableModel::CodeTableModel(const CodeTableDef &def, QObject *parent) : QAbstractTableModel(parent), m_def(def)
 {
     clearNewLine();
@@ -153,3 +155,5 @@ bool CodeTableModel::setData(const QModelIndex &index, const QVariant &value, in
     emit dataChanged(index, index);
     return true;
 }
+
+} // namespace masterdata

@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 #include <QList>
 
+namespace masterdata {
+
 // The rows of one code table behind the editor's grid, written back through the store: a changed
 // cell at once, a new row (typed on the empty last line) when the operator leaves it. Failures are
 // reported through failed() and leave the model as it was.
@@ -53,3 +55,5 @@ private:
     bool m_allowUpdate = false;
     bool m_allowDelete = false;
 };
+
+} // namespace masterdata

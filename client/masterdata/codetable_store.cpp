@@ -4,6 +4,8 @@
 #include "platform/db/rows.h"
 #include "platform/text/format.h"
 
+namespace masterdata {
+
 namespace {
 
 QStringList keyColumnsOf(const CodeTableDef &def)
@@ -203,3 +205,5 @@ QString codeCellText(CodeColumnType type, const QVariant &value)
         return plainNumber(doubleValue(value));
     return value.toString();
 }
+
+} // namespace masterdata

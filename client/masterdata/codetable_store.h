@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace masterdata {
+
 // How a column of a code table is typed in and stored. Codes are trimmed; dates are "yyyy-MM-dd".
 enum class CodeColumnType { Text, Code, Integer, Double, Date };
 
@@ -49,3 +51,5 @@ RowWrite deleteCodeRow(const QString &connString, const CodeTableDef &def, const
 std::optional<QVariant> codeCellValue(CodeColumnType type, const QString &typed);
 // A stored value as the grid shows it.
 QString codeCellText(CodeColumnType type, const QVariant &value);
+
+} // namespace masterdata

@@ -16,6 +16,10 @@
 
 #include <algorithm>
 
+using shell::PubVar;
+
+namespace masterdata {
+
 namespace {
 
 const QString kReady = QStringLiteral("操作状态：就绪");
@@ -83,8 +87,8 @@ void CodeTableForm::connectSignals()
 void CodeTableForm::Form_Load()
 {
     if (m_spec.clearsSearchExchange) {
-        SearchWhere.clear();
-        SearchOrderBy = SearchOrder{};
+        query::SearchWhere.clear();
+        query::SearchOrderBy = query::SearchOrder{};
     }
     Adodc1->setConnectionString(PubVar.ConnString);
     Adodc1->Refresh();
@@ -166,3 +170,5 @@ void CodeTableForm::closeEvent(QCloseEvent *event)
     Adodc1->submitNewLine();
     QWidget::closeEvent(event);
 }
+
+} // namespace masterdata

@@ -4,11 +4,14 @@
 
 #include <QWidget>
 
-class CodeTableModel;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTableView;
+
+namespace masterdata {
+
+class CodeTableModel;
 
 // The frame of the ten code-table editors: a grid over one table, a status label and the buttons
 // 确定 (lock), 编辑 (unlock) and 删除. The grid writes the rows itself; the editor has no close button
@@ -46,3 +49,5 @@ private:
 
     const CodeTableSpec m_spec;
 };
+
+} // namespace masterdata

@@ -6,6 +6,8 @@
 #include "client/query/searchexchange.h"
 #include "platform/db/db.h"
 
+namespace masterdata {
+
 namespace {
 
 PartyFileForm::Card customerCard()
@@ -35,7 +37,7 @@ Frmcstm::Frmcstm(QWidget *parent) : PartyFileForm(customerCard(), parent)
     CstmName = m_name;
     remark = m_remark;
     LoadProvince();
-    SearchWhere.clear();
+    query::SearchWhere.clear();
 }
 
 void Frmcstm::loadvendinfor(const QString &code)
@@ -58,3 +60,5 @@ void Frmcstm::del()
 {
     deleteCard(QStringLiteral("您确信删除该客户！"), QStringLiteral("该客户存在帐务不能删除!"));
 }
+
+} // namespace masterdata

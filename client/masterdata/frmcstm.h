@@ -2,6 +2,8 @@
 
 #include "client/masterdata/partyfileform.h"
 
+namespace masterdata {
+
 // The customer file "客户管理" over B_CstmDetail. Loading a card, from the list or from the stock-out
 // note, turns off saving, deleting, printing and export until the form is closed.
 class Frmcstm : public PartyFileForm {
@@ -19,3 +21,5 @@ protected:
     void Save() override;
     void del() override;
 };
+
+} // namespace masterdata

@@ -24,6 +24,10 @@
 
 #include <stdexcept>
 
+using shell::PubVar;
+
+namespace masterdata {
+
 namespace {
 
 constexpr int kRowTop = 300;
@@ -129,7 +133,7 @@ void FrmPrd::connectSignals()
 
 void FrmPrd::Form_Load()
 {
-    SearchWhere.clear();
+    query::SearchWhere.clear();
     refreshGrid();
     LoadProvince();
 }
@@ -188,7 +192,7 @@ void FrmPrd::Getcode()
 
 void FrmPrd::PrdName_Change()
 {
-    FZCode->setText(GetFZCode(PrdName->text()));
+    FZCode->setText(shell::GetFZCode(PrdName->text()));
 }
 
 void FrmPrd::normaliseNumber(QLineEdit *box)
@@ -306,3 +310,5 @@ void FrmPrd::del()
     deleteRecord(QStringLiteral("您确信删除该信息！"), QStringLiteral("该产品信息已经存在帐务不能删除！"),
                  [&] { return deleteProduct(PubVar.ConnString, code); });
 }
+
+} // namespace masterdata

@@ -7,6 +7,8 @@ class QGroupBox;
 class QStandardItemModel;
 class QTableView;
 
+namespace masterdata {
+
 // The product file "产品管理" over B_PrdFile: the record boxes, the class list that proposes the
 // next code of a class, and the grid of every product below the boxes.
 class FrmPrd : public MasterFileForm {
@@ -59,3 +61,5 @@ private:
 
     bool m_loading = false; // the loader's class choice proposes a code without messages
 };
+
+} // namespace masterdata

@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+namespace masterdata {
+
 namespace {
 
 PartyFileForm::Card vendorCard()
@@ -45,3 +47,5 @@ void FrmVendMGT::del()
 {
     deleteCard(QStringLiteral("您确信删除该供应商！"), QStringLiteral("该供应商存在帐务不能删除!"));
 }
+
+} // namespace masterdata

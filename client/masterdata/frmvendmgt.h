@@ -2,6 +2,8 @@
 
 #include "client/masterdata/partyfileform.h"
 
+namespace masterdata {
+
 // The vendor file "供应商管理" over B_VercherDetail; the purchase documents show a vendor's card
 // through loadvendinfor.
 class FrmVendMGT : public PartyFileForm {
@@ -17,3 +19,5 @@ protected:
     void Save() override;
     void del() override;
 };
+
+} // namespace masterdata

@@ -9,6 +9,8 @@
 #include "client/shell/accounts/limitmodule.h"
 #include "platform/ui/formregistry.h"
 
+namespace masterdata {
+
 namespace {
 
 template <class Form> void registerForm(const QString &name)
@@ -49,7 +51,7 @@ bool showMasterDataForm(const QString &formName)
     FormRegistry &registry = FormRegistry::instance();
     if (!registry.isRegistered(formName))
         return false;
-    if (guarded(formName) && !HasRight(formName))
+    if (guarded(formName) && !shell::HasRight(formName))
         return false;
     registry.show(formName);
     return true;
@@ -70,3 +72,5 @@ void showCustomerCard(const QString &cstmId)
     if (auto *form = qobject_cast<Frmcstm *>(FormRegistry::instance().existing(QStringLiteral("Frmcstm"))))
         form->loadvendinfor(cstmId);
 }
+
+} // namespace masterdata

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace masterdata {
+
 // Registers the master-data forms with FormRegistry, each under its form name, as MDI children.
 void registerMasterDataForms();
 
@@ -11,3 +13,5 @@ bool showMasterDataForm(const QString &formName);
 // The documents' card buttons: bring up the vendor or customer form with that code's card.
 void showVendorCard(const QString &vencherId);
 void showCustomerCard(const QString &cstmId);
+
+} // namespace masterdata

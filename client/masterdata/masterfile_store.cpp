@@ -3,6 +3,8 @@
 #include "platform/db/db.h"
 #include "platform/db/rows.h"
 
+namespace masterdata {
+
 QString firstCharacters(const QString &text, int n)
 {
     const QList<uint> chars = text.toUcs4();
@@ -34,3 +36,5 @@ std::optional<QString> nextSerialCode(Db &db, const QString &table, const QStrin
         return std::nullopt;
     return prefix + QStringLiteral("%1").arg(highest + 1, kSerialDigits, 10, QLatin1Char('0'));
 }
+
+} // namespace masterdata

@@ -6,6 +6,8 @@
 
 class Db;
 
+namespace masterdata {
+
 enum class DeleteOutcome { Deleted, InUse };
 
 // The first n characters of a text, counted as characters (a Chinese character is one).
@@ -16,3 +18,5 @@ QString firstCharacters(const QString &text, int n);
 // take no part. Nothing when the serial 9999 is taken: the series is full. The table and key column
 // come from the callers' fixed names.
 std::optional<QString> nextSerialCode(Db &db, const QString &table, const QString &keyColumn, const QString &prefix);
+
+} // namespace masterdata

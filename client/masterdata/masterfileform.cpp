@@ -10,7 +10,10 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 
-MasterFileForm::MasterFileForm(const QString &formName, QWidget *parent) : ToolbarForm(toolbarMember(formName), parent)
+namespace masterdata {
+
+MasterFileForm::MasterFileForm(const QString &formName, QWidget *parent)
+    : query::ToolbarForm(query::toolbarMember(formName), parent)
 {
     Picture1 = new QFrame(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
@@ -133,3 +136,5 @@ QPlainTextEdit *MasterFileForm::addMemo(QWidget *parent, const QString &name, in
     memo->setTabChangesFocus(true);
     return memo;
 }
+
+} // namespace masterdata

@@ -11,11 +11,13 @@ class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
 
+namespace masterdata {
+
 // The frame of the product, customer and vendor editors: one record in boxes on the panel Picture1,
 // saved by inserting it or, after a question, updating it; deleted after a confirmation unless
 // other data uses it; found through the query dialog into MsgFind, from which a double click loads
 // a record back. The boxes neither colour on focus nor move on Enter.
-class MasterFileForm : public ToolbarForm {
+class MasterFileForm : public query::ToolbarForm {
     Q_OBJECT
 public:
     explicit MasterFileForm(const QString &formName, QWidget *parent = nullptr);
@@ -57,3 +59,5 @@ protected:
     QPlainTextEdit *addMemo(QWidget *parent, const QString &name, int left, int top, int width, int height,
                             bool scrollBar);
 };
+
+} // namespace masterdata

@@ -3,6 +3,8 @@
 #include "platform/db/db.h"
 #include "platform/db/rows.h"
 
+namespace masterdata {
+
 namespace {
 
 // The fixed names of each kind; the only identifiers these statements are built from.
@@ -189,3 +191,5 @@ DeleteOutcome deleteParty(const QString &connString, PartyKind kind, const QStri
     tx.commit();
     return DeleteOutcome::Deleted;
 }
+
+} // namespace masterdata

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace masterdata {
+
 // Customers (B_CstmDetail, code letter "C") and vendors (B_VercherDetail, "V") share their card.
 enum class PartyKind { Customer, Vendor };
 
@@ -55,3 +57,5 @@ std::optional<PartyRecord> findParty(const QString &connString, PartyKind kind, 
 // Refused while a stock-out note (customer) or a stock-in receipt (vendor) names the party, valid
 // or void, of any period.
 DeleteOutcome deleteParty(const QString &connString, PartyKind kind, const QString &code);
+
+} // namespace masterdata

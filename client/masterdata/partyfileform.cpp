@@ -10,6 +10,10 @@
 #include "platform/db/db.h"
 #include "platform/ui/twips.h"
 
+using shell::PubVar;
+
+namespace masterdata {
+
 namespace {
 
 constexpr int kRowTop = 240;
@@ -155,7 +159,7 @@ void PartyFileForm::Getcode(int provinceId, int cityId)
 
 void PartyFileForm::name_Change()
 {
-    TxtFZCode->setText(GetFZCode(m_name->text()));
+    TxtFZCode->setText(shell::GetFZCode(m_name->text()));
 }
 
 void PartyFileForm::clearface()
@@ -261,3 +265,5 @@ void PartyFileForm::deleteCard(const QString &question, const QString &refusal)
     const PartyKind k = m_card.kind;
     deleteRecord(question, refusal, [&] { return deleteParty(PubVar.ConnString, k, code); });
 }
+
+} // namespace masterdata

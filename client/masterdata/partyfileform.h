@@ -5,6 +5,8 @@
 
 class QComboBox;
 
+namespace masterdata {
+
 // The card shared by the customer and vendor files: province and city lists that propose the next
 // PartyCode, the name with its mnemonic, the address and contacts and four free texts.
 class PartyFileForm : public MasterFileForm {
@@ -78,3 +80,5 @@ private:
     bool m_loading = false;       // the loader's city choice proposes a code without messages
     bool m_placeUnlisted = false; // the loaded card's stored province or city is in no list
 };
+
+} // namespace masterdata

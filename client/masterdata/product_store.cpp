@@ -4,6 +4,8 @@
 #include "platform/db/rows.h"
 #include "platform/text/format.h"
 
+namespace masterdata {
+
 namespace {
 
 ProductRecord readProduct(const QSqlQuery &q)
@@ -119,3 +121,5 @@ ProductGridRows productGridRows(const QString &connString)
                });
     return grid;
 }
+
+} // namespace masterdata

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace masterdata {
+
 // One row of B_PrdFile as the product form edits it.
 struct ProductRecord {
     QString PrdCode;
@@ -44,3 +46,5 @@ struct ProductGridRows {
     QList<QStringList> rows;
 };
 ProductGridRows productGridRows(const QString &connString);
+
+} // namespace masterdata

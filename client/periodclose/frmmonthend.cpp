@@ -13,6 +13,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+using shell::PubVar;
+
+namespace periodclose {
+
 namespace {
 
 const QString kCaption = QStringLiteral("月末处理");
@@ -161,3 +165,5 @@ void FrmMonthEnd::Command9_Click()
         inform(e.description());
     }
 }
+
+} // namespace periodclose

@@ -7,6 +7,8 @@ class QGroupBox;
 class QProgressBar;
 class QPushButton;
 
+namespace periodclose {
+
 enum class SnapshotKind;
 
 // The month-end dialog: seven snapshot buttons, each freezing one kind of balance for the period,
@@ -42,3 +44,5 @@ private:
 };
 
 using Frm月末处理 = FrmMonthEnd;
+
+} // namespace periodclose

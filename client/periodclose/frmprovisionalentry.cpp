@@ -25,6 +25,10 @@
 #include <QProgressBar>
 #include <QRadioButton>
 
+using shell::PubVar;
+
+namespace periodclose {
+
 namespace {
 
 const QString kCaption = QStringLiteral("暂估入帐");
@@ -81,7 +85,7 @@ void lockBlue(QLineEdit *b)
 } // namespace
 
 FrmProvisionalEntry::FrmProvisionalEntry(QWidget *parent)
-    : ToolbarForm(toolbarMember(QStringLiteral("月末暂估入帐")), parent)
+    : query::ToolbarForm(query::toolbarMember(QStringLiteral("月末暂估入帐")), parent)
 {
     setNoControlBox(this);
     createControls();
@@ -133,14 +137,14 @@ void FrmProvisionalEntry::createControls()
     Msg_Detail->setFixedCols(0);
     Msg_Detail->setFixedRows(1);
     Msg_Detail->setGeometry(0, 0, twips(11625), twips(5325));
-    txtedit = new FloatingCellEditor(QStringLiteral("txtedit"), Picture2);
+    txtedit = new document::FloatingCellEditor(QStringLiteral("txtedit"), Picture2);
     ProgressBar1 = new QProgressBar(Picture2);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setGeometry(0, twips(5160), twips(11655), twips(255));
 
     // Only Enter writes a typed value; Esc, Space, the arrows and leaving the cell forget it.
-    gridEditor = new TypedKeyGridEditor(Msg_Detail);
+    gridEditor = new stock::TypedKeyGridEditor(Msg_Detail);
     for (int column : {kInvoiced, kPrice, kAmount})
         gridEditor->setColumnEditor(column, txtedit);
     gridEditor->setLeaveCommits(false);
@@ -151,7 +155,7 @@ void FrmProvisionalEntry::connectSignals()
 {
     connect(Option1, &QRadioButton::clicked, this, &FrmProvisionalEntry::valuate);
     connect(Option2, &QRadioButton::clicked, this, &FrmProvisionalEntry::valuate);
-    connect(txtedit, &FloatingCellEditor::KeyPress, this, &FrmProvisionalEntry::txtedit_KeyPress);
+    connect(txtedit, &document::FloatingCellEditor::KeyPress, this, &FrmProvisionalEntry::txtedit_KeyPress);
     connect(Msg_Detail, &FlexGrid::KeyDown, this, &FrmProvisionalEntry::Msg_Detail_KeyDown);
     connect(MsgFind, &FlexGrid::KeyDown, this, &FrmProvisionalEntry::MsgFind_KeyDown);
     gridEditor->setCommit([this](int row, int column, const QString &text) { cellCommitted(row, column, text); });
@@ -159,8 +163,8 @@ void FrmProvisionalEntry::connectSignals()
 
 void FrmProvisionalEntry::Form_Load()
 {
-    SearchWhere.clear();
-    SearchAccepted = 0;
+    query::SearchWhere.clear();
+    query::SearchAccepted = 0;
     ProgressBar1->hide();
     DTP1->setDate(parseDate(PubVar.BusinessDate));
     Msg_Detail->show();
@@ -187,7 +191,7 @@ void FrmProvisionalEntry::AccountBus()
         ProgressBar1->setValue(done);
         ProgressBar1->show();
     };
-    const Valuation v = ::valuate(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod, source, progress);
+    const Valuation v = periodclose::valuate(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod, source, progress);
     if (!v.rows.isEmpty()) {
         // Without rows the grid keeps the heading it had.
         Msg_Detail->setFormatString(valuationFormatString());
@@ -204,7 +208,7 @@ void FrmProvisionalEntry::valuate()
 {
     trapped([this] {
         AccountBus();
-        FormatGridHeader(Msg_Detail, this);
+        shell::FormatGridHeader(Msg_Detail, this);
     });
 }
 
@@ -213,13 +217,13 @@ void FrmProvisionalEntry::extraButton(QAction *button)
     if (button->objectName() != QStringLiteral("zg"))
         return;
     AccountBus();
-    FormatGridHeader(Msg_Detail, this);
+    shell::FormatGridHeader(Msg_Detail, this);
     showTotal();
 }
 
 void FrmProvisionalEntry::showTotal()
 {
-    Text3->setText(Format(SumColumn(*Msg_Detail, kAmount), QStringLiteral("#,#0.00")));
+    Text3->setText(Format(shell::SumColumn(*Msg_Detail, kAmount), QStringLiteral("#,#0.00")));
 }
 
 void FrmProvisionalEntry::Text2_Click()
@@ -353,7 +357,7 @@ void FrmProvisionalEntry::afterReturn()
 void FrmProvisionalEntry::functionKey(int key)
 {
     if (key == Qt::Key_F5) {
-        ToolbarForm::functionKey(key);
+        query::ToolbarForm::functionKey(key);
         return;
     }
     trapped([this, key] {
@@ -397,5 +401,7 @@ bool FrmProvisionalEntry::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return ToolbarForm::eventFilter(watched, event);
+    return query::ToolbarForm::eventFilter(watched, event);
 }
+
+} // namespace periodclose

@@ -2,19 +2,25 @@
 
 #include "client/query/toolbarform.h"
 
+namespace document {
 class FloatingCellEditor;
+}
 class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QRadioButton;
+namespace stock {
 class TypedKeyGridEditor;
+}
+
+namespace periodclose {
 
 // "暂估入帐": the period's provisional entry. A valuation fills the detail grid with the goods still
 // awaiting invoice per vendor and product; the clerk corrects cells in the floating editor and saves
 // the grid as the period's one entry, replacing an earlier one after a question.
-class FrmProvisionalEntry : public ToolbarForm {
+class FrmProvisionalEntry : public query::ToolbarForm {
     Q_OBJECT
 public:
     explicit FrmProvisionalEntry(QWidget *parent = nullptr);
@@ -39,9 +45,9 @@ public:
     QLineEdit *Text3 = nullptr;
     QWidget *Picture2 = nullptr;
     FlexGrid *Msg_Detail = nullptr;
-    FloatingCellEditor *txtedit = nullptr;
+    document::FloatingCellEditor *txtedit = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
-    TypedKeyGridEditor *gridEditor = nullptr;
+    stock::TypedKeyGridEditor *gridEditor = nullptr;
 
 protected:
     void Save() override { SaveData(); }
@@ -68,3 +74,5 @@ private:
 };
 
 using 月末暂估入帐 = FrmProvisionalEntry;
+
+} // namespace periodclose

@@ -18,6 +18,10 @@
 #include <new>
 #include <utility>
 
+using shell::PubVar;
+
+namespace periodclose {
+
 namespace {
 
 const QString kIdle = QStringLiteral("系统设定");
@@ -210,3 +214,5 @@ void FrmStockInit::finish()
     Command2->setEnabled(true);
     Command4->setEnabled(true);
 }
+
+} // namespace periodclose

@@ -12,6 +12,8 @@ class QPushButton;
 class QThread;
 class QTimer;
 
+namespace periodclose {
+
 // "库存初始化": replaces the warehouse stock or the cost records with a workbook's rows when an
 // account set is taken into use.
 class FrmStockInit : public QWidget {
@@ -52,3 +54,5 @@ private:
 };
 
 using Frm_库存初始化 = FrmStockInit;
+
+} // namespace periodclose

@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace periodclose {
+
 namespace {
 
 // What a snapshot reads and writes; names fixed here, never from input.
@@ -136,7 +138,7 @@ CostingResult runCosting(const QString &connString, int year, int period, const 
         return {CostingOutcome::Saved, {}, 0};
     }
 
-    const YearPeriod prev = previousPeriod(year, period);
+    const shell::YearPeriod prev = shell::previousPeriod(year, period);
     const QVariantList current{year, period};
     const QVariantList previous{prev.year, prev.period};
     const auto read = [&](const char *sql, const QVariantList &at, bool two) {
@@ -195,3 +197,5 @@ CostingResult runCosting(const QString &connString, int year, int period, const 
     tx.commit();
     return {CostingOutcome::Saved, {}, int(products.size())};
 }
+
+} // namespace periodclose

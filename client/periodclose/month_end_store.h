@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace periodclose {
+
 // The database work of the month-end form: the seven snapshots and the weighted-average costing.
 // Each run is one transaction on its own connection that takes its table's write lock before it
 // reads, checks its refusal inside, and commits all or nothing. A database failure throws DbError; a
@@ -75,3 +77,5 @@ struct CostingResult {
 // and writes Acc_Prd_Sub. Needs the period's stock snapshot and refuses a costed period. Period 1
 // opens from period 12 of the year before. An empty product master writes nothing.
 CostingResult runCosting(const QString &connString, int year, int period, const MonthEndProgress &progress = {});
+
+} // namespace periodclose

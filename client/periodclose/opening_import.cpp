@@ -14,6 +14,8 @@
 #include <limits>
 #include <optional>
 
+namespace periodclose {
+
 namespace {
 
 enum class Kind { Whole, Number, Text };
@@ -173,3 +175,5 @@ int importAmounts(const QString &connString, const OpeningRows &rows, const Mont
 {
     return replaceTable(connString, OpeningTable::Amounts, rows, progress);
 }
+
+} // namespace periodclose

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace periodclose {
+
 // The opening-stock import: a workbook's rows replace the warehouse stock (Inv_Status_QTY) or the cost
 // records (Acc_Prd_Sub) whole. The sheet is read and checked first; the table is then emptied and
 // refilled in one transaction. A database failure throws DbError.
@@ -41,3 +43,5 @@ OpeningRows readOpeningRows(OpeningTable table, const QString &path, const std::
 // amounts) winning over later ones. Return the number of rows handled, the skipped ones included.
 int importQuantities(const QString &connString, const OpeningRows &rows, const MonthEndProgress &progress = {});
 int importAmounts(const QString &connString, const OpeningRows &rows, const MonthEndProgress &progress = {});
+
+} // namespace periodclose

@@ -5,6 +5,8 @@
 #include "client/periodclose/frmstockinit.h"
 #include "platform/ui/formregistry.h"
 
+namespace periodclose {
+
 void registerPeriodCloseForms()
 {
     FormRegistry::instance().registerForm(QStringLiteral("Frm月末处理"), FormRegistry::Kind::Modal,
@@ -14,3 +16,5 @@ void registerPeriodCloseForms()
     FormRegistry::instance().registerForm(QStringLiteral("Frm_库存初始化"), FormRegistry::Kind::MdiChild,
                                           [] { return new Frm_库存初始化; });
 }
+
+} // namespace periodclose

@@ -5,6 +5,8 @@
 
 #include <QSqlQuery>
 
+namespace periodclose {
+
 namespace {
 
 std::optional<ProvisionalEntry> readEntry(Db &db, int year, int period)
@@ -67,3 +69,5 @@ SaveProvisional saveEntry(const QString &connString, int year, int period, const
         *newId = id;
     return SaveProvisional::Saved;
 }
+
+} // namespace periodclose

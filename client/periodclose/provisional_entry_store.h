@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace periodclose {
+
 // The database work of the provisional entry form: its number, the period's saved entry and the save.
 // A database failure throws DbError; a refusal is the return value.
 
@@ -37,3 +39,5 @@ enum class SaveProvisional { Saved, EntryChanged };
 // them. The new header's id goes to *newId.
 SaveProvisional saveEntry(const QString &connString, int year, int period, const QString &number, const QString &pcTime,
                           const QList<ProvisionalLine> &lines, std::optional<qint64> replaces, qint64 *newId = nullptr);
+
+} // namespace periodclose

@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+namespace periodclose {
+
 namespace {
 
 double oneFigure(const QSqlQuery &q, int at)
@@ -77,7 +79,7 @@ Valuation valuate(const QString &connString, int year, int period, PriceSource p
         return out;
     }
 
-    const YearPeriod prev = previousPeriod(year, period);
+    const shell::YearPeriod prev = shell::previousPeriod(year, period);
     const QVariantList current{year, period};
     const auto perPair = [&](const char *sql, const QVariantList &at) {
         return readFirstByKey(db, QString::fromLatin1(sql), at, 2, oneFigure);
@@ -95,7 +97,7 @@ Valuation valuate(const QString &connString, int year, int period, PriceSource p
                   db, QStringLiteral("SELECT VencherID, PrdCode, Price, rate FROM VW_Pur_Detail ORDER BY id DESC"), {},
                   2,
                   [](const QSqlQuery &q, int at) {
-                      return netOfTax(doubleValue(q.value(at)), doubleValue(q.value(at + 1)));
+                      return shell::netOfTax(doubleValue(q.value(at)), doubleValue(q.value(at + 1)));
                   })
             : readFirstByKey(db, QStringLiteral("SELECT prdcode, Price FROM Acc_Prd_Sub ORDER BY id DESC"), {}, 1,
                              oneFigure);
@@ -114,3 +116,5 @@ Valuation valuate(const QString &connString, int year, int period, PriceSource p
     out.total = Format(round15(sum), QStringLiteral("#,##0.00"));
     return out;
 }
+
+} // namespace periodclose

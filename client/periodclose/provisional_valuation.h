@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace periodclose {
+
 // The provisional valuation of the goods still awaiting invoice: one row of thirteen texts per
 // vendor and product of ZG_Prd_Search, as the provisional entry's grid shows and saves them. It reads
 // only.
@@ -37,3 +39,5 @@ QString valuationTotal(const QList<QStringList> &rows);
 // database fails.
 Valuation valuate(const QString &connString, int year, int period, PriceSource priceSource,
                   const MonthEndProgress &progress = {});
+
+} // namespace periodclose

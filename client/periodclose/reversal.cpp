@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+namespace periodclose {
+
 ReversalAllocation allocateReversal(const QList<ReversalLine> &lines, const QList<OpenGoods> &open)
 {
     ReversalAllocation out;
@@ -34,7 +36,7 @@ ReversalAllocation allocateReversal(const QList<ReversalLine> &lines, const QLis
 ReversalResult runReversal(const QString &connString, int year, int period, const std::optional<ReversalPair> &pair,
                            const MonthEndProgress &progress)
 {
-    const YearPeriod prev = previousPeriod(year, period);
+    const shell::YearPeriod prev = shell::previousPeriod(year, period);
     const std::optional<ReversalPair> only =
         pair ? std::optional<ReversalPair>({pair->vendorId.trimmed(), pair->prdCode.trimmed()}) : std::nullopt;
 
@@ -113,3 +115,5 @@ ReversalResult runReversal(const QString &connString, int year, int period, cons
     tx.commit();
     return {int(lines.size()), int(allocation.rows.size())};
 }
+
+} // namespace periodclose

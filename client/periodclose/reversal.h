@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace periodclose {
+
 // The period's purchase invoice reversal: each posted invoice line of the period takes what is still
 // open of its vendor's goods of its product in the previous period's payable-goods snapshot, in the
 // order the lines come, and each positive take becomes a row of Pur_Puinvoice_For_CH.
@@ -57,9 +59,11 @@ struct ReversalResult {
 };
 
 // Replaces the period's reversal rows (or only the pair's) and refills Tmp_Prd_For_CH with the
-// previous period's open goods (or only the pair's) as the run leaves them, in one transaction; a period (or pair) without
-// invoice lines changes nothing. Period 1 reverses against period 12 of the year before. Throws DbError
-// and leaves everything as it was when the database fails.
+// previous period's open goods (or only the pair's) as the run leaves them, in one transaction; a period (or pair)
+// without invoice lines changes nothing. Period 1 reverses against period 12 of the year before. Throws DbError and
+// leaves everything as it was when the database fails.
 ReversalResult runReversal(const QString &connString, int year, int period,
                            const std::optional<ReversalPair> &pair = std::nullopt,
                            const MonthEndProgress &progress = {});
+
+} // namespace periodclose

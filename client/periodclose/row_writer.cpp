@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace periodclose {
+
 namespace {
 
 QString rowPlaceholders(int width)
@@ -75,3 +77,5 @@ void ProgressSteps::advance()
     if (m_progress && (m_done % m_every == 0 || m_done == m_total))
         m_progress(m_done, m_total);
 }
+
+} // namespace periodclose

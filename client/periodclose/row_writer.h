@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariantList>
 
+namespace periodclose {
+
 // Many rows into one table through one prepared insert of many rows at a time, and one of a single
 // row for the rest: a statement per row costs the month-end's runs more than their reads. The two
 // statements are kept on the connection (Db::prepared): a statement freed inside the transaction
@@ -41,3 +43,5 @@ private:
     int m_every = 1;
     int m_done = 0;
 };
+
+} // namespace periodclose

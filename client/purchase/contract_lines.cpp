@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace purchase {
+
 namespace {
 
 double roundHalfEven(double value, int decimals)
@@ -51,3 +53,5 @@ std::optional<QString> freightShareText(const QString &freightText, const QStrin
         return std::nullopt;
     return Format(*freight * *amount / total, QStringLiteral("0.00"));
 }
+
+} // namespace purchase

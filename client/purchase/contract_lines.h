@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace purchase {
+
 // The arithmetic of a contract's lines, on the texts the detail grid shows.
 
 // A price typed into the number editor, as the price cell shows it: its leading number, "0.0000".
@@ -24,3 +26,5 @@ double linesTotal(const QStringList &amountCells);
 // no number, and the cell then keeps its text. Shares are rounded one by one, so they need not add up
 // to the freight.
 std::optional<QString> freightShareText(const QString &freightText, const QString &amountCell, double total);
+
+} // namespace purchase

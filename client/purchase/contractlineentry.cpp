@@ -12,6 +12,8 @@
 
 #include <QLineEdit>
 
+namespace purchase {
+
 namespace {
 
 constexpr int kPriceColumn = 3;
@@ -21,28 +23,29 @@ constexpr int kFreightColumn = 6;
 
 } // namespace
 
-ContractLineEntry::ContractLineEntry(FlexGrid *grid, FloatingCellEditor *productEditor,
-                                     FloatingCellEditor *numberEditor, LookupPanel *lookup, QLineEdit *amountBox,
-                                     QLineEdit *freightBox, const QString &caption, QObject *parent)
+ContractLineEntry::ContractLineEntry(FlexGrid *grid, document::FloatingCellEditor *productEditor,
+                                     document::FloatingCellEditor *numberEditor, document::LookupPanel *lookup,
+                                     QLineEdit *amountBox, QLineEdit *freightBox, const QString &caption,
+                                     QObject *parent)
     : QObject(parent), m_grid(grid), m_numberEditor(numberEditor), m_amountBox(amountBox), m_freightBox(freightBox),
       m_caption(caption)
 {
-    m_products = new ProductLookupEntry(
-        grid, productEditor, lookup, caption, [this](const ProductPick &pick) { takeProduct(pick); }, this);
-    connect(numberEditor, &FloatingCellEditor::KeyPress, this, &ContractLineEntry::Tqty_Edit_KeyPress);
+    m_products = new document::ProductLookupEntry(
+        grid, productEditor, lookup, caption, [this](const document::ProductPick &pick) { takeProduct(pick); }, this);
+    connect(numberEditor, &document::FloatingCellEditor::KeyPress, this, &ContractLineEntry::Tqty_Edit_KeyPress);
 }
 
-void ContractLineEntry::backToGrid(FloatingCellEditor *editor)
+void ContractLineEntry::backToGrid(document::FloatingCellEditor *editor)
 {
     m_grid->setFocus();
     editor->hide();
 }
 
-void ContractLineEntry::takeProduct(const ProductPick &pick)
+void ContractLineEntry::takeProduct(const document::ProductPick &pick)
 {
     double price = 0;
     try {
-        price = GetPrdPurPrice(pick.code);
+        price = shell::GetPrdPurPrice(pick.code);
     } catch (const DbError &e) {
         MsgBox(e.description(), MsgBoxButtons::Ok, MsgBoxIcon::Information, m_caption);
         return;
@@ -95,3 +98,5 @@ void ContractLineEntry::refreshTotals()
             m_grid->setTextMatrix(r, kFreightColumn, *share);
     }
 }
+
+} // namespace purchase

@@ -32,6 +32,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+using shell::PubVar;
+
+namespace purchase {
+
 namespace {
 
 const QString kCaption = QStringLiteral("入库单");
@@ -42,11 +46,12 @@ constexpr int kContextMenuKey = 93;
 } // namespace
 
 FrminvOrder::FrminvOrder(QWidget *parent)
-    : WarehouseNoteForm(toolbarMember(QStringLiteral("FrminvOrder")),
-                        {kCaption, QStringLiteral("入库单号"), QStringLiteral("入库方式"), QStringLiteral("入库人"),
-                         QStringLiteral("合同号"), QStringLiteral("remark"), QStringLiteral("[合同助选栏]"),
-                         QStringLiteral("查看合同"), QStringLiteral("供应商"), NumberedDocument::StockInReceipt},
-                        parent)
+    : document::WarehouseNoteForm(query::toolbarMember(QStringLiteral("FrminvOrder")),
+                                  {kCaption, QStringLiteral("入库单号"), QStringLiteral("入库方式"),
+                                   QStringLiteral("入库人"), QStringLiteral("合同号"), QStringLiteral("remark"),
+                                   QStringLiteral("[合同助选栏]"), QStringLiteral("查看合同"), QStringLiteral("供应商"),
+                                   document::NumberedDocument::StockInReceipt},
+                                  parent)
 {
     createControls();
     connectSignals();
@@ -71,7 +76,7 @@ void FrminvOrder::connectSignals()
     connect(Msg_Detail, &FlexGrid::KeyDown, this, &FrminvOrder::Msg_Detail_KeyDown);
     Msg_Detail->installEventFilter(this);
     connect(MtrlHelp, &FlexGrid::Click, this, &FrminvOrder::MtrlHelp_Click);
-    connect(Tqty_Edit, &FloatingCellEditor::KeyPress, this, &FrminvOrder::Tqty_Edit_KeyPress);
+    connect(Tqty_Edit, &document::FloatingCellEditor::KeyPress, this, &FrminvOrder::Tqty_Edit_KeyPress);
     connect(Command1, &QPushButton::clicked, this, &FrminvOrder::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &FrminvOrder::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &FrminvOrder::Command3_Click);
@@ -90,14 +95,14 @@ void FrminvOrder::codeBoxGotFocus()
 
 void FrminvOrder::Getcode()
 {
-    WarehouseNoteForm::Getcode();
+    document::WarehouseNoteForm::Getcode();
     // A receipt viewed before leaves its maker in the box: the new one is the operator's.
     TUserName->setText(PubVar.OperatorName);
 }
 
 void FrminvOrder::clearface()
 {
-    WarehouseNoteForm::clearface();
+    document::WarehouseNoteForm::clearface();
     startNewDocument();
 }
 
@@ -149,7 +154,7 @@ void FrminvOrder::Save()
     // hears of a taken number first, as the free-number test reads "12abc" as 12.
     const std::optional<qint64> numid = strictDocumentNumber(ID->text());
     if (!numid) {
-        refuseUnreadable(NumberedDocument::StockInReceipt, member().trapText);
+        refuseUnreadable(document::NumberedDocument::StockInReceipt, member().trapText);
         return;
     }
     ReceiptHeader h;
@@ -242,7 +247,7 @@ bool FrminvOrder::eventFilter(QObject *watched, QEvent *event)
         Msg_Detail_KeyDown(code, 0);
         return true;
     }
-    return WarehouseNoteForm::eventFilter(watched, event);
+    return document::WarehouseNoteForm::eventFilter(watched, event);
 }
 
 void FrminvOrder::Msg_Detail_KeyDown(int &keyCode, int shift)
@@ -307,7 +312,7 @@ void FrminvOrder::Command1_Click()
 void FrminvOrder::Command2_Click()
 {
     if (!VencherID->text().isEmpty())
-        showVendorCard(VencherID->text());
+        masterdata::showVendorCard(VencherID->text());
 }
 
 void FrminvOrder::Command3_Click()
@@ -321,3 +326,5 @@ void FrminvOrder::Command3_Click()
     if (askAndPostReceipt(shown, kCaption))
         startNewDocument();
 }
+
+} // namespace purchase

@@ -2,11 +2,13 @@
 
 #include "client/document/warehousenoteform.h"
 
+namespace purchase {
+
 struct StoredReceipt;
 
 // The stock-in receipt "入库单": goods received from a vendor against one purchase contract into one
 // warehouse, numbered within the period, saved once, then viewed, listed, voided or posted.
-class FrminvOrder : public WarehouseNoteForm {
+class FrminvOrder : public document::WarehouseNoteForm {
     Q_OBJECT
 public:
     explicit FrminvOrder(QWidget *parent = nullptr);
@@ -45,3 +47,5 @@ private:
     bool refusesIncompleteEntry();
     void showReceipt(const StoredReceipt &receipt);
 };
+
+} // namespace purchase

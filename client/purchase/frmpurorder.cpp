@@ -28,6 +28,10 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+using shell::PubVar;
+
+namespace purchase {
+
 namespace {
 
 const QString kCaption = QStringLiteral("采购合同");
@@ -37,7 +41,8 @@ constexpr int kColumns = 7;
 
 } // namespace
 
-FrmPurOrder::FrmPurOrder(QWidget *parent) : DocumentForm(toolbarMember(QStringLiteral("FrmPurOrder")), parent)
+FrmPurOrder::FrmPurOrder(QWidget *parent)
+    : document::DocumentForm(query::toolbarMember(QStringLiteral("FrmPurOrder")), parent)
 {
     createControls();
     connectSignals();
@@ -76,11 +81,12 @@ void FrmPurOrder::createControls()
     placeField(Remark, QStringLiteral("备注"), 4, 0);
     Remark->resize(twips(9000), twips(720));
 
-    NavorelButton1 = makePickerButton(QStringLiteral("NavorelButton1"), Frame1);
+    NavorelButton1 = document::makePickerButton(QStringLiteral("NavorelButton1"), Frame1);
     NavorelButton1->move(VencherID->geometry().right() - NavorelButton1->width(), VencherID->y());
     VencherID->setTextMargins(0, 0, NavorelButton1->width(), 0);
 
-    part5 = new PartyTreePicker(PartyKind::Vendor, QStringLiteral("Label7"), VencherID, VencherName, Picture1);
+    part5 = new document::PartyTreePicker(masterdata::PartyKind::Vendor, QStringLiteral("Label7"), VencherID,
+                                          VencherName, Picture1);
     // Under the vendor code box, kept inside the form's right edge.
     part5->setGeometry(twips(11520 - 3780), Frame1->y() + VencherID->y() + VencherID->height(), twips(3600),
                        twips(4200));
@@ -97,14 +103,14 @@ void FrmPurOrder::createControls()
 
 void FrmPurOrder::connectSignals()
 {
-    connect(NavorelButton1, &NavorelButton::Click, part5, &PartyTreePicker::showPanel);
+    connect(NavorelButton1, &Navorel::NavorelButton::Click, part5, &document::PartyTreePicker::showPanel);
     connect(Command1, &QPushButton::clicked, this, &FrmPurOrder::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &FrmPurOrder::Command2_Click);
 }
 
 void FrmPurOrder::Form_Load()
 {
-    SearchWhere.clear();
+    query::SearchWhere.clear();
     DTPicker1->setDate(parseDate(PubVar.BusinessDate));
     MsgFind->hide();
     emptyDetailGrid();
@@ -119,16 +125,16 @@ bool FrmPurOrder::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == TxtRate && event->type() == QEvent::MouseButtonDblClick)
         TxtRate_DblClick();
-    return DocumentForm::eventFilter(watched, event);
+    return document::DocumentForm::eventFilter(watched, event);
 }
 
 void FrmPurOrder::Getcode()
 {
     try {
-        const qint64 next =
-            nextDocumentNumber(PubVar.ConnString, NumberedDocument::PurchaseContract, PubVar.CurYear, PubVar.CurPeriod);
+        const qint64 next = document::nextDocumentNumber(
+            PubVar.ConnString, document::NumberedDocument::PurchaseContract, PubVar.CurYear, PubVar.CurPeriod);
         ID->setText(QString::number(next));
-        PurCode->setText(documentCode(QStringLiteral("P"), PubVar.CurYear, PubVar.CurPeriod, next));
+        PurCode->setText(document::documentCode(QStringLiteral("P"), PubVar.CurYear, PubVar.CurPeriod, next));
     } catch (const DbError &e) {
         tell(e.description());
     }
@@ -282,7 +288,7 @@ void FrmPurOrder::Save()
     try {
         if (!header || !lines) {
             // A taken number is named as such even when a value is no number as well.
-            refuseUnreadable(NumberedDocument::PurchaseContract, QStringLiteral("请正确输入信息！"));
+            refuseUnreadable(document::NumberedDocument::PurchaseContract, QStringLiteral("请正确输入信息！"));
             return;
         }
         if (savePurchaseContract(PubVar.ConnString, *header, *lines) == SaveContract::DuplicateNumber) {
@@ -323,7 +329,7 @@ void FrmPurOrder::del()
 
 void FrmPurOrder::Command1_Click()
 {
-    if (PurCode->text().isEmpty() || !HasRight(QStringLiteral("FrminvOrder")))
+    if (PurCode->text().isEmpty() || !shell::HasRight(QStringLiteral("FrminvOrder")))
         return;
     // The other form loads on our click: a failure there is reported here, not left to end the program.
     try {
@@ -344,7 +350,7 @@ void FrmPurOrder::Command2_Click()
     if (VencherID->text().isEmpty())
         return;
     try {
-        showVendorCard(VencherID->text());
+        masterdata::showVendorCard(VencherID->text());
     } catch (const DbError &e) {
         tell(e.description());
     }
@@ -352,6 +358,8 @@ void FrmPurOrder::Command2_Click()
 
 void FrmPurOrder::TxtRate_DblClick()
 {
-    if (HasRight(QStringLiteral("FrmCompany")))
+    if (shell::HasRight(QStringLiteral("FrmCompany")))
         FormRegistry::instance().show(QStringLiteral("FrmCompany"));
 }
+
+} // namespace purchase

@@ -4,18 +4,25 @@
 
 #include <optional>
 
-class ContractLineEntry;
+namespace Navorel {
 class NavorelButton;
+}
+namespace document {
 class PartyTreePicker;
+}
 class QPlainTextEdit;
 class QTreeWidget;
+
+namespace purchase {
+
+class ContractLineEntry;
 struct ContractHeader;
 struct ContractLine;
 struct LoadedContract;
 
 // The purchase contract "采购合同": what the company agreed to buy from one vendor, numbered within
 // the period, saved once, then viewed, listed or voided.
-class FrmPurOrder : public DocumentForm {
+class FrmPurOrder : public document::DocumentForm {
     Q_OBJECT
 public:
     explicit FrmPurOrder(QWidget *parent = nullptr);
@@ -36,8 +43,8 @@ public:
     QLineEdit *Text8 = nullptr;
     QLineEdit *TxtRate = nullptr;
     QPlainTextEdit *Remark = nullptr;
-    NavorelButton *NavorelButton1 = nullptr;
-    PartyTreePicker *part5 = nullptr;
+    Navorel::NavorelButton *NavorelButton1 = nullptr;
+    document::PartyTreePicker *part5 = nullptr;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
     ContractLineEntry *lineEntry = nullptr;
@@ -62,3 +69,5 @@ private:
     void showContract(const LoadedContract &contract, bool setRate);
     void emptyHeader();
 };
+
+} // namespace purchase

@@ -3,6 +3,8 @@
 #include "platform/db/balance.h"
 #include "platform/db/db.h"
 
+namespace purchase {
+
 bool changeGoodsAwaitingInvoice(Db &db, const QString &vencherId, const QString &prdCode, double qty)
 {
     const BalanceTable goods{QStringLiteral("Prd_For_PurInvioce_Detail"),
@@ -14,3 +16,5 @@ bool changeGoodsAwaitingInvoice(Db &db, const QString &vencherId, const QString 
         alsoSet.append({QStringLiteral("invoicetoken"), QStringLiteral("N")});
     return changeBalance(db, goods, {vencherId.trimmed(), prdCode.trimmed()}, qty, alsoSet);
 }
+
+} // namespace purchase

@@ -6,6 +6,8 @@
 
 #include <QMetaType>
 
+namespace purchase {
+
 namespace {
 
 // Whether a contract of that number is stored in the year and period, valid or void.
@@ -114,3 +116,5 @@ std::optional<LoadedContract> loadContractByCode(const QString &connString, cons
     Db conn(connString);
     return loadContract(conn, QStringLiteral("PurCode = ?"), {purCode.trimmed()});
 }
+
+} // namespace purchase

@@ -9,6 +9,8 @@
 
 #include "platform/text/format.h" // storedText, which the forms of the documents use
 
+namespace purchase {
+
 // A contract header as the form saves it; every value already parsed.
 struct ContractHeader {
     int iyear = 0;
@@ -84,3 +86,5 @@ struct LoadedContract {
 std::optional<LoadedContract> loadContractByNumber(const QString &connString, int year, int period, qint64 numid);
 // The first contract of any period with that code. Throws DbError.
 std::optional<LoadedContract> loadContractByCode(const QString &connString, const QString &purCode);
+
+} // namespace purchase

@@ -4,6 +4,8 @@
 #include "client/purchase/frmpurorder.h"
 #include "platform/ui/formregistry.h"
 
+namespace purchase {
+
 void registerPurchaseForms()
 {
     FormRegistry::instance().registerForm(QStringLiteral("FrmPurOrder"), FormRegistry::Kind::MdiChild,
@@ -11,3 +13,5 @@ void registerPurchaseForms()
     FormRegistry::instance().registerForm(QStringLiteral("FrminvOrder"), FormRegistry::Kind::MdiChild,
                                           [] { return new FrminvOrder; });
 }
+
+} // namespace purchase

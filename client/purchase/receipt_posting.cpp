@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace purchase {
+
 namespace {
 
 const QString kYes = QStringLiteral("Y");
@@ -71,9 +73,9 @@ PostingResult ReceiptPoster::post(const ReceiptPosting &posting)
     const QString vencherId = textValue(header.value(3)).trimmed();
     header.finish();
     // The form's guards asked before; a month-end that closed the period since then refuses here.
-    if (const std::optional<ClosedSide> closed =
-            closedForPosting(m_db, {ClosedSide::Stock, ClosedSide::Purchase}, year, period))
-        return {*closed == ClosedSide::Stock ? PostReceipt::StockClosed : PostReceipt::PurchaseClosed, {}};
+    if (const std::optional<shell::ClosedSide> closed =
+            shell::closedForPosting(m_db, {shell::ClosedSide::Stock, shell::ClosedSide::Purchase}, year, period))
+        return {*closed == shell::ClosedSide::Stock ? PostReceipt::StockClosed : PostReceipt::PurchaseClosed, {}};
 
     // The lines in product order: the warehouse's stock rows first, then the vendor's goods rows,
     // then the contract lines, each in that order.
@@ -130,3 +132,5 @@ ReceiptToPost receiptToPost(const QString &connString, qint64 receiptId)
     r.lines = receiptLines(connString, receiptId);
     return r;
 }
+
+} // namespace purchase

@@ -10,6 +10,8 @@
 
 class Db;
 
+namespace purchase {
+
 // Posting a stock-in receipt: the stamp on the header, each line into the warehouse's stock and the
 // vendor's goods awaiting invoice, and the contract lines the clerk declared complete. Lines, contract
 // and vendor come from the stored receipt, never from what a form shows; a receipt without a contract
@@ -68,3 +70,5 @@ struct ReceiptToPost {
     QList<StoredReceiptLine> lines;
 };
 ReceiptToPost receiptToPost(const QString &connString, qint64 receiptId);
+
+} // namespace purchase

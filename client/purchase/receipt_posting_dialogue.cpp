@@ -6,10 +6,14 @@
 #include "platform/db/db.h"
 #include "platform/ui/msgbox.h"
 
+using shell::PubVar;
+
+namespace purchase {
+
 bool askAndPostReceipt(const ReceiptOnForm &shown, const QString &caption)
 {
     try {
-        if (IsStockClosed() || IsPurClosed())
+        if (shell::IsStockClosed() || shell::IsPurClosed())
             return false;
         // Never post into whatever warehouse happens to be selected: a loaded receipt whose
         // warehouse is no longer listed selects none.
@@ -55,10 +59,10 @@ bool askAndPostReceipt(const ReceiptOnForm &shown, const QString &caption)
                    MsgBoxIcon::Information, caption);
             break;
         case PostReceipt::StockClosed:
-            tellPeriodClosed(ClosedSide::Stock);
+            shell::tellPeriodClosed(shell::ClosedSide::Stock);
             break;
         case PostReceipt::PurchaseClosed:
-            tellPeriodClosed(ClosedSide::Purchase);
+            shell::tellPeriodClosed(shell::ClosedSide::Purchase);
             break;
         }
     } catch (const DbError &e) {
@@ -66,3 +70,5 @@ bool askAndPostReceipt(const ReceiptOnForm &shown, const QString &caption)
     }
     return false;
 }
+
+} // namespace purchase

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace purchase {
+
 // What the receipt form shows when "记账" is pressed.
 struct ReceiptOnForm {
     qint64 receiptId = 0;
@@ -15,3 +17,5 @@ struct ReceiptOnForm {
 // database is locked; then the posting and its message, titled with the form's caption where the
 // receipt form shows it. True when the receipt was posted.
 bool askAndPostReceipt(const ReceiptOnForm &shown, const QString &caption);
+
+} // namespace purchase

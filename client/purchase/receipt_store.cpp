@@ -4,6 +4,8 @@
 #include "platform/db/rows.h"
 #include "platform/text/format.h"
 
+namespace purchase {
+
 namespace {
 
 const QString kValid = QStringLiteral("Y");
@@ -59,7 +61,7 @@ SaveReceipt saveReceipt(const QString &connString, const ReceiptHeader &h, const
     // statement inside a transaction that a failed statement has ended.
     QSqlQuery q = db.query();
     Transaction tx(db);
-    if (warehousenote::numberTaken(db, kTable, h.iyear, h.iperiod, h.numid))
+    if (document::warehousenote::numberTaken(db, kTable, h.iyear, h.iperiod, h.numid))
         return SaveReceipt::DuplicateNumber;
 
     prepareOrThrow(q, QStringLiteral("INSERT INTO Inv_InFile (iyear, iperiod, numid, PurCode, VencherID, TUserName, "
@@ -86,7 +88,7 @@ SaveReceipt saveReceipt(const QString &connString, const ReceiptHeader &h, const
 
 VoidReceipt voidReceipt(const QString &connString, int year, int period, qint64 numid)
 {
-    return warehousenote::voidNote(connString, kTable, year, period, numid);
+    return document::warehousenote::voidNote(connString, kTable, year, period, numid);
 }
 
 std::optional<StoredReceipt> loadReceipt(const QString &connString, int year, int period, qint64 numid)
@@ -101,15 +103,15 @@ std::optional<StoredReceipt> loadReceiptOfContract(const QString &connString, co
 
 QList<StoredReceiptLine> receiptLines(const QString &connString, qint64 headerId)
 {
-    return warehousenote::storedLines(
+    return document::warehousenote::storedLines(
         connString, QStringLiteral("SELECT prdcode, prdname, guige, unit, qty FROM VW_INVDetail WHERE id = ?"),
         headerId);
 }
 
 QStringList receiptTypes(const QString &connString)
 {
-    return warehousenote::secondColumn(connString,
-                                       QStringLiteral("SELECT DISTINCT id, InvClass FROM Inv_Class ORDER BY id"));
+    return document::warehousenote::secondColumn(
+        connString, QStringLiteral("SELECT DISTINCT id, InvClass FROM Inv_Class ORDER BY id"));
 }
 
 QList<OpenContract> openContracts(const QString &connString)
@@ -130,5 +132,7 @@ QList<ContractedLine> contractedLines(const QString &connString, const QString &
     return rows(db,
                 QStringLiteral("SELECT PrdCode, PrdName, guige, unit, Num FROM VW_Pur_Detail WHERE PurCode = ? "
                                "ORDER BY id, PrdCode"),
-                {purCode.trimmed()}, warehousenote::trimmedSourceLine<ContractedLine>);
+                {purCode.trimmed()}, document::warehousenote::trimmedSourceLine<ContractedLine>);
 }
+
+} // namespace purchase

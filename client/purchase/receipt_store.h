@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace purchase {
+
 // The database work of the stock-in receipt form. Each function opens its own connection on
 // connString; a database failure throws DbError, a business refusal is the return value. Numbers and
 // codes come from document_numbering.h.
@@ -39,7 +41,7 @@ enum class SaveReceipt { Saved, DuplicateNumber };
 SaveReceipt saveReceipt(const QString &connString, const ReceiptHeader &header, const QList<ReceiptLine> &lines,
                         qint64 *newId = nullptr);
 
-using VoidReceipt = VoidNote;
+using VoidReceipt = document::VoidNote;
 
 // Voids a valid unposted receipt of the period. The flag changes only while the receipt is still
 // valid and unposted, so a posting at another desk in between wins.
@@ -53,7 +55,7 @@ struct StoredReceipt {
     QString checkMan;
 };
 
-using StoredReceiptLine = StoredNoteLine;
+using StoredReceiptLine = document::StoredNoteLine;
 
 std::optional<StoredReceipt> loadReceipt(const QString &connString, int year, int period, qint64 numid);
 // The first receipt made against the contract, of any period, void ones included.
@@ -80,3 +82,5 @@ struct ContractedLine {
     QString num; // the contracted quantity as plain number text
 };
 QList<ContractedLine> contractedLines(const QString &connString, const QString &purCode);
+
+} // namespace purchase

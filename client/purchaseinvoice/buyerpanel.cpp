@@ -16,6 +16,8 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+using shell::PubVar;
+
 namespace purchaseinvoice {
 
 namespace {
@@ -33,15 +35,15 @@ BuyerPanel::BuyerPanel(const QString &formCaption, QWidget *parent) : QFrame(par
     setObjectName(QStringLiteral("Pseller"));
     setFrameShape(QFrame::Box);
     QPalette p = palette();
-    p.setColor(QPalette::Window, kLookupPanelColour);
+    p.setColor(QPalette::Window, document::kLookupPanelColour);
     setPalette(p);
     setAutoFillBackground(true);
     caption = new QLabel(QStringLiteral("[采购代表助选栏]"), this);
     QPalette lp = caption->palette();
     lp.setColor(QPalette::WindowText, Qt::white);
     caption->setPalette(lp);
-    NavorelButton5 = makeCloseButton(QStringLiteral("NavorelButton5"), this);
-    connect(NavorelButton5, &NavorelButton::Click, this, &QWidget::hide);
+    NavorelButton5 = document::makeCloseButton(QStringLiteral("NavorelButton5"), this);
+    connect(NavorelButton5, &Navorel::NavorelButton::Click, this, &QWidget::hide);
     m_closed = qApp->style()->standardIcon(QStyle::SP_DirClosedIcon);
     m_open = qApp->style()->standardIcon(QStyle::SP_DirOpenIcon);
     TreeView2 = new QTreeWidget(this);

@@ -3,7 +3,9 @@
 #include <QFrame>
 #include <QIcon>
 
+namespace Navorel {
 class NavorelButton;
+}
 class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -21,7 +23,7 @@ public:
     void open();
 
     QLabel *caption = nullptr;
-    NavorelButton *NavorelButton5 = nullptr;
+    Navorel::NavorelButton *NavorelButton5 = nullptr;
     QTreeWidget *TreeView2 = nullptr;
 
 signals:

@@ -30,6 +30,8 @@
 #include <cmath>
 #include <stdexcept>
 
+using shell::PubVar;
+
 namespace purchaseinvoice {
 
 namespace {
@@ -65,7 +67,7 @@ FlexGrid *makeGrid(const QString &name, QWidget *parent)
     grid->setObjectName(name);
     grid->setFixedCols(0);
     grid->setFixedRows(1);
-    grid->setBackColorFixed(kLookupPanelColour);
+    grid->setBackColorFixed(document::kLookupPanelColour);
     return grid;
 }
 
@@ -91,7 +93,7 @@ void blueText(QWidget *w)
 
 } // namespace
 
-Frmgj::Frmgj(QWidget *parent) : ToolbarForm(toolbarMember(QStringLiteral("Frmgj")), parent)
+Frmgj::Frmgj(QWidget *parent) : query::ToolbarForm(query::toolbarMember(QStringLiteral("Frmgj")), parent)
 {
     resize(twips(kFormWidth), twips(kFormHeight));
     createControls();
@@ -116,7 +118,7 @@ void Frmgj::createControls()
 
     makeLabel(QStringLiteral("发票号："), frame, 240, 540);
     T_PurID = makeBox(QStringLiteral("T_PurID"), frame, 1200, 510, 1700);
-    NavorelButton1 = makePickerButton(QStringLiteral("NavorelButton1"), frame);
+    NavorelButton1 = document::makePickerButton(QStringLiteral("NavorelButton1"), frame);
     NavorelButton1->move(twips(2920), twips(510));
     makeLabel(QStringLiteral("供 应 商："), frame, 3400, 540);
     T_Vendor = makeBox(QStringLiteral("T_Vendor"), frame, 4400, 510, 3600);
@@ -148,13 +150,14 @@ void Frmgj::createControls()
     Label13->setProperty("tag", QStringLiteral("供应商代码"));
     Label13->hide();
 
-    P_Vendor = placeTwips(new LookupPanel(QStringLiteral("P_Vendor"), QStringLiteral("Label14"),
-                                          QStringLiteral("[待钩稽发票助选栏]"), QStringLiteral("Msg_Vendor"), this),
-                          5800, 600, 5700, 3760);
+    P_Vendor =
+        placeTwips(new document::LookupPanel(QStringLiteral("P_Vendor"), QStringLiteral("Label14"),
+                                             QStringLiteral("[待钩稽发票助选栏]"), QStringLiteral("Msg_Vendor"), this),
+                   5800, 600, 5700, 3760);
     Msg_Vendor = P_Vendor->grid();
     Msg_Vendor->setFixedRows(1);
-    Msg_Vendor->setBackColorFixed(kLookupPanelColour);
-    NavorelButton3 = makeCloseButton(QStringLiteral("NavorelButton3"), P_Vendor);
+    Msg_Vendor->setBackColorFixed(document::kLookupPanelColour);
+    NavorelButton3 = document::makeCloseButton(QStringLiteral("NavorelButton3"), P_Vendor);
     NavorelButton3->move(P_Vendor->width() - NavorelButton3->width() - twips(60), twips(30));
 
     enableFocusColour(T_PurID);
@@ -166,8 +169,8 @@ void Frmgj::createControls()
 
 void Frmgj::connectSignals()
 {
-    connect(NavorelButton1, &NavorelButton::Click, this, &Frmgj::NavorelButton1_Click);
-    connect(NavorelButton3, &NavorelButton::Click, P_Vendor, &QWidget::hide);
+    connect(NavorelButton1, &Navorel::NavorelButton::Click, this, &Frmgj::NavorelButton1_Click);
+    connect(NavorelButton3, &Navorel::NavorelButton::Click, P_Vendor, &QWidget::hide);
     connect(Msg_Vendor, &FlexGrid::DblClick, this, [this] { trapped([this] { Msg_Vendor_DblClick(); }); });
     connect(Msg_Vendor, &FlexGrid::KeyPress, this, [this](int &key) { Msg_Vendor_KeyPress(key); });
     connect(Msg_PurDetail, &FlexGrid::Click, this, [this] { trapped([this] { Msg_PurDetail_Click(); }); });
@@ -192,7 +195,7 @@ bool Frmgj::eventFilter(QObject *watched, QEvent *event)
     else if (watched == Msg_Vendor && event->type() == QEvent::FocusOut && !P_Vendor->isAncestorOf(focusWidget()) &&
              isClerkFocusOut(static_cast<QFocusEvent *>(event), Msg_Vendor))
         P_Vendor->hide();
-    return ToolbarForm::eventFilter(watched, event);
+    return query::ToolbarForm::eventFilter(watched, event);
 }
 
 void Frmgj::initface()
@@ -251,7 +254,7 @@ void Frmgj::NavorelButton1_Click()
             Msg_Vendor->setTextMatrix(r, 5, inv.vendorId);
             Msg_Vendor->setRows(r + 2);
         }
-        FormatGridHeader(Msg_Vendor, this);
+        shell::FormatGridHeader(Msg_Vendor, this);
         for (int c : {4, 2, 5, 6})
             Msg_Vendor->setColWidth(c, 0);
         Msg_Vendor->setFocus();
@@ -331,7 +334,7 @@ void Frmgj::fillReceipts(const QString &prdCode)
         Msg_Invoice->setTextMatrix(r, 6, receipt.vendorName);
         Msg_Invoice->setRows(r + 2);
     }
-    FormatGridHeader(Msg_Invoice, this);
+    shell::FormatGridHeader(Msg_Invoice, this);
     for (int c : {5, 3, 2})
         Msg_Invoice->setColWidth(c, 0);
 }
@@ -402,7 +405,7 @@ void Frmgj::T_PurID_DblClick()
 {
     if (Label7->text().isEmpty() || T_PurID->text().isEmpty())
         return;
-    if (!HasRight(QStringLiteral("FrmPurInvoice")))
+    if (!shell::HasRight(QStringLiteral("FrmPurInvoice")))
         return;
     FormRegistry &registry = FormRegistry::instance();
     auto *invoice = registry.form<FrmPurInvoice>(QStringLiteral("FrmPurInvoice"));
@@ -486,9 +489,9 @@ void Frmgj::query_by_con()
 
 void Frmgj::FindData()
 {
-    setSearchFields(member().searchFields);
+    query::setSearchFields(member().searchFields);
     {
-        frmsearch dialog(this);
+        query::frmsearch dialog(this);
         dialog.exec();
     }
     query_by_con();

@@ -3,8 +3,12 @@
 #include "client/purchaseinvoice/matching_allocation.h"
 #include "client/query/toolbarform.h"
 
+namespace document {
 class LookupPanel;
+}
+namespace Navorel {
 class NavorelButton;
+}
 class QCheckBox;
 class QDateEdit;
 class QLabel;
@@ -14,7 +18,7 @@ namespace purchaseinvoice {
 
 // The receipt matching "钩稽入库": a posted invoice's open line matched against the receipts it pays
 // for, one save per line, and the list of the matchings stored.
-class Frmgj : public ToolbarForm {
+class Frmgj : public query::ToolbarForm {
     Q_OBJECT
 public:
     explicit Frmgj(QWidget *parent = nullptr);
@@ -30,7 +34,7 @@ public:
     QDateEdit *D_Date = nullptr;
     QLineEdit *T_Name = nullptr;
     QLineEdit *T_PurID = nullptr;
-    NavorelButton *NavorelButton1 = nullptr;
+    Navorel::NavorelButton *NavorelButton1 = nullptr;
     QLineEdit *T_Vendor = nullptr;
     QCheckBox *Check1 = nullptr;
     QLabel *Label6 = nullptr;
@@ -39,9 +43,9 @@ public:
     FlexGrid *Msg_PurDetail = nullptr;
     FlexGrid *Msg_Invoice = nullptr;
     FlexGrid *Msg_Detail = nullptr;
-    LookupPanel *P_Vendor = nullptr;
+    document::LookupPanel *P_Vendor = nullptr;
     FlexGrid *Msg_Vendor = nullptr;
-    NavorelButton *NavorelButton3 = nullptr;
+    Navorel::NavorelButton *NavorelButton3 = nullptr;
 
 protected:
     void Save() override;

@@ -15,20 +15,20 @@ constexpr int kFormHeight = 6600;
 } // namespace
 
 FrmPrdLeaveReport::FrmPrdLeaveReport(QWidget *parent)
-    : ToolbarForm(toolbarMember(QStringLiteral("FrmPrdLeaveReport")), parent)
+    : query::ToolbarForm(query::toolbarMember(QStringLiteral("FrmPrdLeaveReport")), parent)
 {
     resize(twips(kFormWidth), twips(kFormHeight));
 }
 
 void FrmPrdLeaveReport::GetVendLeaveGoods(const QString &vendorCode)
 {
-    SearchClause clause;
+    query::SearchClause clause;
     clause.expression = QStringLiteral("VencherID");
     clause.value = vendorCode;
-    SearchWhere.clear();
-    SearchWhere.append(clause);
+    query::SearchWhere.clear();
+    query::SearchWhere.append(clause);
     // The order left by another list names that list's columns, which this view lacks.
-    SearchOrderBy = {};
+    query::SearchOrderBy = {};
     try {
         ShowList();
     } catch (const DbError &e) {

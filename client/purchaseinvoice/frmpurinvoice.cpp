@@ -43,6 +43,8 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
+using shell::PubVar;
+
 namespace purchaseinvoice {
 
 namespace {
@@ -58,9 +60,9 @@ constexpr int kFormHeight = 7830;
 constexpr int kClassFrameWidth = 2900;
 const QColor kEditorColour(255, 255, 128); // &H0080FFFF&
 
-DocumentLayout invoiceLayout()
+document::DocumentLayout invoiceLayout()
 {
-    DocumentLayout layout;
+    document::DocumentLayout layout;
     layout.numberBox = QStringLiteral("TxtID");
     layout.datePicker = QStringLiteral("DTP1");
     layout.detailFrame = QStringLiteral("Picture2");
@@ -81,7 +83,7 @@ QLabel *borderedLabel(const QString &name, QWidget *parent)
 } // namespace
 
 FrmPurInvoice::FrmPurInvoice(QWidget *parent)
-    : DocumentForm(toolbarMember(QStringLiteral("FrmPurInvoice")), parent, invoiceLayout())
+    : document::DocumentForm(query::toolbarMember(QStringLiteral("FrmPurInvoice")), parent, invoiceLayout())
 {
     setObjectName(QStringLiteral("FrmPurInvoice"));
     setWindowTitle(kCaption);
@@ -119,7 +121,7 @@ void FrmPurInvoice::createControls()
     Label3->setFocusPolicy(Qt::NoFocus);
     placeField(Label3, QString(), 1, 1);
     Label3->setGeometry(Label3->x() - twips(1020), Label3->y(), Label3->width() + twips(1020), Label3->height());
-    Button1 = makePickerButton(QStringLiteral("Button1"), Frame1);
+    Button1 = document::makePickerButton(QStringLiteral("Button1"), Frame1);
     Button1->move(Label3->geometry().right() + twips(30), Label3->y());
     Text1 = addBox(QStringLiteral("Text1"));
     placeField(Text1, QStringLiteral("发  票  号:"), 1, 2, true);
@@ -171,14 +173,14 @@ void FrmPurInvoice::createControls()
     invoiceid->setObjectName(QStringLiteral("invoiceid"));
     invoiceid->hide();
     // Placed beyond the header area's right edge, where no mouse reaches it.
-    NavorelButton1 = makePickerButton(QStringLiteral("NavorelButton1"), Picture1);
+    NavorelButton1 = document::makePickerButton(QStringLiteral("NavorelButton1"), Picture1);
     NavorelButton1->move(twips(12390), Frame1->y() + Text1->y());
 
-    Text7 = new FloatingCellEditor(QStringLiteral("Text7"), Picture2);
+    Text7 = new document::FloatingCellEditor(QStringLiteral("Text7"), Picture2);
     Text7->resize(Text7->width(), twips(255));
     // Its column is hidden: the editor still shows wide enough to type in.
     Text7->setMinimumWidth(twips(900));
-    for (FloatingCellEditor *editor : {Txt_Edit, Tqty_Edit, Text7}) {
+    for (document::FloatingCellEditor *editor : {Txt_Edit, Tqty_Edit, Text7}) {
         QPalette p = editor->palette();
         p.setColor(QPalette::Base, kEditorColour);
         editor->setPalette(p);
@@ -187,22 +189,23 @@ void FrmPurInvoice::createControls()
     Command2 = addButton(QStringLiteral("Command2"), QStringLiteral("查看供应商信息"), 1620);
     Command2->resize(twips(1500), Command2->height());
 
-    part5 = new PartyTreePicker(PartyKind::Vendor, QStringLiteral("part5Caption"), Text3, Label3, Picture1);
+    part5 = new document::PartyTreePicker(masterdata::PartyKind::Vendor, QStringLiteral("part5Caption"), Text3, Label3,
+                                          Picture1);
     part5->setOtherNodesClear(false);
     part5->setGeometry(twips(1200), twips(900), twips(3600), twips(3600));
     Pseller = placeTwips(new BuyerPanel(kCaption, Picture1), 5000, 900, 3600, 3600);
 
     detailEditing->setFullStopDeletes(true);
-    gridEditor = new TypedKeyGridEditor(Msg_Detail);
+    gridEditor = new stock::TypedKeyGridEditor(Msg_Detail);
     const QList<int> product{InvoiceColumn::Code};
     gridEditor->setColumnEditor(InvoiceColumn::Code, Txt_Edit);
     gridEditor->setColumnEditor(InvoiceColumn::Quantity, Tqty_Edit, product);
     gridEditor->setColumnEditor(InvoiceColumn::Price, Tqty_Edit, product);
     gridEditor->setColumnEditor(InvoiceColumn::Total, Tqty_Edit, product);
     gridEditor->setColumnEditor(InvoiceColumn::Discount, Text7, product);
-    productEntry = new ProductLookupEntry(
+    productEntry = new document::ProductLookupEntry(
         Msg_Detail, Txt_Edit, P_Vendor, kCaption,
-        [this](const ProductPick &pick) {
+        [this](const document::ProductPick &pick) {
             const int row = Msg_Detail->Row();
             Msg_Detail->setTextMatrix(row, InvoiceColumn::Code, pick.code);
             Msg_Detail->setTextMatrix(row, InvoiceColumn::Name, pick.name);
@@ -225,24 +228,24 @@ void FrmPurInvoice::connectSignals()
     connect(Combo1, &QComboBox::activated, this, &FrmPurInvoice::dropLines);
     connect(Option1, &QRadioButton::clicked, this, &FrmPurInvoice::dropLines);
     connect(Option2, &QRadioButton::clicked, this, &FrmPurInvoice::dropLines);
-    connect(Button1, &NavorelButton::Click, this, [this] {
+    connect(Button1, &Navorel::NavorelButton::Click, this, [this] {
         dropLines();
         Pseller->hide();
         showVendorPanel(false);
     });
-    connect(NavorelButton1, &NavorelButton::Click, Pseller, &BuyerPanel::open);
+    connect(NavorelButton1, &Navorel::NavorelButton::Click, Pseller, &BuyerPanel::open);
     connect(Pseller, &BuyerPanel::finished, this, [this] { Combo2->setFocus(); });
     connect(part5->TreeView1, &QTreeWidget::itemDoubleClicked, this, &FrmPurInvoice::TreeView1_DblClick);
-    connect(part5, &PartyTreePicker::picked, this, [this] { Text5->setFocus(); });
-    connect(Tqty_Edit, &FloatingCellEditor::KeyPress, this, &FrmPurInvoice::Tqty_Edit_KeyPress);
-    connect(Text7, &FloatingCellEditor::KeyPress, this, &FrmPurInvoice::Text7_KeyPress);
+    connect(part5, &document::PartyTreePicker::picked, this, [this] { Text5->setFocus(); });
+    connect(Tqty_Edit, &document::FloatingCellEditor::KeyPress, this, &FrmPurInvoice::Tqty_Edit_KeyPress);
+    connect(Text7, &document::FloatingCellEditor::KeyPress, this, &FrmPurInvoice::Text7_KeyPress);
     connect(Command1, &QPushButton::clicked, this, &FrmPurInvoice::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &FrmPurInvoice::Command2_Click);
     // The editors write their cells themselves: leaving one writes nothing.
     gridEditor->setCommit([](int, int, const QString &) {});
     // Enter reaches the open editor's own key press, as every other key does.
     gridEditor->setEnterStep([this] {
-        if (FloatingCellEditor *editor = gridEditor->activeEditor()) {
+        if (document::FloatingCellEditor *editor = gridEditor->activeEditor()) {
             int key = vbKey::Return;
             emit editor->KeyPress(key);
         }
@@ -261,7 +264,7 @@ void FrmPurInvoice::connectSignals()
 
 void FrmPurInvoice::Form_Load()
 {
-    SearchWhere.clear();
+    query::SearchWhere.clear();
     MtrlHelp->setCols(3);
     MtrlHelp->setFormatString(kLookupHeadings);
     DTP1->blockSignals(true);
@@ -384,9 +387,9 @@ void FrmPurInvoice::loadPickedRow(const QString &key)
 
 void FrmPurInvoice::FindData()
 {
-    setSearchFields(member().searchFields);
+    query::setSearchFields(member().searchFields);
     {
-        frmsearch dialog(this);
+        query::frmsearch dialog(this);
         dialog.exec();
     }
     ShowList();
@@ -617,7 +620,7 @@ void FrmPurInvoice::Command1_Click()
 void FrmPurInvoice::Command2_Click()
 {
     if (!Text3->text().isEmpty())
-        showVendorCard(Text3->text());
+        masterdata::showVendorCard(Text3->text());
 }
 
 void FrmPurInvoice::extraButton(QAction *button)
@@ -629,7 +632,7 @@ void FrmPurInvoice::extraButton(QAction *button)
 
 void FrmPurInvoice::aduit()
 {
-    if (IsPurClosed())
+    if (shell::IsPurClosed())
         return;
     if (MsgBox(QStringLiteral("您确信要记账该过程不可逆转？"), MsgBoxButtons::OkCancel, MsgBoxIcon::None, kCaption) !=
         MsgBoxResult::Ok)
@@ -653,7 +656,7 @@ void FrmPurInvoice::aduit()
                QStringLiteral("记账失败"));
         break;
     case PostInvoice::PeriodClosed:
-        tellPeriodClosed(ClosedSide::Purchase);
+        shell::tellPeriodClosed(shell::ClosedSide::Purchase);
         break;
     }
     ClearInvoice();
@@ -661,7 +664,7 @@ void FrmPurInvoice::aduit()
 
 void FrmPurInvoice::del()
 {
-    if (IsPurClosed())
+    if (shell::IsPurClosed())
         return;
     if (MsgBox(QStringLiteral("确信要删除吗？"), MsgBoxButtons::OkCancel, MsgBoxIcon::None, {}) == MsgBoxResult::Ok) {
         // A posted invoice, or an empty form, deletes nothing and says nothing.
@@ -817,7 +820,7 @@ bool FrmPurInvoice::eventFilter(QObject *watched, QEvent *event)
         if (panel->isAncestorOf(QApplication::focusWidget()))
             (watched == part5 ? static_cast<QWidget *>(Text5) : static_cast<QWidget *>(Combo2))->setFocus();
     }
-    return DocumentForm::eventFilter(watched, event);
+    return document::DocumentForm::eventFilter(watched, event);
 }
 
 } // namespace purchaseinvoice

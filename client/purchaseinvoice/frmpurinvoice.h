@@ -5,13 +5,19 @@
 
 #include <optional>
 
+namespace Navorel {
 class NavorelButton;
+}
+namespace document {
 class PartyTreePicker;
 class ProductLookupEntry;
+} // namespace document
 class QCheckBox;
 class QComboBox;
 class QRadioButton;
+namespace stock {
 class TypedKeyGridEditor;
+}
 
 namespace purchaseinvoice {
 
@@ -19,7 +25,7 @@ class BuyerPanel;
 
 // The purchase invoice "采购发票管理": a vendor's invoice for goods already received, its lines with
 // amounts that follow the invoice's class and rate, saved within the period and replaced on request.
-class FrmPurInvoice : public DocumentForm {
+class FrmPurInvoice : public document::DocumentForm {
     Q_OBJECT
 public:
     explicit FrmPurInvoice(QWidget *parent = nullptr);
@@ -53,7 +59,7 @@ public:
     QLineEdit *Text8 = nullptr;
     QLineEdit *Text3 = nullptr;
     QLineEdit *Label3 = nullptr; // the vendor's name, read-only
-    NavorelButton *Button1 = nullptr;
+    Navorel::NavorelButton *Button1 = nullptr;
     QLineEdit *Text1 = nullptr;
     QRadioButton *Option1 = nullptr;
     QRadioButton *Option2 = nullptr;
@@ -65,14 +71,14 @@ public:
     QLabel *Label16 = nullptr;
     QLineEdit *Text5 = nullptr;
     QLabel *invoiceid = nullptr;
-    NavorelButton *NavorelButton1 = nullptr;
-    FloatingCellEditor *Text7 = nullptr;
+    Navorel::NavorelButton *NavorelButton1 = nullptr;
+    document::FloatingCellEditor *Text7 = nullptr;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
-    PartyTreePicker *part5 = nullptr;
+    document::PartyTreePicker *part5 = nullptr;
     BuyerPanel *Pseller = nullptr;
-    TypedKeyGridEditor *gridEditor = nullptr;
-    ProductLookupEntry *productEntry = nullptr;
+    stock::TypedKeyGridEditor *gridEditor = nullptr;
+    document::ProductLookupEntry *productEntry = nullptr;
 
 protected:
     void Save() override { SaveInvoice(); }

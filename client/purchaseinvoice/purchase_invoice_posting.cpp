@@ -48,7 +48,7 @@ InvoicePostingResult postPurchaseInvoice(const QString &connString, qint64 id, c
     const double amount = roundedAmount(doubleValue(header.value(3)));
     header.finish();
     // The form's guard asked before; a month-end that closed the period since then refuses here.
-    if (closedForPosting(db, {ClosedSide::Purchase}, year, period))
+    if (shell::closedForPosting(db, {shell::ClosedSide::Purchase}, year, period))
         return {PostInvoice::PeriodClosed, {}};
 
     QSqlQuery &item = db.prepared(QStringLiteral("INSERT INTO PurInvoiceID_For_Fukuan "
@@ -69,7 +69,7 @@ InvoicePostingResult postPurchaseInvoice(const QString &connString, qint64 id, c
     // Only the invoiced quantity leaves the goods awaiting invoice; the discount stays to be matched.
     // A line of 0 takes nothing, even where no goods await.
     for (const GoodsLine &line : goods)
-        if (line.qty != 0 && !changeGoodsAwaitingInvoice(db, vendor, line.prdCode, -line.qty))
+        if (line.qty != 0 && !purchase::changeGoodsAwaitingInvoice(db, vendor, line.prdCode, -line.qty))
             return {PostInvoice::GoodsShort, line.prdCode};
     tx.commit();
     return {PostInvoice::Posted, {}};

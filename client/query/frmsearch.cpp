@@ -21,6 +21,10 @@
 #include "platform/ui/placement.h"
 #include "platform/ui/twips.h"
 
+using shell::PubVar;
+
+namespace query {
+
 namespace {
 
 const QString kLongDate = QStringLiteral("yyyy'年'M'月'd'日'");
@@ -419,3 +423,5 @@ bool frmsearch::eventFilter(QObject *watched, QEvent *event)
     }
     return false;
 }
+
+} // namespace query

@@ -13,6 +13,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace query {
+
 // The query-condition dialog "查询条件". It offers the fields of SearchFieldNames/SearchFieldCaptions,
 // builds a condition clause by clause, and leaves the outcome in the exchange (searchexchange.h):
 // OK with a condition sets SearchWhere and SearchAccepted = -1; Cancel, Esc and the close box set
@@ -86,3 +88,5 @@ private:
     int m_sortField = -1;
     bool m_activated = false;
 };
+
+} // namespace query

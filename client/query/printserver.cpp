@@ -3,6 +3,8 @@
 #include "platform/plugin/clsserver.h"
 #include "platform/plugin/createobject.h"
 
+namespace query {
+
 namespace {
 
 PrintServerFactory &installedFactory()
@@ -27,3 +29,5 @@ std::unique_ptr<_clsServer> createPrintServer()
         throw CreateObjectError(QStringLiteral("ActiveX 部件不能创建对象：clsServer"));
     return server;
 }
+
+} // namespace query

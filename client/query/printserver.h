@@ -5,6 +5,8 @@
 
 class _clsServer;
 
+namespace query {
+
 // The client's own in-process print server, which shows a grid in the spreadsheet preview. The
 // printing subsystem installs its factory at start-up; until then "打印" reports, through the
 // toolbar's trap, that no print server can be created.
@@ -13,3 +15,5 @@ void setPrintServerFactory(PrintServerFactory factory);
 
 // A new print server for one print; throws CreateObjectError when none is installed.
 std::unique_ptr<_clsServer> createPrintServer();
+
+} // namespace query

@@ -5,6 +5,8 @@
 #include "platform/db/db.h"
 #include "platform/db/rows.h"
 
+namespace query {
+
 namespace {
 
 QString lookupSql(SearchFieldKind kind)
@@ -91,3 +93,5 @@ QList<QVariantList> runListQuery(const QString &connString, const BoundSql &sql)
     }
     return rows;
 }
+
+} // namespace query

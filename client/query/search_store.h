@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+namespace query {
+
 // The entries of a lookup combo of the query dialog, "code  |  name", whose mnemonic contains the
 // typed text (letter case ignored). Plain and date fields have no lookup. Throws DbError.
 QStringList searchLookupEntries(const QString &connString, SearchFieldKind kind, const QString &typed);
@@ -43,3 +45,5 @@ private:
 // Runs a list query; each row holds the fields in the order of the SELECT, NULL as a null QVariant.
 // Throws DbError.
 QList<QVariantList> runListQuery(const QString &connString, const BoundSql &sql);
+
+} // namespace query

@@ -2,6 +2,8 @@
 
 #include "client/shell/procedures/pubfunction.h"
 
+namespace query {
+
 namespace {
 
 QString shortDate(const QDate &d)
@@ -68,7 +70,8 @@ ClauseOutcome addSearchClause(SearchCondition &condition, SearchJoin join, const
         const QString &combo = clause.kind == SearchFieldKind::Vendor     ? in.vendorText
                                : clause.kind == SearchFieldKind::Customer ? in.customerText
                                                                           : in.productText;
-        const QString part = SplitField(combo, QStringLiteral("|"), caption.contains(QStringLiteral("编码")) ? 1 : 2);
+        const QString part =
+            shell::SplitField(combo, QStringLiteral("|"), caption.contains(QStringLiteral("编码")) ? 1 : 2);
         clause.value = *relation == SearchRelation::Like ? likeEscaped(part) : part;
         shown = caption + r + quoted(part);
         break;
@@ -100,3 +103,5 @@ ClauseOutcome addSearchClause(SearchCondition &condition, SearchJoin join, const
     condition.append(clause);
     return ClauseOutcome::Added;
 }
+
+} // namespace query

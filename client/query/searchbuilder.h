@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace query {
+
 // What one click of a clause button reads from the query dialog.
 struct ClauseInput {
     int field = -1;        // the chosen position in the field list; none chosen counts as the first
@@ -34,3 +36,5 @@ enum class ClauseOutcome {
 ClauseOutcome addSearchClause(SearchCondition &condition, SearchJoin join, const ClauseInput &in,
                               const QStringList &fieldNames, const QStringList &fieldCaptions,
                               const QList<SearchValueType> &fieldTypes = {});
+
+} // namespace query

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace query {
+
 namespace {
 
 const QList<QPair<SearchRelation, QString>> &relationTable()
@@ -181,3 +183,5 @@ QString likeContainsPattern(const QString &text)
 {
     return QLatin1Char('%') + likeEscaped(text) + QLatin1Char('%');
 }
+
+} // namespace query

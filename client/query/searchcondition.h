@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace query {
+
 // SQL text with positional placeholders and the values they take, in order.
 struct BoundSql {
     QString text;
@@ -86,3 +88,5 @@ struct SearchOrder {
 QString likeEscaped(const QString &text);
 // A text to find anywhere in a column.
 QString likeContainsPattern(const QString &text);
+
+} // namespace query

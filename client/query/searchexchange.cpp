@@ -1,5 +1,7 @@
 #include "client/query/searchexchange.h"
 
+namespace query {
+
 QStringList SearchFieldNames;
 QStringList SearchFieldCaptions;
 QList<SearchValueType> SearchFieldTypes;
@@ -29,3 +31,5 @@ int searchFieldCount()
         ++n;
     return n;
 }
+
+} // namespace query

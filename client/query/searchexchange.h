@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+namespace query {
+
 // The query-dialog exchange, shared by every list form and the dialog frmsearch. A caller fills the
 // field list, shows the dialog and reads the outcome; a form may also set SearchWhere itself before it
 // runs another form's list.
@@ -25,3 +27,5 @@ struct SearchField {
 void setSearchFields(const QList<SearchField> &fields);
 // The fields the dialog offers: the entries before the first empty caption.
 int searchFieldCount();
+
+} // namespace query

@@ -29,6 +29,10 @@
 
 #include <stdexcept>
 
+using shell::PubVar;
+
+namespace query {
+
 namespace {
 
 const QString kClose = QStringLiteral("退出");
@@ -220,9 +224,9 @@ void ToolbarForm::dispatchByKey(QAction *button)
 bool ToolbarForm::guardsRefuse(const QList<PeriodGuard> &guards) const
 {
     for (PeriodGuard g : guards) {
-        const bool closed = g == PeriodGuard::Purchase ? IsPurClosed()
-                            : g == PeriodGuard::Stock  ? IsStockClosed()
-                                                       : IsSaleClosed();
+        const bool closed = g == PeriodGuard::Purchase ? shell::IsPurClosed()
+                            : g == PeriodGuard::Stock  ? shell::IsStockClosed()
+                                                       : shell::IsSaleClosed();
         if (closed)
             return true;
     }
@@ -401,14 +405,14 @@ void ToolbarForm::writeTotals()
     const int row = MsgFind->Rows() - 1;
     MsgFind->setTextMatrix(row, t.labelColumn, QStringLiteral("合计:"));
     for (int c : t.sumColumns) {
-        const double sum = SumColumn(*MsgFind, c);
+        const double sum = shell::SumColumn(*MsgFind, c);
         MsgFind->setTextMatrix(row, c, t.format.isEmpty() ? plainNumber(sum) : Format(sum, t.format));
     }
 }
 
 void ToolbarForm::layOutList()
 {
-    FormatGridHeader(MsgFind, this);
+    shell::FormatGridHeader(MsgFind, this);
 }
 
 void ToolbarForm::showList()
@@ -496,7 +500,7 @@ void ToolbarForm::ExportData()
 {
     if (m_member.exportsNothing)
         return;
-    if (!m_member.exportRight.isEmpty() && !HasRight(m_member.exportRight))
+    if (!m_member.exportRight.isEmpty() && !shell::HasRight(m_member.exportRight))
         return;
     FlexGrid *grid = MsgFind;
     std::unique_ptr<QObject> object;
@@ -574,3 +578,5 @@ void ToolbarForm::showEvent(QShowEvent *event)
         m_opensAtTopLeft = false;
     }
 }
+
+} // namespace query

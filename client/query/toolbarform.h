@@ -11,6 +11,8 @@ class FlexGrid;
 class QAction;
 class QToolBar;
 
+namespace query {
+
 // The frame of the list and document forms: the toolbar Toolbar1, the result list MsgFind, the find
 // through frmsearch, the list query, print, export, the switch between the detail view and the list,
 // picking a listed row, and one error trap around every toolbar click. A form passes its member of
@@ -106,3 +108,5 @@ private:
     QList<QAction *> m_buttons;
     bool m_opensAtTopLeft = false;
 };
+
+} // namespace query

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace query {
+
 // What a form built on ToolbarForm fixes about the frame: its toolbar, how clicks reach it, its list
 // query and the points where it departs from the frame. The forms' own steps (save, delete, loading a
 // picked row, extra buttons) are virtual functions of ToolbarForm that each form overrides.
@@ -107,3 +109,5 @@ QList<ToolbarButton> standardToolbarButtons();
 const QList<ToolbarMember> &toolbarMembers();
 // The member of that form name; the program stops on an unknown name, a fault of the code.
 const ToolbarMember &toolbarMember(const QString &form);
+
+} // namespace query

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+namespace query {
+
 const QString kTrapText = QStringLiteral("未名错误请检查单据是否完整或者数据库连接是否正常！");
 const QString kTrapTextBang = QStringLiteral("未名错误请检查单据是否完整或者数据库连接是否正常!");
 const QString kEmptyConditionText = QStringLiteral("无查询条件不能正确查询数据!");
@@ -634,3 +636,5 @@ const ToolbarMember &toolbarMember(const QString &form)
             return m;
     qFatal("no toolbar member %s", qPrintable(form));
 }
+
+} // namespace query

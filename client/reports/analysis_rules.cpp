@@ -6,6 +6,8 @@
 
 #include <QDate>
 
+namespace reports {
+
 namespace {
 
 const QString kMoney = QStringLiteral("#,##0.00");
@@ -77,7 +79,7 @@ void writeProfitTotals(FlexGrid &grid, int row)
 {
     grid.setTextMatrix(row, 1, QStringLiteral("合计:"));
     for (int c : {10, 11, 7, 8})
-        grid.setTextMatrix(row, c, Format(SumColumn(grid, c), kMoney));
+        grid.setTextMatrix(row, c, Format(shell::SumColumn(grid, c), kMoney));
     const double costAmount = number(grid, row, 10);
     grid.setTextMatrix(row, 12, costAmount > 0 ? profitRate(number(grid, row, 11), costAmount) : QString());
 }
@@ -92,3 +94,5 @@ void formatProvinceAmounts(FlexGrid &grid)
         grid.setCellAlignment(r, 1, FlexGrid::flexAlignRightCenter);
     }
 }
+
+} // namespace reports

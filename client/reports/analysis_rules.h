@@ -7,6 +7,8 @@
 class FlexGrid;
 class QDate;
 
+namespace reports {
+
 // The columns the stock, ageing, profit and province reports work out from their listed rows, on the
 // grid's texts as the clerk sees them: each step reads back what the one before wrote, group
 // separators included. Rows without a code in the key column (the totals and the closing empty row)
@@ -36,3 +38,5 @@ void formatProvinceAmounts(FlexGrid &grid);
 
 // The rate text of a profit over a cost amount, "0.00" and "%"; empty when the cost amount is 0.
 QString profitRate(double profit, double costAmount);
+
+} // namespace reports

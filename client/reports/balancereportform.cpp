@@ -7,6 +7,8 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/twips.h"
 
+namespace reports {
+
 namespace {
 
 // Room for the widest member's columns at their headings' width.
@@ -15,15 +17,16 @@ constexpr int kFormHeight = 6900;
 
 } // namespace
 
-BalanceReportForm::BalanceReportForm(const QString &form, QWidget *parent) : ToolbarForm(toolbarMember(form), parent)
+BalanceReportForm::BalanceReportForm(const QString &form, QWidget *parent)
+    : query::ToolbarForm(query::toolbarMember(form), parent)
 {
     Picture1 = addReportFrame(this, MsgFind);
     resize(twips(kFormWidth), twips(kFormHeight));
 }
 
-SearchOrder openingOrder(const ToolbarMember &member, const SearchOrder &carried)
+query::SearchOrder openingOrder(const query::ToolbarMember &member, const query::SearchOrder &carried)
 {
-    for (const SearchField &field : member.searchFields)
+    for (const query::SearchField &field : member.searchFields)
         if (field.name.compare(carried.expression, Qt::CaseInsensitive) == 0)
             return carried;
     return {};
@@ -31,15 +34,15 @@ SearchOrder openingOrder(const ToolbarMember &member, const SearchOrder &carried
 
 void BalanceReportForm::GetVendLeaveGoods()
 {
-    SearchWhere = SearchCondition::all();
+    query::SearchWhere = query::SearchCondition::all();
     // Nothing traps the list at open but this: a sort left by a list over another source, or a lost
     // connection, must not stop the form from opening.
-    trapped([this] { runList(SearchWhere, openingOrder(member(), SearchOrderBy)); });
+    trapped([this] { runList(query::SearchWhere, openingOrder(member(), query::SearchOrderBy)); });
 }
 
 void BalanceReportForm::resizeEvent(QResizeEvent *event)
 {
-    ToolbarForm::resizeEvent(event);
+    query::ToolbarForm::resizeEvent(event);
     resizeReport(this, Picture1, MsgFind, ReportColumns::Equal);
 }
 
@@ -52,3 +55,5 @@ void FrmSalesGoodsBalance::loaddata()
 {
     GetVendLeaveGoods();
 }
+
+} // namespace reports

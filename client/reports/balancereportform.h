@@ -4,12 +4,14 @@
 
 class QFrame;
 
+namespace reports {
+
 // The frame of the balance reports: a member lists every row of its source as soon as it opens (its
 // load method, which its factory calls after creating it; registered with registerSizableForm), in a
 // sizable window whose columns share its width after each resize; "查询" narrows and sorts the list
 // through frmsearch. The member's row of the member table fixes its caption, list, headings, search
 // fields and totals.
-class BalanceReportForm : public ToolbarForm {
+class BalanceReportForm : public query::ToolbarForm {
     Q_OBJECT
 public:
     explicit BalanceReportForm(const QString &form, QWidget *parent = nullptr);
@@ -39,4 +41,6 @@ using Frm_销售货物余额 = FrmSalesGoodsBalance;
 
 // The sort a member's list opens with: the carried one when it names one of the member's search
 // fields (letter case ignored), none otherwise.
-SearchOrder openingOrder(const ToolbarMember &member, const SearchOrder &carried);
+query::SearchOrder openingOrder(const query::ToolbarMember &member, const query::SearchOrder &carried);
+
+} // namespace reports

@@ -5,6 +5,10 @@
 #include "platform/text/format.h"
 #include "platform/ui/twips.h"
 
+using shell::PubVar;
+
+namespace reports {
+
 FrmSalesAgeing::FrmSalesAgeing(QWidget *parent) : BalanceReportForm(QStringLiteral("Frm_销售帐龄分析"), parent)
 {
     resize(twips(8550), twips(5145));
@@ -19,3 +23,5 @@ void FrmSalesAgeing::computeColumns()
 {
     ageOpenItems(*MsgFind, parseDate(PubVar.BusinessDate.left(10)));
 }
+
+} // namespace reports

@@ -2,6 +2,8 @@
 
 #include "client/reports/balancereportform.h"
 
+namespace reports {
+
 // "销售帐龄分析": the open sales invoices with their age in days at the business date. A failure shows
 // its own description.
 class FrmSalesAgeing : public BalanceReportForm {
@@ -19,3 +21,5 @@ private:
 };
 
 using Frm_销售帐龄分析 = FrmSalesAgeing;
+
+} // namespace reports

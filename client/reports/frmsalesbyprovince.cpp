@@ -3,6 +3,8 @@
 #include "client/reports/analysis_rules.h"
 #include "platform/ui/twips.h"
 
+namespace reports {
+
 FrmSalesByProvince::FrmSalesByProvince(QWidget *parent) : BalanceReportForm(QStringLiteral("Frm_销售区域分析"), parent)
 {
     resize(twips(8595), twips(5265));
@@ -12,3 +14,5 @@ void FrmSalesByProvince::computeColumns()
 {
     formatProvinceAmounts(*MsgFind);
 }
+
+} // namespace reports

@@ -2,6 +2,8 @@
 
 #include "client/reports/balancereportform.h"
 
+namespace reports {
+
 // "销售区域分析": the invoiced amounts per customer province, each right-aligned, with their total.
 class FrmSalesByProvince : public BalanceReportForm {
     Q_OBJECT
@@ -13,3 +15,5 @@ protected:
 };
 
 using Frm_销售区域分析 = FrmSalesByProvince;
+
+} // namespace reports

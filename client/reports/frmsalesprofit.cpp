@@ -9,6 +9,10 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/twips.h"
 
+using shell::PubVar;
+
+namespace reports {
+
 FrmSalesProfit::FrmSalesProfit(QWidget *parent) : BalanceReportForm(QStringLiteral("Frm_本期销售利润分析"), parent)
 {
     // In the toolbar's row, right of its buttons.
@@ -38,7 +42,7 @@ void FrmSalesProfit::writeTotals()
 
 void FrmSalesProfit::resizeEvent(QResizeEvent *event)
 {
-    ToolbarForm::resizeEvent(event);
+    query::ToolbarForm::resizeEvent(event);
     resizeReport(this, Picture1, MsgFind, ReportColumns::SizesOnly);
 }
 
@@ -58,3 +62,5 @@ void FrmSalesProfit::Check1_Click()
         writeProfitTotals(*MsgFind, MsgFind->Rows() - 2);
     });
 }
+
+} // namespace reports

@@ -4,6 +4,8 @@
 
 class QCheckBox;
 
+namespace reports {
+
 // "本期销售利润分析": the invoiced lines of the login's period valued at a unit cost, with profit and
 // rate on cost. Every list values them at the previous period's cost; Check1 switches the shown lines
 // between the previous and the current period's cost. Its resize sizes the grid only.
@@ -27,3 +29,5 @@ private:
 };
 
 using Frm_本期销售利润分析 = FrmSalesProfit;
+
+} // namespace reports

@@ -5,6 +5,10 @@
 #include "client/shell/procedures/pubvar.h"
 #include "platform/ui/twips.h"
 
+using shell::PubVar;
+
+namespace reports {
+
 FrmStockItemBalance::FrmStockItemBalance(QWidget *parent)
     : BalanceReportForm(QStringLiteral("Frm_库存物品余额表"), parent)
 {
@@ -16,3 +20,5 @@ void FrmStockItemBalance::computeColumns()
     withUnitCosts(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod, CostPeriod::Previous,
                   [this](const CostLookup &cost) { valueStockRows(*MsgFind, cost); });
 }
+
+} // namespace reports

@@ -2,6 +2,8 @@
 
 #include "client/reports/balancereportform.h"
 
+namespace reports {
+
 // "库存物品余额表": each product's stock over the warehouses, valued at the previous period's unit
 // cost, with the total value below.
 class FrmStockItemBalance : public BalanceReportForm {
@@ -14,3 +16,5 @@ protected:
 };
 
 using Frm_库存物品余额表 = FrmStockItemBalance;
+
+} // namespace reports

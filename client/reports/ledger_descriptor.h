@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+namespace reports {
+
 // Whose ledger it is: the party picked in the query dialog, if any; the product is a flag of its own.
 enum class LedgerParty { None, Vendor, Customer };
 
@@ -44,3 +46,5 @@ struct LedgerDescriptor {
 const QList<LedgerDescriptor> &ledgerDescriptors();
 // The descriptor of that form name; the program stops on an unknown name, a fault of the code.
 const LedgerDescriptor &ledgerDescriptor(const QString &form);
+
+} // namespace reports

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+namespace reports {
+
 namespace {
 
 // The headings as the forms have always stored them, blanks included.
@@ -121,3 +123,5 @@ const LedgerDescriptor &ledgerDescriptor(const QString &form)
             return d;
     qFatal("unknown ledger form");
 }
+
+} // namespace reports

@@ -3,6 +3,8 @@
 #include "client/query/search_store.h"
 #include "platform/text/format.h"
 
+namespace reports {
+
 namespace {
 
 QList<QStringList> texts(const QList<QVariantList> &rows)
@@ -24,19 +26,22 @@ QList<QStringList> texts(const QList<QVariantList> &rows)
 QList<QStringList> reversedInvoiceLines(const QString &connString, const QString &vendor, const QString &product,
                                         int year, int period)
 {
-    const BoundSql sql{QStringLiteral("SELECT PurInvoiceIDTrue, VencherName, Prdcode, PrdName, guige, unit, qty, "
-                                      "price, sub FROM CH_Invoice_Search "
-                                      "WHERE Prdcode = ? AND vencherID = ? AND iyear = ? AND iperiod = ?"),
-                       {product.trimmed(), vendor.trimmed(), year, period}};
-    return texts(runListQuery(connString, sql));
+    const query::BoundSql sql{
+        QStringLiteral("SELECT PurInvoiceIDTrue, VencherName, Prdcode, PrdName, guige, unit, qty, "
+                       "price, sub FROM CH_Invoice_Search "
+                       "WHERE Prdcode = ? AND vencherID = ? AND iyear = ? AND iperiod = ?"),
+        {product.trimmed(), vendor.trimmed(), year, period}};
+    return texts(query::runListQuery(connString, sql));
 }
 
 QList<QStringList> monthlyProductRows(const QString &connString, const QString &product, int year, int period)
 {
-    const BoundSql sql{
+    const query::BoundSql sql{
         QStringLiteral("SELECT prdcode, PrdName, guige, unit, Preqty, presub, curinvoiceqty, curinvoicesub, curzgqty, "
                        "curzgsub, curchqty, curchsub, curoutqty, curoutsub, qty, sub, price FROM rep_prd_mulprice "
                        "WHERE prdcode = ? AND iyear = ? AND iperiod = ?"),
         {product.trimmed(), year, period}};
-    return texts(runListQuery(connString, sql));
+    return texts(query::runListQuery(connString, sql));
 }
+
+} // namespace reports

@@ -17,6 +17,10 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 
+using shell::PubVar;
+
+namespace reports {
+
 namespace {
 
 const QString kTitle = QStringLiteral("帐务查询");
@@ -146,7 +150,7 @@ void LedgerQueryDialog::connectSignals()
 
 void LedgerQueryDialog::Form_Load()
 {
-    SearchOrderBy = SearchOrder{};
+    query::SearchOrderBy = query::SearchOrder{};
     DataCombo2->setEnabled(!m_family.productOffCaptions.contains(PubVar.ReportMenuCaption));
 }
 
@@ -166,12 +170,12 @@ void LedgerQueryDialog::DataCombo_Change(QComboBox *combo)
     // An entry just taken from the list keeps the list it came from.
     if (combo->findText(text, Qt::MatchExactly) >= 0)
         return;
-    const SearchFieldKind kind = combo == DataCombo2                     ? SearchFieldKind::Product
-                                 : m_family.party == LedgerParty::Vendor ? SearchFieldKind::Vendor
-                                                                         : SearchFieldKind::Customer;
+    const query::SearchFieldKind kind = combo == DataCombo2                     ? query::SearchFieldKind::Product
+                                        : m_family.party == LedgerParty::Vendor ? query::SearchFieldKind::Vendor
+                                                                                : query::SearchFieldKind::Customer;
     QStringList entries;
     try {
-        entries = searchLookupEntries(PubVar.ConnString, kind, text);
+        entries = query::searchLookupEntries(PubVar.ConnString, kind, text);
     } catch (const DbError &e) {
         MsgBox(e.description(), MsgBoxButtons::Ok, MsgBoxIcon::Information, kTitle);
         return;
@@ -205,14 +209,14 @@ void LedgerQueryDialog::Command1_Click()
         return;
     }
     if (chosen->party) {
-        const QString code = SplitField(DataCombo1->currentText(), bar, 1);
+        const QString code = shell::SplitField(DataCombo1->currentText(), bar, 1);
         if (m_family.party == LedgerParty::Vendor)
             PubVar.QueryVendorCode = code;
         else
             PubVar.QueryCustomerCode = code;
     }
     if (chosen->product)
-        PubVar.QueryProductCode = SplitField(DataCombo2->currentText(), bar, 1);
+        PubVar.QueryProductCode = shell::SplitField(DataCombo2->currentText(), bar, 1);
 
     const QString ledger = chosen->ledgerForm;
     accept();
@@ -243,3 +247,5 @@ void LedgerQueryDialog::done(int result)
     if (forms.existing(objectName()) == this)
         forms.unload(objectName());
 }
+
+} // namespace reports

@@ -12,6 +12,8 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
+namespace reports {
+
 // One report entry a query dialog handles: its menu caption, the pickers that must hold a list entry
 // and the ledger it opens.
 struct LedgerQueryEntry {
@@ -69,3 +71,5 @@ private:
     const LedgerQueryFamily m_family;
     bool m_refilling = false;
 };
+
+} // namespace reports

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace reports {
+
 namespace {
 
 const QString kOpeningLabel = QStringLiteral("上期结余");
@@ -29,7 +31,7 @@ LedgerStatement keysOf(const LedgerDescriptor &ledger, const QString &partyColum
 
 LedgerStatement snapshotStatement(const LedgerDescriptor &ledger, const LedgerRequest &request)
 {
-    const YearPeriod previous = previousPeriod(request.year, request.period);
+    const shell::YearPeriod previous = shell::previousPeriod(request.year, request.period);
     const LedgerStatement k = keysOf(ledger, ledger.snapshotPartyColumn, request);
     const QString where = QStringLiteral(" WHERE ") + k.sql + QStringLiteral("iyear = ? AND iperiod = ?");
     const QVariantList values = k.values + QVariantList{previous.year, previous.period};
@@ -179,3 +181,5 @@ QList<QStringList> buildLedgerRows(const LedgerDescriptor &ledger, const LedgerD
     rows << totals << QStringList(cols);
     return rows;
 }
+
+} // namespace reports

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariant>
 
+namespace reports {
+
 struct LedgerDescriptor;
 
 // The keys a ledger is asked for: the party and product codes picked in the query dialog (the ones
@@ -48,3 +50,5 @@ LedgerData loadLedger(const QString &connString, const LedgerDescriptor &ledger,
 // when there is none), one row per movement with its running balance, the totals of debit and
 // credit over the movements, and an empty row. A NULL movement cell stays empty and counts 0.
 QList<QStringList> buildLedgerRows(const LedgerDescriptor &ledger, const LedgerData &data);
+
+} // namespace reports

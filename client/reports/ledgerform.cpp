@@ -10,8 +10,12 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 
+using shell::PubVar;
+
+namespace reports {
+
 LedgerForm::LedgerForm(const LedgerDescriptor &ledger, QWidget *parent)
-    : ToolbarForm(toolbarMember(ledger.form), parent), m_ledger(ledger)
+    : query::ToolbarForm(query::toolbarMember(ledger.form), parent), m_ledger(ledger)
 {
     Picture1 = addReportFrame(this, MsgFind);
     // A size at which a ledger of five columns reads well; the registry fixes it.
@@ -20,7 +24,7 @@ LedgerForm::LedgerForm(const LedgerDescriptor &ledger, QWidget *parent)
 
 void LedgerForm::showEvent(QShowEvent *event)
 {
-    ToolbarForm::showEvent(event);
+    query::ToolbarForm::showEvent(event);
     if (m_loaded)
         return;
     m_loaded = true;
@@ -43,9 +47,9 @@ void LedgerForm::Form_Load()
     try {
         fillGrid(buildLedgerRows(m_ledger, loadLedger(PubVar.ConnString, m_ledger, request())));
     } catch (const DbError &) {
-        MsgBox(kTrapText, MsgBoxButtons::Ok, MsgBoxIcon::Information, member().caption);
+        MsgBox(query::kTrapText, MsgBoxButtons::Ok, MsgBoxIcon::Information, member().caption);
     }
-    FormatGridHeader(MsgFind, this);
+    shell::FormatGridHeader(MsgFind, this);
 }
 
 void LedgerForm::startGrid()
@@ -86,6 +90,8 @@ LedgerRequest LedgerForm::request() const
 
 void LedgerForm::resizeEvent(QResizeEvent *event)
 {
-    ToolbarForm::resizeEvent(event);
+    query::ToolbarForm::resizeEvent(event);
     resizeReport(this, Picture1, MsgFind, resizeColumns());
 }
+
+} // namespace reports

@@ -5,12 +5,15 @@
 #include "client/reports/report_resize.h"
 
 class QFrame;
+
+namespace reports {
+
 struct LedgerRequest;
 
 // The frame of the detail ledgers: the toolbar of the list forms ("查询" goes back to the ledger's
 // query dialog), the grid MsgFind in its frame Picture1, and a grid built once from the picks of the
 // query dialog. A member with rows of its own overrides Form_Load.
-class LedgerForm : public ToolbarForm {
+class LedgerForm : public query::ToolbarForm {
     Q_OBJECT
 public:
     explicit LedgerForm(const LedgerDescriptor &ledger, QWidget *parent = nullptr);
@@ -43,3 +46,5 @@ private:
     const LedgerDescriptor m_ledger;
     bool m_loaded = false;
 };
+
+} // namespace reports

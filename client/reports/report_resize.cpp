@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace reports {
+
 namespace {
 
 // The grid sits in the middle of the frame's 100-twip margin.
@@ -59,9 +61,11 @@ void resizeReport(QWidget *form, QWidget *frame, FlexGrid *grid, ReportColumns c
         equalColumns(grid);
         break;
     case ReportColumns::Fitted:
-        FormatGridHeader(grid, form);
+        shell::FormatGridHeader(grid, form);
         break;
     case ReportColumns::SizesOnly:
         break;
     }
 }
+
+} // namespace reports

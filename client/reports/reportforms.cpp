@@ -12,6 +12,8 @@
 #include "client/reports/storedrowsledger.h"
 #include "platform/ui/formregistry.h"
 
+namespace reports {
+
 namespace {
 
 // A balance report member: created and listed by its load method on first use.
@@ -59,3 +61,5 @@ void registerReportForms()
     sizableReport<Frm_本期销售利润分析>(forms, QStringLiteral("Frm_本期销售利润分析"), &Frm_本期销售利润分析::loaddata);
     sizableReport<Frm_销售区域分析>(forms, QStringLiteral("Frm_销售区域分析"), &Frm_销售区域分析::GetVendLeaveGoods);
 }
+
+} // namespace reports

@@ -11,6 +11,10 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 
+using shell::PubVar;
+
+namespace reports {
+
 StoredRowsLedger::StoredRowsLedger(const QString &form, QWidget *parent) : LedgerForm(ledgerDescriptor(form), parent) {}
 
 void StoredRowsLedger::listRows(const std::function<QList<QStringList>()> &query, int labelColumn, const QString &label,
@@ -27,9 +31,9 @@ void StoredRowsLedger::listRows(const std::function<QList<QStringList>()> &query
     const int totals = MsgFind->Rows() - 1;
     MsgFind->setTextMatrix(totals, labelColumn, label);
     for (int c : sumColumns)
-        MsgFind->setTextMatrix(totals, c, plainNumber(SumColumn(*MsgFind, c)));
+        MsgFind->setTextMatrix(totals, c, plainNumber(shell::SumColumn(*MsgFind, c)));
     MsgFind->setRows(MsgFind->Rows() + 1);
-    FormatGridHeader(MsgFind, this);
+    shell::FormatGridHeader(MsgFind, this);
 }
 
 void StoredRowsLedger::trappedListing(const std::function<void()> &listing)
@@ -37,7 +41,7 @@ void StoredRowsLedger::trappedListing(const std::function<void()> &listing)
     try {
         listing();
     } catch (const DbError &) {
-        MsgBox(kTrapText, MsgBoxButtons::Ok, MsgBoxIcon::Information, member().caption);
+        MsgBox(query::kTrapText, MsgBoxButtons::Ok, MsgBoxIcon::Information, member().caption);
     }
 }
 
@@ -52,13 +56,14 @@ void FrmReversedInvoices::Form_Load()
     MsgFind->setRows(3);
     Accdata(PubVar.QueryVendorCode, PubVar.QueryProductCode);
     trappedListing([this] { GetDetail(PubVar.QueryVendorCode, PubVar.QueryProductCode); });
-    FormatGridHeader(MsgFind, this);
+    shell::FormatGridHeader(MsgFind, this);
 }
 
 void FrmReversedInvoices::Accdata(const QString &vendor, const QString &product)
 {
     try {
-        runReversal(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod, ReversalPair{vendor, product});
+        periodclose::runReversal(PubVar.ConnString, PubVar.CurYear, PubVar.CurPeriod,
+                                 periodclose::ReversalPair{vendor, product});
     } catch (const DbError &e) {
         MsgBox(e.description(), MsgBoxButtons::Ok, MsgBoxIcon::Information, member().caption);
     }
@@ -80,7 +85,7 @@ void FrmMonthlyProductLedger::Form_Load()
     MsgFind->setCols(1);
     MsgFind->setRows(3);
     trappedListing([this] { GetDetail(PubVar.QueryProductCode); });
-    FormatGridHeader(MsgFind, this);
+    shell::FormatGridHeader(MsgFind, this);
 }
 
 void FrmMonthlyProductLedger::GetDetail(const QString &product)
@@ -88,3 +93,5 @@ void FrmMonthlyProductLedger::GetDetail(const QString &product)
     listRows([&] { return monthlyProductRows(PubVar.ConnString, product, PubVar.CurYear, PubVar.CurPeriod); }, 1,
              QStringLiteral("合计:"), {14, 15});
 }
+
+} // namespace reports

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+namespace reports {
+
 // The two ledgers without an opening row or a running balance: each lists rows stored by the
 // month-end (the reversed invoice lines, the costing row) under its own heading, then a totals row and
 // an empty row. Their columns are fitted to the texts after every resize.
@@ -49,3 +51,5 @@ public:
     void GetDetail(const QString &product);
 };
 using Frm_月产品总账报表 = FrmMonthlyProductLedger;
+
+} // namespace reports

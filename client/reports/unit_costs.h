@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace reports {
+
 // A product's unit cost; 0 or less means the product has none.
 using CostLookup = std::function<double(const QString &prdCode)>;
 
@@ -17,3 +19,5 @@ enum class CostPeriod { Previous, Current };
 // milliseconds each on PostgreSQL. Throws DbError.
 void withUnitCosts(const QString &connString, int year, int period, CostPeriod which,
                    const std::function<void(const CostLookup &)> &valuation);
+
+} // namespace reports

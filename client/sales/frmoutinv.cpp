@@ -33,6 +33,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+using shell::PubVar;
+
+namespace sales {
+
 namespace {
 
 const QString kCaption = QStringLiteral("出库单");
@@ -44,11 +48,12 @@ const QString kNoStock = QStringLiteral("目前库存余额为0不能出库！")
 } // namespace
 
 FrmOutInv::FrmOutInv(QWidget *parent)
-    : WarehouseNoteForm(toolbarMember(QStringLiteral("FrmOutInv")),
-                        {kCaption, QStringLiteral("出库单号"), QStringLiteral("出库方式"), QStringLiteral("出库人"),
-                         QStringLiteral("订单号"), QStringLiteral("Remark"), QStringLiteral("[订单助选栏]"),
-                         QStringLiteral("查看订单"), QStringLiteral("客户"), NumberedDocument::StockOut},
-                        parent)
+    : document::WarehouseNoteForm(query::toolbarMember(QStringLiteral("FrmOutInv")),
+                                  {kCaption, QStringLiteral("出库单号"), QStringLiteral("出库方式"),
+                                   QStringLiteral("出库人"), QStringLiteral("订单号"), QStringLiteral("Remark"),
+                                   QStringLiteral("[订单助选栏]"), QStringLiteral("查看订单"), QStringLiteral("客户"),
+                                   document::NumberedDocument::StockOut},
+                                  parent)
 {
     createControls();
     connectSignals();
@@ -63,8 +68,8 @@ void FrmOutInv::createControls()
     PurCode->setReadOnly(true);
     Remark = remarkBox();
     Remark->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Picture3 = new LookupPanel(QStringLiteral("Picture3"), QStringLiteral("Label19"), QStringLiteral("[订单信息]"),
-                               QStringLiteral("MSGrid"), Picture1);
+    Picture3 = new document::LookupPanel(QStringLiteral("Picture3"), QStringLiteral("Label19"),
+                                         QStringLiteral("[订单信息]"), QStringLiteral("MSGrid"), Picture1);
     Label19 = Picture3->caption();
     MSGrid = Picture3->grid();
     // Lines are picked into the detail grid, which takes the focus back when the panel hides.
@@ -85,7 +90,7 @@ void FrmOutInv::connectSignals()
 
 void FrmOutInv::resizeEvent(QResizeEvent *event)
 {
-    WarehouseNoteForm::resizeEvent(event);
+    document::WarehouseNoteForm::resizeEvent(event);
     // The order's lines open where the product lookup would, wide enough for all five columns.
     const QRect lookup = P_Vendor->geometry();
     Picture3->setGeometry(lookup.x(), lookup.y(), twips(7200), lookup.height());
@@ -101,7 +106,7 @@ bool FrmOutInv::eventFilter(QObject *watched, QEvent *event)
     // Entering the code box takes a fresh number and empties the entry, as the clerk knows it.
     if (watched == INVID && event->type() == QEvent::FocusIn && isClerkFocus(static_cast<QFocusEvent *>(event), INVID))
         Getcode();
-    return WarehouseNoteForm::eventFilter(watched, event);
+    return document::WarehouseNoteForm::eventFilter(watched, event);
 }
 
 bool FrmOutInv::showStored(qint64 numid)
@@ -214,7 +219,7 @@ void FrmOutInv::LoadPur()
     } catch (const DbError &e) {
         tell(e.description());
     }
-    FormatGridHeader(MSFlexGrid1, this);
+    shell::FormatGridHeader(MSFlexGrid1, this);
 }
 
 void FrmOutInv::Msg_Detail_KeyDown(int &keyCode, int shift)
@@ -270,7 +275,7 @@ void FrmOutInv::GetSaleOrder(const QString &orderCode)
         MSGrid->setTextMatrix(row, 4, l.qty);
         MSGrid->setRows(MSGrid->Rows() + 1);
     }
-    FormatGridHeader(MSGrid, this);
+    shell::FormatGridHeader(MSGrid, this);
     Picture3->show();
     Picture3->raise();
 }
@@ -290,7 +295,7 @@ void FrmOutInv::Command1_Click()
 void FrmOutInv::Command2_Click()
 {
     if (!VencherID->text().isEmpty())
-        showCustomerCard(VencherID->text());
+        masterdata::showCustomerCard(VencherID->text());
 }
 
 void FrmOutInv::Command3_Click()
@@ -302,3 +307,5 @@ void FrmOutInv::Command3_Click()
     if (askAndPostStockOut(shown, kCaption))
         startNewDocument();
 }
+
+} // namespace sales

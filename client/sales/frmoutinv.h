@@ -2,11 +2,13 @@
 
 #include "client/document/warehousenoteform.h"
 
+namespace sales {
+
 struct StoredStockOut;
 
 // The stock-out note "出库单": goods issued from one warehouse against whole open lines of one
 // approved sales order, numbered within the period, saved once, then viewed, listed, voided or posted.
-class FrmOutInv : public WarehouseNoteForm {
+class FrmOutInv : public document::WarehouseNoteForm {
     Q_OBJECT
 public:
     explicit FrmOutInv(QWidget *parent = nullptr);
@@ -17,7 +19,7 @@ public:
     void GetSaleOrder(const QString &orderCode);
 
     QPlainTextEdit *Remark = nullptr;
-    LookupPanel *Picture3 = nullptr;
+    document::LookupPanel *Picture3 = nullptr;
     QLabel *Label19 = nullptr;
     FlexGrid *MSGrid = nullptr;
 
@@ -45,3 +47,5 @@ private:
     // The first refusal of the entered note, shown; the grid's current cell on an empty one.
     bool refusesIncompleteEntry();
 };
+
+} // namespace sales

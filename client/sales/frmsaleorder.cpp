@@ -32,6 +32,10 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+using shell::PubVar;
+
+namespace sales {
+
 namespace {
 
 const QString kCaption = QStringLiteral("销售订单");
@@ -64,7 +68,8 @@ void refill(QComboBox *combo, const QStringList &entries)
 
 } // namespace
 
-FrmSaleOrder::FrmSaleOrder(QWidget *parent) : DocumentForm(toolbarMember(QStringLiteral("FrmSaleOrder")), parent)
+FrmSaleOrder::FrmSaleOrder(QWidget *parent)
+    : document::DocumentForm(query::toolbarMember(QStringLiteral("FrmSaleOrder")), parent)
 {
     createControls();
     connectSignals();
@@ -113,10 +118,11 @@ void FrmSaleOrder::createControls()
     // The name box starts right after the code box, so code and name read as one customer.
     CstmName->setGeometry(CstmID->geometry().right() + twips(240), CstmID->y(), twips(3000), CstmID->height());
 
-    NavorelButton1 = makePickerButton(QStringLiteral("NavorelButton1"), Frame1);
+    NavorelButton1 = document::makePickerButton(QStringLiteral("NavorelButton1"), Frame1);
     NavorelButton1->move(CstmID->geometry().right() - NavorelButton1->width(), CstmID->y());
     CstmID->setTextMargins(0, 0, NavorelButton1->width(), 0);
-    part5 = new PartyTreePicker(PartyKind::Customer, QStringLiteral("Label14"), CstmID, CstmName, Picture1);
+    part5 = new document::PartyTreePicker(masterdata::PartyKind::Customer, QStringLiteral("Label14"), CstmID, CstmName,
+                                          Picture1);
 
     setDetailHeadings(kDetailHeadings, kColumns);
     detailEditing->setColumnEditor(0, Txt_Edit);
@@ -165,7 +171,7 @@ void FrmSaleOrder::placeAmountBoxes()
 
 void FrmSaleOrder::resizeEvent(QResizeEvent *event)
 {
-    DocumentForm::resizeEvent(event);
+    document::DocumentForm::resizeEvent(event);
     // The amount boxes take a row under the detail grid.
     Frame2->resize(Frame2->width(), qMax(twips(1200), Frame2->height() - twips(kAmountRowHeight)));
     Msg_Detail->resize(Msg_Detail->width(), Frame2->height() - twips(330));
@@ -182,14 +188,14 @@ void FrmSaleOrder::resizeEvent(QResizeEvent *event)
 
 void FrmSaleOrder::connectSignals()
 {
-    connect(NavorelButton1, &NavorelButton::Click, this, &FrmSaleOrder::NavorelButton1_Click);
+    connect(NavorelButton1, &Navorel::NavorelButton::Click, this, &FrmSaleOrder::NavorelButton1_Click);
     connect(part5->TreeView1, &QTreeWidget::itemDoubleClicked, this, &FrmSaleOrder::TreeView1_DblClick);
     connect(Command1, &QPushButton::clicked, this, &FrmSaleOrder::Command1_Click);
 }
 
 void FrmSaleOrder::Form_Load()
 {
-    SearchWhere.clear();
+    query::SearchWhere.clear();
     part5->hide();
     MsgFind->hide();
     P_Vendor->hide();
@@ -226,10 +232,10 @@ void FrmSaleOrder::loadvend()
 void FrmSaleOrder::Getcode()
 {
     try {
-        const qint64 next =
-            nextDocumentNumber(PubVar.ConnString, NumberedDocument::SalesOrder, PubVar.CurYear, PubVar.CurPeriod);
+        const qint64 next = document::nextDocumentNumber(PubVar.ConnString, document::NumberedDocument::SalesOrder,
+                                                         PubVar.CurYear, PubVar.CurPeriod);
         TxtID->setText(QString::number(next));
-        SaleCode->setText(documentCode(QStringLiteral("S"), PubVar.CurYear, PubVar.CurPeriod, next));
+        SaleCode->setText(document::documentCode(QStringLiteral("S"), PubVar.CurYear, PubVar.CurPeriod, next));
     } catch (const DbError &e) {
         tell(e.description());
     }
@@ -360,11 +366,11 @@ std::optional<SalesOrderHeader> FrmSaleOrder::readHeader() const
     h.iperiod = PubVar.CurPeriod;
     h.orderId = SaleCode->text();
     h.cstmId = CstmID->text();
-    h.sellerCode = SplitField(DataCombo3->currentText(), QStringLiteral("|"), 1);
+    h.sellerCode = shell::SplitField(DataCombo3->currentText(), QStringLiteral("|"), 1);
     h.taxRate = *rate;
     h.dDate = dateText(D_Date->date());
     h.sDate = dateText(S_Date->date());
-    h.sendType = SplitField(DataCombo1->currentText(), QStringLiteral("|"), 1);
+    h.sendType = shell::SplitField(DataCombo1->currentText(), QStringLiteral("|"), 1);
     h.jiaE = *jiaE;
     h.shuiE = *shuiE;
     h.tranCost = *freight;
@@ -504,11 +510,13 @@ bool FrmSaleOrder::eventFilter(QObject *watched, QEvent *event)
         startNewDocument();
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == DataCombo1->lineEdit())
-            showMasterDataForm(QStringLiteral("FrmSendType"));
+            masterdata::showMasterDataForm(QStringLiteral("FrmSendType"));
         else if (watched == DataCombo3->lineEdit())
-            showMasterDataForm(QStringLiteral("FrmSeller"));
+            masterdata::showMasterDataForm(QStringLiteral("FrmSeller"));
         else if (watched == SaleRate)
-            showMasterDataForm(QStringLiteral("FrmCompany"));
+            masterdata::showMasterDataForm(QStringLiteral("FrmCompany"));
     }
-    return DocumentForm::eventFilter(watched, event);
+    return document::DocumentForm::eventFilter(watched, event);
 }
+
+} // namespace sales

@@ -4,10 +4,18 @@
 
 #include <optional>
 
+namespace Navorel {
 class NavorelButton;
+}
+namespace document {
 class PartyTreePicker;
+}
 class QComboBox;
+
+namespace sales {
+
 class SaleOrderLineEntry;
+
 enum class OrderChange;
 struct LoadedSalesOrder;
 struct SalesOrderHeader;
@@ -15,7 +23,7 @@ struct SalesOrderLine;
 
 // The sales order "销售订单": what a customer ordered, with its amounts and consignment, numbered
 // within the period, saved once, then viewed, listed, voided or approved for shipping.
-class FrmSaleOrder : public DocumentForm {
+class FrmSaleOrder : public document::DocumentForm {
     Q_OBJECT
 public:
     explicit FrmSaleOrder(QWidget *parent = nullptr);
@@ -49,8 +57,8 @@ public:
     QLabel *LabID = nullptr;   // hidden: the id of the order shown
     QLabel *LabFlag = nullptr; // the frame's void stamp
     QLabel *Checkman = nullptr;
-    NavorelButton *NavorelButton1 = nullptr;
-    PartyTreePicker *part5 = nullptr;
+    Navorel::NavorelButton *NavorelButton1 = nullptr;
+    document::PartyTreePicker *part5 = nullptr;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
     SaleOrderLineEntry *lineEntry = nullptr;
@@ -85,3 +93,5 @@ private:
 
     QList<QLabel *> m_amountLabels;
 };
+
+} // namespace sales

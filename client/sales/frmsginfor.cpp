@@ -15,6 +15,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+using shell::PubVar;
+
+namespace sales {
+
 namespace {
 
 const QString kCaption = QStringLiteral("发货信息");
@@ -89,7 +93,7 @@ void FrmSGInfor::Form_Load()
 {
     try {
         const QSignalBlocker blocker(Priovice);
-        for (const LookupEntry &p : provinceEntries(PubVar.ConnString))
+        for (const masterdata::LookupEntry &p : masterdata::provinceEntries(PubVar.ConnString))
             Priovice->addItem(p.name, p.id);
         Priovice->setCurrentIndex(-1);
     } catch (const DbError &e) {
@@ -116,7 +120,8 @@ void FrmSGInfor::Priovice_Click(int index)
         return;
     City->clear();
     try {
-        for (const LookupEntry &c : cityEntries(PubVar.ConnString, Priovice->itemData(index).toInt()))
+        for (const masterdata::LookupEntry &c :
+             masterdata::cityEntries(PubVar.ConnString, Priovice->itemData(index).toInt()))
             City->addItem(c.name, c.id);
     } catch (const DbError &e) {
         tell(e.description());
@@ -148,3 +153,5 @@ void FrmSGInfor::Command2_Click()
     City->setCurrentIndex(-1);
     clearShippingExchange();
 }
+
+} // namespace sales

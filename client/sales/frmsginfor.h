@@ -7,6 +7,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace sales {
+
 // The shipping information "发货信息" of the sales order being edited: consignee, address, province,
 // city, post code and telephone. It exchanges them with the order only through the shared fields
 // PubVar.SGOwer ... SGTel: OK writes them, cancel empties them, and the order's save reads them.
@@ -34,3 +36,5 @@ private:
     void Command2_Click();
     void tell(const QString &text);
 };
+
+} // namespace sales

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace sales {
+
 namespace {
 
 constexpr int kPriceColumn = 3;
@@ -79,3 +81,5 @@ BoxTotals boxTotals(const QString &subtotalText, const QString &rateText, const 
     t.total = total.value_or(QStringLiteral("0.00"));
     return t;
 }
+
+} // namespace sales

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace sales {
+
 // The arithmetic of a sales order, on the texts the grid and the amount boxes show. A cell or box is
 // read as a whole number (group separators allowed); a result that is no finite number is a step
 // that failed, and the box keeps its text.
@@ -38,3 +40,5 @@ struct BoxTotals {
 };
 BoxTotals boxTotals(const QString &subtotalText, const QString &rateText, const QString &taxText,
                     const QString &freightText);
+
+} // namespace sales

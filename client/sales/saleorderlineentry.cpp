@@ -18,6 +18,8 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 
+namespace sales {
+
 namespace {
 
 constexpr int kPriceColumn = 3;
@@ -31,13 +33,14 @@ const QString kFullPrice = QStringLiteral("1");
 SaleOrderLineEntry::SaleOrderLineEntry(const SaleOrderLineControls &controls, const QString &caption, QObject *parent)
     : QObject(parent), m_c(controls), m_caption(caption)
 {
-    m_products = new ProductLookupEntry(
-        m_c.grid, m_c.productEditor, m_c.lookup, caption, [this](const ProductPick &pick) { takeProduct(pick); }, this);
+    m_products = new document::ProductLookupEntry(
+        m_c.grid, m_c.productEditor, m_c.lookup, caption,
+        [this](const document::ProductPick &pick) { takeProduct(pick); }, this);
     connect(m_c.grid, &FlexGrid::DblClick, this, &SaleOrderLineEntry::Msg_Detail_DblClick);
     connect(m_c.productList, &QComboBox::currentTextChanged, this, &SaleOrderLineEntry::DataCombo2_Change);
     m_c.productList->installEventFilter(this);
     m_c.productList->hide();
-    connect(m_c.numberEditor, &FloatingCellEditor::KeyPress, this, &SaleOrderLineEntry::Tqty_Edit_KeyPress);
+    connect(m_c.numberEditor, &document::FloatingCellEditor::KeyPress, this, &SaleOrderLineEntry::Tqty_Edit_KeyPress);
     for (QLineEdit *box : {m_c.subtotal, m_c.rate, m_c.freight})
         connect(box, &QLineEdit::textChanged, this, &SaleOrderLineEntry::amountBox_Change);
 }
@@ -47,11 +50,11 @@ void SaleOrderLineEntry::backToGrid()
     m_c.grid->setFocus();
 }
 
-void SaleOrderLineEntry::takeProduct(const ProductPick &pick)
+void SaleOrderLineEntry::takeProduct(const document::ProductPick &pick)
 {
     double price = 0;
     try {
-        price = GetPrdSalePrice(pick.code);
+        price = shell::GetPrdSalePrice(pick.code);
     } catch (const DbError &e) {
         MsgBox(e.description(), MsgBoxButtons::Ok, MsgBoxIcon::Information, m_caption);
         return;
@@ -70,7 +73,7 @@ void SaleOrderLineEntry::Msg_Detail_DblClick()
     if (m_c.grid->Col() != 0)
         return;
     m_c.productList->setEditText(QString());
-    PlaceCellControl(m_c.grid, m_c.productList, toTwips(m_c.productList->width()));
+    shell::PlaceCellControl(m_c.grid, m_c.productList, toTwips(m_c.productList->width()));
 }
 
 void SaleOrderLineEntry::DataCombo2_Change(const QString &text)
@@ -79,7 +82,7 @@ void SaleOrderLineEntry::DataCombo2_Change(const QString &text)
     if (text.isEmpty() || m_c.productList->isHidden() || m_c.productList->findText(text, Qt::MatchExactly) < 0)
         return;
     FlexGrid *grid = m_c.grid;
-    const QString code = SplitField(text, QStringLiteral("|"), 1);
+    const QString code = shell::SplitField(text, QStringLiteral("|"), 1);
     const int last = grid->Rows() - 1;
     for (int r = 1; r <= last; ++r) {
         if (grid->TextMatrix(r, 0).trimmed() == code) {
@@ -90,9 +93,10 @@ void SaleOrderLineEntry::DataCombo2_Change(const QString &text)
     }
     const int row = grid->Row();
     grid->setTextMatrix(row, 0, code);
-    grid->setTextMatrix(row, 1, SplitField(text, QStringLiteral("|"), 2));
-    grid->setTextMatrix(
-        row, 2, SplitField(text, QStringLiteral("|"), 3) + QLatin1Char('/') + SplitField(text, QStringLiteral("|"), 4));
+    grid->setTextMatrix(row, 1, shell::SplitField(text, QStringLiteral("|"), 2));
+    grid->setTextMatrix(row, 2,
+                        shell::SplitField(text, QStringLiteral("|"), 3) + QLatin1Char('/') +
+                            shell::SplitField(text, QStringLiteral("|"), 4));
     grid->setTextMatrix(row, kDiscountColumn, kFullPrice);
     if (!grid->TextMatrix(last, 0).isEmpty())
         grid->setRows(grid->Rows() + 1);
@@ -164,3 +168,5 @@ bool SaleOrderLineEntry::eventFilter(QObject *watched, QEvent *event)
         m_c.productList->hide();
     return QObject::eventFilter(watched, event);
 }
+
+} // namespace sales

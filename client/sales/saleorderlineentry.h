@@ -3,25 +3,31 @@
 #include <QObject>
 
 class FlexGrid;
+namespace document {
 class FloatingCellEditor;
 class LookupPanel;
 class ProductLookupEntry;
+} // namespace document
 class QComboBox;
 class QLineEdit;
+namespace document {
 struct ProductPick;
+}
+
+namespace sales {
 
 // The controls of the sales order that its line entry works on.
 struct SaleOrderLineControls {
-    FlexGrid *grid = nullptr;                    // Msg_Detail
-    FloatingCellEditor *productEditor = nullptr; // Txt_Edit
-    FloatingCellEditor *numberEditor = nullptr;  // Tqty_Edit
-    LookupPanel *lookup = nullptr;               // P_Vendor
-    QComboBox *productList = nullptr;            // DataCombo2
-    QLineEdit *subtotal = nullptr;               // JiaE
-    QLineEdit *rate = nullptr;                   // SaleRate
-    QLineEdit *tax = nullptr;                    // ShuiE
-    QLineEdit *freight = nullptr;                // TransCost
-    QLineEdit *total = nullptr;                  // TTotalSub
+    FlexGrid *grid = nullptr;                              // Msg_Detail
+    document::FloatingCellEditor *productEditor = nullptr; // Txt_Edit
+    document::FloatingCellEditor *numberEditor = nullptr;  // Tqty_Edit
+    document::LookupPanel *lookup = nullptr;               // P_Vendor
+    QComboBox *productList = nullptr;                      // DataCombo2
+    QLineEdit *subtotal = nullptr;                         // JiaE
+    QLineEdit *rate = nullptr;                             // SaleRate
+    QLineEdit *tax = nullptr;                              // ShuiE
+    QLineEdit *freight = nullptr;                          // TransCost
+    QLineEdit *total = nullptr;                            // TTotalSub
 };
 
 // The line entry of the sales order: the three product picks (the floating product list, the
@@ -39,7 +45,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void takeProduct(const ProductPick &pick);
+    void takeProduct(const document::ProductPick &pick);
     void Msg_Detail_DblClick();
     void DataCombo2_Change(const QString &text);
     void Tqty_Edit_KeyPress(int &keyAscii);
@@ -48,5 +54,7 @@ private:
 
     SaleOrderLineControls m_c;
     QString m_caption;
-    ProductLookupEntry *m_products = nullptr;
+    document::ProductLookupEntry *m_products = nullptr;
 };
+
+} // namespace sales

@@ -4,6 +4,8 @@
 #include "platform/db/db.h"
 #include "platform/db/rows.h"
 
+namespace sales {
+
 namespace {
 
 QString entryText(const QVariant &id, const QString &name)
@@ -183,3 +185,5 @@ QStringList productEntries(const QString &connString)
                            storedText(q.value(3));
                 });
 }
+
+} // namespace sales

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace sales {
+
 // An order header as the form saves it; every value already parsed. The number within the period
 // is not part of it: the save takes the next one itself.
 struct SalesOrderHeader {
@@ -108,3 +110,5 @@ std::optional<ShippingInfo> loadShipping(const QString &connString, qint64 order
 QStringList sendTypeEntries(const QString &connString);
 QStringList sellerEntries(const QString &connString);
 QStringList productEntries(const QString &connString);
+
+} // namespace sales

@@ -5,6 +5,8 @@
 #include "client/sales/frmsginfor.h"
 #include "platform/ui/formregistry.h"
 
+namespace sales {
+
 void registerSalesForms()
 {
     FormRegistry::instance().registerForm(QStringLiteral("FrmSaleOrder"), FormRegistry::Kind::MdiChild,
@@ -14,3 +16,5 @@ void registerSalesForms()
     FormRegistry::instance().registerForm(QStringLiteral("FrmOutInv"), FormRegistry::Kind::MdiChild,
                                           [] { return new FrmOutInv; });
 }
+
+} // namespace sales

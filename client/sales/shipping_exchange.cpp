@@ -3,6 +3,10 @@
 #include "client/sales/sales_order_store.h"
 #include "client/shell/procedures/pubvar.h"
 
+using shell::PubVar;
+
+namespace sales {
+
 ShippingInfo shippingExchange()
 {
     return {PubVar.SGOwer, PubVar.SGAddr, PubVar.SGPriovice, PubVar.SGCity, PubVar.SGPostCode, PubVar.SGTel};
@@ -22,3 +26,5 @@ void clearShippingExchange()
 {
     setShippingExchange({});
 }
+
+} // namespace sales

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace sales {
+
 struct ShippingInfo;
 
 // The shipping exchange between the sales order and its dialog: the six SG fields of PubVar, which
@@ -7,3 +9,5 @@ struct ShippingInfo;
 ShippingInfo shippingExchange();
 void setShippingExchange(const ShippingInfo &info);
 void clearShippingExchange();
+
+} // namespace sales

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace sales {
+
 namespace {
 
 const QString kYes = QStringLiteral("Y");
@@ -115,7 +117,8 @@ StockOutPostingResult StockOutPoster::post(const StockOutPosting &posting)
     const NoteState note = noteState(m_db.prepared(kNoteStateSql), posting.noteId);
     // The form's guard asked before; a month-end that closed the period since then refuses here. The
     // note also changes the customer's goods, which the sales snapshot reads.
-    if (closedForPosting(m_db, {ClosedSide::Stock, ClosedSide::Sale}, note.year, note.period) == ClosedSide::Stock)
+    if (shell::closedForPosting(m_db, {shell::ClosedSide::Stock, shell::ClosedSide::Sale}, note.year, note.period) ==
+        shell::ClosedSide::Stock)
         return {PostStockOut::StockClosed, -1};
     const QList<StockOutNoteLine> lines = noteLines(m_db, posting.noteId);
     // The lines by product code: the warehouse's stock rows first, then the customer's goods rows,
@@ -234,3 +237,5 @@ ReviewedStockOut reviewAndPostStockOut(const QString &connString, const StockOut
         tx.commit();
     return out;
 }
+
+} // namespace sales

@@ -8,6 +8,8 @@
 
 class Db;
 
+namespace sales {
+
 // Posting a stock-out note: the stamp on the header, each line out of the warehouse's stock and into
 // the customer's goods awaiting invoice, and the order lines the clerk declared complete. Lines,
 // customer and order come from the stored note, never from what a form shows.
@@ -71,3 +73,5 @@ struct ReviewedStockOut {
     std::optional<StockOutPostingResult> posted;
 };
 ReviewedStockOut reviewAndPostStockOut(const QString &connString, const StockOutPosting &posting);
+
+} // namespace sales

@@ -8,6 +8,10 @@
 
 #include <optional>
 
+using shell::PubVar;
+
+namespace sales {
+
 namespace {
 
 // The refusal's box; nothing for Posted.
@@ -30,7 +34,7 @@ void tellRefusal(PostStockOut outcome, const QString &caption)
         MsgBox(QStringLiteral("客户不存在应付货物不能退库！"), MsgBoxButtons::Ok, MsgBoxIcon::Information, caption);
         break;
     case PostStockOut::StockClosed:
-        tellPeriodClosed(ClosedSide::Stock);
+        shell::tellPeriodClosed(shell::ClosedSide::Stock);
         break;
     }
 }
@@ -40,7 +44,7 @@ void tellRefusal(PostStockOut outcome, const QString &caption)
 bool askAndPostStockOut(const StockOutOnForm &shown, const QString &caption)
 {
     try {
-        if (IsStockClosed())
+        if (shell::IsStockClosed())
             return false;
         // Never post out of whatever warehouse happens to be selected: a loaded note whose warehouse
         // is no longer listed selects none.
@@ -84,3 +88,5 @@ bool askAndPostStockOut(const StockOutOnForm &shown, const QString &caption)
     }
     return false;
 }
+
+} // namespace sales

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace sales {
+
 // What the note form shows when "记账" is pressed.
 struct StockOutOnForm {
     qint64 noteId = 0;
@@ -14,3 +16,5 @@ struct StockOutOnForm {
 // first refusal is told before any question, each line's order question, then the posting in one
 // transaction with no box open, and its message. True when the note was posted.
 bool askAndPostStockOut(const StockOutOnForm &shown, const QString &caption);
+
+} // namespace sales

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace sales {
+
 namespace {
 
 const QString kTable = QStringLiteral("Inv_OutFile");
@@ -28,7 +30,7 @@ StockOutSaveResult saveStockOut(const QString &connString, const StockOutHeader 
 {
     Db db(connString);
     Transaction tx(db);
-    if (warehousenote::numberTaken(db, kTable, h.iyear, h.iperiod, h.numid))
+    if (document::warehousenote::numberTaken(db, kTable, h.iyear, h.iperiod, h.numid))
         return outcome(SaveStockOut::DuplicateNumber);
 
     QSqlQuery q = db.query();
@@ -77,7 +79,7 @@ StockOutSaveResult saveStockOut(const QString &connString, const StockOutHeader 
 
 VoidStockOut voidStockOut(const QString &connString, int year, int period, qint64 numid)
 {
-    return warehousenote::voidNote(connString, kTable, year, period, numid);
+    return document::warehousenote::voidNote(connString, kTable, year, period, numid);
 }
 
 std::optional<StoredStockOut> loadStockOut(const QString &connString, int year, int period, qint64 numid)
@@ -116,16 +118,17 @@ std::optional<StoredStockOut> loadStockOut(const QString &connString, int year, 
 
 QList<StoredStockOutLine> stockOutLines(const QString &connString, qint64 headerId)
 {
-    return warehousenote::storedLines(connString,
-                                      QStringLiteral("SELECT prdcode, prdname, guige, unit, qty FROM vw_prd_outdetail "
-                                                     "WHERE id = ? ORDER BY lineid"),
-                                      headerId);
+    return document::warehousenote::storedLines(
+        connString,
+        QStringLiteral("SELECT prdcode, prdname, guige, unit, qty FROM vw_prd_outdetail "
+                       "WHERE id = ? ORDER BY lineid"),
+        headerId);
 }
 
 QStringList stockOutTypes(const QString &connString)
 {
-    return warehousenote::secondColumn(connString,
-                                       QStringLiteral("SELECT DISTINCT id, ClassType FROM B_OutInvClass ORDER BY id"));
+    return document::warehousenote::secondColumn(
+        connString, QStringLiteral("SELECT DISTINCT id, ClassType FROM B_OutInvClass ORDER BY id"));
 }
 
 QList<OpenSalesOrder> openSalesOrders(const QString &connString)
@@ -146,7 +149,7 @@ QList<OpenOrderLine> openOrderLines(const QString &connString, const QString &or
     return rows(db,
                 QStringLiteral("SELECT PrdCode, PrdName, guige, unit, qty FROM VW_Sale_OrderDetail "
                                "WHERE Orderid = ? AND invflag = ? ORDER BY lineid"),
-                {orderId.trimmed(), QStringLiteral("N")}, warehousenote::trimmedSourceLine<OpenOrderLine>);
+                {orderId.trimmed(), QStringLiteral("N")}, document::warehousenote::trimmedSourceLine<OpenOrderLine>);
 }
 
 std::optional<StockFigure> stockFigure(const QString &connString, qint64 warehouseId, const QString &prdCode)
@@ -162,3 +165,5 @@ std::optional<StockFigure> stockFigure(const QString &connString, qint64 warehou
     q.finish();
     return figure;
 }
+
+} // namespace sales

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace sales {
+
 // The database work of the stock-out note form. Each function opens its own connection on
 // connString; a database failure throws DbError, a business refusal is the return value. Numbers and
 // codes come from document_numbering.h (NumberedDocument::StockOut, letter "D").
@@ -48,7 +50,7 @@ struct StockOutSaveResult {
 StockOutSaveResult saveStockOut(const QString &connString, const StockOutHeader &header, qint64 warehouseId,
                                 const QList<StockOutLine> &lines, qint64 *newId = nullptr);
 
-using VoidStockOut = VoidNote;
+using VoidStockOut = document::VoidNote;
 
 // Voids a valid unposted note of the period; a posting at another desk in between wins.
 VoidStockOut voidStockOut(const QString &connString, int year, int period, qint64 numid);
@@ -61,7 +63,7 @@ struct StoredStockOut {
     QString checkMan;
 };
 
-using StoredStockOutLine = StoredNoteLine;
+using StoredStockOutLine = document::StoredNoteLine;
 
 std::optional<StoredStockOut> loadStockOut(const QString &connString, int year, int period, qint64 numid);
 // The note's lines in the order they were entered.
@@ -94,3 +96,5 @@ struct StockFigure {
     QString unit;
 };
 std::optional<StockFigure> stockFigure(const QString &connString, qint64 warehouseId, const QString &prdCode);
+
+} // namespace sales

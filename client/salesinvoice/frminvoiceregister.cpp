@@ -22,6 +22,8 @@
 
 #include <algorithm>
 
+using shell::PubVar;
+
 namespace salesinvoice {
 
 namespace {
@@ -56,7 +58,7 @@ void spreadColumns(FlexGrid *grid, int gridWidthTwips)
 
 } // namespace
 
-FrmInvoiceRegister::FrmInvoiceRegister(QWidget *parent) : ToolbarForm(toolbarMember(kForm), parent)
+FrmInvoiceRegister::FrmInvoiceRegister(QWidget *parent) : query::ToolbarForm(query::toolbarMember(kForm), parent)
 {
     createControls();
     connectSignals();
@@ -82,7 +84,7 @@ void FrmInvoiceRegister::createControls()
     fg2->setFixedCols(0);
     fg2->setFixedRows(1);
     fg2->setGeometry(0, twips(480), twips(9375), twips(5415 - 480));
-    Text3 = new FloatingCellEditor(QStringLiteral("Text3"), Picture1);
+    Text3 = new document::FloatingCellEditor(QStringLiteral("Text3"), Picture1);
     // The edit ends through the grid's cell change or Enter, which write it; losing the focus to the
     // grid must not drop it.
     Text3->setHidesOnFocusOut(false);
@@ -91,8 +93,8 @@ void FrmInvoiceRegister::createControls()
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->hide();
 
-    Picture2 = placeTwips(new LookupPanel(QStringLiteral("Picture2"), QStringLiteral("Label6"),
-                                          QStringLiteral("发票版别"), QStringLiteral("FpDetai"), this),
+    Picture2 = placeTwips(new document::LookupPanel(QStringLiteral("Picture2"), QStringLiteral("Label6"),
+                                                    QStringLiteral("发票版别"), QStringLiteral("FpDetai"), this),
                           1200, 1320, 5175, 2895);
     Picture2->setServedWidget(fg2);
     Label6 = Picture2->caption();
@@ -101,7 +103,7 @@ void FrmInvoiceRegister::createControls()
     Label5->setObjectName(QStringLiteral("Label5"));
     Label5->setAutoFillBackground(true);
     QPalette band = Label5->palette();
-    band.setColor(QPalette::Window, kLookupPanelColour.darker(120));
+    band.setColor(QPalette::Window, document::kLookupPanelColour.darker(120));
     Label5->setPalette(band);
     Label5->setGeometry(0, 0, twips(5175), twips(330));
     Label5->lower();
@@ -115,16 +117,16 @@ void FrmInvoiceRegister::connectSignals()
     connect(fg2, &FlexGrid::DblClick, this, &FrmInvoiceRegister::fg2_DblClick);
     connect(fg2, &FlexGrid::KeyDown, this, &FrmInvoiceRegister::fg2_KeyDown);
     connect(fg2, &FlexGrid::LeaveCell, this, &FrmInvoiceRegister::fg2_LeaveCell);
-    connect(Text3, &FloatingCellEditor::KeyPress, this, &FrmInvoiceRegister::Text3_KeyPress);
+    connect(Text3, &document::FloatingCellEditor::KeyPress, this, &FrmInvoiceRegister::Text3_KeyPress);
     connect(Combo1, &QComboBox::activated, this, &FrmInvoiceRegister::Combo1_Click);
     connect(FpDetai, &FlexGrid::Click, this, &FrmInvoiceRegister::FpDetai_Click);
 }
 
 void FrmInvoiceRegister::Form_Load()
 {
-    SearchWhere.clear();
-    SearchOrderBy = {};
-    SearchAccepted = 0;
+    query::SearchWhere.clear();
+    query::SearchOrderBy = {};
+    query::SearchAccepted = 0;
     MsgFind->hide();
 
     fg2->setCols(kEntryColumns);
@@ -291,21 +293,21 @@ void FrmInvoiceRegister::keepUnregisteredRows(const QList<int> &registered)
 
 void FrmInvoiceRegister::FindData()
 {
-    setSearchFields(member().searchFields);
-    SearchAccepted = 0;
+    query::setSearchFields(member().searchFields);
+    query::SearchAccepted = 0;
     {
-        frmsearch dialog(this);
+        query::frmsearch dialog(this);
         dialog.exec();
     }
-    if (SearchAccepted == -1) {
-        m_where = SearchWhere;
-        m_order = SearchOrderBy;
+    if (query::SearchAccepted == -1) {
+        m_where = query::SearchWhere;
+        m_order = query::SearchOrderBy;
         ShowList();
-        SearchAccepted = 0;
+        query::SearchAccepted = 0;
     }
     // A cancelled dialog shows the list as it was.
     showList();
-    FormatGridHeader(MsgFind, this);
+    shell::FormatGridHeader(MsgFind, this);
 }
 
 void FrmInvoiceRegister::ShowList()
@@ -316,7 +318,7 @@ void FrmInvoiceRegister::ShowList()
 
 void FrmInvoiceRegister::afterReturn()
 {
-    SearchAccepted = 0;
+    query::SearchAccepted = 0;
 }
 
 QString FrmInvoiceRegister::listCell(int column) const
@@ -407,7 +409,7 @@ bool FrmInvoiceRegister::openPicker()
         return true;
     }
     if (col == kTypeColumn && hasEdition) {
-        PlaceCellControl(fg2, Combo1);
+        shell::PlaceCellControl(fg2, Combo1);
         Combo1->setCurrentIndex(0);
         return true;
     }
@@ -421,7 +423,7 @@ void FrmInvoiceRegister::fg2_KeyPress(int &keyAscii)
     if (openPicker())
         return;
     if (!fg2->TextMatrix(fg2->Row(), 0).trimmed().isEmpty())
-        PlaceCellEditor(fg2, Text3, keyAscii);
+        shell::PlaceCellEditor(fg2, Text3, keyAscii);
 }
 
 void FrmInvoiceRegister::fg2_DblClick()

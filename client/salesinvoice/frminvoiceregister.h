@@ -2,8 +2,10 @@
 
 #include "client/query/toolbarform.h"
 
+namespace document {
 class FloatingCellEditor;
 class LookupPanel;
+} // namespace document
 class QComboBox;
 class QLabel;
 
@@ -16,7 +18,7 @@ enum class RegisterChange;
 // "发票登记": the register of blank invoice numbers. The clerk types groups of numbers into the entry
 // grid and saves them; "查询" lists the registered numbers, whose states the "修改" menu changes and
 // whose groups "删除" removes.
-class FrmInvoiceRegister : public ToolbarForm {
+class FrmInvoiceRegister : public query::ToolbarForm {
     Q_OBJECT
 public:
     explicit FrmInvoiceRegister(QWidget *parent = nullptr);
@@ -38,9 +40,9 @@ public:
     QWidget *Picture1 = nullptr;
     QLabel *Label1 = nullptr;
     FlexGrid *fg2 = nullptr;
-    FloatingCellEditor *Text3 = nullptr;
+    document::FloatingCellEditor *Text3 = nullptr;
     QComboBox *Combo1 = nullptr;
-    LookupPanel *Picture2 = nullptr;
+    document::LookupPanel *Picture2 = nullptr;
     QLabel *Label5 = nullptr;
     QLabel *Label6 = nullptr;
     FlexGrid *FpDetai = nullptr;
@@ -80,8 +82,8 @@ private:
     // The edition picker or the type list for a key or double click; true when one opened.
     bool openPicker();
 
-    SearchCondition m_where;
-    SearchOrder m_order;
+    query::SearchCondition m_where;
+    query::SearchOrder m_order;
     int m_editCol = 0;
     int m_editRow = 1;
 };

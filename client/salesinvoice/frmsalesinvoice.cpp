@@ -38,6 +38,8 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+using shell::PubVar;
+
 namespace salesinvoice {
 
 namespace {
@@ -75,7 +77,7 @@ QFrame *panel(const QString &name, QWidget *parent)
     p->setObjectName(name);
     p->setFrameShape(QFrame::Box);
     QPalette pal = p->palette();
-    pal.setColor(QPalette::Window, kLookupPanelColour);
+    pal.setColor(QPalette::Window, document::kLookupPanelColour);
     p->setPalette(pal);
     p->setAutoFillBackground(true);
     p->hide();
@@ -107,7 +109,8 @@ bool isEnter(const QKeyEvent *key)
 
 } // namespace
 
-FrmSalesInvoice::FrmSalesInvoice(QWidget *parent) : ToolbarForm(toolbarMember(QStringLiteral("frm_销售发票")), parent)
+FrmSalesInvoice::FrmSalesInvoice(QWidget *parent)
+    : query::ToolbarForm(query::toolbarMember(QStringLiteral("frm_销售发票")), parent)
 {
     createControls();
     connectSignals();
@@ -132,8 +135,8 @@ void FrmSalesInvoice::createControls()
     fg2->setFixedCols(0);
     fg2->setFixedRows(1);
     fg2->setToolTip(QStringLiteral("[按Del或Delete键删除明细]"));
-    txtedit = new FloatingCellEditor(QStringLiteral("txtedit"), Picture2);
-    gridEditor = new TypedKeyGridEditor(fg2);
+    txtedit = new document::FloatingCellEditor(QStringLiteral("txtedit"), Picture2);
+    gridEditor = new stock::TypedKeyGridEditor(fg2);
     for (int column : {InvoiceColumn::Code, InvoiceColumn::Quantity, InvoiceColumn::Price, InvoiceColumn::Amount})
         gridEditor->setColumnEditor(column, txtedit);
     gridEditor->setNavigationKeys(false);
@@ -180,7 +183,7 @@ void FrmSalesInvoice::createHeader()
 
     caption(QStringLiteral("业务员:"), p, 120, 860);
     Text2 = box(QStringLiteral("Text2"), p, 1080, 860, 1500);
-    NavorelButton1 = makePickerButton(QStringLiteral("NavorelButton1"), p);
+    NavorelButton1 = document::makePickerButton(QStringLiteral("NavorelButton1"), p);
     NavorelButton1->move(twips(2600), twips(860));
     caption(QStringLiteral("开票人:"), p, 3000, 860, 900);
     txtEmp = box(QStringLiteral("txtEmp"), p, 3900, 860, 1500);
@@ -192,7 +195,7 @@ void FrmSalesInvoice::createHeader()
 
     caption(QStringLiteral("客户名称:"), p, 120, 1240);
     Text4 = box(QStringLiteral("Text4"), p, 1080, 1240, 6100);
-    NavorelButton2 = makePickerButton(QStringLiteral("NavorelButton2"), p);
+    NavorelButton2 = document::makePickerButton(QStringLiteral("NavorelButton2"), p);
     NavorelButton2->move(twips(7200), twips(1240));
     caption(QStringLiteral("地址:"), p, 120, 1620);
     Text3 = box(QStringLiteral("Text3"), p, 1080, 1620, 6420);
@@ -231,7 +234,8 @@ void FrmSalesInvoice::createHeader()
 
 void FrmSalesInvoice::createPanels()
 {
-    part5 = new PartyTreePicker(PartyKind::Customer, QStringLiteral("Label21"), nullptr, nullptr, this);
+    part5 = new document::PartyTreePicker(masterdata::PartyKind::Customer, QStringLiteral("Label21"), nullptr, nullptr,
+                                          this);
     part5->setAddressNodes(true);
     part5->setGeometry(twips(1080), twips(kHeaderTop + 1560), twips(4200), twips(3600));
     part5->caption->installEventFilter(this);
@@ -246,8 +250,8 @@ void FrmSalesInvoice::createPanels()
     TreeView2->setGeometry(0, twips(330), twips(3000), twips(3200 - 330));
     TreeView2->installEventFilter(this);
 
-    P_Vendor = placeTwips(new LookupPanel(QStringLiteral("P_Vendor"), QStringLiteral("Labe100"),
-                                          QStringLiteral("[产品助选栏]"), QStringLiteral("MtrlHelp"), this),
+    P_Vendor = placeTwips(new document::LookupPanel(QStringLiteral("P_Vendor"), QStringLiteral("Labe100"),
+                                                    QStringLiteral("[产品助选栏]"), QStringLiteral("MtrlHelp"), this),
                           240, kHeaderTop + kHeaderHeight + 600, 6600, 2700);
     P_Vendor->setServedWidget(fg2);
     MtrlHelp = P_Vendor->grid();
@@ -255,7 +259,7 @@ void FrmSalesInvoice::createPanels()
     part6 = panel(QStringLiteral("part6"), this);
     part6->setGeometry(twips(240), twips(kHeaderTop + kHeaderHeight + 300), twips(3600), twips(3000));
     Label6 = panelCaption(QStringLiteral("Label6"), QStringLiteral("物品编码助选栏"), part6);
-    NavorelButton7 = makeCloseButton(QStringLiteral("NavorelButton7"), part6);
+    NavorelButton7 = document::makeCloseButton(QStringLiteral("NavorelButton7"), part6);
     NavorelButton7->move(twips(3600) - NavorelButton7->width() - twips(45), twips(30));
     tvwdb = new QTreeWidget(part6);
     tvwdb->setObjectName(QStringLiteral("tvwdb"));
@@ -336,16 +340,16 @@ void FrmSalesInvoice::connectSignals()
 {
     connect(Combo1, &QComboBox::activated, this, &FrmSalesInvoice::Combo1_Click);
     connect(Check3, &QCheckBox::toggled, this, &FrmSalesInvoice::Check3_Click);
-    connect(NavorelButton1, &NavorelButton::Click, this, &FrmSalesInvoice::toggleSellerPanel);
-    connect(NavorelButton2, &NavorelButton::Click, this, [this] { part5->setVisible(part5->isHidden()); });
-    connect(NavorelButton7, &NavorelButton::Click, part6, &QWidget::hide);
-    connect(part5, &PartyTreePicker::picked, this,
+    connect(NavorelButton1, &Navorel::NavorelButton::Click, this, &FrmSalesInvoice::toggleSellerPanel);
+    connect(NavorelButton2, &Navorel::NavorelButton::Click, this, [this] { part5->setVisible(part5->isHidden()); });
+    connect(NavorelButton7, &Navorel::NavorelButton::Click, part6, &QWidget::hide);
+    connect(part5, &document::PartyTreePicker::picked, this,
             [this](const QString &code, const QString &name, const QString &address) {
                 Label9->setText(code);
                 Text4->setText(name);
                 Text3->setText(address);
             });
-    connect(part5, &PartyTreePicker::unpicked, this, [this] {
+    connect(part5, &document::PartyTreePicker::unpicked, this, [this] {
         Label9->clear();
         Text4->clear();
         Text3->clear();
@@ -360,7 +364,7 @@ void FrmSalesInvoice::connectSignals()
     connect(fg2, &FlexGrid::KeyDown, this, [this](int &keyCode, int) { fg2_KeyDown(keyCode); });
     fg2->viewport()->installEventFilter(this);
     connect(txtedit, &QLineEdit::textChanged, this, &FrmSalesInvoice::txtedit_Change);
-    connect(txtedit, &FloatingCellEditor::KeyPress, this, &FrmSalesInvoice::txtedit_KeyPress);
+    connect(txtedit, &document::FloatingCellEditor::KeyPress, this, &FrmSalesInvoice::txtedit_KeyPress);
     connect(MtrlHelp, &FlexGrid::Click, this, &FrmSalesInvoice::MtrlHelp_Click);
 
     connect(Combo2, &QComboBox::activated, this, [this](int index) { Combo3->setCurrentIndex(index); });
@@ -375,7 +379,7 @@ void FrmSalesInvoice::connectSignals()
 
 void FrmSalesInvoice::resizeEvent(QResizeEvent *event)
 {
-    ToolbarForm::resizeEvent(event);
+    query::ToolbarForm::resizeEvent(event);
     const int w = width();
     Picture1->setGeometry(twips(15), twips(kHeaderTop), w - twips(30), twips(kHeaderHeight));
     const int top = twips(kHeaderTop + kHeaderHeight + 60);
@@ -402,10 +406,10 @@ void FrmSalesInvoice::Form_Load()
     DTPicker1->setDate(parseDate(PubVar.BusinessDate));
     part5->hide();
     TxtTaxRate->setText(plainNumber(PubVar.SaleTaxRate * 100));
-    SearchWhere.clear();
-    SearchOrderBy = {};
+    query::SearchWhere.clear();
+    query::SearchOrderBy = {};
     DTP1->setDate(parseDate(PubVar.BusinessDate));
-    SearchAccepted = 0;
+    query::SearchAccepted = 0;
 
     fg2->setCols(InvoiceColumn::Count);
     fg2->setRows(2);
@@ -493,8 +497,8 @@ void FrmSalesInvoice::Check3_Click()
 
 void FrmSalesInvoice::Getcode()
 {
-    const qint64 next =
-        nextDocumentNumber(PubVar.ConnString, NumberedDocument::SalesInvoice, PubVar.CurYear, PubVar.CurPeriod);
+    const qint64 next = document::nextDocumentNumber(PubVar.ConnString, document::NumberedDocument::SalesInvoice,
+                                                     PubVar.CurYear, PubVar.CurPeriod);
     TxtID->setText(QString::number(next));
 }
 
@@ -550,7 +554,7 @@ void FrmSalesInvoice::TxtID_Click()
 
 void FrmSalesInvoice::TxtID_KeyPress()
 {
-    const qint64 numid = DocumentForm::numberBoxValue(TxtID->text());
+    const qint64 numid = document::DocumentForm::numberBoxValue(TxtID->text());
     if (numid <= 0)
         return;
     lockctr();
@@ -571,7 +575,7 @@ void FrmSalesInvoice::toggleSellerPanel()
 
 void FrmSalesInvoice::TreeView1_DblClick(QTreeWidgetItem *node)
 {
-    if (!node || PartyTreePicker::tagOf(node) == QLatin1String(PartyTreePicker::kPartyTag))
+    if (!node || document::PartyTreePicker::tagOf(node) == QLatin1String(document::PartyTreePicker::kPartyTag))
         return;
     const QString text = node->text(0).trimmed();
     const qsizetype bracket = text.indexOf(QLatin1Char('['));
@@ -589,8 +593,8 @@ void FrmSalesInvoice::TreeView2_NodeClick(QTreeWidgetItem *node)
         return;
     const QString text = node->text(0);
     if (text.startsWith(QLatin1Char('S'))) {
-        Label17->setText(SplitField(text, QStringLiteral("-"), 1));
-        Text2->setText(SplitField(text, QStringLiteral("-"), 2));
+        Label17->setText(shell::SplitField(text, QStringLiteral("-"), 1));
+        Text2->setText(shell::SplitField(text, QStringLiteral("-"), 2));
         Pseller->hide();
     } else {
         Text2->clear();
@@ -600,14 +604,14 @@ void FrmSalesInvoice::TreeView2_NodeClick(QTreeWidgetItem *node)
 
 void FrmSalesInvoice::Save()
 {
-    if (IsSaleClosed())
+    if (shell::IsSaleClosed())
         return;
     if (MsgBox(QStringLiteral("请检查数据,确认无误点击确认,否则点击取消"), MsgBoxButtons::OkCancel, MsgBoxIcon::None,
                kInvoiceNoticeTitle) != MsgBoxResult::Ok) {
         actionByKey(QStringLiteral("add"))->setEnabled(true);
         return;
     }
-    if (IsPeriodLocked(2, PubVar.CurYear, PubVar.CurPeriod, dateText(DTP1->date()))) {
+    if (shell::IsPeriodLocked(2, PubVar.CurYear, PubVar.CurPeriod, dateText(DTP1->date()))) {
         MsgBox(QStringLiteral(" 不能对该期的数据进行操作！"), MsgBoxButtons::Ok, MsgBoxIcon::Information,
                QStringLiteral("提示"));
         return;
@@ -707,7 +711,7 @@ void FrmSalesInvoice::extraButton(QAction *button)
         Picture3->show();
         Picture3->raise();
     } else if (key == QStringLiteral("Mod")) {
-        if (!IsSaleClosed())
+        if (!shell::IsSaleClosed())
             ModifyInvoice();
     } else if (key == QStringLiteral("Check")) {
         postFromToolbar();
@@ -775,7 +779,7 @@ bool FrmSalesInvoice::eventFilter(QObject *watched, QEvent *event)
             part6->raise();
         }
     }
-    return ToolbarForm::eventFilter(watched, event);
+    return query::ToolbarForm::eventFilter(watched, event);
 }
 
 } // namespace salesinvoice

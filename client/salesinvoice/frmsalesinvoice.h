@@ -3,10 +3,16 @@
 #include "client/query/toolbarform.h"
 #include "platform/ui/msgbox.h"
 
+namespace document {
 class FloatingCellEditor;
 class LookupPanel;
+} // namespace document
+namespace Navorel {
 class NavorelButton;
+}
+namespace document {
 class PartyTreePicker;
+}
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -19,7 +25,9 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+namespace stock {
 class TypedKeyGridEditor;
+}
 
 namespace salesinvoice {
 
@@ -30,7 +38,7 @@ struct StoredInvoice;
 // "销售发票管理": the clerk takes a blank number of the invoice register, picks the salesperson and
 // the customer, enters the lines and saves. Stored invoices of the period are opened by their number
 // or from the list for viewing.
-class FrmSalesInvoice : public ToolbarForm {
+class FrmSalesInvoice : public query::ToolbarForm {
     Q_OBJECT
 public:
     explicit FrmSalesInvoice(QWidget *parent = nullptr);
@@ -74,10 +82,10 @@ public:
     QComboBox *Text1 = nullptr;
     QLabel *Label38 = nullptr;
     QLineEdit *Text2 = nullptr;
-    NavorelButton *NavorelButton1 = nullptr;
+    Navorel::NavorelButton *NavorelButton1 = nullptr;
     QLineEdit *txtEmp = nullptr;
     QLineEdit *Text4 = nullptr;
-    NavorelButton *NavorelButton2 = nullptr;
+    Navorel::NavorelButton *NavorelButton2 = nullptr;
     QLineEdit *Text3 = nullptr;
     QPlainTextEdit *txtRemark = nullptr;
     QLabel *Label9 = nullptr;       // customer code
@@ -92,19 +100,19 @@ public:
     QLineEdit *daxie = nullptr;
 
     FlexGrid *fg2 = nullptr;
-    FloatingCellEditor *txtedit = nullptr;
-    TypedKeyGridEditor *gridEditor = nullptr;
+    document::FloatingCellEditor *txtedit = nullptr;
+    stock::TypedKeyGridEditor *gridEditor = nullptr;
 
-    PartyTreePicker *part5 = nullptr;
+    document::PartyTreePicker *part5 = nullptr;
     QFrame *Pseller = nullptr;
     QLabel *Label2 = nullptr;
     QTreeWidget *TreeView2 = nullptr;
-    LookupPanel *P_Vendor = nullptr;
+    document::LookupPanel *P_Vendor = nullptr;
     FlexGrid *MtrlHelp = nullptr;
     QFrame *part6 = nullptr;
     QLabel *Label6 = nullptr;
     QTreeWidget *tvwdb = nullptr;
-    NavorelButton *NavorelButton7 = nullptr;
+    Navorel::NavorelButton *NavorelButton7 = nullptr;
 
     // The print panel.
     QFrame *Picture3 = nullptr;

@@ -19,6 +19,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+using shell::PubVar;
+
 namespace salesinvoice {
 
 namespace {
@@ -135,9 +137,9 @@ void FrmSalesInvoice::txtedit_Change()
         return;
     MtrlHelp->setRows(1);
     MtrlHelp->setRows(2);
-    QList<ProductMatch> matches;
+    QList<document::ProductMatch> matches;
     try {
-        matches = productsByMnemonic(PubVar.ConnString, text.trimmed().toUpper());
+        matches = document::productsByMnemonic(PubVar.ConnString, text.trimmed().toUpper());
     } catch (const DbError &) {
         tell(QStringLiteral(" 输入不正确！"));
         return;
@@ -150,7 +152,7 @@ void FrmSalesInvoice::txtedit_Change()
     }
     MtrlHelp->setFormatString(kLookupHeadings);
     for (qsizetype n = 0; n < matches.size(); ++n) {
-        const ProductMatch &m = matches[n];
+        const document::ProductMatch &m = matches[n];
         const int row = int(n) + 1;
         MtrlHelp->setTextMatrix(row, 0, m.prdCode);
         MtrlHelp->setTextMatrix(row, 1, m.prdName);
@@ -195,7 +197,7 @@ void FrmSalesInvoice::takeProduct(int lookupRow)
     const QString code = MtrlHelp->TextMatrix(lookupRow, 0).trimmed();
     double price = 0;
     try {
-        price = GetPrdSalePrice(code);
+        price = shell::GetPrdSalePrice(code);
     } catch (const DbError &e) {
         showError(e.description());
         return;

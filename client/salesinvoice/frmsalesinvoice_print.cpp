@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QRadioButton>
 
+using shell::PubVar;
+
 namespace salesinvoice {
 
 namespace {

@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+using shell::PubVar;
+
 namespace salesinvoice {
 
 void FrmSalesInvoice::GetInvocieFile(qint64 numid)
@@ -84,7 +86,7 @@ void FrmSalesInvoice::showInvoice(const StoredInvoice &v, bool wholeHeader)
 
 bool FrmSalesInvoice::deleteAllowed()
 {
-    return !IsSaleClosed();
+    return !shell::IsSaleClosed();
 }
 
 void FrmSalesInvoice::del()
@@ -92,7 +94,7 @@ void FrmSalesInvoice::del()
     if (MsgBox(QStringLiteral("您确信作废该单据！"), MsgBoxButtons::OkCancel, MsgBoxIcon::None, member().caption) !=
         MsgBoxResult::Ok)
         return;
-    const qint64 id = DocumentForm::numberBoxValue(LabID->text());
+    const qint64 id = document::DocumentForm::numberBoxValue(LabID->text());
     if (id > 0) {
         try {
             switch (voidSalesInvoice(PubVar.ConnString, id)) {
@@ -116,12 +118,12 @@ void FrmSalesInvoice::del()
 
 void FrmSalesInvoice::postFromToolbar()
 {
-    if (IsSaleClosed())
+    if (shell::IsSaleClosed())
         return;
     if (MsgBox(QStringLiteral("该操作不可恢复您确信要记帐!"), MsgBoxButtons::OkCancel, MsgBoxIcon::None,
                member().caption) != MsgBoxResult::Ok)
         return;
-    const qint64 id = DocumentForm::numberBoxValue(LabID->text());
+    const qint64 id = document::DocumentForm::numberBoxValue(LabID->text());
     if (id <= 0 || fg2->Rows() <= 2 || Label9->text().isEmpty())
         return;
     switch (invoiceState(PubVar.ConnString, id)) {
@@ -161,7 +163,7 @@ void FrmSalesInvoice::SetAccToken(qint64 id)
                QStringLiteral("记账失败"));
         break;
     case PostInvoice::PeriodClosed:
-        tellPeriodClosed(ClosedSide::Sale);
+        shell::tellPeriodClosed(shell::ClosedSide::Sale);
         break;
     }
 }
@@ -178,7 +180,7 @@ bool FrmSalesInvoice::GetGoodsFlag()
 void FrmSalesInvoice::ModifyInvoice()
 {
     PrintCopy copy;
-    copy.invoiceId = DocumentForm::numberBoxValue(LabID->text());
+    copy.invoiceId = document::DocumentForm::numberBoxValue(LabID->text());
     copy.invoiceDate = dateText(DTP1->date());
     copy.emp = txtEmp->text();
     copy.remark = txtRemark->toPlainText();

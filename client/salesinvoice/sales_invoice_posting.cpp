@@ -49,7 +49,7 @@ InvoicePostingResult SalesInvoicePoster::post(qint64 invoiceId, const QString &c
     const double amount = roundHalfAway(doubleValue(header.value(3)), 6);
     header.finish();
     // The form's guard asked before; a month-end that closed the period since then refuses here.
-    if (closedForPosting(m_db, {ClosedSide::Sale}, year, period))
+    if (shell::closedForPosting(m_db, {shell::ClosedSide::Sale}, year, period))
         return {PostInvoice::PeriodClosed, {}};
 
     QSqlQuery &openItem = m_db.prepared(QStringLiteral("INSERT INTO InvoiceID_For_Fukuan (cstmid, Invoiceid, FpSUB, "

@@ -111,7 +111,7 @@ InvoiceCheck checkSalesInvoice(const SalesInvoiceEntry &e, SalesInvoice *invoice
         return c;
     if (InvoiceCheck c = checkDuplicates(e.rows); c.refusal != InvoiceRefusal::None)
         return c;
-    const std::optional<qint64> numid = readDocumentNumber(e.numberBox);
+    const std::optional<qint64> numid = document::readDocumentNumber(e.numberBox);
     if (e.freight.isEmpty() || e.sellerName.isEmpty() || e.address.isEmpty() || !numid || e.invoiceCode.isEmpty() ||
         e.rows.size() < 2)
         return refuse(InvoiceRefusal::Incomplete, QStringLiteral("请检查业务员，开票人，客户名栏数据是否齐全!"));

@@ -15,13 +15,18 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 
+using shell::PubVar;
+
+namespace settlement {
+
 using namespace purchaseinvoice;
 
 namespace {
 
 VoucherDescriptor purchaseSettlementDescriptor()
 {
-    VoucherDescriptor d = SettlementForm::settlementDescriptor(NumberedDocument::PurchaseSettlement, PartyKind::Vendor);
+    VoucherDescriptor d = SettlementForm::settlementDescriptor(document::NumberedDocument::PurchaseSettlement,
+                                                               masterdata::PartyKind::Vendor);
     d.deleteRefusal = QStringLiteral("该单据已经记帐或者作废!");
     d.deleteRefusesVoid = true;
     d.partyCodeCaption = QStringLiteral("供应商编码");
@@ -35,7 +40,7 @@ VoucherDescriptor purchaseSettlementDescriptor()
 } // namespace
 
 FrmAccPurInvoice::FrmAccPurInvoice(QWidget *parent)
-    : SettlementForm(toolbarMember(QStringLiteral("FrmAccPurInvoice")), purchaseSettlementDescriptor(), parent)
+    : SettlementForm(query::toolbarMember(QStringLiteral("FrmAccPurInvoice")), purchaseSettlementDescriptor(), parent)
 {
     TxtRemsub = balanceBox;
     TxtRemsub->setEnabled(false);
@@ -55,7 +60,7 @@ bool FrmAccPurInvoice::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == AccSub && event->type() == QEvent::FocusOut &&
         isClerkFocusOut(static_cast<QFocusEvent *>(event), AccSub))
-        FormatAmountBox(AccSub);
+        shell::FormatAmountBox(AccSub);
     return SettlementForm::eventFilter(watched, event);
 }
 
@@ -142,7 +147,9 @@ void FrmAccPurInvoice::Save()
 bool FrmAccPurInvoice::postLoaded(const VoucherKey &key)
 {
     refreshPrepaid();
-    if (IsPurClosed())
+    if (shell::IsPurClosed())
         return false;
     return postSettlementAndTell(key, member().caption);
 }
+
+} // namespace settlement

@@ -2,6 +2,8 @@
 
 #include "client/settlement/settlementform.h"
 
+namespace settlement {
+
 // The purchase settlement "采购结算": a posted purchase invoice of the vendor, settled in whole or in
 // part out of the vendor's prepaid balance. Posting lowers the invoice's open amount and the balance.
 class FrmAccPurInvoice : public SettlementForm {
@@ -30,3 +32,5 @@ private:
     // TxtSum: the vendor's open invoices, "0" when there are none.
     void showOpenInvoices(const QString &code);
 };
+
+} // namespace settlement

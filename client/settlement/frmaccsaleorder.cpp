@@ -13,13 +13,18 @@
 #include <QEvent>
 #include <QLineEdit>
 
+using shell::PubVar;
+
+namespace settlement {
+
 using namespace salesinvoice;
 
 namespace {
 
 VoucherDescriptor salesSettlementDescriptor()
 {
-    VoucherDescriptor d = SettlementForm::settlementDescriptor(NumberedDocument::SalesSettlement, PartyKind::Customer);
+    VoucherDescriptor d = SettlementForm::settlementDescriptor(document::NumberedDocument::SalesSettlement,
+                                                               masterdata::PartyKind::Customer);
     d.deleteRefusal = QStringLiteral("该单据已经记帐!");
     d.partyCodeCaption = QStringLiteral("客户编码");
     d.partyNameCaption = QStringLiteral("客户名称");
@@ -33,7 +38,7 @@ VoucherDescriptor salesSettlementDescriptor()
 } // namespace
 
 FrmAccSaleOrder::FrmAccSaleOrder(QWidget *parent)
-    : SettlementForm(toolbarMember(QStringLiteral("FrmAccSaleOrder")), salesSettlementDescriptor(), parent)
+    : SettlementForm(query::toolbarMember(QStringLiteral("FrmAccSaleOrder")), salesSettlementDescriptor(), parent)
 {
     invoicesub = balanceBox;
     invoicesub->setText(QStringLiteral("0.00"));
@@ -143,7 +148,9 @@ bool FrmAccSaleOrder::voided(bool changed)
 
 bool FrmAccSaleOrder::postLoaded(const VoucherKey &key)
 {
-    if (IsSaleClosed())
+    if (shell::IsSaleClosed())
         return false;
     return postSettlementAndTell(key, member().caption);
 }
+
+} // namespace settlement

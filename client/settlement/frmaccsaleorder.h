@@ -2,6 +2,8 @@
 
 #include "client/settlement/settlementform.h"
 
+namespace settlement {
+
 // The sales settlement "销售结算": a posted sales invoice of the customer, settled whole out of the
 // customer's pre-received balance. Posting lowers the balance and closes the invoice's open item.
 class FrmAccSaleOrder : public SettlementForm {
@@ -30,3 +32,5 @@ private:
     // TxtSum from the customer in VencherID; the balance, nothing when the customer has no row.
     std::optional<double> refreshPrereceived();
 };
+
+} // namespace settlement

@@ -5,21 +5,24 @@
 #include "platform/ui/formregistry.h"
 #include "platform/ui/twips.h"
 
-FrmCstmRemsub::FrmCstmRemsub(QWidget *parent) : ToolbarForm(toolbarMember(QStringLiteral("FrmCstmRemsub")), parent)
+namespace settlement {
+
+FrmCstmRemsub::FrmCstmRemsub(QWidget *parent)
+    : query::ToolbarForm(query::toolbarMember(QStringLiteral("FrmCstmRemsub")), parent)
 {
     resize(twips(8505), twips(5970));
 }
 
 void FrmCstmRemsub::GetVendLeaveGoods(const QString &cstmId)
 {
-    SearchClause clause;
+    query::SearchClause clause;
     clause.expression = QStringLiteral("VW_CstmHuiKRemSub.CSTMID");
-    clause.relation = SearchRelation::Equal;
+    clause.relation = query::SearchRelation::Equal;
     clause.value = cstmId.trimmed();
-    SearchCondition condition;
+    query::SearchCondition condition;
     condition.append(clause);
-    SearchWhere = condition;
-    SearchOrderBy = {};
+    query::SearchWhere = condition;
+    query::SearchOrderBy = {};
     ShowList();
 }
 
@@ -32,3 +35,5 @@ void showCustomerBalanceList(const QString &cstmId)
     if (auto *list = registry.form<FrmCstmRemsub>(QStringLiteral("FrmCstmRemsub")))
         list->GetVendLeaveGoods(cstmId);
 }
+
+} // namespace settlement

@@ -2,9 +2,11 @@
 
 #include "client/query/toolbarform.h"
 
+namespace settlement {
+
 // The customers' pre-received balances "客户预收余额表": money received in advance and not yet
 // settled, listed by a condition or, from the receipt and the sales settlement, for one customer.
-class FrmCstmRemsub : public ToolbarForm {
+class FrmCstmRemsub : public query::ToolbarForm {
     Q_OBJECT
 public:
     explicit FrmCstmRemsub(QWidget *parent = nullptr);
@@ -17,3 +19,5 @@ public:
 // Shows the list for one customer, as the receipt and the sales settlement do on a double click of their
 // balance box; nothing without a customer.
 void showCustomerBalanceList(const QString &cstmId);
+
+} // namespace settlement

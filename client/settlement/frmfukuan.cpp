@@ -15,14 +15,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+using shell::PubVar;
+
+namespace settlement {
+
 namespace {
 
 VoucherDescriptor paymentDescriptor()
 {
     VoucherDescriptor d;
-    d.document = NumberedDocument::VendorPayment;
+    d.document = document::NumberedDocument::VendorPayment;
     d.letter = QStringLiteral("P");
-    d.party = PartyKind::Vendor;
+    d.party = masterdata::PartyKind::Vendor;
     d.deleteRefusal = QStringLiteral("该单据已经记帐或者作废!");
     d.deleteRefusesVoid = true;
     d.dateCaption = QStringLiteral("单据日期");
@@ -48,7 +52,7 @@ void paintRed(QLineEdit *box)
 } // namespace
 
 FrmFuKuan::FrmFuKuan(QWidget *parent)
-    : VoucherForm(toolbarMember(QStringLiteral("FrmFuKuan")), paymentDescriptor(), parent)
+    : VoucherForm(query::toolbarMember(QStringLiteral("FrmFuKuan")), paymentDescriptor(), parent)
 {
     createControls();
     connectSignals();
@@ -87,7 +91,7 @@ bool FrmFuKuan::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == TxtFukuan && event->type() == QEvent::FocusOut &&
         isClerkFocusOut(static_cast<QFocusEvent *>(event), TxtFukuan))
-        FormatAmountBox(TxtFukuan);
+        shell::FormatAmountBox(TxtFukuan);
     else if (watched == TxtRemsub && event->type() == QEvent::MouseButtonRelease)
         refreshPrepaid();
     return VoucherForm::eventFilter(watched, event);
@@ -138,7 +142,7 @@ void FrmFuKuan::clearface()
 void FrmFuKuan::beforePostingQuestion()
 {
     refreshPrepaid();
-    FormatAmountBox(TxtFukuan);
+    shell::FormatAmountBox(TxtFukuan);
 }
 
 void FrmFuKuan::Save()
@@ -168,3 +172,5 @@ void FrmFuKuan::Save()
     v.remark = remark->toPlainText();
     saved(savePayment(PubVar.ConnString, v));
 }
+
+} // namespace settlement

@@ -4,6 +4,8 @@
 
 class QPlainTextEdit;
 
+namespace settlement {
+
 // The payment to a vendor "付款单": an amount paid, its payment type and a remark. Posting raises the
 // vendor's prepaid balance, which the purchase settlement later draws on.
 class FrmFuKuan : public VoucherForm {
@@ -34,3 +36,5 @@ private:
     // TxtRemsub from the vendor in VencherID.
     void refreshPrepaid();
 };
+
+} // namespace settlement

@@ -18,14 +18,18 @@
 
 #include <stdexcept>
 
+using shell::PubVar;
+
+namespace settlement {
+
 namespace {
 
 VoucherDescriptor receiptDescriptor()
 {
     VoucherDescriptor d;
-    d.document = NumberedDocument::CustomerReceipt;
+    d.document = document::NumberedDocument::CustomerReceipt;
     d.letter = QStringLiteral("H");
-    d.party = PartyKind::Customer;
+    d.party = masterdata::PartyKind::Customer;
     d.deleteRefusal = QStringLiteral("该单据已经记帐!");
     d.dateCaption = QStringLiteral("结算日期");
     d.codeCaption = QStringLiteral("结算单");
@@ -43,7 +47,7 @@ VoucherDescriptor receiptDescriptor()
 } // namespace
 
 Frmhuikuan::Frmhuikuan(QWidget *parent)
-    : VoucherForm(toolbarMember(QStringLiteral("Frmhuikuan")), receiptDescriptor(), parent)
+    : VoucherForm(query::toolbarMember(QStringLiteral("Frmhuikuan")), receiptDescriptor(), parent)
 {
     createControls();
     resize(twips(9945), twips(6600));
@@ -185,7 +189,9 @@ void Frmhuikuan::Save()
     v.cstmid = VencherID->text();
     v.pctime = PubVar.BusinessDate;
     v.lrMan = PubVar.OperatorName;
-    v.payType = SplitField(DataCombo1->currentText(), QStringLiteral("|"), 1);
+    v.payType = shell::SplitField(DataCombo1->currentText(), QStringLiteral("|"), 1);
     v.huikSub = *amount;
     saved(saveReceipt(PubVar.ConnString, v));
 }
+
+} // namespace settlement

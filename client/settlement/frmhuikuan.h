@@ -2,6 +2,8 @@
 
 #include "client/settlement/voucherform.h"
 
+namespace settlement {
+
 // The receipt from a customer "销售回款": an amount received and its receipt type. Posting raises the
 // customer's pre-received balance, which the sales settlement later consumes.
 class Frmhuikuan : public VoucherForm {
@@ -34,3 +36,5 @@ private:
     // The amount box's checks: false when its text is no number (told, and reset to "0.00").
     bool HuikSub_Check();
 };
+
+} // namespace settlement

@@ -14,20 +14,24 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using shell::PubVar;
+
+namespace settlement {
+
 namespace {
 
 const QString kAmountPattern = QStringLiteral("#,##0.00");
 
 } // namespace
 
-SettlementForm::SettlementForm(const ToolbarMember &member, const VoucherDescriptor &descriptor, QWidget *parent)
+SettlementForm::SettlementForm(const query::ToolbarMember &member, const VoucherDescriptor &descriptor, QWidget *parent)
     : VoucherForm(member, descriptor, parent)
 {
     createControls();
     connectSignals();
 }
 
-VoucherDescriptor SettlementForm::settlementDescriptor(NumberedDocument document, PartyKind party)
+VoucherDescriptor SettlementForm::settlementDescriptor(document::NumberedDocument document, masterdata::PartyKind party)
 {
     VoucherDescriptor d;
     d.document = document;
@@ -60,7 +64,7 @@ void SettlementForm::createControls()
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setReadOnly(true);
     place(Text2, QStringLiteral("结算发票"), 1560, 2280, 2535);
-    NavorelButton2 = makePickerButton(QStringLiteral("NavorelButton2"), Picture1);
+    NavorelButton2 = document::makePickerButton(QStringLiteral("NavorelButton2"), Picture1);
     NavorelButton2->move(Text2->geometry().right() + twips(30), Text2->y());
     TxtInvoiceSub = new QLineEdit(Picture1);
     TxtInvoiceSub->setObjectName(QStringLiteral("TxtInvoiceSub"));
@@ -79,19 +83,20 @@ void SettlementForm::createControls()
                           1095, 375);
     Command2->hide();
 
-    P_Vendor = placeTwips(new LookupPanel(QStringLiteral("P_Vendor"), QStringLiteral("Label11"),
-                                          QStringLiteral("[待结算发票助选栏]"), QStringLiteral("Msg_Vendor"), this),
-                          240, 3240, 4815, 2835);
+    P_Vendor =
+        placeTwips(new document::LookupPanel(QStringLiteral("P_Vendor"), QStringLiteral("Label11"),
+                                             QStringLiteral("[待结算发票助选栏]"), QStringLiteral("Msg_Vendor"), this),
+                   240, 3240, 4815, 2835);
     Msg_Vendor = P_Vendor->grid();
-    NavorelButton3 = makeCloseButton(QStringLiteral("NavorelButton3"), P_Vendor);
+    NavorelButton3 = document::makeCloseButton(QStringLiteral("NavorelButton3"), P_Vendor);
     NavorelButton3->move(P_Vendor->width() - NavorelButton3->width() - twips(45), twips(30));
     P_Vendor->hide();
 }
 
 void SettlementForm::connectSignals()
 {
-    connect(NavorelButton2, &NavorelButton::Click, this, &SettlementForm::NavorelButton2_Click);
-    connect(NavorelButton3, &NavorelButton::Click, P_Vendor, &QWidget::hide);
+    connect(NavorelButton2, &Navorel::NavorelButton::Click, this, &SettlementForm::NavorelButton2_Click);
+    connect(NavorelButton3, &Navorel::NavorelButton::Click, P_Vendor, &QWidget::hide);
     connect(Msg_Vendor, &FlexGrid::Click, this, &SettlementForm::Msg_Vendor_Click);
     connect(Command1, &QPushButton::clicked, this, &SettlementForm::Command1_Click);
 }
@@ -138,7 +143,7 @@ void SettlementForm::NavorelButton2_Click()
         Msg_Vendor->setTextMatrix(row, 3, QString::number(invoice.id));
         Msg_Vendor->setRows(row + 2);
     }
-    FormatGridHeader(Msg_Vendor, this);
+    shell::FormatGridHeader(Msg_Vendor, this);
     Msg_Vendor->setColWidth(3, 0);
 }
 
@@ -216,3 +221,5 @@ std::optional<SettlementVoucher> SettlementForm::completeVoucher() const
     v.lrMan = PubVar.OperatorName;
     return v;
 }
+
+} // namespace settlement

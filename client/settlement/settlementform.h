@@ -9,7 +9,11 @@
 #include <optional>
 
 class FlexGrid;
+namespace document {
 class LookupPanel;
+}
+
+namespace settlement {
 
 // The frame of the two settlement vouchers: a posted invoice of the party, picked from the open-invoice
 // panel P_Vendor, settled out of the party's balance. The pick is kept beside the boxes, so a save
@@ -18,23 +22,23 @@ class LookupPanel;
 class SettlementForm : public VoucherForm {
     Q_OBJECT
 public:
-    SettlementForm(const ToolbarMember &member, const VoucherDescriptor &descriptor, QWidget *parent = nullptr);
+    SettlementForm(const query::ToolbarMember &member, const VoucherDescriptor &descriptor, QWidget *parent = nullptr);
 
     void clearface() override;
 
     // What both settlements fix of the frame: letter "A", captions, the amount box and the layout.
-    static VoucherDescriptor settlementDescriptor(NumberedDocument document, PartyKind party);
+    static VoucherDescriptor settlementDescriptor(document::NumberedDocument document, masterdata::PartyKind party);
 
     QLineEdit *Text2 = nullptr; // the invoice's number
-    NavorelButton *NavorelButton2 = nullptr;
+    Navorel::NavorelButton *NavorelButton2 = nullptr;
     QLabel *Label12 = nullptr;          // the invoice's id, hidden
     QLineEdit *TxtInvoiceSub = nullptr; // the invoice's open amount
     QLineEdit *AccSub = nullptr;        // the amount settled
     QPushButton *Command1 = nullptr;    // "查看发票"
     QPushButton *Command2 = nullptr;    // "查看配货", hidden
-    LookupPanel *P_Vendor = nullptr;
+    document::LookupPanel *P_Vendor = nullptr;
     FlexGrid *Msg_Vendor = nullptr;
-    NavorelButton *NavorelButton3 = nullptr;
+    Navorel::NavorelButton *NavorelButton3 = nullptr;
 
 protected:
     // The picked invoice, or the loaded voucher's.
@@ -65,7 +69,7 @@ protected:
     // The invoice's own form, shown, when the clerk holds its right.
     template <class Form> Form *openInvoiceForm(const QString &name)
     {
-        if (!HasRight(name))
+        if (!shell::HasRight(name))
             return nullptr;
         FormRegistry::instance().show(name);
         return FormRegistry::instance().form<Form>(name);
@@ -82,3 +86,5 @@ private:
     std::optional<PickedInvoice> m_picked;
     QList<OpenInvoice> m_listed; // the picker's rows, from grid row 1 on
 };
+
+} // namespace settlement

@@ -7,6 +7,8 @@
 #include "client/settlement/frmhuikuan.h"
 #include "platform/ui/formregistry.h"
 
+namespace settlement {
+
 void registerSettlementForms()
 {
     FormRegistry &registry = FormRegistry::instance();
@@ -19,3 +21,5 @@ void registerSettlementForms()
     registry.registerForm(QStringLiteral("FrmCstmRemsub"), FormRegistry::Kind::MdiChild,
                           [] { return new FrmCstmRemsub; });
 }
+
+} // namespace settlement

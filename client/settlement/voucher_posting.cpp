@@ -3,6 +3,8 @@
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
 
+namespace settlement {
+
 namespace {
 
 const QString kYes = QStringLiteral("Y");
@@ -16,13 +18,13 @@ struct BalanceRoute {
     QString balanceKey;
 };
 
-BalanceRoute routeOf(NumberedDocument document)
+BalanceRoute routeOf(document::NumberedDocument document)
 {
     switch (document) {
-    case NumberedDocument::VendorPayment:
+    case document::NumberedDocument::VendorPayment:
         return {QStringLiteral("VencherID"), QStringLiteral("sub"), QStringLiteral("pur_vencher_remsub"),
                 QStringLiteral("VencherID")};
-    case NumberedDocument::CustomerReceipt:
+    case document::NumberedDocument::CustomerReceipt:
         return {QStringLiteral("cstmid"), QStringLiteral("HuikSub"), QStringLiteral("cstm_huik_remsub"),
                 QStringLiteral("cstmid")};
     default:
@@ -52,7 +54,7 @@ int changedRows(Db &db, const QString &sql, const QVariantList &values)
 bool stampVoucher(Db &db, const VoucherKey &key, const QString &checkMan)
 {
     return changedRows(db,
-                       QStringLiteral("UPDATE ") + numberedTable(key.document) +
+                       QStringLiteral("UPDATE ") + document::numberedTable(key.document) +
                            QStringLiteral(" SET CheckFlag = ?, checkman = ? WHERE iyear = ? AND iperiod = ? AND "
                                           "numid = ? AND flag = ? AND CheckFlag = ?"),
                        QVariantList{kYes, checkMan} + keyValues(key) + QVariantList{kYes, kNo}) > 0;
@@ -61,9 +63,9 @@ bool stampVoucher(Db &db, const VoucherKey &key, const QString &checkMan)
 // The stored voucher's columns, named from the code.
 QVariantList storedVoucher(Db &db, const VoucherKey &key, const QString &columns, int count)
 {
-    QSqlQuery &row =
-        db.prepared(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + numberedTable(key.document) +
-                    QStringLiteral(" WHERE iyear = ? AND iperiod = ? AND numid = ?"));
+    QSqlQuery &row = db.prepared(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") +
+                                 document::numberedTable(key.document) +
+                                 QStringLiteral(" WHERE iyear = ? AND iperiod = ? AND numid = ?"));
     bindValues(row, keyValues(key));
     execOrThrow(row);
     if (!row.next())
@@ -122,7 +124,7 @@ SettlementPoster::SettlementPoster(Db &db) : m_db(db) {}
 
 PostSettlement SettlementPoster::postPurchase(const VoucherKey &key, const QString &checkMan)
 {
-    if (key.document != NumberedDocument::PurchaseSettlement)
+    if (key.document != document::NumberedDocument::PurchaseSettlement)
         throw DbError(QStringLiteral("该单据不能这样记账"));
     if (!stampVoucher(m_db, key, checkMan))
         return PostSettlement::VoidOrPosted;
@@ -173,7 +175,7 @@ PostSettlement SettlementPoster::postPurchase(const VoucherKey &key, const QStri
 
 PostSettlement SettlementPoster::postSales(const VoucherKey &key, const QString &checkMan)
 {
-    if (key.document != NumberedDocument::SalesSettlement)
+    if (key.document != document::NumberedDocument::SalesSettlement)
         throw DbError(QStringLiteral("该单据不能这样记账"));
     if (!stampVoucher(m_db, key, checkMan))
         return PostSettlement::VoidOrPosted;
@@ -238,3 +240,5 @@ PostSettlement postSalesSettlement(const QString &connString, const VoucherKey &
 {
     return postSettlement(connString, [&](SettlementPoster &p) { return p.postSales(key, checkMan); });
 }
+
+} // namespace settlement

@@ -6,6 +6,8 @@
 
 class Db;
 
+namespace settlement {
+
 // Posting a payment or a receipt: the stamp on the voucher, then its amount into the party's balance
 // (the vendor's prepaid, the customer's pre-received), which has no lower bound. Posting a settlement:
 // the stamp, then its amount off the invoice's open item and off the party's balance, neither of
@@ -67,3 +69,5 @@ private:
 // throws DbError.
 PostSettlement postPurchaseSettlement(const QString &connString, const VoucherKey &key, const QString &checkMan);
 PostSettlement postSalesSettlement(const QString &connString, const VoucherKey &key, const QString &checkMan);
+
+} // namespace settlement

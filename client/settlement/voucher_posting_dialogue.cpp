@@ -6,13 +6,17 @@
 #include "platform/db/db.h"
 #include "platform/ui/msgbox.h"
 
+using shell::PubVar;
+
+namespace settlement {
+
 bool postSettlementAndTell(const VoucherKey &key, const QString &caption)
 {
     const auto tell = [&caption](const QString &text, MsgBoxIcon icon) {
         MsgBox(text, MsgBoxButtons::Ok, icon, caption);
     };
     try {
-        const PostSettlement result = key.document == NumberedDocument::PurchaseSettlement
+        const PostSettlement result = key.document == document::NumberedDocument::PurchaseSettlement
                                           ? postPurchaseSettlement(PubVar.ConnString, key, PubVar.OperatorName)
                                           : postSalesSettlement(PubVar.ConnString, key, PubVar.OperatorName);
         switch (result) {
@@ -44,8 +48,8 @@ bool postSettlementAndTell(const VoucherKey &key, const QString &caption)
 bool askAndPostVoucher(const VoucherKey &key, const QString &caption, const std::function<void()> &beforeQuestion)
 {
     try {
-        const bool payment = key.document == NumberedDocument::VendorPayment;
-        if (payment && IsPurClosed())
+        const bool payment = key.document == document::NumberedDocument::VendorPayment;
+        if (payment && shell::IsPurClosed())
             return false;
         if (beforeQuestion)
             beforeQuestion();
@@ -62,3 +66,5 @@ bool askAndPostVoucher(const VoucherKey &key, const QString &caption, const std:
     }
     return false;
 }
+
+} // namespace settlement

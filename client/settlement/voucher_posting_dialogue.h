@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace settlement {
+
 // The clerk's side of a settlement's posting, after the form's period guard: the posting and its
 // message, titled with the form's caption. True when the voucher was posted.
 bool postSettlementAndTell(const VoucherKey &key, const QString &caption);
@@ -14,3 +16,5 @@ bool postSettlementAndTell(const VoucherKey &key, const QString &caption);
 // then its question; the receipt asks neither. Then the posting and its message, titled with the
 // form's caption. True when the voucher was posted.
 bool askAndPostVoucher(const VoucherKey &key, const QString &caption, const std::function<void()> &beforeQuestion = {});
+
+} // namespace settlement

@@ -3,6 +3,8 @@
 #include "platform/db/db.h"
 #include "platform/db/rows.h"
 
+namespace settlement {
+
 namespace {
 
 const QString kYes = QStringLiteral("Y");
@@ -15,20 +17,20 @@ struct LoadView {
     QString columns;
 };
 
-LoadView loadView(NumberedDocument document)
+LoadView loadView(document::NumberedDocument document)
 {
     const QString common = QStringLiteral("Sub, Flag, checkFlag, checkman");
     switch (document) {
-    case NumberedDocument::VendorPayment:
+    case document::NumberedDocument::VendorPayment:
         return {QStringLiteral("vw_pur_fukuan_detail"), QStringLiteral("fkCode, VencherID, VencherName, ") + common +
                                                             QStringLiteral(", PayClassName, remark, lrman")};
-    case NumberedDocument::CustomerReceipt:
+    case document::NumberedDocument::CustomerReceipt:
         return {QStringLiteral("vw_salepay_detailid"),
                 QStringLiteral("paycode, cstmid, cstmname, HuikSub, Flag, checkFlag, checkman")};
-    case NumberedDocument::PurchaseSettlement:
+    case document::NumberedDocument::PurchaseSettlement:
         return {QStringLiteral("vw_pur_acc_detail"), QStringLiteral("PayCode, VencherID, VencherName, ") + common +
                                                          QStringLiteral(", PurInvoiceID, PurInvoiceIDTrue")};
-    case NumberedDocument::SalesSettlement:
+    case document::NumberedDocument::SalesSettlement:
         return {QStringLiteral("vw_sale_acc_detail"),
                 QStringLiteral("AccCode, cstmid, CstmName, ") + common + QStringLiteral(", InvoiceID, InvoiceCode")};
     default:
@@ -52,7 +54,8 @@ SaveVoucher insertVoucher(const QString &connString, const VoucherKey &key, cons
     Db conn(connString);
     try {
         Transaction tx(conn);
-        if (!conn.scalar(QStringLiteral("SELECT 1 FROM ") + numberedTable(key.document) + kKeyCondition, keyValues(key))
+        if (!conn.scalar(QStringLiteral("SELECT 1 FROM ") + document::numberedTable(key.document) + kKeyCondition,
+                         keyValues(key))
                  .isNull())
             return SaveVoucher::NumberTaken;
         conn.exec(insert, values);
@@ -87,12 +90,12 @@ QList<OpenInvoice> openInvoices(const QString &connString, const QString &sql, c
     });
 }
 
-SaveVoucher saveSettlement(const QString &connString, NumberedDocument document, const QString &columns,
+SaveVoucher saveSettlement(const QString &connString, document::NumberedDocument document, const QString &columns,
                            const SettlementVoucher &v)
 {
     return insertVoucher(
         connString, {document, v.iyear, v.iperiod, v.numid},
-        QStringLiteral("INSERT INTO ") + numberedTable(document) + QStringLiteral(" (") + columns +
+        QStringLiteral("INSERT INTO ") + document::numberedTable(document) + QStringLiteral(" (") + columns +
             QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {v.iyear, v.iperiod, v.numid, v.code.trimmed(), v.invoiceId, v.party.trimmed(), v.pctime, v.sub, v.lrMan});
 }
@@ -110,7 +113,7 @@ QList<TypeEntry> typeEntries(const QString &connString, const QString &sql)
 
 SaveVoucher savePayment(const QString &connString, const PaymentVoucher &v)
 {
-    return insertVoucher(connString, {NumberedDocument::VendorPayment, v.iyear, v.iperiod, v.numid},
+    return insertVoucher(connString, {document::NumberedDocument::VendorPayment, v.iyear, v.iperiod, v.numid},
                          QStringLiteral("INSERT INTO Pur_Fukuan_detail (iyear, iperiod, numid, FKCode, payclass, "
                                         "VencherID, pctime, sub, LRMan, remark) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                          {v.iyear, v.iperiod, v.numid, v.fkCode.trimmed(), v.payclass, v.vencherId.trimmed(), v.pctime,
@@ -119,7 +122,7 @@ SaveVoucher savePayment(const QString &connString, const PaymentVoucher &v)
 
 SaveVoucher saveReceipt(const QString &connString, const ReceiptVoucher &v)
 {
-    return insertVoucher(connString, {NumberedDocument::CustomerReceipt, v.iyear, v.iperiod, v.numid},
+    return insertVoucher(connString, {document::NumberedDocument::CustomerReceipt, v.iyear, v.iperiod, v.numid},
                          QStringLiteral("INSERT INTO HuiKuanDetail (iyear, iperiod, numid, PayCode, cstmid, pctime, "
                                         "LRMan, PayType, HuikSub) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                          {v.iyear, v.iperiod, v.numid, v.payCode.trimmed(), v.cstmid.trimmed(), v.pctime, v.lrMan,
@@ -128,14 +131,14 @@ SaveVoucher saveReceipt(const QString &connString, const ReceiptVoucher &v)
 
 SaveVoucher savePurchaseSettlement(const QString &connString, const SettlementVoucher &v)
 {
-    return saveSettlement(connString, NumberedDocument::PurchaseSettlement,
+    return saveSettlement(connString, document::NumberedDocument::PurchaseSettlement,
                           QStringLiteral("iyear, iperiod, numid, PayCode, PurInvoiceID, VencherID, pctime, SUB, lrman"),
                           v);
 }
 
 SaveVoucher saveSalesSettlement(const QString &connString, const SettlementVoucher &v)
 {
-    return saveSettlement(connString, NumberedDocument::SalesSettlement,
+    return saveSettlement(connString, document::NumberedDocument::SalesSettlement,
                           QStringLiteral("iyear, iperiod, numid, AccCode, InvoiceID, cstmid, pctime, Sub, LRMan"), v);
 }
 
@@ -158,13 +161,13 @@ std::optional<StoredVoucher> loadVoucher(const QString &connString, const Vouche
         v->checkFlag = textValue(q.value(5));
         v->checkman = textValue(q.value(6));
         switch (key.document) {
-        case NumberedDocument::VendorPayment:
+        case document::NumberedDocument::VendorPayment:
             v->typeName = textValue(q.value(7));
             v->remark = textValue(q.value(8));
             v->maker = textValue(q.value(9));
             break;
-        case NumberedDocument::PurchaseSettlement:
-        case NumberedDocument::SalesSettlement:
+        case document::NumberedDocument::PurchaseSettlement:
+        case document::NumberedDocument::SalesSettlement:
             v->invoiceId = intValue(q.value(7));
             v->invoiceNumber = textValue(q.value(8));
             break;
@@ -179,7 +182,7 @@ std::optional<StoredVoucher> loadVoucher(const QString &connString, const Vouche
 bool voucherOpen(const QString &connString, const VoucherKey &key)
 {
     Db conn(connString);
-    return !conn.scalar(QStringLiteral("SELECT 1 FROM ") + numberedTable(key.document) + kKeyCondition +
+    return !conn.scalar(QStringLiteral("SELECT 1 FROM ") + document::numberedTable(key.document) + kKeyCondition +
                             QStringLiteral(" AND CheckFlag = ? AND flag = ?"),
                         keyValues(key) + QVariantList{kNo, kYes})
                 .isNull();
@@ -188,9 +191,9 @@ bool voucherOpen(const QString &connString, const VoucherKey &key)
 bool voidVoucher(const QString &connString, const VoucherKey &key)
 {
     Db conn(connString);
-    QSqlQuery &q =
-        conn.prepared(QStringLiteral("UPDATE ") + numberedTable(key.document) + QStringLiteral(" SET flag = ?") +
-                      kKeyCondition + QStringLiteral(" AND flag = ? AND CheckFlag = ?"));
+    QSqlQuery &q = conn.prepared(QStringLiteral("UPDATE ") + document::numberedTable(key.document) +
+                                 QStringLiteral(" SET flag = ?") + kKeyCondition +
+                                 QStringLiteral(" AND flag = ? AND CheckFlag = ?"));
     return changed(q, QVariantList{kNo} + keyValues(key) + QVariantList{kYes, kNo});
 }
 
@@ -257,3 +260,5 @@ QList<TypeEntry> receiptTypeEntries(const QString &connString)
 {
     return typeEntries(connString, QStringLiteral("SELECT id, PayclassCode, PayClassName FROM B_Payclass ORDER BY id"));
 }
+
+} // namespace settlement

@@ -7,12 +7,14 @@
 
 #include <optional>
 
+namespace settlement {
+
 // The database work of the payment, receipt and settlement vouchers. Each function opens its own connection on
 // the ConnString; a database failure throws DbError, a refusal is the return value.
 
 // A voucher by its key: the table's document, the year, the period and the number.
 struct VoucherKey {
-    NumberedDocument document = NumberedDocument::VendorPayment;
+    document::NumberedDocument document = document::NumberedDocument::VendorPayment;
     int iyear = 0;
     int iperiod = 0;
     qint64 numid = 0;
@@ -118,3 +120,5 @@ struct TypeEntry {
 QString typeEntryText(qint64 id, const QString &code, const QString &name);
 QList<TypeEntry> paymentTypeEntries(const QString &connString); // B_FukuanClass
 QList<TypeEntry> receiptTypeEntries(const QString &connString); // B_Payclass
+
+} // namespace settlement

@@ -26,6 +26,10 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
+using shell::PubVar;
+
+namespace settlement {
+
 namespace {
 
 constexpr int kBodyTop = 600;
@@ -61,8 +65,8 @@ QLineEdit *box(const QString &name, QWidget *parent)
 
 } // namespace
 
-VoucherForm::VoucherForm(const ToolbarMember &member, const VoucherDescriptor &descriptor, QWidget *parent)
-    : ToolbarForm(member, parent), m_descriptor(descriptor)
+VoucherForm::VoucherForm(const query::ToolbarMember &member, const VoucherDescriptor &descriptor, QWidget *parent)
+    : query::ToolbarForm(member, parent), m_descriptor(descriptor)
 {
     // Only focus the clerk moves into the number box starts a new voucher.
     watchClerkFocus();
@@ -117,7 +121,7 @@ void VoucherForm::createControls()
           m_descriptor.balanceLeft == kLeftColumn ? kWideBox : kNarrowBox);
     place(DrawMan, QStringLiteral("制单人"), kRightColumn, m_descriptor.drawManTop, kNarrowBox);
 
-    NavorelButton1 = makePickerButton(QStringLiteral("NavorelButton1"), Picture1);
+    NavorelButton1 = document::makePickerButton(QStringLiteral("NavorelButton1"), Picture1);
     NavorelButton1->move(VencherID->geometry().right() + twips(30), VencherID->y());
 
     auto *line = new QFrame(Picture1);
@@ -143,8 +147,9 @@ void VoucherForm::createControls()
     Command3 = placeTwips(new QPushButton(QStringLiteral("记账"), Picture1), QStringLiteral("Command3"), 7440, 5040,
                           1095, 375);
 
-    part5 = placeTwips(new PartyTreePicker(m_descriptor.party, QStringLiteral("Label10"), VencherID, VencherName, this),
-                       4560, 1800, 5160, 3195);
+    part5 = placeTwips(
+        new document::PartyTreePicker(m_descriptor.party, QStringLiteral("Label10"), VencherID, VencherName, this),
+        4560, 1800, 5160, 3195);
 
     // The list lies over the inputs.
     MsgFind->raise();
@@ -171,9 +176,9 @@ void VoucherForm::connectSignals()
     TxtID->installEventFilter(this);
     if (DataCombo1)
         DataCombo1->lineEdit()->installEventFilter(this);
-    connect(NavorelButton1, &NavorelButton::Click, this, &VoucherForm::NavorelButton1_Click);
+    connect(NavorelButton1, &Navorel::NavorelButton::Click, this, &VoucherForm::NavorelButton1_Click);
     connect(Command3, &QPushButton::clicked, this, &VoucherForm::Command3_Click);
-    connect(part5, &PartyTreePicker::picked, this, [this](const QString &code) { showPickedBalances(code); });
+    connect(part5, &document::PartyTreePicker::picked, this, [this](const QString &code) { showPickedBalances(code); });
 }
 
 void VoucherForm::Form_Load()
@@ -181,7 +186,7 @@ void VoucherForm::Form_Load()
     Command3->hide();
     DTPicker1->setDate(parseDate(PubVar.BusinessDate));
     MsgFind->hide();
-    SearchWhere.clear();
+    query::SearchWhere.clear();
     DrawMan->setText(PubVar.OperatorName);
     loadvend();
     Label14->hide();
@@ -190,7 +195,7 @@ void VoucherForm::Form_Load()
 
 void VoucherForm::showEvent(QShowEvent *event)
 {
-    ToolbarForm::showEvent(event);
+    query::ToolbarForm::showEvent(event);
     // Inside the main window the form is activated through its sub-window.
     if (!m_activationHooked) {
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
@@ -236,16 +241,16 @@ void VoucherForm::NavorelButton1_Click()
 
 void VoucherForm::DataCombo1_DblClick()
 {
-    showMasterDataForm(typeEditor());
+    masterdata::showMasterDataForm(typeEditor());
 }
 
 void VoucherForm::Getcode()
 {
     try {
         const qint64 numid =
-            nextDocumentNumber(PubVar.ConnString, m_descriptor.document, PubVar.CurYear, PubVar.CurPeriod);
+            document::nextDocumentNumber(PubVar.ConnString, m_descriptor.document, PubVar.CurYear, PubVar.CurPeriod);
         TxtID->setText(QString::number(numid));
-        AccCode->setText(documentCode(m_descriptor.letter, PubVar.CurYear, PubVar.CurPeriod, numid));
+        AccCode->setText(document::documentCode(m_descriptor.letter, PubVar.CurYear, PubVar.CurPeriod, numid));
     } catch (const DbError &e) {
         tell(e.description());
     }
@@ -300,7 +305,7 @@ VoucherKey VoucherForm::keyOf(qint64 numid) const
 
 std::optional<qint64> VoucherForm::numberForSave() const
 {
-    return DocumentForm::strictDocumentNumber(TxtID->text());
+    return document::DocumentForm::strictDocumentNumber(TxtID->text());
 }
 
 void VoucherForm::GetID(qint64 numid)
@@ -338,7 +343,7 @@ void VoucherForm::GetID(qint64 numid)
 void VoucherForm::loadPickedRow(const QString &key)
 {
     TxtID->setText(key);
-    GetID(DocumentForm::numberBoxValue(key));
+    GetID(document::DocumentForm::numberBoxValue(key));
 }
 
 bool VoucherForm::deleteAllowed()
@@ -420,7 +425,7 @@ bool VoucherForm::eventFilter(QObject *watched, QEvent *event)
                 return true;
             if (ascii == vbKey::Return) {
                 if (!TxtID->text().isEmpty())
-                    GetID(DocumentForm::numberBoxValue(TxtID->text()));
+                    GetID(document::DocumentForm::numberBoxValue(TxtID->text()));
                 return true;
             }
             break;
@@ -431,5 +436,7 @@ bool VoucherForm::eventFilter(QObject *watched, QEvent *event)
     } else if (DataCombo1 && watched == DataCombo1->lineEdit() && event->type() == QEvent::MouseButtonDblClick) {
         DataCombo1_DblClick();
     }
-    return ToolbarForm::eventFilter(watched, event);
+    return query::ToolbarForm::eventFilter(watched, event);
 }
+
+} // namespace settlement

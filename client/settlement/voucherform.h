@@ -8,20 +8,26 @@
 
 #include <optional>
 
+namespace Navorel {
 class NavorelButton;
+}
+namespace document {
 class PartyTreePicker;
+}
 class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace settlement {
+
 // What a voucher form fixes about the frame beyond its toolbar row: its table, letter and party,
 // its delete refusal and the captions and names of its own boxes.
 struct VoucherDescriptor {
-    NumberedDocument document = NumberedDocument::VendorPayment;
+    document::NumberedDocument document = document::NumberedDocument::VendorPayment;
     QString letter;
-    PartyKind party = PartyKind::Vendor;
+    masterdata::PartyKind party = masterdata::PartyKind::Vendor;
     QString deleteRefusal;          // "删除" on a posted voucher
     bool deleteRefusesVoid = false; // ... and on a void one
     QString dateCaption;
@@ -50,10 +56,10 @@ struct VoucherDescriptor {
 // then posted or voided. It lays out the common boxes, draws numbers, loads a voucher by number or
 // from the list, switches between entry and view mode, voids, and posts the loaded voucher once.
 // A member adds its own boxes, checks and save.
-class VoucherForm : public ToolbarForm {
+class VoucherForm : public query::ToolbarForm {
     Q_OBJECT
 public:
-    VoucherForm(const ToolbarMember &member, const VoucherDescriptor &descriptor, QWidget *parent = nullptr);
+    VoucherForm(const query::ToolbarMember &member, const VoucherDescriptor &descriptor, QWidget *parent = nullptr);
 
     const VoucherDescriptor &descriptor() const { return m_descriptor; }
 
@@ -71,7 +77,7 @@ public:
     QLineEdit *TxtID = nullptr;
     QLineEdit *AccCode = nullptr;
     QLineEdit *VencherID = nullptr;
-    NavorelButton *NavorelButton1 = nullptr;
+    Navorel::NavorelButton *NavorelButton1 = nullptr;
     QLineEdit *VencherName = nullptr;
     QLineEdit *TxtSum = nullptr;
     QLineEdit *balanceBox = nullptr; // TxtRemsub or invoicesub
@@ -83,7 +89,7 @@ public:
     QLabel *Label14 = nullptr; // "废"
     QLabel *Label21 = nullptr; // "该单据已记帐"
     QPushButton *Command3 = nullptr;
-    PartyTreePicker *part5 = nullptr;
+    document::PartyTreePicker *part5 = nullptr;
 
 protected:
     void del() override;
@@ -146,3 +152,5 @@ private:
     std::optional<VoucherKey> m_loaded; // the valid unposted voucher shown, for posting
     bool m_activationHooked = false;
 };
+
+} // namespace settlement

@@ -23,6 +23,10 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 
+using shell::PubVar;
+
+namespace stock {
+
 namespace {
 
 const QString kCaption = QStringLiteral("[库房盘点]");
@@ -70,7 +74,7 @@ void paintBlue(QWidget *w)
 
 } // namespace
 
-Frm_PrdPd::Frm_PrdPd(QWidget *parent) : ToolbarForm(toolbarMember(QStringLiteral("Frm_PrdPd")), parent)
+Frm_PrdPd::Frm_PrdPd(QWidget *parent) : query::ToolbarForm(query::toolbarMember(QStringLiteral("Frm_PrdPd")), parent)
 {
     openAtTopLeft();
     createControls();
@@ -127,7 +131,7 @@ void Frm_PrdPd::createControls()
     Msg_Detail->setObjectName(QStringLiteral("Msg_Detail"));
     Msg_Detail->setFixedCols(0);
     Msg_Detail->setFixedRows(1);
-    Txt_Edit = new FloatingCellEditor(QStringLiteral("Txt_Edit"), Pic_Detail);
+    Txt_Edit = new document::FloatingCellEditor(QStringLiteral("Txt_Edit"), Pic_Detail);
     QFont editFont(QStringLiteral("宋体"));
     editFont.setPointSizeF(10.5);
     Txt_Edit->setFont(editFont);
@@ -151,7 +155,7 @@ void Frm_PrdPd::connectSignals()
 
 void Frm_PrdPd::resizeEvent(QResizeEvent *event)
 {
-    ToolbarForm::resizeEvent(event);
+    query::ToolbarForm::resizeEvent(event);
     const int w = width();
     Pic_Master->setGeometry(0, twips(kMasterTop), w, twips(kMasterHeight));
     const int detailTop = twips(kMasterTop + kMasterHeight);
@@ -168,7 +172,7 @@ void Frm_PrdPd::Form_Load()
     Txt_Responsor->setText(PubVar.OperatorName);
     ProgressBar1->hide();
     MsgFind->hide();
-    SearchWhere.clear();
+    query::SearchWhere.clear();
     DTP_Date->setDate(parseDate(PubVar.BusinessDate));
     Msg_Detail->setCols(kColumns);
     emptyDetailGrid();
@@ -235,7 +239,7 @@ void Frm_PrdPd::Combo1_Click()
             Msg_Detail->setMergeCol(c, true);
     }
     ProgressBar1->hide();
-    FormatGridHeader(Msg_Detail, this);
+    shell::FormatGridHeader(Msg_Detail, this);
 }
 
 bool Frm_PrdPd::Msg_Detail_KeyPress(int keyAscii)
@@ -358,9 +362,11 @@ bool Frm_PrdPd::eventFilter(QObject *watched, QEvent *event)
                              !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
         rewrite = !plainF8 && (w == this || isAncestorOf(w));
     }
-    const bool handled = ToolbarForm::eventFilter(watched, event);
+    const bool handled = query::ToolbarForm::eventFilter(watched, event);
     // The person responsible is always the operator, whatever a key did.
     if (rewrite)
         Txt_Responsor->setText(PubVar.OperatorName);
     return handled;
 }
+
+} // namespace stock

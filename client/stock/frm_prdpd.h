@@ -3,20 +3,25 @@
 #include "client/query/toolbarform.h"
 #include "platform/ui/msgbox.h"
 
+namespace document {
 class FloatingCellEditor;
+}
 class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
+
+namespace stock {
+
 class TypedKeyGridEditor;
 
 // "[库房盘点]": one count of one warehouse in the current period against its book quantities. A pick
 // of the warehouse numbers the document and lists the products the warehouse holds; the clerk types
 // the counts over the book quantities; the save stores the count, replacing an earlier count of the
 // same warehouse and period.
-class Frm_PrdPd : public ToolbarForm {
+class Frm_PrdPd : public query::ToolbarForm {
     Q_OBJECT
 public:
     explicit Frm_PrdPd(QWidget *parent = nullptr);
@@ -35,7 +40,7 @@ public:
     QPlainTextEdit *Txt_Remark = nullptr;
     QWidget *Pic_Detail = nullptr;
     FlexGrid *Msg_Detail = nullptr;
-    FloatingCellEditor *Txt_Edit = nullptr;
+    document::FloatingCellEditor *Txt_Edit = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     TypedKeyGridEditor *gridEditor = nullptr;
 
@@ -57,3 +62,5 @@ private:
     QString duplicateRows() const;
     void tell(const QString &text, MsgBoxIcon icon, const QString &title) const;
 };
+
+} // namespace stock

@@ -23,6 +23,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+using shell::PubVar;
+
+namespace stock {
+
 namespace {
 
 const QString kDetailHeadings =
@@ -61,7 +65,8 @@ void refill(QComboBox *picker, const QList<TransferWarehouse> &warehouses)
 
 } // namespace
 
-Frm_PrdYi::Frm_PrdYi(QWidget *parent) : DocumentForm(toolbarMember(QStringLiteral("Frm_PrdYi")), parent)
+Frm_PrdYi::Frm_PrdYi(QWidget *parent)
+    : document::DocumentForm(query::toolbarMember(QStringLiteral("Frm_PrdYi")), parent)
 {
     openAtTopLeft();
     createControls();
@@ -137,7 +142,7 @@ void Frm_PrdYi::connectSignals()
 
 void Frm_PrdYi::resizeEvent(QResizeEvent *event)
 {
-    DocumentForm::resizeEvent(event);
+    document::DocumentForm::resizeEvent(event);
     const int each = qRound((toTwips(Msg_Detail->width()) - 200) / double(kColumns));
     for (int c = 0; c < kColumns; ++c)
         Msg_Detail->setColWidth(c, qMax(0, each));
@@ -147,7 +152,7 @@ void Frm_PrdYi::resizeEvent(QResizeEvent *event)
 
 void Frm_PrdYi::Form_Load()
 {
-    SearchAccepted = 0;
+    query::SearchAccepted = 0;
     {
         // Setting the login's date is no change of the date: the number box starts empty.
         const QSignalBlocker blocker(DTP_Date);
@@ -188,7 +193,7 @@ void Frm_PrdYi::DTP_Date_Change()
 {
     // The server's date numbers it, whatever day was picked; a failure has been shown and empties it.
     QString prefix = QStringLiteral("YK");
-    Txt_FileNum->setText(NextDocNumber(QStringLiteral("fileid"), QStringLiteral("Inv_YkFile"), prefix));
+    Txt_FileNum->setText(shell::NextDocNumber(QStringLiteral("fileid"), QStringLiteral("Inv_YkFile"), prefix));
 }
 
 void Frm_PrdYi::clearface()
@@ -335,3 +340,5 @@ void Frm_PrdYi::SaveData()
     clearface();
     Getcode();
 }
+
+} // namespace stock

@@ -6,12 +6,15 @@
 
 class QComboBox;
 class QPlainTextEdit;
+
+namespace stock {
+
 class TypedKeyGridEditor;
 
 // "产品移库管理": moves products from a source warehouse to a target warehouse the moment it is
 // saved. Lines are picked from the source's stock (F1 or the Applications key on the grid), their
 // quantities typed over the proposal; a saved transfer is only listed, never loaded back.
-class Frm_PrdYi : public DocumentForm {
+class Frm_PrdYi : public document::DocumentForm {
     Q_OBJECT
 public:
     explicit Frm_PrdYi(QWidget *parent = nullptr);
@@ -31,8 +34,8 @@ public:
     QComboBox *DataCombo1 = nullptr;  // the source warehouse
     QComboBox *DataCombo2 = nullptr;  // the target warehouse
     QPlainTextEdit *Txt_Remark = nullptr;
-    FloatingCellEditor *TOther = nullptr; // the quantity editor
-    QLabel *Label8 = nullptr;             // the pick panel's caption
+    document::FloatingCellEditor *TOther = nullptr; // the quantity editor
+    QLabel *Label8 = nullptr;                       // the pick panel's caption
     TypedKeyGridEditor *gridEditor = nullptr;
 
 protected:
@@ -59,3 +62,5 @@ private:
     // The warehouse of the picker's chosen entry; a typed text that names none is no choice.
     static std::optional<qint64> chosenWarehouse(const QComboBox *picker);
 };
+
+} // namespace stock

@@ -4,6 +4,8 @@
 #include "client/stock/frm_prdyi.h"
 #include "platform/ui/formregistry.h"
 
+namespace stock {
+
 void registerStockForms()
 {
     FormRegistry::instance().registerForm(QStringLiteral("Frm_PrdPd"), FormRegistry::Kind::MdiChild,
@@ -11,3 +13,5 @@ void registerStockForms()
     FormRegistry::instance().registerForm(QStringLiteral("Frm_PrdYi"), FormRegistry::Kind::MdiChild,
                                           [] { return new Frm_PrdYi; });
 }
+
+} // namespace stock

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+namespace stock {
+
 QString stocktakingCode(int year, int period, qint64 warehouseId)
 {
     return QStringLiteral("PD%1%2%3")
@@ -111,3 +113,5 @@ SaveStocktaking saveStocktaking(const QString &connString, const StocktakingHead
     tx.commit();
     return SaveStocktaking::Saved;
 }
+
+} // namespace stock

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+namespace stock {
+
 // The database work of the stocktaking form. Each function opens its own connection on connString;
 // a database failure throws DbError, a business refusal is the return value.
 
@@ -61,3 +63,5 @@ enum class SaveStocktaking {
 // of that code; it goes with all its lines.
 SaveStocktaking saveStocktaking(const QString &connString, const StocktakingHeader &header,
                                 const QList<StocktakingLine> &lines, bool replace);
+
+} // namespace stock

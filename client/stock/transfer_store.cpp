@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace stock {
+
 namespace {
 
 bool onlyDigits(const QString &text)
@@ -128,3 +130,5 @@ SaveTransfer saveTransfer(const QString &connString, const TransferHeader &heade
     tx.commit();
     return SaveTransfer::Saved;
 }
+
+} // namespace stock

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace stock {
+
 // The database work of the stock transfer form. Each function opens its own connection on
 // connString; a database failure throws DbError, a business refusal is the return value.
 
@@ -62,3 +64,5 @@ enum class SaveTransfer {
 
 // Header, lines and both warehouses' stock in one transaction.
 SaveTransfer saveTransfer(const QString &connString, const TransferHeader &header, const QList<TransferLine> &lines);
+
+} // namespace stock

@@ -10,6 +10,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
+namespace stock {
+
 TypedKeyGridEditor::TypedKeyGridEditor(FlexGrid *grid) : QObject(grid), m_grid(grid)
 {
     connect(grid, &FlexGrid::KeyPress, this, &TypedKeyGridEditor::gridKeyPress);
@@ -19,7 +21,7 @@ TypedKeyGridEditor::TypedKeyGridEditor(FlexGrid *grid) : QObject(grid), m_grid(g
     grid->installEventFilter(this);
 }
 
-void TypedKeyGridEditor::setColumnEditor(int column, FloatingCellEditor *editor, const QList<int> &needs)
+void TypedKeyGridEditor::setColumnEditor(int column, document::FloatingCellEditor *editor, const QList<int> &needs)
 {
     m_columns.insert(column, Column{editor, needs});
     if (!m_editors.contains(editor)) {
@@ -54,21 +56,21 @@ bool TypedKeyGridEditor::startEdit(int keyAscii, const QString &typed)
     return true;
 }
 
-void TypedKeyGridEditor::MSFlexGridEdit(FloatingCellEditor *editor, int keyAscii, const QString &typed)
+void TypedKeyGridEditor::MSFlexGridEdit(document::FloatingCellEditor *editor, int keyAscii, const QString &typed)
 {
     commit();
     const bool character = keyAscii > 32 || keyAscii < 0;
     const QString text = !character ? m_grid->Text() : typed.isEmpty() ? QString(QChar(char16_t(keyAscii))) : typed;
     m_editRow = m_grid->Row();
     m_editCol = m_grid->Col();
-    PlaceCellEditor(m_grid, editor);
+    shell::PlaceCellEditor(m_grid, editor);
     editor->resize(editor->width(), m_grid->cellRect(m_editRow, m_editCol).height());
     editor->setText(text);
     editor->setCursorPosition(int(text.size()));
     m_active = editor;
 }
 
-void TypedKeyGridEditor::EditKeyCode(FloatingCellEditor *editor, int &keyCode, int shift)
+void TypedKeyGridEditor::EditKeyCode(document::FloatingCellEditor *editor, int &keyCode, int shift)
 {
     Q_UNUSED(editor);
     Q_UNUSED(shift);
@@ -121,7 +123,7 @@ void TypedKeyGridEditor::leave()
 
 void TypedKeyGridEditor::end(bool write)
 {
-    FloatingCellEditor *editor = m_active;
+    document::FloatingCellEditor *editor = m_active;
     if (!editor)
         return;
     const QString text = editor->text();
@@ -164,7 +166,7 @@ bool TypedKeyGridEditor::eventFilter(QObject *watched, QEvent *event)
         }
         return QObject::eventFilter(watched, event);
     }
-    auto *editor = qobject_cast<FloatingCellEditor *>(watched);
+    auto *editor = qobject_cast<document::FloatingCellEditor *>(watched);
     if (!editor || !m_editors.contains(editor))
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && editor == m_active) {
@@ -187,3 +189,5 @@ bool TypedKeyGridEditor::eventFilter(QObject *watched, QEvent *event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+} // namespace stock

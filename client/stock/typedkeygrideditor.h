@@ -8,7 +8,11 @@
 #include <functional>
 
 class FlexGrid;
+namespace document {
 class FloatingCellEditor;
+}
+
+namespace stock {
 
 // Values typed straight into a detail grid: a key typed on a cell lays the column's floating editor
 // over it, starting with that key; the edit ends by a commit (Enter, leaving the cell, the editor
@@ -20,7 +24,7 @@ public:
     explicit TypedKeyGridEditor(FlexGrid *grid);
 
     // Typing on the column opens the editor, on rows whose cells in needs are all filled.
-    void setColumnEditor(int column, FloatingCellEditor *editor, const QList<int> &needs = {});
+    void setColumnEditor(int column, document::FloatingCellEditor *editor, const QList<int> &needs = {});
 
     // Writes an ended edit; by default the text goes into the cell as typed.
     using Commit = std::function<void(int row, int column, const QString &text)>;
@@ -47,10 +51,10 @@ public:
 
     // Opens the editor over the current cell: a character (keyAscii above 32, or typed text) starts it
     // with that text and the caret after it; codes 0 to 32 start it with the cell's text, caret at the end.
-    void MSFlexGridEdit(FloatingCellEditor *editor, int keyAscii, const QString &typed = {});
+    void MSFlexGridEdit(document::FloatingCellEditor *editor, int keyAscii, const QString &typed = {});
     // The editor's navigation keys: Esc drops the edit, Up and Down end it as leaving the cell does
     // (setLeaveCommits) and move one row.
-    void EditKeyCode(FloatingCellEditor *editor, int &keyCode, int shift);
+    void EditKeyCode(document::FloatingCellEditor *editor, int &keyCode, int shift);
 
     // Ends an edit under way by writing it; nothing when no editor is open.
     void commit();
@@ -58,7 +62,7 @@ public:
     void drop();
 
     bool editing() const { return m_active != nullptr; }
-    FloatingCellEditor *activeEditor() const { return m_active; }
+    document::FloatingCellEditor *activeEditor() const { return m_active; }
     // The cell of the last edit that was opened.
     int editRow() const { return m_editRow; }
     int editCol() const { return m_editCol; }
@@ -72,24 +76,24 @@ protected:
 
 private:
     struct Column {
-        FloatingCellEditor *editor = nullptr;
+        document::FloatingCellEditor *editor = nullptr;
         QList<int> needs;
     };
 
     void gridKeyPress(int &keyAscii);
     // Opens the current column's editor when its row may be edited; true when it opened.
     bool startEdit(int keyAscii, const QString &typed);
-    bool editorKeyDown(FloatingCellEditor *editor, int keyCode, int shift);
+    bool editorKeyDown(document::FloatingCellEditor *editor, int keyCode, int shift);
     void end(bool write);
     void leave();
 
     FlexGrid *m_grid;
     QHash<int, Column> m_columns;
-    QList<FloatingCellEditor *> m_editors;
+    QList<document::FloatingCellEditor *> m_editors;
     Commit m_commit;
     EnterStep m_enterStep;
     GridKey m_gridKey;
-    FloatingCellEditor *m_active = nullptr;
+    document::FloatingCellEditor *m_active = nullptr;
     int m_editRow = -1;
     int m_editCol = -1;
     bool m_cellWasEmpty = false;
@@ -98,3 +102,5 @@ private:
     bool m_navigationKeys = true;
     QString m_typed; // the text of the key the grid is handling
 };
+
+} // namespace stock

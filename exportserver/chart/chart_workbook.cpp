@@ -5,6 +5,8 @@
 #include "platform/text/format.h"
 #include "platform/ui/gridsnapshot.h"
 
+namespace Lumerac {
+
 namespace {
 
 const QString kSheetName = QStringLiteral("Sheet1");
@@ -356,3 +358,5 @@ ChartWorkbook buildChartWorkbook(const GridSnapshot &grid, const ChartRequest &r
     }
     return out;
 }
+
+} // namespace Lumerac

@@ -10,6 +10,8 @@
 
 class GridSnapshot;
 
+namespace Lumerac {
+
 // The list indexes of the chart kinds in cmbType.
 enum class ChartKind { Pie = 0, Column = 1, Line = 2, ColumnWithTrend = 3 };
 
@@ -62,3 +64,5 @@ PieWidth pieWidth(double nameBlockWidth);
 // receives the steps of the build on a scale to 100.
 ChartWorkbook buildChartWorkbook(const GridSnapshot &grid, const ChartRequest &request,
                                  const std::function<void(int)> &progress = {});
+
+} // namespace Lumerac

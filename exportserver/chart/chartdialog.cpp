@@ -5,6 +5,8 @@
 #include "exportserver/chart/frmcharttype.h"
 #include "platform/ui/gridsnapshot.h"
 
+namespace Lumerac {
+
 void showChartDialog(std::shared_ptr<const GridSnapshot> grid, const QString &title, int titleRows, bool hasTotal)
 {
     if (!grid)
@@ -18,3 +20,5 @@ void showChartDialog(std::shared_ptr<const GridSnapshot> grid, const QString &ti
     instance->raise();
     instance->activateWindow();
 }
+
+} // namespace Lumerac

@@ -18,6 +18,8 @@
 #include "platform/workbook/workbook_files.h"
 #include "platform/workbook/xlsx_writer.h"
 
+namespace Lumerac {
+
 namespace {
 
 // The hourglass while OK works; restored before any message box.
@@ -290,3 +292,5 @@ void FrmChartType::saveChart(const ChartWorkbook &built)
         !openWithDefaultApplication(ChartFilePath))
         fail();
 }
+
+} // namespace Lumerac

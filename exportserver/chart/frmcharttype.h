@@ -8,7 +8,6 @@
 #include <memory>
 
 class GridSnapshot;
-struct ChartWorkbook;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -16,6 +15,10 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+
+namespace Lumerac {
+
+struct ChartWorkbook;
 
 // "图表生成": turns chosen columns of a grid into a chart workbook. It works on the grid snapshot and
 // title it was opened with, and deletes itself when it closes.
@@ -68,3 +71,5 @@ private:
     int ChartPointCount = 0;
     double NameBlockWidth = 0;
 };
+
+} // namespace Lumerac

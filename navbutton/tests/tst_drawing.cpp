@@ -7,6 +7,8 @@
 #include "navbutton/navorelbutton.h"
 #include "navtest.h"
 
+using namespace Navorel;
+
 class TstDrawing : public QObject {
     Q_OBJECT
 private slots:

@@ -9,6 +9,8 @@
 #include "navbutton/navorelbutton.h"
 #include "navtest.h"
 
+using namespace Navorel;
+
 class TstInteraction : public QObject {
     Q_OBJECT
 private slots:

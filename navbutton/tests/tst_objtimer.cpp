@@ -7,6 +7,8 @@
 #include "navbutton/sortedlist.h"
 #include "navtest.h"
 
+using namespace Navorel;
+
 class TstObjTimer : public QObject {
     Q_OBJECT
 private slots:

@@ -9,6 +9,8 @@
 #include "navbutton/stdpicture.h"
 #include "navtest.h"
 
+using namespace Navorel;
+
 class TstPaintEffects : public QObject {
     Q_OBJECT
 private slots:

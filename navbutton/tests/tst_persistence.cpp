@@ -6,6 +6,8 @@
 #include "navbutton/propertybag.h"
 #include "navtest.h"
 
+using namespace Navorel;
+
 class TstPersistence : public QObject {
     Q_OBJECT
 private slots:

@@ -4,6 +4,8 @@
 #include "navbutton/sortedlist.h"
 #include "navtest.h"
 
+using namespace Navorel;
+
 class TstSortedList : public QObject {
     Q_OBJECT
 private slots:

@@ -31,7 +31,7 @@ void TstEveryForm::everyFormOpensWithinReach()
 {
     // The screen the tests run on is the one the system recommends; a larger one would hide faults.
     QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1024, 768));
-    FrmMain *main = m_driver->mainWindow();
+    shell::FrmMain *main = m_driver->mainWindow();
     QVERIFY(main->frameGeometry().width() <= 1024 && main->frameGeometry().height() <= 768);
     m_driver->verifyMdiChildren();
 }

@@ -39,14 +39,14 @@ void TstStartClient::everyMenuFormIsRegistered()
 {
     // A subsystem left out of the start-up leaves its menu entries opening nothing.
     const QStringList names = FormRegistry::instance().names();
-    for (const MainDispatchEntry &e : mainDispatchTable())
-        if (e.command == MainCommand::ShowForm)
+    for (const shell::MainDispatchEntry &e : shell::mainDispatchTable())
+        if (e.command == shell::MainCommand::ShowForm)
             QVERIFY2(names.contains(e.form), qPrintable(e.caption + QStringLiteral(" -> ") + e.form));
 }
 
 void TstStartClient::printServerIsInstalled()
 {
-    QVERIFY(createPrintServer());
+    QVERIFY(query::createPrintServer());
 }
 
 void TstStartClient::cleanupTestCase()

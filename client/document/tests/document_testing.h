@@ -20,12 +20,12 @@ namespace documenttesting {
 // The operator "张三" of account "admin" at work in the given period of the account set.
 inline void startSession(const QString &connString, int year, int period, const QString &businessDate)
 {
-    PubVar.ConnString = connString;
-    PubVar.CurYear = year;
-    PubVar.CurPeriod = period;
-    PubVar.BusinessDate = businessDate;
-    PubVar.OperatorName = QStringLiteral("张三");
-    PubVar.LoginAccount = QStringLiteral("admin");
+    shell::PubVar.ConnString = connString;
+    shell::PubVar.CurYear = year;
+    shell::PubVar.CurPeriod = period;
+    shell::PubVar.BusinessDate = businessDate;
+    shell::PubVar.OperatorName = QStringLiteral("张三");
+    shell::PubVar.LoginAccount = QStringLiteral("admin");
 }
 
 // Focus arriving at w as the clerk moves it.
@@ -36,7 +36,7 @@ inline void focusIn(QWidget *w, Qt::FocusReason reason = Qt::MouseFocusReason)
 }
 
 // The toolbar button of that caption; nullptr when there is none.
-inline QAction *toolButton(const ToolbarForm *form, const QString &caption)
+inline QAction *toolButton(const query::ToolbarForm *form, const QString &caption)
 {
     for (QAction *a : form->Toolbar1->actions())
         if (a->text() == caption)
@@ -46,13 +46,13 @@ inline QAction *toolButton(const ToolbarForm *form, const QString &caption)
 
 // Space on the grid's cell opens its editor (the code editor in column 0, the figure editor elsewhere);
 // the text is typed and Enter writes it.
-inline void typeInto(DocumentForm *form, int row, int column, const QString &text)
+inline void typeInto(document::DocumentForm *form, int row, int column, const QString &text)
 {
     FlexGrid *grid = form->Msg_Detail;
     grid->setRow(row);
     grid->setCol(column);
     QTest::keyClick(grid, Qt::Key_Space);
-    FloatingCellEditor *editor = column == 0 ? form->Txt_Edit : form->Tqty_Edit;
+    document::FloatingCellEditor *editor = column == 0 ? form->Txt_Edit : form->Tqty_Edit;
     QVERIFY(editor->isVisible());
     editor->clear();
     QTest::keyClicks(editor, text);
@@ -60,7 +60,7 @@ inline void typeInto(DocumentForm *form, int row, int column, const QString &tex
 }
 
 // "存盘", answered with OK: the one box is the success message.
-inline void saveOk(ToolbarForm *form)
+inline void saveOk(query::ToolbarForm *form)
 {
     MsgBoxScript script;
     script.answer(MsgBoxResult::Ok);

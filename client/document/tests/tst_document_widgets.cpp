@@ -14,6 +14,10 @@
 
 #include <memory>
 
+using shell::PubVar;
+
+using namespace document;
+
 namespace {
 
 // A detail grid as the contract lays it out: seven columns, the lines, then the empty entry row.
@@ -194,7 +198,7 @@ struct PickerFixture {
         form.setWindowTitle(QStringLiteral("采购合同"));
         code = new QLineEdit(&form);
         name = new QLineEdit(&form);
-        picker = new PartyTreePicker(PartyKind::Vendor, QStringLiteral("Label7"), code, name, &form);
+        picker = new PartyTreePicker(masterdata::PartyKind::Vendor, QStringLiteral("Label7"), code, name, &form);
         picker->setGeometry(0, 0, 300, 400);
     }
 
@@ -363,7 +367,7 @@ void TstDocumentWidgets::failureIsTitledWithTheForm()
     auto *form = new QWidget(&mainWindow);
     form->setWindowTitle(QStringLiteral("采购合同"));
     auto *body = new QWidget(form);
-    auto *picker = new PartyTreePicker(PartyKind::Vendor, QStringLiteral("Label7"), new QLineEdit(form),
+    auto *picker = new PartyTreePicker(masterdata::PartyKind::Vendor, QStringLiteral("Label7"), new QLineEdit(form),
                                        new QLineEdit(form), body);
     PubVar.ConnString = QStringLiteral("Provider=SQLite;Data Source=/nonexistent/tradivo;Initial Catalog=none");
     MsgBoxScript script;

@@ -13,14 +13,14 @@
 namespace warehousenotetesting {
 
 // Enter in the number box holding that number.
-inline void loadNumber(WarehouseNoteForm *form, const QString &number)
+inline void loadNumber(document::WarehouseNoteForm *form, const QString &number)
 {
     form->ID->setText(number);
     QTest::keyClick(form->ID, Qt::Key_Return);
 }
 
 // Opens the source picker and clicks the contract or order of that code.
-inline void pickSource(WarehouseNoteForm *form, const QString &code)
+inline void pickSource(document::WarehouseNoteForm *form, const QString &code)
 {
     emit form->NavorelButton1->Click();
     QVERIFY(form->Picture2->isVisible());

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+using namespace masterdata;
+
 namespace {
 
 const QString kHostile = QStringLiteral("O'Brien -- 1'); DELETE FROM x; --");

@@ -15,6 +15,10 @@
 
 #include <memory>
 
+using shell::PubVar;
+
+using namespace masterdata;
+
 namespace {
 
 QStringList classCodes(const TestAccountSet &set)
@@ -303,16 +307,16 @@ void TstCodeTableForm::closingDropsTheFormAndReopeningReadsAgain()
 
 void TstCodeTableForm::periodEditorEmptiesTheSearchExchange()
 {
-    SearchWhere = SearchCondition::all();
-    SearchOrderBy = SearchOrder{QStringLiteral("B_PrdClass.ClassCode"), true};
+    query::SearchWhere = query::SearchCondition::all();
+    query::SearchOrderBy = query::SearchOrder{QStringLiteral("B_PrdClass.ClassCode"), true};
     {
         FrmPrdClass other;
-        QVERIFY(!SearchWhere.isEmpty());
-        QVERIFY(!SearchOrderBy.isEmpty());
+        QVERIFY(!query::SearchWhere.isEmpty());
+        QVERIFY(!query::SearchOrderBy.isEmpty());
     }
     Frm_会计期设置 periods;
-    QVERIFY(SearchWhere.isEmpty());
-    QVERIFY(SearchOrderBy.isEmpty());
+    QVERIFY(query::SearchWhere.isEmpty());
+    QVERIFY(query::SearchOrderBy.isEmpty());
     QCOMPARE(periods.Label1->text(), QStringLiteral("* 该设置只有在重新注册系统后生效。"));
 }
 

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+using namespace masterdata;
+
 class TstMasterDataFlow : public FlowTest {
     Q_OBJECT
 protected:

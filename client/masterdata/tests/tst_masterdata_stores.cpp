@@ -6,6 +6,8 @@
 
 #include <memory>
 
+using namespace masterdata;
+
 namespace {
 
 // A row that guards a delete: a receipt naming a vendor, a stock-out note naming a customer, a

@@ -28,12 +28,16 @@
 
 #include <memory>
 
+using shell::PubVar;
+
+using namespace masterdata;
+
 namespace {
 
 const QString kTrap = QStringLiteral("未名错误请检查单据是否完整或者数据库连接是否正常！");
 const QString kHostile = QStringLiteral("O'Brien -- 1'); DELETE FROM B_PrdFile; --");
 
-void click(ToolbarForm &form, const QString &caption)
+void click(query::ToolbarForm &form, const QString &caption)
 {
     for (QAction *a : form.Toolbar1->actions()) {
         if (a->text() == caption) {
@@ -69,7 +73,7 @@ void leave(QLineEdit *box)
 void answerSearch(int field, const QString &value, bool ok = true)
 {
     QTimer::singleShot(0, [field, value, ok] {
-        auto *dlg = qobject_cast<frmsearch *>(QApplication::activeModalWidget());
+        auto *dlg = qobject_cast<query::frmsearch *>(QApplication::activeModalWidget());
         if (!dlg)
             qFatal("the query dialog is not showing");
         if (ok) {
@@ -270,7 +274,7 @@ void TstMasterFileForms::productSaveInsertsAndRefreshesTheGrid()
     fillProduct(f, f.PrdCode->text(), kHostile);
     f.TxtcgPrice->clear();
     f.TxtxsPrice->setText(QStringLiteral("8元"));
-    QCOMPARE(f.FZCode->text(), GetFZCode(kHostile));
+    QCOMPARE(f.FZCode->text(), shell::GetFZCode(kHostile));
     script.answer(MsgBoxResult::Ok);
     click(f, QStringLiteral("存盘"));
     QCOMPARE(script.texts(), QStringList{QStringLiteral("信息成功保存！")});
@@ -540,7 +544,7 @@ void TstMasterFileForms::partySaveNewCard()
     auto *name = f->findChild<QLineEdit *>(partyName(k));
     const QString longName = QStringLiteral("北京华欣医药贸易有限责任公司 'x' --");
     name->setText(longName);
-    QCOMPARE(f->TxtFZCode->text(), GetFZCode(longName));
+    QCOMPARE(f->TxtFZCode->text(), shell::GetFZCode(longName));
     QVERIFY(f->TxtFZCode->text().startsWith(QStringLiteral("BJHXYYMYYXZRGS")));
     f->Addr->setText(kHostile);
     f->GMP->setPlainText(QStringLiteral("第一行\n第二行"));
@@ -557,7 +561,7 @@ void TstMasterFileForms::partySaveNewCard()
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT Addr") + where, {code}).toString(), kHostile);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT ProviceName || '/' || CityName") + where, {code}).toString(),
              QStringLiteral("北京市/东城区"));
-    QCOMPARE(m_set->scalar(QStringLiteral("SELECT FZCode") + where, {code}).toString(), GetFZCode(longName));
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT FZCode") + where, {code}).toString(), shell::GetFZCode(longName));
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT GMP") + where, {code}).toString(), QStringLiteral("第一行\n第二行"));
     // The code and the lists stay; the card is cleared from the name down.
     QCOMPARE(key->text(), code);

@@ -22,6 +22,10 @@
 
 #include <memory>
 
+using shell::PubVar;
+
+using namespace periodclose;
+
 using namespace monthendfixture;
 
 namespace {
@@ -35,7 +39,7 @@ const QString kRemoveRow = QStringLiteral("您确信删除该行信息?");
 
 class EntryForm : public FrmProvisionalEntry {
 public:
-    using ToolbarForm::ShowList;
+    using query::ToolbarForm::ShowList;
 };
 
 void sendText(QWidget *w, const QString &text)
@@ -46,12 +50,12 @@ void sendText(QWidget *w, const QString &text)
     }
 }
 
-SearchClause productIs(const QString &code, SearchJoin join = SearchJoin::And)
+query::SearchClause productIs(const QString &code, query::SearchJoin join = query::SearchJoin::And)
 {
-    SearchClause c;
+    query::SearchClause c;
     c.join = join;
     c.expression = QStringLiteral("pur_zg_search.prdcode");
-    c.kind = SearchFieldKind::Product;
+    c.kind = query::SearchFieldKind::Product;
     c.value = code;
     return c;
 }
@@ -98,7 +102,7 @@ void TstFrmProvisionalEntry::init()
     PubVar.CurYear = 2024;
     PubVar.CurPeriod = 5;
     PubVar.BusinessDate = QStringLiteral("2024-05-20");
-    SearchWhere.clear();
+    query::SearchWhere.clear();
     m_set->exec(QStringLiteral("INSERT INTO B_VercherDetail (VencherID, VencherName) VALUES ('V1', ?), ('V2', ?)"),
                 {QStringLiteral("东方五金"), QStringLiteral("南方电器")});
     addProduct(*m_set, QStringLiteral("P1"));
@@ -417,11 +421,11 @@ void TstFrmProvisionalEntry::listShowsThePeriodsLines()
     saveEntry(conn, 2024, 5, QStringLiteral("ZG2405001"), QStringLiteral("2024-05-31"),
               {{v1, p1, 5, 2, 10}, {v2, p2, 6, 1, 6}}, std::nullopt);
     // P2 or P1: the period applies to both parts, not only to the last.
-    SearchCondition where;
+    query::SearchCondition where;
     if (withOr)
         where.append(productIs(p2));
-    where.append(productIs(p1, SearchJoin::Or));
-    SearchWhere = where;
+    where.append(productIs(p1, query::SearchJoin::Or));
+    query::SearchWhere = where;
     m_form->ShowList();
     FlexGrid *list = m_form->MsgFind;
     QVERIFY(m_form->listShown());
@@ -463,7 +467,7 @@ void TstFrmProvisionalEntry::functionKeysSwitchViews()
     QCOMPARE(m_form->Msg_Detail->TextMatrix(1, 12), QStringLiteral("5,000.00"));
 
     // After a search, F8 leaves "存盘" off, as the list turned it.
-    SearchWhere = SearchCondition::all();
+    query::SearchWhere = query::SearchCondition::all();
     m_form->ShowList();
     QTest::keyClick(m_form->MsgFind, Qt::Key_F8);
     QVERIFY(!m_form->listShown());
@@ -475,7 +479,7 @@ void TstFrmProvisionalEntry::deleteInTheListDeletesNothing()
 {
     saveEntry(m_set->connString(), 2024, 5, QStringLiteral("ZG2405001"), QStringLiteral("2024-05-31"),
               {{QStringLiteral("V1"), QStringLiteral("P1"), 5, 2, 10}}, std::nullopt);
-    SearchWhere = SearchCondition::all();
+    query::SearchWhere = query::SearchCondition::all();
     m_form->ShowList();
     m_form->MsgFind->setRow(1);
     m_boxes->answer(MsgBoxResult::Ok);

@@ -14,6 +14,10 @@
 #include <cstring>
 #include <memory>
 
+using shell::PubVar;
+
+using namespace periodclose;
+
 namespace {
 
 // A stand-in .xls reader that takes a second, then writes rows 2 to 4 of a quantity workbook as the

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+using namespace periodclose;
+
 namespace {
 
 const QString kTaken = QStringLiteral("成功结账！");
@@ -90,12 +92,12 @@ void TstMonthEndFlow::postedMonthClosesAndCosts()
     addContract(*m_set, kContract, kVendor, {{QStringLiteral("P1"), 10}});
     // Two receipts of 0.1 and 0.2 posted through the posting unit: the stock holds 0.3 as written.
     for (int n = 1; n <= 2; ++n) {
-        ReceiptHeader h = receiptHeader(n, kContract, kVendor);
+        purchase::ReceiptHeader h = receiptHeader(n, kContract, kVendor);
         h.iyear = d.year();
         h.iperiod = d.period();
         const qint64 id = receiptfixture::addReceipt(*m_set, h, {{QStringLiteral("P1"), n * 0.1}});
-        ReceiptPosting posting{id, warehouse, QStringLiteral("张三"), {}};
-        QCOMPARE(postReceipt(m_set->connString(), posting).outcome, PostReceipt::Posted);
+        purchase::ReceiptPosting posting{id, warehouse, QStringLiteral("张三"), {}};
+        QCOMPARE(purchase::postReceipt(m_set->connString(), posting).outcome, purchase::PostReceipt::Posted);
     }
     monthendfixture::addPurchaseInvoice(*m_set, d.year(), d.period(), QStringLiteral("P1"), 0.3, 9);
 
@@ -159,7 +161,7 @@ void TstMonthEndFlow::invoicesReversedAgainstLastPeriod()
 {
     using namespace monthendfixture;
     ClientDriver &d = *m_driver;
-    const YearPeriod prev = previousPeriod(d.year(), d.period());
+    const shell::YearPeriod prev = shell::previousPeriod(d.year(), d.period());
     addOpenGoods(*m_set, prev.year, prev.period, kVendor, QStringLiteral("P1"), 10);
     const auto reversed = [&] {
         return m_set->scalar(

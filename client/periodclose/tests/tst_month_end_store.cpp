@@ -15,6 +15,8 @@
 #include <memory>
 #include <thread>
 
+using namespace periodclose;
+
 using namespace monthendfixture;
 
 namespace {
@@ -544,7 +546,7 @@ void TstMonthEndStore::emptyViewLeavesThePeriodOpen()
     QCOMPARE(r.outcome, SnapshotOutcome::Taken);
     QCOMPARE(r.rows, 0);
     QVERIFY(reported.isEmpty());
-    QVERIFY(!isPeriodClosed(m_set->connString(), ClosedSide::Purchase, 2026, 3));
+    QVERIFY(!shell::isPeriodClosed(m_set->connString(), shell::ClosedSide::Purchase, 2026, 3));
 
     m_set->exec(QStringLiteral("INSERT INTO Prd_For_PurInvioce_Detail (VencherID, prdcode, qty) VALUES "
                                "('V1', 'P1', 0), ('V1', 'P2', 3)"));
@@ -552,7 +554,7 @@ void TstMonthEndStore::emptyViewLeavesThePeriodOpen()
     QCOMPARE(r.rows, 2); // the zero balance too
     QCOMPARE(reported.first(), std::make_pair(0, 2));
     QCOMPARE(reported.last(), std::make_pair(2, 2));
-    QVERIFY(isPeriodClosed(m_set->connString(), ClosedSide::Purchase, 2026, 3));
+    QVERIFY(shell::isPeriodClosed(m_set->connString(), shell::ClosedSide::Purchase, 2026, 3));
 }
 
 void TstMonthEndStore::stockSnapshotClosesStockAlone()
@@ -562,9 +564,9 @@ void TstMonthEndStore::stockSnapshotClosesStockAlone()
         QStringLiteral("INSERT INTO Prd_For_PurInvioce_Detail (VencherID, prdcode, qty) VALUES ('V1', 'P1', 1)"));
     m_set->exec(QStringLiteral("INSERT INTO cstm_prd_qty_status (cstmid, prdcode, qty) VALUES ('C1', 'P1', 1)"));
     takeSnapshot(m_set->connString(), SnapshotKind::Stock, 2026, 3);
-    QVERIFY(isPeriodClosed(m_set->connString(), ClosedSide::Stock, 2026, 3));
-    QVERIFY(!isPeriodClosed(m_set->connString(), ClosedSide::Purchase, 2026, 3));
-    QVERIFY(!isPeriodClosed(m_set->connString(), ClosedSide::Sale, 2026, 3));
+    QVERIFY(shell::isPeriodClosed(m_set->connString(), shell::ClosedSide::Stock, 2026, 3));
+    QVERIFY(!shell::isPeriodClosed(m_set->connString(), shell::ClosedSide::Purchase, 2026, 3));
+    QVERIFY(!shell::isPeriodClosed(m_set->connString(), shell::ClosedSide::Sale, 2026, 3));
 }
 
 void TstMonthEndStore::moneySnapshotsCloseNothing()
@@ -581,8 +583,8 @@ void TstMonthEndStore::moneySnapshotsCloseNothing()
     for (SnapshotKind kind : {SnapshotKind::Payables, SnapshotKind::Receivables, SnapshotKind::AdvancePayments,
                               SnapshotKind::AdvanceReceipts})
         QCOMPARE(takeSnapshot(m_set->connString(), kind, 2026, 3).rows, 1);
-    for (ClosedSide side : {ClosedSide::Purchase, ClosedSide::Stock, ClosedSide::Sale})
-        QVERIFY(!isPeriodClosed(m_set->connString(), side, 2026, 3));
+    for (shell::ClosedSide side : {shell::ClosedSide::Purchase, shell::ClosedSide::Stock, shell::ClosedSide::Sale})
+        QVERIFY(!shell::isPeriodClosed(m_set->connString(), side, 2026, 3));
 }
 
 void TstMonthEndStore::snapshotsOfPeriodsLiveSideBySide()

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+using namespace periodclose;
+
 namespace {
 
 // A cell of a fixture: a text, a number, or nothing (an invalid QVariant).

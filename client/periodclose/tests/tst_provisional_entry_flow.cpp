@@ -21,6 +21,8 @@
 
 #include <memory>
 
+using namespace periodclose;
+
 using namespace monthendfixture;
 
 namespace {
@@ -100,7 +102,7 @@ void TstProvisionalEntryFlow::valuedGoodsAreCorrectedAndSaved()
     // The clerk agrees a lower price with the vendor: 90 for the 50 received.
     d.clickCell(grid, 1, 11);
     d.press(grid, Qt::Key_9);
-    auto *editor = d.control<FloatingCellEditor>(form, QStringLiteral("txtedit"));
+    auto *editor = d.control<document::FloatingCellEditor>(form, QStringLiteral("txtedit"));
     QVERIFY(editor->isVisible());
     d.type(editor, QStringLiteral("90"));
     d.press(editor, Qt::Key_Return);

@@ -8,6 +8,8 @@
 #include <memory>
 #include <thread>
 
+using namespace periodclose;
+
 namespace {
 
 const QString kDate = QStringLiteral("2024-05-31");

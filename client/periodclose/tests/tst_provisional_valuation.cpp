@@ -8,6 +8,8 @@
 
 #include <memory>
 
+using namespace periodclose;
+
 using namespace monthendfixture;
 
 namespace {
@@ -116,7 +118,7 @@ void TstProvisionalValuation::netOfTaxByRate()
     QFETCH(double, price);
     QFETCH(double, rate);
     QFETCH(double, net);
-    QCOMPARE(netOfTax(price, rate), net);
+    QCOMPARE(shell::netOfTax(price, rate), net);
 }
 
 void TstProvisionalValuation::contractPriceRowFromEverySource()

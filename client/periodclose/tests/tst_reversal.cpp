@@ -8,6 +8,8 @@
 #include <memory>
 #include <thread>
 
+using namespace periodclose;
+
 using namespace monthendfixture;
 
 namespace {

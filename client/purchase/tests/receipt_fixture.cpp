@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+using namespace purchase;
+
 namespace receiptfixture {
 
 qint64 addWarehouse(const TestAccountSet &set, const QString &code, const QString &name)
@@ -64,7 +66,7 @@ ReceiptHeader receiptHeader(qint64 numid, const QString &purCode, const QString 
     h.iyear = 2026;
     h.iperiod = 3;
     h.numid = numid;
-    h.invId = documentCode(QStringLiteral("D"), 2026, 3, numid);
+    h.invId = document::documentCode(QStringLiteral("D"), 2026, 3, numid);
     h.purCode = purCode;
     h.vencherId = vencherId;
     h.tUserName = QStringLiteral("张三");

@@ -29,9 +29,10 @@ qint64 addContract(const TestAccountSet &set, const QString &purCode, const QStr
                    const QList<ContractLineRow> &lines, const QString &flag = QStringLiteral("Y"), int numid = 0);
 
 // A receipt of 2026/3 against the contract, saved through the store.
-ReceiptHeader receiptHeader(qint64 numid, const QString &purCode = QStringLiteral("P26030001"),
-                            const QString &vencherId = QStringLiteral("V01010001"));
-qint64 addReceipt(const TestAccountSet &set, const ReceiptHeader &header, const QList<ReceiptLine> &lines);
+purchase::ReceiptHeader receiptHeader(qint64 numid, const QString &purCode = QStringLiteral("P26030001"),
+                                      const QString &vencherId = QStringLiteral("V01010001"));
+qint64 addReceipt(const TestAccountSet &set, const purchase::ReceiptHeader &header,
+                  const QList<purchase::ReceiptLine> &lines);
 
 // A balance row, or a NULL QVariant when there is none.
 QVariant stock(const TestAccountSet &set, qint64 warehouseId, const QString &prdCode);

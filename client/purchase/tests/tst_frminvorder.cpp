@@ -29,6 +29,10 @@
 #include <memory>
 
 using namespace documenttesting;
+using shell::PubVar;
+
+using namespace purchase;
+
 using namespace receiptfixture;
 using namespace warehousenotetesting;
 
@@ -42,7 +46,7 @@ const QString kIncomplete = QStringLiteral("信息不全不能保存！");
 // The receipt form with its list query open to the test.
 class ReceiptForm : public FrminvOrder {
 public:
-    using ToolbarForm::ShowList;
+    using query::ToolbarForm::ShowList;
 };
 
 } // namespace
@@ -709,11 +713,11 @@ void TstFrminvOrder::listedReceiptLoadsOnDoubleClick()
     otherPeriod.iperiod = 4;
     addReceipt(*m_set, otherPeriod, {{QStringLiteral("P1"), 9}});
 
-    SearchWhere.clear();
-    SearchClause clause;
+    query::SearchWhere.clear();
+    query::SearchClause clause;
     clause.expression = QStringLiteral("VW_In_InDetail.PurCode");
     clause.value = kContract;
-    SearchWhere.append(clause);
+    query::SearchWhere.append(clause);
     m_form->ShowList();
     FlexGrid *list = m_form->MsgFind;
     QVERIFY(!list->isHidden());
@@ -731,13 +735,13 @@ void TstFrminvOrder::listedReceiptLoadsOnDoubleClick()
     QCOMPARE(m_form->Msg_Detail->Rows(), 4);
     QVERIFY(!m_form->PurCode->isEnabled());
     QCOMPARE(m_form->closeAction()->text(), QStringLiteral("退出"));
-    SearchWhere.clear();
+    query::SearchWhere.clear();
 }
 
 void TstFrminvOrder::buttonsOpenContractAndVendor()
 {
     registerPurchaseForms();
-    registerMasterDataForms();
+    masterdata::registerMasterDataForms();
     FormRegistry &registry = FormRegistry::instance();
     // Empty boxes open nothing.
     QTest::mouseClick(m_form->Command1, Qt::LeftButton);
@@ -748,7 +752,7 @@ void TstFrminvOrder::buttonsOpenContractAndVendor()
     QTest::mouseClick(m_form->Command1, Qt::LeftButton);
     QTest::mouseClick(m_form->Command2, Qt::LeftButton);
     auto *contract = qobject_cast<FrmPurOrder *>(registry.existing(QStringLiteral("FrmPurOrder")));
-    auto *vendor = qobject_cast<FrmVendMGT *>(registry.existing(QStringLiteral("FrmVendMGT")));
+    auto *vendor = qobject_cast<masterdata::FrmVendMGT *>(registry.existing(QStringLiteral("FrmVendMGT")));
     QVERIFY(contract && vendor);
     QCOMPARE(contract->PurCode->text(), kContract);
     QCOMPARE(vendor->TVencherID->text(), kVendor);

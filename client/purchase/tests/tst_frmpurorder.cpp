@@ -27,6 +27,9 @@
 #include <memory>
 
 using namespace documenttesting;
+using shell::PubVar;
+
+using namespace purchase;
 
 namespace {
 
@@ -428,7 +431,7 @@ void TstFrmPurOrder::lineEditingKeys()
     grid->setRow(1);
     grid->setCol(column);
     QTest::keyClick(grid, Qt::Key_Space);
-    FloatingCellEditor *editor = column == 0 ? m_form->Txt_Edit : m_form->Tqty_Edit;
+    document::FloatingCellEditor *editor = column == 0 ? m_form->Txt_Edit : m_form->Tqty_Edit;
     editor->clear();
     for (QChar c : keys) {
         if (c == QLatin1Char('\b'))
@@ -560,13 +563,14 @@ void TstFrmPurOrder::shortcutsAskTheTargetsRight()
     QFETCH(bool, opens);
     PubVar.LoginAccount = account;
     PubVar.SystemName = QStringLiteral("进销存管理");
-    registerMasterDataForms();
+    masterdata::registerMasterDataForms();
     m_form->VencherID->setText(QStringLiteral("V31010001"));
     MsgBoxScript script;
     if (!opens)
         script.answer(MsgBoxResult::Ok);
     QTest::mouseClick(m_form->Command2, Qt::LeftButton);
-    auto *vendor = qobject_cast<FrmVendMGT *>(FormRegistry::instance().existing(QStringLiteral("FrmVendMGT")));
+    auto *vendor =
+        qobject_cast<masterdata::FrmVendMGT *>(FormRegistry::instance().existing(QStringLiteral("FrmVendMGT")));
     QCOMPARE(vendor != nullptr, opens);
     if (vendor)
         QCOMPARE(vendor->VencherName->text(), QStringLiteral("华东机电公司"));

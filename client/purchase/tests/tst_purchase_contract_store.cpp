@@ -15,6 +15,8 @@
 #include <memory>
 #include <thread>
 
+using namespace purchase;
+
 namespace {
 
 ContractHeader sampleHeader(qint64 numid = 1, int year = 2024, int period = 3)
@@ -23,7 +25,7 @@ ContractHeader sampleHeader(qint64 numid = 1, int year = 2024, int period = 3)
     h.iyear = year;
     h.iperiod = period;
     h.numid = numid;
-    h.purCode = documentCode(QStringLiteral("P"), year, period, numid);
+    h.purCode = document::documentCode(QStringLiteral("P"), year, period, numid);
     h.vencherId = QStringLiteral("V01010001");
     h.tUserName = QStringLiteral("张三");
     h.pctime = QStringLiteral("2024-03-15");
@@ -115,20 +117,21 @@ void TstPurchaseContractStore::documentCodes()
     QFETCH(int, period);
     QFETCH(qint64, numid);
     QFETCH(QString, code);
-    QCOMPARE(documentCode(letter, year, period, numid), code);
+    QCOMPARE(document::documentCode(letter, year, period, numid), code);
 }
 
 void TstPurchaseContractStore::numbering()
 {
     const QString cs = m_set->connString();
-    QCOMPARE(nextDocumentNumber(cs, NumberedDocument::PurchaseContract, 2024, 3), qint64(1));
+    QCOMPARE(document::nextDocumentNumber(cs, document::NumberedDocument::PurchaseContract, 2024, 3), qint64(1));
     QCOMPARE(savePurchaseContract(cs, sampleHeader(1), sampleLines(1)), SaveContract::Saved);
     QCOMPARE(savePurchaseContract(cs, sampleHeader(7), sampleLines(1)), SaveContract::Saved);
-    QCOMPARE(voidPurchaseContract(cs, 2024, 3, 7, documentCode(QStringLiteral("P"), 2024, 3, 7)), VoidContract::Voided);
+    QCOMPARE(voidPurchaseContract(cs, 2024, 3, 7, document::documentCode(QStringLiteral("P"), 2024, 3, 7)),
+             VoidContract::Voided);
     // A void contract keeps its number: it is never given again.
-    QCOMPARE(nextDocumentNumber(cs, NumberedDocument::PurchaseContract, 2024, 3), qint64(8));
-    QCOMPARE(nextDocumentNumber(cs, NumberedDocument::PurchaseContract, 2024, 4), qint64(1));
-    QCOMPARE(nextDocumentNumber(cs, NumberedDocument::PurchaseContract, 2023, 3), qint64(1));
+    QCOMPARE(document::nextDocumentNumber(cs, document::NumberedDocument::PurchaseContract, 2024, 3), qint64(8));
+    QCOMPARE(document::nextDocumentNumber(cs, document::NumberedDocument::PurchaseContract, 2024, 4), qint64(1));
+    QCOMPARE(document::nextDocumentNumber(cs, document::NumberedDocument::PurchaseContract, 2023, 3), qint64(1));
 }
 
 void TstPurchaseContractStore::lineArithmetic_data()
@@ -402,22 +405,23 @@ void TstPurchaseContractStore::listIncludesVoidAndKeepsThePeriod()
 
     // The contract's list as the frame runs it: an OR inside the condition must not reach past the
     // period filter, and void contracts are listed.
-    const ToolbarMember &member = toolbarMember(QStringLiteral("FrmPurOrder"));
-    SearchCondition where;
-    where.append({SearchJoin::And,
+    const query::ToolbarMember &member = query::toolbarMember(QStringLiteral("FrmPurOrder"));
+    query::SearchCondition where;
+    where.append({query::SearchJoin::And,
                   QStringLiteral("VW_Pur_Detail.numid"),
-                  SearchFieldKind::Plain,
-                  SearchRelation::Equal,
+                  query::SearchFieldKind::Plain,
+                  query::SearchRelation::Equal,
                   QStringLiteral("1"),
                   {}});
-    where.append({SearchJoin::Or,
+    where.append({query::SearchJoin::Or,
                   QStringLiteral("VW_Pur_Detail.numid"),
-                  SearchFieldKind::Plain,
-                  SearchRelation::Equal,
+                  query::SearchFieldKind::Plain,
+                  query::SearchRelation::Equal,
                   QStringLiteral("2"),
                   {}});
-    const QList<QVariantList> rows = runListQuery(cs, listQuerySql(member.select, where, member.periodFilter, 2024, 3,
-                                                                   {QStringLiteral("VW_Pur_Detail.numid"), true}));
+    const QList<QVariantList> rows =
+        query::runListQuery(cs, query::listQuerySql(member.select, where, member.periodFilter, 2024, 3,
+                                                    {QStringLiteral("VW_Pur_Detail.numid"), true}));
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[0].size(), 12);
     QCOMPARE(rows[0][0].toInt(), 2);
@@ -449,8 +453,8 @@ void TstPurchaseContractStore::productLookupByMnemonic()
                 {QStringLiteral("A0003"), QStringLiteral("大中天"), QStringLiteral("DZT"), QString(), QString()});
     m_set->exec(insert, {QStringLiteral("A0004"), QStringLiteral("百分"), QStringLiteral("Z%B"), QString(), QString()});
     QStringList found;
-    const QList<ProductMatch> matches = productsByMnemonic(m_set->connString(), text);
-    for (const ProductMatch &m : matches)
+    const QList<document::ProductMatch> matches = document::productsByMnemonic(m_set->connString(), text);
+    for (const document::ProductMatch &m : matches)
         found.append(m.prdCode);
     QCOMPARE(found, codes);
     if (!matches.isEmpty() && matches[0].prdCode == QLatin1String("A0001")) {
@@ -462,7 +466,7 @@ void TstPurchaseContractStore::productLookupByMnemonic()
 void TstPurchaseContractStore::partyTreeByProvinceAndCity()
 {
     const QString cs = m_set->connString();
-    QVERIFY(partyProvinces(cs, PartyKind::Vendor).isEmpty());
+    QVERIFY(document::partyProvinces(cs, masterdata::PartyKind::Vendor).isEmpty());
     insertVendor(QStringLiteral("V11010001"), QStringLiteral("京朝"), QStringLiteral("北京"), QStringLiteral("朝阳 "));
     insertVendor(QStringLiteral("V11010002"), QStringLiteral("京朝二"), QStringLiteral("北京"), QStringLiteral("朝阳"));
     insertVendor(QStringLiteral("V21130001"), QStringLiteral("辽朝"), QStringLiteral("辽宁"), QStringLiteral("朝阳"));
@@ -470,21 +474,25 @@ void TstPurchaseContractStore::partyTreeByProvinceAndCity()
     insertVendor(QStringLiteral("V31010001"), QStringLiteral("O'Neil"), QStringLiteral("上'海"),
                  QStringLiteral("浦'东"));
 
-    QCOMPARE(partyProvinces(cs, PartyKind::Vendor), (QStringList{"上'海", "北京", "辽宁"}));
-    QCOMPARE(partyCities(cs, PartyKind::Vendor, QStringLiteral("北京")), QStringList{"朝阳"});
-    QCOMPARE(partyCities(cs, PartyKind::Vendor, QStringLiteral("辽宁")), (QStringList{"朝阳", "沈阳"}));
+    QCOMPARE(document::partyProvinces(cs, masterdata::PartyKind::Vendor), (QStringList{"上'海", "北京", "辽宁"}));
+    QCOMPARE(document::partyCities(cs, masterdata::PartyKind::Vendor, QStringLiteral("北京")), QStringList{"朝阳"});
+    QCOMPARE(document::partyCities(cs, masterdata::PartyKind::Vendor, QStringLiteral("辽宁")),
+             (QStringList{"朝阳", "沈阳"}));
 
-    const QList<PartyEntry> beijing =
-        partiesOfCity(cs, PartyKind::Vendor, QStringLiteral("北京"), QStringLiteral("朝阳"));
+    const QList<document::PartyEntry> beijing =
+        document::partiesOfCity(cs, masterdata::PartyKind::Vendor, QStringLiteral("北京"), QStringLiteral("朝阳"));
     QCOMPARE(beijing.size(), 2);
     QCOMPARE(beijing[0].code, QStringLiteral("V11010001"));
     QCOMPARE(beijing[1].shortName, QStringLiteral("京朝二"));
-    const QList<PartyEntry> liaoning =
-        partiesOfCity(cs, PartyKind::Vendor, QStringLiteral("辽宁"), QStringLiteral("朝阳"));
+    const QList<document::PartyEntry> liaoning =
+        document::partiesOfCity(cs, masterdata::PartyKind::Vendor, QStringLiteral("辽宁"), QStringLiteral("朝阳"));
     QCOMPARE(liaoning.size(), 1);
     QCOMPARE(liaoning[0].code, QStringLiteral("V21130001"));
     // Apostrophes in names are only values.
-    QCOMPARE(partiesOfCity(cs, PartyKind::Vendor, QStringLiteral("上'海"), QStringLiteral("浦'东")).size(), 1);
+    QCOMPARE(
+        document::partiesOfCity(cs, masterdata::PartyKind::Vendor, QStringLiteral("上'海"), QStringLiteral("浦'东"))
+            .size(),
+        1);
 }
 
 QTEST_GUILESS_MAIN(TstPurchaseContractStore)

@@ -23,6 +23,8 @@
 
 #include <memory>
 
+using namespace purchase;
+
 namespace {
 
 const QString kVendor = QStringLiteral("V01010001");
@@ -78,7 +80,7 @@ QString TstPurchaseFlow::enterContract()
         return {};
     }
     d.click(contract->ID);
-    const QString purCode = documentCode(QStringLiteral("P"), d.year(), d.period(), 1);
+    const QString purCode = document::documentCode(QStringLiteral("P"), d.year(), d.period(), 1);
     [&] {
         QCOMPARE(contract->ID->text(), QStringLiteral("1"));
         QCOMPARE(contract->PurCode->text(), purCode);
@@ -121,7 +123,7 @@ FrminvOrder *TstPurchaseFlow::startReceipt(const QString &purCode)
     }
     [&] {
         d.click(receipt->ID);
-        QCOMPARE(receipt->INVID->text(), documentCode(QStringLiteral("D"), d.year(), d.period(), 1));
+        QCOMPARE(receipt->INVID->text(), document::documentCode(QStringLiteral("D"), d.year(), d.period(), 1));
         d.choose(receipt->Combo1, kWarehouse);
         d.choose(receipt->Combo2, kReceiptType);
         d.type(receipt->RKMan, QStringLiteral("李四"));
@@ -333,7 +335,7 @@ void TstPurchaseFlow::refusedSaveKeepsTheFocusAndAClickIntoTheNumberStartsANewCo
     QVERIFY(d.mainWindow()->isActiveWindow());
     QCOMPARE(d.focusWidget(), contract->ID);
     QCOMPARE(contract->ID->text(), QStringLiteral("2"));
-    QCOMPARE(contract->PurCode->text(), documentCode(QStringLiteral("P"), d.year(), d.period(), 2));
+    QCOMPARE(contract->PurCode->text(), document::documentCode(QStringLiteral("P"), d.year(), d.period(), 2));
     QCOMPARE(contract->Remark->toPlainText(), QString());
     QCOMPARE(contract->VencherID->text(), QString());
     QCOMPARE(d.takeBoxes(), QStringList());

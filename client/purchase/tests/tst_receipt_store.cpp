@@ -9,6 +9,8 @@
 
 #include <memory>
 
+using namespace purchase;
+
 using namespace receiptfixture;
 
 namespace {
@@ -73,14 +75,18 @@ void TstReceiptStore::cleanup()
 
 void TstReceiptStore::nextNumberWithinPeriod()
 {
-    QCOMPARE(nextDocumentNumber(m_set->connString(), NumberedDocument::StockInReceipt, 2026, 3), qint64(1));
+    QCOMPARE(document::nextDocumentNumber(m_set->connString(), document::NumberedDocument::StockInReceipt, 2026, 3),
+             qint64(1));
     addReceipt(*m_set, receiptHeader(7), {{QStringLiteral("P1"), 1}});
     ReceiptHeader other = receiptHeader(40);
     other.iperiod = 4;
     addReceipt(*m_set, other, {{QStringLiteral("P1"), 1}});
-    QCOMPARE(nextDocumentNumber(m_set->connString(), NumberedDocument::StockInReceipt, 2026, 3), qint64(8));
-    QCOMPARE(nextDocumentNumber(m_set->connString(), NumberedDocument::StockInReceipt, 2026, 4), qint64(41));
-    QCOMPARE(nextDocumentNumber(m_set->connString(), NumberedDocument::StockInReceipt, 2025, 3), qint64(1));
+    QCOMPARE(document::nextDocumentNumber(m_set->connString(), document::NumberedDocument::StockInReceipt, 2026, 3),
+             qint64(8));
+    QCOMPARE(document::nextDocumentNumber(m_set->connString(), document::NumberedDocument::StockInReceipt, 2026, 4),
+             qint64(41));
+    QCOMPARE(document::nextDocumentNumber(m_set->connString(), document::NumberedDocument::StockInReceipt, 2025, 3),
+             qint64(1));
 }
 
 void TstReceiptStore::saveWritesHeaderAndLines_data()
@@ -300,7 +306,7 @@ void TstReceiptStore::listsOfWarehousesAndTypes()
     const int seeded = m_set->scalar(QStringLiteral("SELECT count(*) FROM B_Deptment")).toInt();
     const qint64 main = addWarehouse(*m_set, QStringLiteral("01"), QStringLiteral("总库"));
     const qint64 branch = addWarehouse(*m_set, QStringLiteral("02"), QStringLiteral("分库"));
-    const QList<WarehouseEntry> entries = warehouseEntries(m_set->connString());
+    const QList<document::WarehouseEntry> entries = document::warehouseEntries(m_set->connString());
     QCOMPARE(entries.size(), seeded + 2);
     QCOMPARE(entries.at(seeded).id, main);
     QCOMPARE(entries.at(seeded).text, QStringLiteral("01-总库"));

@@ -39,16 +39,16 @@ void seedMasters(const TestAccountSet &set)
 QString postedReceipt(const TestAccountSet &set, qint64 numid, const QList<Goods> &lines, const QString &pctime,
                       const QString &vendor)
 {
-    ReceiptHeader h = receiptfixture::receiptHeader(numid, contractOf(vendor), vendor);
+    purchase::ReceiptHeader h = receiptfixture::receiptHeader(numid, contractOf(vendor), vendor);
     h.pctime = pctime;
-    QList<ReceiptLine> stored;
+    QList<purchase::ReceiptLine> stored;
     for (const Goods &g : lines)
         stored.append({g.prdCode, g.qty});
-    ReceiptPosting posting;
+    purchase::ReceiptPosting posting;
     posting.receiptId = receiptfixture::addReceipt(set, h, stored);
     posting.warehouseId = set.scalar(QStringLiteral("SELECT id FROM B_Deptment WHERE deptcode = '01'")).toLongLong();
     posting.checkMan = QStringLiteral("王保管");
-    if (postReceipt(set.connString(), posting).outcome != PostReceipt::Posted)
+    if (purchase::postReceipt(set.connString(), posting).outcome != purchase::PostReceipt::Posted)
         qFatal("the fixture's receipt was refused");
     return h.invId;
 }

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+using shell::PubVar;
+
 using namespace purchaseinvoice;
 
 namespace {
@@ -76,7 +78,7 @@ void TstFrmPrdLeaveReport::cleanup()
     delete m_form;
     m_form = nullptr;
     m_set.reset();
-    SearchWhere.clear();
+    query::SearchWhere.clear();
 }
 
 void TstFrmPrdLeaveReport::listsTheVendorsOpenGoods()

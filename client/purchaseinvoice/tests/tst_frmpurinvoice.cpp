@@ -27,6 +27,8 @@
 
 #include <memory>
 
+using shell::PubVar;
+
 using namespace purchaseinvoice;
 
 namespace {
@@ -129,9 +131,9 @@ void TstFrmPurInvoice::typeOn(int row, int column, const QString &text, bool ent
     grid->setRow(row);
     grid->setCol(column);
     QTest::keyClicks(grid, text.left(1));
-    FloatingCellEditor *editor = column == 0                         ? m_form->Txt_Edit
-                                 : column == InvoiceColumn::Discount ? m_form->Text7
-                                                                     : m_form->Tqty_Edit;
+    document::FloatingCellEditor *editor = column == 0                         ? m_form->Txt_Edit
+                                           : column == InvoiceColumn::Discount ? m_form->Text7
+                                                                               : m_form->Tqty_Edit;
     QTest::keyClicks(editor, text.mid(1));
     if (enter)
         QTest::keyClick(editor, Qt::Key_Return);
@@ -682,7 +684,7 @@ void TstFrmPurInvoice::listsAndPicks()
 {
     MsgBoxScript boxes;
     const qint64 id = storeThreeLines();
-    SearchWhere.clear();
+    query::SearchWhere.clear();
     // Cancel right after the form opened: there is no condition to run.
     QTimer::singleShot(
         0, [] { QApplication::activeModalWidget()->findChild<QPushButton *>(QStringLiteral("Command4"))->click(); });
@@ -692,10 +694,10 @@ void TstFrmPurInvoice::listsAndPicks()
     QVERIFY(m_form->MsgFind->isHidden());
 
     // Cancel with a condition left from before lists with it.
-    SearchClause clause;
+    query::SearchClause clause;
     clause.expression = QStringLiteral("Purinvoice_Search.PurInvoiceIDTrue");
     clause.value = QStringLiteral("F0003");
-    SearchWhere.append(clause);
+    query::SearchWhere.append(clause);
     QTimer::singleShot(
         0, [] { QApplication::activeModalWidget()->findChild<QPushButton *>(QStringLiteral("Command4"))->click(); });
     button(QStringLiteral("find"))->trigger();

@@ -23,6 +23,8 @@
 
 #include <memory>
 
+using shell::PubVar;
+
 using namespace purchaseinvoice;
 
 using namespace matchingfixture;
@@ -105,8 +107,8 @@ void TstMatchingFlow::init()
 
 void TstMatchingFlow::cleanup()
 {
-    setPrintServerFactory(nullptr);
-    SearchWhere.clear();
+    query::setPrintServerFactory(nullptr);
+    query::SearchWhere.clear();
     FlowTest::cleanup();
 }
 
@@ -205,15 +207,15 @@ void TstMatchingFlow::matchTwoReceiptsFromTheMenu()
 
 void TstMatchingFlow::settlementCondition(const QString &number)
 {
-    SearchWhere.clear();
-    SearchClause invoice;
+    query::SearchWhere.clear();
+    query::SearchClause invoice;
     invoice.expression = QStringLiteral("PurInvoiceIDTrue");
     invoice.value = number;
-    SearchClause vendor;
+    query::SearchClause vendor;
     vendor.expression = QStringLiteral("VencherID");
     vendor.value = kVendor;
-    SearchWhere.append(invoice);
-    SearchWhere.append(vendor);
+    query::SearchWhere.append(invoice);
+    query::SearchWhere.append(vendor);
 }
 
 void TstMatchingFlow::listTheMatchings()
@@ -241,7 +243,7 @@ void TstMatchingFlow::listTheMatchings()
 
     // Print takes the list while it shows.
     QStringList printed;
-    setPrintServerFactory([&printed] { return std::make_unique<RecordingPrintServer>(&printed); });
+    query::setPrintServerFactory([&printed] { return std::make_unique<RecordingPrintServer>(&printed); });
     d.clickTool(form, QStringLiteral("打印"));
     QCOMPARE(printed, (QStringList{"入库单 ", m_march, ""}));
 
@@ -262,7 +264,7 @@ void TstMatchingFlow::listTheMatchings()
     d.clickTool(form, QStringLiteral("返回"));
 
     // Without a condition the list says so and stays hidden.
-    SearchWhere.clear();
+    query::SearchWhere.clear();
     d.answer({MsgBoxResult::Ok});
     d.whenModal([](QWidget *dialog) { qobject_cast<QDialog *>(dialog)->reject(); });
     d.clickTool(form, QStringLiteral("查询"));
@@ -288,7 +290,7 @@ void TstMatchingFlow::gateAndRepeatedPick()
     QCOMPARE(form->Msg_Detail->Rows(), 3);
     // Print takes the matching grid while the list is hidden, the remaining row last.
     QStringList printed;
-    setPrintServerFactory([&printed] { return std::make_unique<RecordingPrintServer>(&printed); });
+    query::setPrintServerFactory([&printed] { return std::make_unique<RecordingPrintServer>(&printed); });
     d.clickTool(form, QStringLiteral("打印"));
     QCOMPARE(printed, (QStringList{form->Msg_Detail->TextMatrix(0, 3), m_march, QString()}));
 

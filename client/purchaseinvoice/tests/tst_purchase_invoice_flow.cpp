@@ -22,6 +22,8 @@
 
 #include <memory>
 
+using shell::PubVar;
+
 using namespace purchaseinvoice;
 
 namespace {
@@ -209,7 +211,7 @@ void TstPurchaseInvoiceFlow::findLoadAndPost()
 void TstPurchaseInvoiceFlow::smallerScreenReachesTheFormByScrolling()
 {
     ClientDriver &d = *m_driver;
-    FrmMain *main = d.mainWindow();
+    shell::FrmMain *main = d.mainWindow();
     main->showNormal();
     main->resize(800, 600);
     FormDriver::settle();

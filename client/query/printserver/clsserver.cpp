@@ -4,6 +4,8 @@
 
 #include "client/query/printserver.h"
 
+namespace query {
+
 clsServer::clsServer(QObject *parent) : QObject(parent) {}
 
 void clsServer::Export()
@@ -21,3 +23,5 @@ void installPrintServer()
 {
     setPrintServerFactory([] { return std::make_unique<clsServer>(); });
 }
+
+} // namespace query

@@ -6,6 +6,8 @@
 #include "platform/plugin/clsserverfields.h"
 #include "platform/workbook/gridexport.h"
 
+namespace query {
+
 // The client's own print server: the same members as the export server, but Export goes straight to
 // the column dialog, modal, whose OK shows the print preview.
 class clsServer : public QObject, public ClsServerFields {
@@ -33,3 +35,5 @@ private:
 
 // Makes this the print server that "打印" of the toolbar forms creates; called once at start-up.
 void installPrintServer();
+
+} // namespace query

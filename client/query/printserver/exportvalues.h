@@ -6,6 +6,8 @@
 
 class GridSnapshot;
 
+namespace query {
+
 // What Export hands to the column dialog: the grid, its heading rows, the title and the totals flag.
 // The dialog keeps its own copy for as long as it is open.
 struct ExportValues {
@@ -14,3 +16,5 @@ struct ExportValues {
     QString ExportTitle;
     qint16 ExportHasTotal = 0;
 };
+
+} // namespace query

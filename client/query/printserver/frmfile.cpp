@@ -10,6 +10,8 @@
 #include "platform/workbook/xlsx_reader.h"
 #include "platform/workbook/xlsx_writer.h"
 
+namespace query {
+
 namespace {
 
 ColumnChoiceDialog::Style printStyle()
@@ -79,3 +81,5 @@ bool frmFile::buildAndPreview(const QList<int> &columns)
                     choosePrintPaper(*sheet, int(columns.size()), Check1->isChecked(), Option1->isChecked()));
     return m_preview && m_preview(*sheet, m_values.ExportTitle, this);
 }
+
+} // namespace query

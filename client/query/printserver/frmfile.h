@@ -9,6 +9,8 @@
 
 class Sheet;
 
+namespace query {
+
 // The print's column dialog: OK writes the ticked columns to the temporary print workbook, reopens it,
 // chooses the paper and shows the print preview.
 class frmFile : public ColumnChoiceDialog {
@@ -32,3 +34,5 @@ private:
     Preview m_preview;
     QString m_path;
 };
+
+} // namespace query

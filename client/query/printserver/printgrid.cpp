@@ -3,6 +3,8 @@
 #include "client/query/printserver/clsserver.h"
 #include "platform/ui/flexgrid.h"
 
+namespace query {
+
 void PrintGrid(const QString &title, bool isTotal, qint16 titleRows, const FlexGrid &grid)
 {
     Q_UNUSED(titleRows)
@@ -13,3 +15,5 @@ void PrintGrid(const QString &title, bool isTotal, qint16 titleRows, const FlexG
     server.fgReport(std::make_shared<const GridSnapshot>(grid.snapshot()));
     server.Export();
 }
+
+} // namespace query

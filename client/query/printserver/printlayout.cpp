@@ -7,6 +7,8 @@
 #include "platform/workbook/gridexport.h"
 #include "platform/workbook/workbook_files.h"
 
+namespace query {
+
 namespace {
 
 constexpr double kPointsPerMm = 2.853;
@@ -80,3 +82,5 @@ void applyPrintPaper(PageSetup &setup, const PrintPaper &paper)
         setup.margins.right = setup.margins.left;
     }
 }
+
+} // namespace query

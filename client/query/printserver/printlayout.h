@@ -10,6 +10,8 @@
 
 class GridSnapshot;
 
+namespace query {
+
 // The temporary workbook of the grid print, "打印文件.xlsx" in the user's temporary workbook folder;
 // empty when that folder cannot be made.
 QString printWorkbookPath();
@@ -38,3 +40,5 @@ PrintPaper paperForTableWidth(double widthMm);
 // chosen by the width of the first columnCount columns of the sheet.
 PrintPaper choosePrintPaper(const Sheet &sheet, int columnCount, bool forceA4, bool landscape);
 void applyPrintPaper(PageSetup &setup, const PrintPaper &paper);
+
+} // namespace query

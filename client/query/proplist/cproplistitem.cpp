@@ -7,6 +7,8 @@
 #include "client/query/proplist/picturebox.h"
 #include "platform/text/format.h"
 
+namespace query {
+
 CPropListItem::CPropListItem()
     : m_lineColor(192, 192, 192), m_foreColor(QGuiApplication::palette().color(QPalette::Text)),
       m_backColor(QGuiApplication::palette().color(QPalette::Base))
@@ -100,3 +102,5 @@ QString propValueText(const QVariant &value)
         return value.toString();
     }
 }
+
+} // namespace query

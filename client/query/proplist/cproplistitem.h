@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace query {
+
 class PictureBox;
 
 // One row of a property list: a name and a value drawn in two columns with grid lines on a picture
@@ -60,3 +62,5 @@ private:
 
 // The text a row shows for its value.
 QString propValueText(const QVariant &value);
+
+} // namespace query

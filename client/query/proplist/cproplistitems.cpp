@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace query {
+
 CPropListItems::CPropListItems() = default;
 CPropListItems::~CPropListItems() = default;
 
@@ -84,3 +86,5 @@ qsizetype CPropListItems::indexOf(const QVariant &vntIndexKey) const
         return -1;
     return qsizetype(position) - 1;
 }
+
+} // namespace query

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace query {
+
 class CPropListItem;
 class PropList;
 
@@ -22,8 +24,8 @@ public:
 
     // Gives every row of the owning control's list this collection's width, so each draws again.
     void Paint();
-    ::PropList *PropList() const { return m_propList; }
-    void setPropList(::PropList *oPropList) { m_propList = oPropList; }
+    query::PropList *PropList() const { return m_propList; }
+    void setPropList(query::PropList *oPropList) { m_propList = oPropList; }
     int Width() const { return m_width; }
     void setWidth(int iVal) { m_width = iVal; }
 
@@ -46,6 +48,8 @@ private:
     qsizetype indexOf(const QVariant &vntIndexKey) const;
 
     QList<Entry> m_entries;
-    QPointer<::PropList> m_propList;
+    QPointer<query::PropList> m_propList;
     int m_width = 0;
 };
+
+} // namespace query

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace query {
+
 namespace {
 
 // Pixel of a twips coordinate. Rows may lie far outside any canvas; they are pulled in to where the
@@ -159,3 +161,5 @@ void PictureBox::changed(const QRect &area)
     if (!m_inPaint)
         update(area.intersected(rect()));
 }
+
+} // namespace query

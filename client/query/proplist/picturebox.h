@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QWidget>
 
+namespace query {
+
 // A picture box that is drawn on from outside its paint handler: drawings go to a canvas the box
 // shows, coordinates are in twips, and Paint is raised (after the layout has settled) whenever
 // the box is shown, resized or refreshed, so its owner can draw it again.
@@ -53,3 +55,5 @@ private:
     bool m_paintPending = true;
     bool m_inPaint = false;
 };
+
+} // namespace query

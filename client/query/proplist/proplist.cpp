@@ -16,6 +16,8 @@
 
 #include <limits>
 
+namespace query {
+
 class PropListTabStrip : public QTabWidget {
 public:
     using QTabWidget::QTabWidget;
@@ -184,3 +186,5 @@ void PropList::tabBox_Paint()
     tabBox->Cls();
     m_items->Paint();
 }
+
+} // namespace query

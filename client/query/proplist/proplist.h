@@ -4,12 +4,15 @@
 
 #include <memory>
 
-class CPropListItems;
-class PictureBox;
-class PropListTabStrip;
 class QComboBox;
 class QLabel;
 class QScrollBar;
+
+namespace query {
+
+class CPropListItems;
+class PictureBox;
+class PropListTabStrip;
 
 // A list of name and value rows under an object box and two tabs, with a description pane below.
 // Rows are only added and drawn: nothing reacts to the object box, the tabs or the scroll bar.
@@ -48,3 +51,5 @@ private:
     int m_nextTop = 0;      // twips
     int m_descHeight = 600; // twips
 };
+
+} // namespace query

@@ -14,6 +14,10 @@
 
 #include <memory>
 
+using shell::PubVar;
+
+using namespace query;
+
 namespace {
 
 void useStockInFields()

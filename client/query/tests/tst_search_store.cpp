@@ -6,6 +6,8 @@
 
 #include <memory>
 
+using namespace query;
+
 namespace {
 
 const QString kSelect = QStringLiteral("SELECT id FROM q_rows");

@@ -2,6 +2,8 @@
 
 #include "client/query/searchbuilder.h"
 
+using namespace query;
+
 namespace {
 
 const QStringList kNames = {

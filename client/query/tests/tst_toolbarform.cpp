@@ -27,6 +27,10 @@
 #include <functional>
 #include <memory>
 
+using shell::PubVar;
+
+using namespace query;
+
 namespace {
 
 // A form on the frame over the fixture table q_list; it records the steps the frame hands it.

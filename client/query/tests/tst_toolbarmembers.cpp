@@ -3,6 +3,8 @@
 #include "client/query/toolbarmember.h"
 #include "schema/testing/testaccountset.h"
 
+using namespace query;
+
 namespace {
 
 // Every member of the frame as the system names it: caption, kind (R record editor, D document,

@@ -3,6 +3,8 @@
 #include "client/shell/procedures/pubvar.h"
 #include "schema/testing/testaccountset.h"
 
+using shell::PubVar;
+
 namespace analysisfixture {
 
 void logIn(const TestAccountSet &set, const QString &businessDate)

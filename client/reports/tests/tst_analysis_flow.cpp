@@ -35,7 +35,7 @@ void TstAnalysisFlow::init()
     m_driver = std::make_unique<ClientDriver>(*m_set);
     const int year = m_driver->year();
     const int period = m_driver->period();
-    const YearPeriod before = previousPeriod(year, period);
+    const shell::YearPeriod before = shell::previousPeriod(year, period);
     addCustomer(*m_set, QStringLiteral("C01"), QStringLiteral("杭州药房"), QStringLiteral("浙江"));
     addCustomer(*m_set, QStringLiteral("C02"), QStringLiteral("南京药房"), QStringLiteral("江苏"));
     addProduct(*m_set, QStringLiteral("P1"), QStringLiteral("阿司匹林"));

@@ -20,6 +20,8 @@
 
 #include <memory>
 
+using namespace reports;
+
 using namespace analysisfixture;
 
 namespace {
@@ -97,8 +99,8 @@ void TstAnalysisForms::init()
     m_set = std::make_unique<TestAccountSet>();
     logIn(*m_set);
     m_driver = std::make_unique<FormDriver>();
-    SearchWhere.clear();
-    SearchOrderBy = {};
+    query::SearchWhere.clear();
+    query::SearchOrderBy = {};
 }
 
 void TstAnalysisForms::cleanup()
@@ -136,7 +138,7 @@ void TstAnalysisForms::advanceReceipts()
     setPluginFolder(noServers.path());
     m_driver->answer({MsgBoxResult::Ok});
     m_driver->clickTool(form, QStringLiteral("导出"));
-    QCOMPARE(m_driver->takeBoxes(), QStringList{kTrapText});
+    QCOMPARE(m_driver->takeBoxes(), QStringList{query::kTrapText});
 }
 
 void TstAnalysisForms::stockValues_data()
@@ -315,7 +317,7 @@ void TstAnalysisForms::trappedFailureAtOpen()
     m_set->exec(QStringLiteral("DROP VIEW VW_Sale_For_Priovnce"));
     m_driver->answer({MsgBoxResult::Ok});
     auto *province = open<Frm_销售区域分析>(&Frm_销售区域分析::GetVendLeaveGoods);
-    QCOMPARE(m_driver->takeBoxes(), QStringList{kTrapText});
+    QCOMPARE(m_driver->takeBoxes(), QStringList{query::kTrapText});
     QCOMPARE(m_driver->boxes().boxes().last().title, QStringLiteral("销售区域分析"));
     QCOMPARE(province->MsgFind->Rows(), 2);
 
@@ -325,7 +327,7 @@ void TstAnalysisForms::trappedFailureAtOpen()
     open<Frm_销售帐龄分析>(&Frm_销售帐龄分析::Getload);
     const QStringList boxes = m_driver->takeBoxes();
     QCOMPARE(boxes.size(), 1);
-    QVERIFY(boxes.first() != kTrapText && !boxes.first().isEmpty());
+    QVERIFY(boxes.first() != query::kTrapText && !boxes.first().isEmpty());
 }
 
 QTEST_MAIN(TstAnalysisForms)

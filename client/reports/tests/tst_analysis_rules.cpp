@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QTest>
 
+using namespace reports;
+
 using Table = QList<QStringList>;
 
 namespace {

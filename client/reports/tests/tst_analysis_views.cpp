@@ -11,6 +11,9 @@
 
 #include <memory>
 
+using namespace reports;
+using shell::PubVar;
+
 using namespace analysisfixture;
 using Table = QList<QStringList>;
 
@@ -204,11 +207,11 @@ void TstAnalysisViews::unitCostsOfEitherPeriod()
         QVERIFY(Db::connectionsOpened() - opened <= 1);
         QList<double> expected;
         for (const QString &code : codes)
-            expected << (which == CostPeriod::Previous ? GetPrevCostPrice(code) : GetCurCostPrice(code));
+            expected << (which == CostPeriod::Previous ? shell::GetPrevCostPrice(code) : shell::GetCurCostPrice(code));
         QCOMPARE(looked, expected);
     }
-    QCOMPARE(GetPrevCostPrice(QStringLiteral("P1")), 8.0);
-    QCOMPARE(GetCurCostPrice(QStringLiteral("P3")), -2.0);
+    QCOMPARE(shell::GetPrevCostPrice(QStringLiteral("P1")), 8.0);
+    QCOMPARE(shell::GetCurCostPrice(QStringLiteral("P3")), -2.0);
 }
 
 QTEST_MAIN(TstAnalysisViews)

@@ -19,6 +19,8 @@
 
 #include <memory>
 
+using namespace reports;
+
 namespace vf = voucherfixture;
 
 namespace {
@@ -140,13 +142,13 @@ void TstBalanceReports::init()
 {
     m_set = std::make_unique<TestAccountSet>();
     vf::logIn(*m_set);
-    SearchWhere = SearchCondition();
-    SearchOrderBy = {};
+    query::SearchWhere = query::SearchCondition();
+    query::SearchOrderBy = {};
 }
 
 void TstBalanceReports::cleanup()
 {
-    setPrintServerFactory(nullptr);
+    query::setPrintServerFactory(nullptr);
     m_set.reset();
 }
 
@@ -182,11 +184,11 @@ void TstBalanceReports::membersListTheirOpenRows()
     seedBalances(*m_set);
     FormDriver d;
     // Sorted by the member's own first field: the view's row order is the database's to choose.
-    SearchOrderBy = SearchOrder{toolbarMember(form).searchFields.value(1).name, false};
+    query::SearchOrderBy = query::SearchOrder{query::toolbarMember(form).searchFields.value(1).name, false};
     const auto report = openReport(form);
     QCOMPARE(d.takeBoxes(), QStringList());
     QCOMPARE(bodyRows(report->MsgFind), rows);
-    QCOMPARE(report->windowTitle(), toolbarMember(form).caption);
+    QCOMPARE(report->windowTitle(), query::toolbarMember(form).caption);
 }
 
 void TstBalanceReports::emptyReportsEndAsTheirMemberSays_data()
@@ -211,7 +213,7 @@ void TstBalanceReports::emptyReportsEndAsTheirMemberSays()
     QCOMPARE(bodyRows(report->MsgFind), rows);
 
     int prints = 0;
-    setPrintServerFactory([&prints]() -> std::unique_ptr<_clsServer> {
+    query::setPrintServerFactory([&prints]() -> std::unique_ptr<_clsServer> {
         ++prints;
         return nullptr; // no server: a print that goes on fails under the trap
     });
@@ -247,18 +249,18 @@ void TstBalanceReports::numberFieldsCompareAsNumbers()
     QFETCH(QString, value);
     QFETCH(int, found);
     seedBalances(*m_set);
-    const ToolbarMember &member = toolbarMember(form);
-    const SearchField field = member.searchFields.last();
-    QCOMPARE(field.type, SearchValueType::Number);
-    SearchClause clause;
+    const query::ToolbarMember &member = query::toolbarMember(form);
+    const query::SearchField field = member.searchFields.last();
+    QCOMPARE(field.type, query::SearchValueType::Number);
+    query::SearchClause clause;
     clause.expression = field.name;
-    clause.relation = *searchRelationFromText(relation);
+    clause.relation = *query::searchRelationFromText(relation);
     clause.value = value;
     clause.valueType = field.type;
-    SearchCondition where;
+    query::SearchCondition where;
     where.append(clause);
-    const BoundSql sql = listQuerySql(member.select, where, false, 0, 0, {});
-    QCOMPARE(runListQuery(m_set->connString(), sql).size(), found);
+    const query::BoundSql sql = query::listQuerySql(member.select, where, false, 0, 0, {});
+    QCOMPARE(query::runListQuery(m_set->connString(), sql).size(), found);
 }
 
 void TstBalanceReports::findNarrowsAndCancelLeavesTheGridCleared()
@@ -293,13 +295,13 @@ void TstBalanceReports::carriedSortAppliesOnlyWhenItIsTheMembersField()
     QFETCH(QString, first);
     seedBalances(*m_set);
     FormDriver d;
-    SearchOrderBy = SearchOrder{expression, true};
+    query::SearchOrderBy = query::SearchOrder{expression, true};
     const auto report = openReport(QStringLiteral("Frm_预付余额报表"));
     QCOMPARE(d.takeBoxes(), QStringList());
     QCOMPARE(report->MsgFind->Rows(), 5);
     if (!first.isEmpty())
         QCOMPARE(bodyRows(report->MsgFind).first(), first);
-    QCOMPARE(SearchOrderBy.expression, expression);
+    QCOMPARE(query::SearchOrderBy.expression, expression);
 }
 
 void TstBalanceReports::failingListAtOpenShowsTheTrapMessage()
@@ -340,7 +342,7 @@ void TstBalanceReports::exportSaysWhetherTheListEndsWithTotals()
     d.clickTool(report.get(), QStringLiteral("导出"));
     QCOMPARE(d.takeBoxes(), QStringList());
     QCOMPARE(qApp->property("exportCalls").toInt(), 1);
-    QCOMPARE(qApp->property("exportTitle").toString(), toolbarMember(form).caption);
+    QCOMPARE(qApp->property("exportTitle").toString(), query::toolbarMember(form).caption);
     QCOMPARE(qApp->property("exportTitleNum").toInt(), 1);
     QCOMPARE(qApp->property("exportIsTotal").toBool(), total);
     QCOMPARE(qApp->property("exportRows").toStringList(), FormDriver::gridRows(report->MsgFind));

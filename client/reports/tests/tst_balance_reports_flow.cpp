@@ -15,6 +15,8 @@
 
 #include <memory>
 
+using namespace reports;
+
 namespace vf = voucherfixture;
 
 class TstBalanceReportsFlow : public QObject {

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using namespace reports;
+
 using namespace ledgerfixture;
 
 class TstLedgerFlow : public QObject {

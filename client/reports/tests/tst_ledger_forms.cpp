@@ -18,6 +18,10 @@
 
 #include <memory>
 
+using shell::PubVar;
+
+using namespace reports;
+
 using namespace ledgerfixture;
 
 class TstLedgerForms : public QObject {

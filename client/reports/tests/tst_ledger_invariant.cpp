@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using namespace reports;
+
 using namespace ledgerfixture;
 using namespace salesinvoice;
 
@@ -51,9 +53,9 @@ Doc docOf(int period, int day, const QString &code, const QString &party)
     return d;
 }
 
-VoucherKey key(NumberedDocument document, int period, qint64 numid)
+settlement::VoucherKey key(document::NumberedDocument document, int period, qint64 numid)
 {
-    return VoucherKey{document, 2024, period, numid};
+    return settlement::VoucherKey{document, 2024, period, numid};
 }
 
 } // namespace
@@ -62,10 +64,13 @@ void TstLedgerInvariant::initTestCase()
 {
     m_set = std::make_unique<TestAccountSet>();
     postMonth(4, 1);
-    for (SnapshotKind kind :
-         {SnapshotKind::PayableGoods, SnapshotKind::Payables, SnapshotKind::Stock, SnapshotKind::ReceivableGoods,
-          SnapshotKind::Receivables, SnapshotKind::AdvanceReceipts, SnapshotKind::AdvancePayments})
-        QCOMPARE(takeSnapshot(m_set->connString(), kind, 2024, 4).outcome, SnapshotOutcome::Taken);
+    for (periodclose::SnapshotKind kind :
+         {periodclose::SnapshotKind::PayableGoods, periodclose::SnapshotKind::Payables,
+          periodclose::SnapshotKind::Stock, periodclose::SnapshotKind::ReceivableGoods,
+          periodclose::SnapshotKind::Receivables, periodclose::SnapshotKind::AdvanceReceipts,
+          periodclose::SnapshotKind::AdvancePayments})
+        QCOMPARE(periodclose::takeSnapshot(m_set->connString(), kind, 2024, 4).outcome,
+                 periodclose::SnapshotOutcome::Taken);
     postMonth(5, 0.5);
 }
 
@@ -80,11 +85,11 @@ void TstLedgerInvariant::postMonth(int period, double scale)
         const int day = 3 + i * 5;
         const qint64 receipt =
             addReceipt(*m_set, docOf(period, day, "R" + n, "V1"), {{"P1", 20 * scale + i}, {"P2", 3}});
-        QCOMPARE(postReceipt(c, {receipt, m_warehouse, kMan, {}}).outcome, PostReceipt::Posted);
+        QCOMPARE(purchase::postReceipt(c, {receipt, m_warehouse, kMan, {}}).outcome, purchase::PostReceipt::Posted);
         const qint64 plain = addReceipt(*m_set, docOf(period, day + 1, "Q" + n, "V2"), {{"P1", 2.5}}, QString());
-        QCOMPARE(postReceipt(c, {plain, m_warehouse, kMan, {}}).outcome, PostReceipt::Posted);
+        QCOMPARE(purchase::postReceipt(c, {plain, m_warehouse, kMan, {}}).outcome, purchase::PostReceipt::Posted);
         const qint64 note = addStockOut(*m_set, docOf(period, day + 1, "O" + n, "C1"), {{"P1", 6 * scale}});
-        QCOMPARE(postStockOut(c, {note, m_warehouse, kMan, {}}).outcome, PostStockOut::Posted);
+        QCOMPARE(sales::postStockOut(c, {note, m_warehouse, kMan, {}}).outcome, sales::PostStockOut::Posted);
         const qint64 purchase =
             addPurchaseInvoice(*m_set, docOf(period, day + 2, "F" + n, "V1"), 100.25 * scale, 1.5, {{"P1", 4 + i}});
         QCOMPARE(purchaseinvoice::postPurchaseInvoice(c, purchase, kMan).outcome, purchaseinvoice::PostInvoice::Posted);
@@ -92,17 +97,21 @@ void TstLedgerInvariant::postMonth(int period, double scale)
             addSalesInvoice(*m_set, docOf(period, day + 2, "S" + n, "C1"), 80.5 * scale, 0.75, {{"P1", 1}, {"P1", 2}});
         QCOMPARE(postSalesInvoice(c, sale, kMan).outcome, PostInvoice::Posted);
         const qint64 payment = addPayment(*m_set, docOf(period, day + 3, "K" + n, "V1"), 70.0 * scale);
-        QCOMPARE(postVoucher(c, key(NumberedDocument::VendorPayment, period, payment), kMan), PostVoucher::Posted);
+        QCOMPARE(settlement::postVoucher(c, key(document::NumberedDocument::VendorPayment, period, payment), kMan),
+                 settlement::PostVoucher::Posted);
         const qint64 paid =
             addPurchaseSettlement(*m_set, docOf(period, day + 4, "J" + n, "V1"), 50.0 * scale, purchase);
-        QCOMPARE(postPurchaseSettlement(c, key(NumberedDocument::PurchaseSettlement, period, paid), kMan),
-                 PostSettlement::Posted);
+        QCOMPARE(settlement::postPurchaseSettlement(
+                     c, key(document::NumberedDocument::PurchaseSettlement, period, paid), kMan),
+                 settlement::PostSettlement::Posted);
         const qint64 received = addReceiptVoucher(*m_set, docOf(period, day + 3, "H" + n, "C1"), 200.0);
-        QCOMPARE(postVoucher(c, key(NumberedDocument::CustomerReceipt, period, received), kMan), PostVoucher::Posted);
+        QCOMPARE(settlement::postVoucher(c, key(document::NumberedDocument::CustomerReceipt, period, received), kMan),
+                 settlement::PostVoucher::Posted);
         const double open = 80.5 * scale + 0.75;
         const qint64 settled = addSalesSettlement(*m_set, docOf(period, day + 4, "A" + n, "C1"), open, sale);
-        QCOMPARE(postSalesSettlement(c, key(NumberedDocument::SalesSettlement, period, settled), kMan),
-                 PostSettlement::Posted);
+        QCOMPARE(
+            settlement::postSalesSettlement(c, key(document::NumberedDocument::SalesSettlement, period, settled), kMan),
+            settlement::PostSettlement::Posted);
     }
 }
 

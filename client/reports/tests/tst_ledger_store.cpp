@@ -7,6 +7,8 @@
 
 #include <memory>
 
+using namespace reports;
+
 using namespace ledgerfixture;
 
 class TstLedgerStore : public QObject {

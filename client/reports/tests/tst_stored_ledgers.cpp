@@ -9,6 +9,10 @@
 
 #include <memory>
 
+using shell::PubVar;
+
+using namespace reports;
+
 namespace lf = ledgerfixture;
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include <QtGlobal>
 
+using namespace sales;
+
 namespace stockoutfixture {
 
 void addCustomer(const TestAccountSet &set, const QString &code, const QString &name)

@@ -24,10 +24,10 @@ qint64 addSalesOrder(const TestAccountSet &set, const QString &orderId, const QS
                      const QList<OrderLineRow> &lines, const QString &checkFlag = QStringLiteral("Y"));
 
 // A note of 2026/3 out of "01-总库" against the order.
-StockOutHeader noteHeader(qint64 numid, const QString &saleCode = QStringLiteral("S26030001"),
-                          const QString &cstmId = QStringLiteral("C01010001"));
+sales::StockOutHeader noteHeader(qint64 numid, const QString &saleCode = QStringLiteral("S26030001"),
+                                 const QString &cstmId = QStringLiteral("C01010001"));
 // Writes the note straight into the tables, as saved when the stock allowed it.
-qint64 addNote(const TestAccountSet &set, const StockOutHeader &header, const QList<StockOutLine> &lines);
+qint64 addNote(const TestAccountSet &set, const sales::StockOutHeader &header, const QList<sales::StockOutLine> &lines);
 
 // A customer's goods row, or a NULL QVariant when there is none.
 QVariant goods(const TestAccountSet &set, const QString &cstmId, const QString &prdCode);

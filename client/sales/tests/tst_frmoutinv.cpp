@@ -29,6 +29,10 @@
 #include <memory>
 
 using namespace documenttesting;
+using shell::PubVar;
+
+using namespace sales;
+
 using namespace receiptfixture;
 using namespace stockoutfixture;
 using namespace warehousenotetesting;
@@ -43,7 +47,7 @@ const QString kIncomplete = QStringLiteral("出库单 | information | 信息不�
 // The note form with its list query open to the test.
 class NoteForm : public FrmOutInv {
 public:
-    using ToolbarForm::ShowList;
+    using query::ToolbarForm::ShowList;
 };
 
 void clickNumberBox(QLineEdit *box)
@@ -683,11 +687,11 @@ void TstFrmOutInv::listedNoteLoadsOnDoubleClick()
     otherPeriod.iperiod = 4;
     addNote(*m_set, otherPeriod, {{QStringLiteral("P1"), 9}});
 
-    SearchWhere.clear();
-    SearchClause clause;
+    query::SearchWhere.clear();
+    query::SearchClause clause;
     clause.expression = QStringLiteral("VW_Prd_OutInv.SALECode");
     clause.value = kOrder;
-    SearchWhere.append(clause);
+    query::SearchWhere.append(clause);
     m_form->ShowList();
     FlexGrid *list = m_form->MsgFind;
     QVERIFY(!list->isHidden());
@@ -711,13 +715,13 @@ void TstFrmOutInv::listedNoteLoadsOnDoubleClick()
     QCOMPARE(m_form->Msg_Detail->Rows(), 4);
     QVERIFY(!m_form->PurCode->isEnabled());
     QCOMPARE(m_form->closeAction()->text(), QStringLiteral("退出"));
-    SearchWhere.clear();
+    query::SearchWhere.clear();
 }
 
 void TstFrmOutInv::buttonsOpenOrderAndCustomer()
 {
     registerSalesForms();
-    registerMasterDataForms();
+    masterdata::registerMasterDataForms();
     FormRegistry &registry = FormRegistry::instance();
     // Empty boxes open nothing.
     QTest::mouseClick(m_form->Command1, Qt::LeftButton);
@@ -728,7 +732,7 @@ void TstFrmOutInv::buttonsOpenOrderAndCustomer()
     QTest::mouseClick(m_form->Command1, Qt::LeftButton);
     QTest::mouseClick(m_form->Command2, Qt::LeftButton);
     auto *order = qobject_cast<FrmSaleOrder *>(registry.existing(QStringLiteral("FrmSaleOrder")));
-    auto *customer = qobject_cast<Frmcstm *>(registry.existing(QStringLiteral("Frmcstm")));
+    auto *customer = qobject_cast<masterdata::Frmcstm *>(registry.existing(QStringLiteral("Frmcstm")));
     QVERIFY(order && customer);
     QCOMPARE(order->SaleCode->text(), kOrder);
     QCOMPARE(customer->TCstmID->text(), kCustomer);

@@ -28,6 +28,9 @@
 #include <memory>
 
 using namespace documenttesting;
+using shell::PubVar;
+
+using namespace sales;
 
 namespace {
 
@@ -75,7 +78,7 @@ void TstFrmSaleOrder::initTestCase()
 void TstFrmSaleOrder::init()
 {
     m_set = std::make_unique<TestAccountSet>();
-    PubVar = PubVarState{};
+    PubVar = shell::PubVarState{};
     startSession(m_set->connString(), 2024, 3, QStringLiteral("2024-03-15"));
     PubVar.SaleTaxRate = 0.17;
     m_set->exec(QStringLiteral("INSERT INTO B_CstmDetail (CstmID, CstmName, SXName, ProviceName, CityName) "
@@ -267,7 +270,7 @@ void TstFrmSaleOrder::saveRefusals_data()
                                                                  << "第4行和第3行重复！" << false << -1 << -1;
     QTest::newRow("no price") << "no price"
                               << "第3行,第3列输入不完整！" << false << 3 << 3;
-    QTest::newRow("tax no number") << "tax no number" << kTrapText << true << -1 << -1;
+    QTest::newRow("tax no number") << "tax no number" << query::kTrapText << true << -1 << -1;
     QTest::newRow("code taken") << "code taken"
                                 << "该单据已经存在请选择其他单据号!" << true << -1 << -1;
 }

@@ -2,6 +2,8 @@
 
 #include "client/sales/order_amounts.h"
 
+using namespace sales;
+
 class TstOrderAmounts : public QObject {
     Q_OBJECT
 private slots:

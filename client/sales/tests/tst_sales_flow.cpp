@@ -18,6 +18,8 @@
 
 #include <memory>
 
+using namespace sales;
+
 namespace {
 
 const QString kCustomer = QStringLiteral("C01010001");
@@ -60,7 +62,7 @@ void TstSalesFlow::orderThenApproval()
     QVERIFY(order);
     // Only the click starts the order.
     d.click(order->TxtID);
-    const QString code = documentCode(QStringLiteral("S"), d.year(), d.period(), 1);
+    const QString code = document::documentCode(QStringLiteral("S"), d.year(), d.period(), 1);
     QCOMPARE(order->TxtID->text(), QStringLiteral("1"));
     QCOMPARE(order->SaleCode->text(), code);
 
@@ -130,7 +132,7 @@ void TstSalesFlow::stockOutThenPosting()
 {
     ClientDriver &d = *m_driver;
     // An approved order of two lines, and the stock of the warehouse.
-    const QString orderCode = documentCode(QStringLiteral("S"), d.year(), d.period(), 1);
+    const QString orderCode = document::documentCode(QStringLiteral("S"), d.year(), d.period(), 1);
     m_set->exec(QStringLiteral("INSERT INTO Sale_SaleOrderFile (iyear, iperiod, NUMid, Orderid, Cstmid, D_date, "
                                "CHECKflag) VALUES (?, ?, 1, ?, ?, '2026-03-02', 'Y')"),
                 {d.year(), d.period(), orderCode, kCustomer});
@@ -146,7 +148,7 @@ void TstSalesFlow::stockOutThenPosting()
     auto *note = qobject_cast<FrmOutInv *>(d.openFromMenu(QStringLiteral("出库单")));
     QVERIFY(note);
     d.click(note->ID);
-    const QString code = documentCode(QStringLiteral("D"), d.year(), d.period(), 1);
+    const QString code = document::documentCode(QStringLiteral("D"), d.year(), d.period(), 1);
     QCOMPARE(note->ID->text(), QStringLiteral("1"));
     QCOMPARE(note->INVID->text(), code);
     d.choose(note->Combo1, QStringLiteral("01-总库"));

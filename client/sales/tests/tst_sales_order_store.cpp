@@ -12,6 +12,8 @@
 #include <memory>
 #include <thread>
 
+using namespace sales;
+
 namespace {
 
 SalesOrderHeader sampleHeader(const QString &code = QStringLiteral("S24030001"), int year = 2024, int period = 3)
@@ -102,15 +104,15 @@ qint64 TstSalesOrderStore::save(const SalesOrderHeader &h, const QList<SalesOrde
 void TstSalesOrderStore::numbering()
 {
     const QString cs = m_set->connString();
-    QCOMPARE(nextDocumentNumber(cs, NumberedDocument::SalesOrder, 2024, 3), 1);
-    QCOMPARE(documentCode(QStringLiteral("S"), 2024, 3, 1), QStringLiteral("S24030001"));
+    QCOMPARE(document::nextDocumentNumber(cs, document::NumberedDocument::SalesOrder, 2024, 3), 1);
+    QCOMPARE(document::documentCode(QStringLiteral("S"), 2024, 3, 1), QStringLiteral("S24030001"));
     const qint64 first = save(sampleHeader());
     save(sampleHeader(QStringLiteral("S24030002")));
     // A void order still counts; another period does not.
     QCOMPARE(voidSalesOrder(cs, first), OrderChange::Done);
     save(sampleHeader(QStringLiteral("S24040001"), 2024, 4));
-    QCOMPARE(nextDocumentNumber(cs, NumberedDocument::SalesOrder, 2024, 3), 3);
-    QCOMPARE(nextDocumentNumber(cs, NumberedDocument::SalesOrder, 2024, 5), 1);
+    QCOMPARE(document::nextDocumentNumber(cs, document::NumberedDocument::SalesOrder, 2024, 3), 3);
+    QCOMPARE(document::nextDocumentNumber(cs, document::NumberedDocument::SalesOrder, 2024, 5), 1);
 }
 
 void TstSalesOrderStore::savesTheTotalsCase_data()
@@ -382,17 +384,17 @@ void TstSalesOrderStore::listKeepsThePeriodWithOneRowPerLine()
     save(sampleHeader(QStringLiteral("S24040001"), 2024, 4));
     QCOMPARE(approveSalesOrder(cs, first, QStringLiteral("张三")), OrderChange::Done);
 
-    const ToolbarMember &member = toolbarMember(QStringLiteral("FrmSaleOrder"));
-    SearchCondition where;
-    where.append({SearchJoin::And,
+    const query::ToolbarMember &member = query::toolbarMember(QStringLiteral("FrmSaleOrder"));
+    query::SearchCondition where;
+    where.append({query::SearchJoin::And,
                   QStringLiteral("VW_Sale_OrderDetail.CSTMID"),
-                  SearchFieldKind::Customer,
-                  SearchRelation::Equal,
+                  query::SearchFieldKind::Customer,
+                  query::SearchRelation::Equal,
                   QStringLiteral("C01010001"),
                   {}});
     const QList<QVariantList> rows =
-        runListQuery(cs, listQuerySql(member.select, where, member.periodFilter, 2024, 3,
-                                      {QStringLiteral("VW_Sale_OrderDetail.numid"), false}));
+        query::runListQuery(cs, query::listQuerySql(member.select, where, member.periodFilter, 2024, 3,
+                                                    {QStringLiteral("VW_Sale_OrderDetail.numid"), false}));
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[0].size(), 13);
     QCOMPARE(rows[0][0].toLongLong(), 1);
@@ -405,24 +407,25 @@ void TstSalesOrderStore::listKeepsThePeriodWithOneRowPerLine()
     QCOMPARE(rows[2][12].toDouble(), 100.0);
 
     // The order code is offered as "合同编码".
-    SearchCondition byCode;
-    byCode.append({SearchJoin::And,
+    query::SearchCondition byCode;
+    byCode.append({query::SearchJoin::And,
                    QStringLiteral("VW_Sale_OrderDetail.SaleCode"),
-                   SearchFieldKind::Plain,
-                   SearchRelation::Equal,
+                   query::SearchFieldKind::Plain,
+                   query::SearchRelation::Equal,
                    QStringLiteral("S24030002"),
                    {}});
-    QCOMPARE(runListQuery(cs, listQuerySql(member.select, byCode, true, 2024, 3, {})).size(), 1);
+    QCOMPARE(query::runListQuery(cs, query::listQuerySql(member.select, byCode, true, 2024, 3, {})).size(), 1);
     // The number field compares as a number.
-    SearchCondition byNumber;
-    byNumber.append({SearchJoin::And,
+    query::SearchCondition byNumber;
+    byNumber.append({query::SearchJoin::And,
                      QStringLiteral("VW_Sale_OrderDetail.numid"),
-                     SearchFieldKind::Plain,
-                     SearchRelation::Greater,
+                     query::SearchFieldKind::Plain,
+                     query::SearchRelation::Greater,
                      QStringLiteral("1.5"),
                      {},
-                     SearchValueType::Number});
-    const QList<QVariantList> second = runListQuery(cs, listQuerySql(member.select, byNumber, true, 2024, 3, {}));
+                     query::SearchValueType::Number});
+    const QList<QVariantList> second =
+        query::runListQuery(cs, query::listQuerySql(member.select, byNumber, true, 2024, 3, {}));
     QCOMPARE(second.size(), 1);
     QCOMPARE(second[0][2].toString(), QStringLiteral("S24030002"));
 }

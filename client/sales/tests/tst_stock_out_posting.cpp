@@ -14,6 +14,10 @@
 #include <memory>
 #include <thread>
 
+using shell::PubVar;
+
+using namespace sales;
+
 using namespace receiptfixture;
 using namespace stockoutfixture;
 

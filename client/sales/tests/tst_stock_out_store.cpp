@@ -10,6 +10,8 @@
 
 #include <memory>
 
+using namespace sales;
+
 using namespace receiptfixture;
 using namespace stockoutfixture;
 
@@ -66,14 +68,14 @@ void TstStockOutStore::cleanup()
 void TstStockOutStore::numbering()
 {
     const QString cs = m_set->connString();
-    QCOMPARE(nextDocumentNumber(cs, NumberedDocument::StockOut, 2026, 3), qint64(1));
+    QCOMPARE(document::nextDocumentNumber(cs, document::NumberedDocument::StockOut, 2026, 3), qint64(1));
     addNote(*m_set, noteHeader(11), {{QStringLiteral("P1"), 1}});
     QCOMPARE(voidStockOut(cs, 2026, 3, 11), VoidStockOut::Voided);
     // Void notes keep their number.
-    QCOMPARE(nextDocumentNumber(cs, NumberedDocument::StockOut, 2026, 3), qint64(12));
-    QCOMPARE(nextDocumentNumber(cs, NumberedDocument::StockOut, 2026, 4), qint64(1));
-    QCOMPARE(documentCode(QStringLiteral("D"), 2006, 3, 12), QStringLiteral("D06030012"));
-    QCOMPARE(documentCode(QStringLiteral("D"), 2026, 11, 10000), QStringLiteral("D261110000"));
+    QCOMPARE(document::nextDocumentNumber(cs, document::NumberedDocument::StockOut, 2026, 3), qint64(12));
+    QCOMPARE(document::nextDocumentNumber(cs, document::NumberedDocument::StockOut, 2026, 4), qint64(1));
+    QCOMPARE(document::documentCode(QStringLiteral("D"), 2006, 3, 12), QStringLiteral("D06030012"));
+    QCOMPARE(document::documentCode(QStringLiteral("D"), 2026, 11, 10000), QStringLiteral("D261110000"));
 }
 
 void TstStockOutStore::stockCheck_data()
@@ -288,9 +290,10 @@ void TstStockOutStore::customerOnANoteCannotBeDeleted()
 {
     addCustomer(*m_set, QStringLiteral("C01010002"), QStringLiteral("宁波商场"));
     addNote(*m_set, noteHeader(1), {{QStringLiteral("P1"), -1}});
-    QCOMPARE(deleteParty(m_set->connString(), PartyKind::Customer, kCustomer), DeleteOutcome::InUse);
-    QCOMPARE(deleteParty(m_set->connString(), PartyKind::Customer, QStringLiteral("C01010002")),
-             DeleteOutcome::Deleted);
+    QCOMPARE(masterdata::deleteParty(m_set->connString(), masterdata::PartyKind::Customer, kCustomer),
+             masterdata::DeleteOutcome::InUse);
+    QCOMPARE(masterdata::deleteParty(m_set->connString(), masterdata::PartyKind::Customer, QStringLiteral("C01010002")),
+             masterdata::DeleteOutcome::Deleted);
 }
 
 QTEST_GUILESS_MAIN(TstStockOutStore)

@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+using shell::PubVar;
+
 using namespace salesinvoice;
 
 namespace SalesInvoiceFixture {

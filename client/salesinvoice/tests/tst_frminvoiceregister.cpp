@@ -374,15 +374,15 @@ void TstFrmInvoiceRegister::listKeepsItsOwnCondition()
     QCOMPARE(m_form->actionByKey(QStringLiteral("stop"))->text(), QStringLiteral("返回"));
 
     // Another form lists something else through the shared exchange meanwhile.
-    SearchCondition other;
-    other.append(SearchClause{SearchJoin::And,
-                              QStringLiteral("发票登记查询.发票组"),
-                              SearchFieldKind::Plain,
-                              SearchRelation::Equal,
-                              QStringLiteral("nothing"),
-                              {},
-                              SearchValueType::Text});
-    SearchWhere = other;
+    query::SearchCondition other;
+    other.append(query::SearchClause{query::SearchJoin::And,
+                                     QStringLiteral("发票登记查询.发票组"),
+                                     query::SearchFieldKind::Plain,
+                                     query::SearchRelation::Equal,
+                                     QStringLiteral("nothing"),
+                                     {},
+                                     query::SearchValueType::Text});
+    query::SearchWhere = other;
     select(QStringLiteral("2"));
     d.answer({MsgBoxResult::Ok});
     menuEntry(QStringLiteral("挂失"))->trigger();

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+using namespace settlement;
+
 using namespace voucherfixture;
 
 class TstFrmCstmRemsub : public QObject {
@@ -40,8 +42,8 @@ void TstFrmCstmRemsub::init()
     setPrereceived(*m_set, QStringLiteral("C0101001"), 12.5);
     setPrereceived(*m_set, QStringLiteral("C0101002"), 1234567.25);
     m_boxes = std::make_unique<MsgBoxScript>();
-    SearchWhere.clear();
-    SearchOrderBy = {};
+    query::SearchWhere.clear();
+    query::SearchOrderBy = {};
     m_form = new FrmCstmRemsub;
     m_form->show();
 }
@@ -91,14 +93,14 @@ void TstFrmCstmRemsub::listsOneCustomer()
     QFETCH(QString, name);
     QFETCH(QString, balance);
     if (foreignOrder)
-        SearchOrderBy = {QStringLiteral("vw_pur_fukuan_detail.numid"), true};
+        query::SearchOrderBy = {QStringLiteral("vw_pur_fukuan_detail.numid"), true};
     m_form->GetVendLeaveGoods(code);
     QCOMPARE(m_boxes->texts(), QStringList());
     QCOMPARE(m_form->MsgFind->Rows(), rows);
     QCOMPARE(m_form->MsgFind->TextMatrix(1, 1), name);
     QCOMPARE(m_form->MsgFind->TextMatrix(1, 2), balance);
-    QVERIFY(SearchOrderBy.isEmpty());
-    QVERIFY(!SearchWhere.isEmpty());
+    QVERIFY(query::SearchOrderBy.isEmpty());
+    QVERIFY(!query::SearchWhere.isEmpty());
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM cstm_huik_remsub")).toInt(), 2);
 }
 

@@ -22,6 +22,8 @@
 
 #include <memory>
 
+using namespace settlement;
+
 using namespace voucherfixture;
 
 namespace {
@@ -35,7 +37,7 @@ const QString kPostQuestion = QStringLiteral("该操作为不可恢复您确信�
 // The payment form with its list query open to the test.
 class PaymentForm : public FrmFuKuan {
 public:
-    using ToolbarForm::ShowList;
+    using query::ToolbarForm::ShowList;
 };
 
 void focusIn(QWidget *w)
@@ -84,7 +86,7 @@ private:
 
 void TstFrmFuKuan::initTestCase()
 {
-    registerMasterDataForms();
+    masterdata::registerMasterDataForms();
 }
 
 void TstFrmFuKuan::init()
@@ -488,12 +490,12 @@ void TstFrmFuKuan::listedPaymentLoadsOnDoubleClick()
     addPayment(*m_set, 1, kVendor, 500, QStringLiteral("N"));
     addPayment(*m_set, 2, kVendor, 12.5);
     addPayment(*m_set, 3, kVendor, 9, QStringLiteral("Y"), QStringLiteral("N"), kYear, kPeriod + 1);
-    SearchClause clause;
+    query::SearchClause clause;
     clause.expression = QStringLiteral("vw_pur_fukuan_detail.VencherID");
     clause.value = kVendor;
-    SearchWhere.clear();
-    SearchWhere.append(clause);
-    SearchOrderBy = {QStringLiteral("vw_pur_fukuan_detail.numid"), true};
+    query::SearchWhere.clear();
+    query::SearchWhere.append(clause);
+    query::SearchOrderBy = {QStringLiteral("vw_pur_fukuan_detail.numid"), true};
     m_form->ShowList();
     QVERIFY(m_form->listShown());
     QCOMPARE(m_form->closeAction()->text(), QStringLiteral("返回"));

@@ -19,6 +19,8 @@
 
 #include <memory>
 
+using namespace settlement;
+
 using namespace voucherfixture;
 
 namespace {
@@ -365,7 +367,7 @@ void TstFrmhuikuan::balanceListOpensForTheCustomer()
     QTest::mouseClick(m_form->TxtSum, Qt::LeftButton);
     QCOMPARE(m_form->TxtSum->text(), QStringLiteral("12.50"));
     // A sort order another list left behind names a column this view lacks.
-    SearchOrderBy = {QStringLiteral("vw_pur_fukuan_detail.numid"), false};
+    query::SearchOrderBy = {QStringLiteral("vw_pur_fukuan_detail.numid"), false};
     QTest::mouseDClick(m_form->TxtSum, Qt::LeftButton);
     auto *list = qobject_cast<FrmCstmRemsub *>(FormRegistry::instance().existing(QStringLiteral("FrmCstmRemsub")));
     QVERIFY(list);

@@ -27,6 +27,8 @@
 
 #include <memory>
 
+using namespace settlement;
+
 namespace {
 
 const QString kVendor = QStringLiteral("V01010001");
@@ -104,7 +106,7 @@ void TstSettlementFlow::paymentIsEnteredSavedAndPosted()
     QVERIFY(payment);
     d.click(payment->TxtID);
     QCOMPARE(payment->TxtID->text(), QStringLiteral("1"));
-    QCOMPARE(payment->AccCode->text(), documentCode(QStringLiteral("P"), year(), period(), 1));
+    QCOMPARE(payment->AccCode->text(), document::documentCode(QStringLiteral("P"), year(), period(), 1));
     pick(payment, {QStringLiteral("北京市"), QStringLiteral("东城区"), kVendor + QStringLiteral("|北京医药")});
     QCOMPARE(payment->VencherID->text(), kVendor);
     QCOMPARE(payment->TxtRemsub->text(), QStringLiteral("0.00"));
@@ -123,7 +125,7 @@ void TstSettlementFlow::paymentIsEnteredSavedAndPosted()
                  ->scalar(QStringLiteral("SELECT FKCode || '|' || VencherID || '|' || remark || '|' || LRMan || '|' "
                                          "|| flag || CheckFlag FROM Pur_Fukuan_detail WHERE numid = 1"))
                  .toString(),
-             documentCode(QStringLiteral("P"), year(), period(), 1) +
+             document::documentCode(QStringLiteral("P"), year(), period(), 1) +
                  QStringLiteral("|V01010001|预付货款|系统管理员|YN"));
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT sub FROM Pur_Fukuan_detail")).toDouble(), 1234.5);
 
@@ -151,7 +153,7 @@ void TstSettlementFlow::receiptIsEnteredSavedPostedAndListed()
     auto *receipt = qobject_cast<Frmhuikuan *>(d.openFromMenu(QStringLiteral("销售回款")));
     QVERIFY(receipt);
     d.click(receipt->TxtID);
-    QCOMPARE(receipt->AccCode->text(), documentCode(QStringLiteral("H"), year(), period(), 1));
+    QCOMPARE(receipt->AccCode->text(), document::documentCode(QStringLiteral("H"), year(), period(), 1));
     pick(receipt, {QStringLiteral("江苏省"), QStringLiteral("南京市"), kCustomer + QStringLiteral("|南京百货")});
     QCOMPARE(receipt->VencherName->text(), QStringLiteral("南京百货"));
     QCOMPARE(receipt->TxtSum->text(), QStringLiteral("0.00"));
@@ -201,7 +203,7 @@ void TstSettlementFlow::purchaseInvoiceIsSettledInPart()
     auto *form = qobject_cast<FrmAccPurInvoice *>(d.openFromMenu(QStringLiteral("采购结算")));
     QVERIFY(form);
     d.click(form->TxtID);
-    QCOMPARE(form->AccCode->text(), documentCode(QStringLiteral("A"), year(), period(), 1));
+    QCOMPARE(form->AccCode->text(), document::documentCode(QStringLiteral("A"), year(), period(), 1));
     pick(form, {QStringLiteral("北京市"), QStringLiteral("东城区"), kVendor + QStringLiteral("|北京医药")});
     QCOMPARE(form->TxtSum->text(), QStringLiteral("800.00"));
     QCOMPARE(form->TxtRemsub->text(), QStringLiteral("300.00"));
@@ -261,7 +263,7 @@ void TstSettlementFlow::salesInvoiceIsSettledWhole()
     auto *form = qobject_cast<FrmAccSaleOrder *>(d.openFromMenu(QStringLiteral("销售结算")));
     QVERIFY(form);
     d.click(form->TxtID);
-    QCOMPARE(form->AccCode->text(), documentCode(QStringLiteral("A"), year(), period(), 1));
+    QCOMPARE(form->AccCode->text(), document::documentCode(QStringLiteral("A"), year(), period(), 1));
     pick(form, {QStringLiteral("江苏省"), QStringLiteral("南京市"), kCustomer + QStringLiteral("|南京百货")});
     QCOMPARE(form->TxtSum->text(), QStringLiteral("1,500.00"));
     QCOMPARE(form->invoicesub->text(), QStringLiteral("1,200.00"));
@@ -363,7 +365,7 @@ void TstSettlementFlow::amountNotANumberIsRefusedAtSave()
     auto *form = qobject_cast<VoucherForm *>(d.openFromMenu(menu));
     QVERIFY(form);
     d.click(form->TxtID);
-    const bool vendor = form->descriptor().party == PartyKind::Vendor;
+    const bool vendor = form->descriptor().party == masterdata::PartyKind::Vendor;
     pick(form,
          vendor ? QStringList{QStringLiteral("北京市"), QStringLiteral("东城区"), kVendor + QStringLiteral("|北京医药")}
                 : QStringList{QStringLiteral("江苏省"), QStringLiteral("南京市"),

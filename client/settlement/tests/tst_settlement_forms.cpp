@@ -21,6 +21,10 @@
 
 #include <memory>
 
+using shell::PubVar;
+
+using namespace settlement;
+
 using namespace voucherfixture;
 
 namespace {
@@ -37,7 +41,7 @@ void focusIn(QWidget *w)
     QApplication::sendEvent(w, &e);
 }
 
-void clickTool(ToolbarForm *form, const QString &caption)
+void clickTool(query::ToolbarForm *form, const QString &caption)
 {
     for (QAction *a : form->Toolbar1->actions())
         if (a->text() == caption) {
@@ -103,7 +107,7 @@ private:
 
 void TstSettlementForms::initTestCase()
 {
-    registerMasterDataForms();
+    masterdata::registerMasterDataForms();
 }
 
 void TstSettlementForms::init()

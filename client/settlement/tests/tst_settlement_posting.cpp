@@ -14,6 +14,8 @@
 #include <memory>
 #include <thread>
 
+using namespace settlement;
+
 using namespace voucherfixture;
 
 Q_DECLARE_METATYPE(PostSettlement)
@@ -28,12 +30,12 @@ const QString kPoster = QStringLiteral("王五");
 
 VoucherKey purchaseKey(qint64 numid)
 {
-    return {NumberedDocument::PurchaseSettlement, kYear, kPeriod, numid};
+    return {document::NumberedDocument::PurchaseSettlement, kYear, kPeriod, numid};
 }
 
 VoucherKey salesKey(qint64 numid)
 {
-    return {NumberedDocument::SalesSettlement, kYear, kPeriod, numid};
+    return {document::NumberedDocument::SalesSettlement, kYear, kPeriod, numid};
 }
 
 // Posts on another desk in a transaction that desk keeps open a moment, while this desk posts its own;
@@ -118,7 +120,7 @@ void TstSettlementPosting::savesAndLoadsASettlement()
     v.iyear = kYear;
     v.iperiod = kPeriod;
     v.numid = 1;
-    v.code = documentCode(QStringLiteral("A"), kYear, kPeriod, 1);
+    v.code = document::documentCode(QStringLiteral("A"), kYear, kPeriod, 1);
     v.invoiceId = invoice;
     v.party = QStringLiteral(" V001 ");
     v.pctime = QStringLiteral("2024-03-15");

@@ -9,9 +9,11 @@
 
 #include <memory>
 
+using namespace settlement;
+
 using namespace voucherfixture;
 
-Q_DECLARE_METATYPE(NumberedDocument)
+Q_DECLARE_METATYPE(document::NumberedDocument)
 
 namespace {
 
@@ -24,7 +26,7 @@ PaymentVoucher payment(qint64 numid, double sub)
     v.iyear = kYear;
     v.iperiod = kPeriod;
     v.numid = numid;
-    v.fkCode = documentCode(QStringLiteral("P"), kYear, kPeriod, numid);
+    v.fkCode = document::documentCode(QStringLiteral("P"), kYear, kPeriod, numid);
     v.payclass = 3;
     v.vencherId = kVendor;
     v.pctime = QStringLiteral("2024-03-15");
@@ -39,7 +41,7 @@ ReceiptVoucher receipt(qint64 numid, double sub)
     v.iyear = kYear;
     v.iperiod = kPeriod;
     v.numid = numid;
-    v.payCode = documentCode(QStringLiteral("H"), kYear, kPeriod, numid);
+    v.payCode = document::documentCode(QStringLiteral("H"), kYear, kPeriod, numid);
     v.cstmid = kCustomer;
     v.pctime = QStringLiteral("2024-03-15");
     v.lrMan = QStringLiteral("张三");
@@ -50,12 +52,12 @@ ReceiptVoucher receipt(qint64 numid, double sub)
 
 VoucherKey paymentKey(qint64 numid)
 {
-    return {NumberedDocument::VendorPayment, kYear, kPeriod, numid};
+    return {document::NumberedDocument::VendorPayment, kYear, kPeriod, numid};
 }
 
 VoucherKey receiptKey(qint64 numid)
 {
-    return {NumberedDocument::CustomerReceipt, kYear, kPeriod, numid};
+    return {document::NumberedDocument::CustomerReceipt, kYear, kPeriod, numid};
 }
 
 } // namespace
@@ -100,40 +102,40 @@ void TstVoucherStore::cleanup()
 
 void TstVoucherStore::numbering_data()
 {
-    QTest::addColumn<NumberedDocument>("document");
+    QTest::addColumn<document::NumberedDocument>("document");
     QTest::addColumn<QString>("letter");
     QTest::addColumn<int>("year");
     QTest::addColumn<qint64>("stored"); // the largest number stored in the period, 0 for none
     QTest::addColumn<QString>("storedFlag");
     QTest::addColumn<QString>("code");
 
-    QTest::newRow("empty period") << NumberedDocument::VendorPayment << "P" << 2024 << qint64(0) << "Y"
+    QTest::newRow("empty period") << document::NumberedDocument::VendorPayment << "P" << 2024 << qint64(0) << "Y"
                                   << "P24030001";
-    QTest::newRow("after a void one") << NumberedDocument::VendorPayment << "P" << 2024 << qint64(7) << "N"
+    QTest::newRow("after a void one") << document::NumberedDocument::VendorPayment << "P" << 2024 << qint64(7) << "N"
                                       << "P24030008";
-    QTest::newRow("receipt of 2004") << NumberedDocument::CustomerReceipt << "H" << 2004 << qint64(6) << "Y"
+    QTest::newRow("receipt of 2004") << document::NumberedDocument::CustomerReceipt << "H" << 2004 << qint64(6) << "Y"
                                      << "H04030007";
 }
 
 void TstVoucherStore::numbering()
 {
-    QFETCH(NumberedDocument, document);
+    QFETCH(document::NumberedDocument, document);
     QFETCH(QString, letter);
     QFETCH(int, year);
     QFETCH(qint64, stored);
     QFETCH(QString, storedFlag);
     QFETCH(QString, code);
     if (stored > 0) {
-        if (document == NumberedDocument::VendorPayment)
+        if (document == document::NumberedDocument::VendorPayment)
             addPayment(*m_set, stored, kVendor, 10, storedFlag, QStringLiteral("N"), year);
         else
             addReceipt(*m_set, stored, kCustomer, 10, storedFlag, QStringLiteral("N"), year);
         // Another period's numbers do not count.
         addReceipt(*m_set, 90, kCustomer, 10, QStringLiteral("Y"), QStringLiteral("N"), year, kPeriod + 1);
     }
-    const qint64 next = nextDocumentNumber(m_set->connString(), document, year, kPeriod);
+    const qint64 next = document::nextDocumentNumber(m_set->connString(), document, year, kPeriod);
     QCOMPARE(next, stored + 1);
-    QCOMPARE(documentCode(letter, year, kPeriod, next), code);
+    QCOMPARE(document::documentCode(letter, year, kPeriod, next), code);
 }
 
 void TstVoucherStore::paymentIsStoredAsEnteredOnce()

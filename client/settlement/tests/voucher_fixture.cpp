@@ -5,6 +5,8 @@
 #include "platform/text/format.h"
 #include "schema/testing/testaccountset.h"
 
+using shell::PubVar;
+
 namespace voucherfixture {
 
 namespace {

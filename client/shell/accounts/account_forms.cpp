@@ -9,6 +9,8 @@
 // formregistry.h keeps a QPointer<QMdiArea>, which needs the complete type.
 #include <QMdiArea>
 
+namespace shell {
+
 void registerAccountForms()
 {
     FormRegistry &forms = FormRegistry::instance();
@@ -18,3 +20,5 @@ void registerAccountForms()
     forms.registerForm(QStringLiteral("其他部门维护"), child, [] { return new 其他部门维护; });
     forms.registerForm(QStringLiteral("权限管理"), child, [] { return new 权限管理; });
 }
+
+} // namespace shell

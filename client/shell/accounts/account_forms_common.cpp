@@ -6,6 +6,8 @@
 #include "platform/ui/formregistry.h"
 #include "platform/ui/twips.h"
 
+namespace shell {
+
 namespace accountforms {
 
 QLabel *addLabel(QWidget *parent, const QString &name, const QString &caption, int left, int top, int width)
@@ -36,3 +38,5 @@ void unloadForm(QWidget *form)
 }
 
 } // namespace accountforms
+
+} // namespace shell

@@ -6,6 +6,8 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 
+namespace shell {
+
 // Small pieces shared by the account, department and rights forms.
 namespace accountforms {
 
@@ -17,3 +19,5 @@ void maskWithStars(QLineEdit *box);
 void unloadForm(QWidget *form);
 
 } // namespace accountforms
+
+} // namespace shell

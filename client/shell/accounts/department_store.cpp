@@ -3,6 +3,8 @@
 #include "platform/db/db.h"
 #include "platform/db/rows.h"
 
+namespace shell {
+
 QList<Department> listDepartments(const QString &connString)
 {
     Db conn(connString);
@@ -24,3 +26,5 @@ SaveDepartment saveDepartment(const QString &connString, const Department &depar
               {code, department.name.trimmed(), department.remark.trimmed()});
     return SaveDepartment::Saved;
 }
+
+} // namespace shell

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+namespace shell {
+
 struct Department {
     QString id;
     QString name;
@@ -16,3 +18,5 @@ QList<Department> listDepartments(const QString &connString);
 // Adds the department, or overwrites name and remark of the one with that code. The trimmed code
 // must be exactly four characters (four Chinese characters count as four), else BadCode.
 SaveDepartment saveDepartment(const QString &connString, const Department &department);
+
+} // namespace shell

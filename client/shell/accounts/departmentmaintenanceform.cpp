@@ -14,6 +14,8 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 
+namespace shell {
+
 using namespace accountforms;
 
 DepartmentMaintenanceForm::DepartmentMaintenanceForm(QWidget *parent) : QWidget(parent)
@@ -154,3 +156,5 @@ void DepartmentMaintenanceForm::setEditing(bool on)
     Command3->setEnabled(on);
     Command4->setEnabled(on);
 }
+
+} // namespace shell

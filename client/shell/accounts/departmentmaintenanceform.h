@@ -8,6 +8,8 @@ class QPushButton;
 class QStandardItemModel;
 class QTableView;
 
+namespace shell {
+
 // 其他部门维护, "部门维护": lists the departments and adds or changes one at a time; there is no delete.
 class DepartmentMaintenanceForm : public QWidget {
     Q_OBJECT
@@ -40,3 +42,5 @@ private:
 
 // The form's own name; moc reads only ASCII class names.
 using 其他部门维护 = DepartmentMaintenanceForm;
+
+} // namespace shell

@@ -12,6 +12,8 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 
+namespace shell {
+
 using namespace accountforms;
 
 FrmFixPwd::FrmFixPwd(QWidget *parent) : QWidget(parent)
@@ -85,3 +87,5 @@ void FrmFixPwd::Command2_Click()
 {
     unloadForm(this);
 }
+
+} // namespace shell

@@ -6,6 +6,8 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
+namespace shell {
+
 // "修改密码": the logged-in operator gives the own account a new password.
 class FrmFixPwd : public QWidget {
     Q_OBJECT
@@ -26,3 +28,5 @@ private:
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
 };
+
+} // namespace shell

@@ -5,6 +5,8 @@
 #include "platform/db/rows.h"
 #include "platform/ui/msgbox.h"
 
+namespace shell {
+
 namespace {
 
 // The rights found by the latest check, each after a bar, with a closing bar: "|A|B|".
@@ -50,3 +52,5 @@ bool HasRight(const QString &moduleName)
         return true;
     return refuse();
 }
+
+} // namespace shell

@@ -4,6 +4,8 @@
 #include "platform/db/passwordhash.h"
 #include "platform/db/rows.h"
 
+namespace shell {
+
 PasswordChange changePassword(const QString &connString, const QString &account, const QString &password)
 {
     Db conn(connString);
@@ -12,3 +14,5 @@ PasswordChange changePassword(const QString &connString, const QString &account,
                ? PasswordChange::Changed
                : PasswordChange::NoAccount;
 }
+
+} // namespace shell

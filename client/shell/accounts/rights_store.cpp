@@ -6,6 +6,8 @@
 #include "platform/db/rows.h"
 #include "platform/workbook/workbook.h"
 
+namespace shell {
+
 namespace {
 
 void report(const Progress &progress, int done)
@@ -132,3 +134,5 @@ bool isImportFile(const QString &fileName)
     const QString name = fileName.trimmed();
     return !name.isEmpty() && name.endsWith(QLatin1String("xls"), Qt::CaseSensitive) && QFileInfo::exists(name);
 }
+
+} // namespace shell

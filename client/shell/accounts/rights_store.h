@@ -9,6 +9,8 @@
 
 class Sheet;
 
+namespace shell {
+
 struct AccountEntry {
     QString username;
     QString useri;
@@ -68,3 +70,5 @@ QList<CatalogueRow> catalogueRows(const Sheet &sheet);
 void importCatalogue(const QString &connString, const QList<CatalogueRow> &rows, const Progress &progress = {});
 // What the import's open dialog accepts: a name ending in lower-case "xls" of a file that exists.
 bool isImportFile(const QString &fileName);
+
+} // namespace shell

@@ -22,6 +22,8 @@
 #include "platform/ui/twips.h"
 #include "platform/workbook/xls_reader.h"
 
+namespace shell {
+
 using namespace accountforms;
 
 namespace {
@@ -393,3 +395,5 @@ void RightsManagementForm::closePanel()
     Picture1->hide();
     ProgressBar1->hide();
 }
+
+} // namespace shell

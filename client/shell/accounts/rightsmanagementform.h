@@ -3,13 +3,16 @@
 #include <QWidget>
 
 class FlexGrid;
-class ListView;
 class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+
+namespace shell {
+
+class ListView;
 
 // 权限管理: the module rights of each account, granted from the module catalogue, and the
 // catalogue itself, imported from a workbook.
@@ -73,3 +76,5 @@ private:
 
 // The form's own name; moc reads only ASCII class names.
 using 权限管理 = RightsManagementForm;
+
+} // namespace shell

@@ -5,6 +5,8 @@
 #include "platform/db/rows.h"
 #include "platform/text/format.h"
 
+namespace shell {
+
 namespace {
 
 const QString kDepartmentEntry = QStringLiteral("DeptID || '  |  ' || COALESCE(DeptName, '')");
@@ -108,3 +110,5 @@ QString departmentEntry(const QString &connString, const QString &deptId)
     return textValue(conn.scalar(
         QStringLiteral("SELECT ") + kDepartmentEntry + QStringLiteral(" FROM DeptName WHERE DeptID = ?"), {deptId}));
 }
+
+} // namespace shell

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace shell {
+
 // One account as the user list shows it; passwords are never read back.
 struct UserRow {
     QString userid;
@@ -49,3 +51,5 @@ QString departmentEntry(const QString &connString, const QString &deptId);
 // The account that the user form never deletes nor disables, in exactly these letters: it holds
 // every right, and without it nobody could keep the accounts any more.
 bool isUndeletableAccount(const QString &account);
+
+} // namespace shell

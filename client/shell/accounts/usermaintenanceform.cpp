@@ -17,6 +17,8 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 
+namespace shell {
+
 using namespace accountforms;
 
 namespace {
@@ -274,3 +276,5 @@ void UserMaintenanceForm::showFailure(const QString &description)
 {
     MsgBox(description, MsgBoxButtons::Ok, MsgBoxIcon::Information, {});
 }
+
+} // namespace shell

@@ -10,6 +10,8 @@ class QPushButton;
 class QStandardItemModel;
 class QTableView;
 
+namespace shell {
+
 // 用户维护, "用户管理": lists the accounts, adds one with the next user code, changes and deletes them.
 class UserMaintenanceForm : public QWidget {
     Q_OBJECT
@@ -56,3 +58,5 @@ private:
 
 // The form's own name; moc reads only ASCII class names.
 using 用户维护 = UserMaintenanceForm;
+
+} // namespace shell

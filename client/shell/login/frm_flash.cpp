@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QTimer>
 
+namespace shell {
+
 namespace {
 
 QPixmap splashPicture(const QSize &size)
@@ -108,3 +110,5 @@ void Frm_Flash::Timer2_Timer()
         deleteLater();
     hide();
 }
+
+} // namespace shell

@@ -5,6 +5,8 @@
 class QLabel;
 class QTimer;
 
+namespace shell {
+
 // The splash between login and main window: a red bar grows along the bottom of the picture
 // for about ten seconds, then the main window opens and the splash unloads.
 class Frm_Flash : public QWidget {
@@ -26,3 +28,5 @@ private:
 
     qint16 m_counter = 0;
 };
+
+} // namespace shell

@@ -15,6 +15,8 @@
 #include "platform/ui/placement.h"
 #include "platform/ui/twips.h"
 
+namespace shell {
+
 namespace {
 
 constexpr int kFirstYear = 2004;
@@ -193,3 +195,5 @@ void frmLogin::Command1_Click(int index)
     close();
     deleteLater();
 }
+
+} // namespace shell

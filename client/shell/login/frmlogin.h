@@ -9,6 +9,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace shell {
+
 // The client's start-up form: server, account set, account and accounting period.
 class frmLogin : public QWidget {
     Q_OBJECT
@@ -40,3 +42,5 @@ private:
     QComboBox *Combo3 = nullptr;
     QList<QPushButton *> Command1; // "Command1(0)" OK, "Command1(1)" exit
 };
+
+} // namespace shell

@@ -13,6 +13,8 @@
 
 #include <utility>
 
+namespace shell {
+
 namespace {
 
 const QString kLoginTitle = QStringLiteral("登陆提示");
@@ -179,3 +181,5 @@ bool CheckLogin(const QString &account, const QString &password)
     PubVar.LoginAccount = result.account;
     return true;
 }
+
+} // namespace shell

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+namespace shell {
+
 // What the login form holds when OK is clicked.
 struct LoginInput {
     QString server;     // as typed
@@ -34,3 +36,5 @@ PeriodDatesLoad LoadPeriodDates();
 // Resets the rates to 0, then reads them; false after a database failure.
 bool LoadCompanyInfo();
 bool CheckLogin(const QString &account, const QString &password);
+
+} // namespace shell

@@ -7,6 +7,8 @@
 #include "platform/db/passwordhash.h"
 #include "platform/text/format.h"
 
+namespace shell {
+
 namespace mdlLogin {
 QString LoginServer;
 QString LoginDatabase;
@@ -94,3 +96,5 @@ QString loginConnString(const QString &server, const QString &database)
 {
     return buildConnString(connInfoForServer(server, database, DbLogin(), DbPassword()));
 }
+
+} // namespace shell

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace shell {
+
 // The login form's caption: the system name under which rights are stored, and the title of its boxes.
 inline const QString kLoginCaption = QStringLiteral("进销存管理");
 
@@ -41,3 +43,5 @@ LoginResult CheckLogin(const QString &connString, const QString &account, const 
 
 // The ConnString for a server and database as typed at login, with the database login of the settings.
 QString loginConnString(const QString &server, const QString &database);
+
+} // namespace shell

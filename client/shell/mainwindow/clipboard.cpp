@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+namespace shell {
+
 namespace {
 
 enum class Kind { TextBox, ComboBox, PictureBox, ListBox, FlexGrid, Other };
@@ -206,3 +208,5 @@ void EditPaste()
 {
     EditPaste(QApplication::focusWidget());
 }
+
+} // namespace shell

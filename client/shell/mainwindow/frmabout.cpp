@@ -15,6 +15,8 @@
 #include <QUrl>
 #include <QVersionNumber>
 
+namespace shell {
+
 namespace {
 
 const QString kSysInfoUnavailable = QStringLiteral("此时系统信息不可用");
@@ -119,3 +121,5 @@ void StartSysInfo()
 {
     StartSysInfo(kSysInfoUnavailable);
 }
+
+} // namespace shell

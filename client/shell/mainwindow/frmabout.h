@@ -2,6 +2,8 @@
 
 #include "platform/ui/aboutform.h"
 
+namespace shell {
+
 // The about box: title, version, description (a click opens the product's page) and the
 // system-information program.
 class frmAbout : public AboutForm {
@@ -24,3 +26,5 @@ QString productWebAddress();
 
 // Starts the system-information program, or says in the client's words that it is unavailable.
 void StartSysInfo();
+
+} // namespace shell

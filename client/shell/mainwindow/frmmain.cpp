@@ -31,6 +31,8 @@
 
 #include <vector>
 
+namespace shell {
+
 namespace {
 
 const QString kSeparator = QStringLiteral("—");
@@ -352,3 +354,5 @@ void FrmMain::openHelp()
     if (QFileInfo::exists(path))
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
+
+} // namespace shell

@@ -15,6 +15,9 @@ class QMenu;
 class QStatusBar;
 class QTimer;
 class QToolBox;
+
+namespace shell {
+
 class StockAlarm;
 
 // The client's MDI frame: the menu "主菜单" and the shortcut bar send every click, by its trimmed
@@ -64,3 +67,5 @@ private:
 
 // The help document beside the programs.
 QString helpDocumentPath();
+
+} // namespace shell

@@ -1,5 +1,7 @@
 #include "client/shell/mainwindow/main_dispatch.h"
 
+namespace shell {
+
 namespace {
 
 using Kind = FormRegistry::Kind;
@@ -124,3 +126,5 @@ std::optional<MainDispatchEntry> findMainDispatch(const QString &caption)
     }
     return std::nullopt;
 }
+
+} // namespace shell

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+namespace shell {
+
 // What the main window does for a clicked caption.
 enum class MainCommand { ShowForm, Exit, LogOff, Arrange, EditCopy, EditCut, EditPaste, AlarmSwitch, Help, Nothing };
 
@@ -28,3 +30,5 @@ std::optional<MainDispatchEntry> findMainDispatch(const QString &caption);
 
 // Asks whether the logged-in account holds a module right; shows the refusal itself.
 using RightCheck = std::function<bool(const QString &moduleName)>;
+
+} // namespace shell

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 
+namespace shell {
+
 void registerShellForms()
 {
     FormRegistry &forms = FormRegistry::instance();
@@ -27,3 +29,5 @@ void registerShellForms()
     forms.registerForm(QStringLiteral("frmAbout"), Kind::Window,
                        [] { return new frmAbout(FormRegistry::instance().existing(QStringLiteral("FrmMain"))); });
 }
+
+} // namespace shell

@@ -7,6 +7,8 @@
 
 #include <QTimer>
 
+namespace shell {
+
 namespace {
 
 constexpr int kScanIntervalMs = 20000;
@@ -104,3 +106,5 @@ void StockAlarm::endScan()
     m_rows.clear();
     m_next = 0;
 }
+
+} // namespace shell

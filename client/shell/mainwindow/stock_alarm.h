@@ -7,6 +7,8 @@
 
 class QTimer;
 
+namespace shell {
+
 // The main window's stock-limit alarm: every 20 s a scan of Inv_Warnning writes one message at a
 // time into the status bar, pausing between rows on a timer so the operator keeps working.
 class StockAlarm : public QObject {
@@ -45,3 +47,5 @@ private:
 
 // Seconds between two rows of a scan (setting AlarmRowSeconds, default 3).
 int alarmRowSeconds();
+
+} // namespace shell

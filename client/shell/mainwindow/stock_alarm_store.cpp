@@ -4,6 +4,8 @@
 #include "platform/db/rows.h"
 #include "platform/text/format.h"
 
+namespace shell {
+
 namespace {
 
 std::optional<double> optionalNumber(const QVariant &v)
@@ -42,3 +44,5 @@ std::optional<QString> stockWarningMessage(const StockWarningRow &row)
         return product + QStringLiteral("低于库存警戒") + plainNumber(*row.lcount - row.qty) + row.unit;
     return std::nullopt;
 }
+
+} // namespace shell

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace shell {
+
 // One row of the view Inv_Warnning: a product's stock against its limits.
 struct StockWarningRow {
     QString prdname;
@@ -20,3 +22,5 @@ QList<StockWarningRow> readStockWarnings(const QString &connString);
 // The alarm's message for a row, or nothing when the stock lies within its limits (the panel then
 // keeps the previous row's message).
 std::optional<QString> stockWarningMessage(const StockWarningRow &row);
+
+} // namespace shell

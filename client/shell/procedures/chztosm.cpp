@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+namespace shell {
+
 namespace {
 
 constexpr int kTrailBytesPerLead = 191; // trail bytes 0x40..0xFE
@@ -111,3 +113,5 @@ QString cHztoSM::HZtoSMEx(const QString &text) const
     }
     return result;
 }
+
+} // namespace shell

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace shell {
+
 // Turns Chinese text into pinyin initials through the letter table GB2312SM.Lib,
 // indexed by each character's GBK double-byte code.
 class cHztoSM {
@@ -33,3 +35,5 @@ private:
     LoadFailureReporter m_reportLoadFailure;
     mutable QStringEncoder m_gbk;
 };
+
+} // namespace shell

@@ -3,6 +3,8 @@
 #include "client/shell/procedures/pubvar.h"
 #include "platform/ui/msgbox.h"
 
+namespace shell {
+
 namespace {
 
 bool closedGuard(ClosedSide side)
@@ -37,3 +39,5 @@ bool IsSaleClosed()
 {
     return closedGuard(ClosedSide::Sale);
 }
+
+} // namespace shell

@@ -3,6 +3,8 @@
 #include "client/shell/procedures/pubvar.h"
 #include "client/shell/procedures/shared_procedures_store.h"
 
+namespace shell {
+
 double GetPrevCostPrice(const QString &prdCode)
 {
     const YearPeriod previous = previousPeriod(PubVar.CurYear, PubVar.CurPeriod);
@@ -18,3 +20,5 @@ double GetLastPurNetPrice(const QString &prdCode)
 {
     return lastPurNetPrice(PubVar.ConnString, prdCode);
 }
+
+} // namespace shell

@@ -8,6 +8,8 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/twips.h"
 
+namespace shell {
+
 namespace {
 
 constexpr int kKeyRole = Qt::UserRole + 1;
@@ -192,3 +194,5 @@ bool ListView::eventFilter(QObject *watched, QEvent *event)
     }
     return QStackedWidget::eventFilter(watched, event);
 }
+
+} // namespace shell

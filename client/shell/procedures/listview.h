@@ -6,6 +6,8 @@
 class QListView;
 class QTreeView;
 
+namespace shell {
+
 // The desktop's list-view control: entries of a text and sub-items, shown as large icons, small
 // icons, a list, or a report with column headings; optional tick boxes; keys and a tag per entry.
 // Entries are counted from 0.
@@ -58,3 +60,5 @@ private:
     View m_view = lvwReport;
     bool m_checkboxes = false;
 };
+
+} // namespace shell

@@ -8,6 +8,8 @@
 
 #include <QLineEdit>
 
+namespace shell {
+
 void FormatAmountBox(QLineEdit *box)
 {
     if (!box)
@@ -44,3 +46,5 @@ QString GetFZCode(const QString &text, const QString &libFile)
     converter.LoadLibFile(libFile);
     return converter.HZtoSMEx(text);
 }
+
+} // namespace shell

@@ -4,6 +4,8 @@
 
 class QLineEdit;
 
+namespace shell {
+
 // Rewrites the box as an amount "#,##0.00"; a text that is no number becomes "0.00" after telling
 // the user.
 void FormatAmountBox(QLineEdit *box);
@@ -18,3 +20,5 @@ double GetPrdPurPrice(const QString &prdCode);
 QString GetFZCode(const QString &text);
 // The same with the letter table read from libFile.
 QString GetFZCode(const QString &text, const QString &libFile);
+
+} // namespace shell

@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace shell {
+
 namespace {
 
 constexpr int kGridFontSize = 10;
@@ -157,3 +159,5 @@ void FormatGridHeader(FlexGrid *grid, QWidget *form)
         grid->setCol(0);
     }
 }
+
+} // namespace shell

@@ -9,6 +9,8 @@
 
 #include <QDateTime>
 
+namespace shell {
+
 namespace {
 
 QString trimBlanks(const QString &text)
@@ -82,3 +84,5 @@ bool IsPeriodLocked(qint16 classId, qint16 year, qint16 period, const QString &d
         return true;
     }
 }
+
+} // namespace shell

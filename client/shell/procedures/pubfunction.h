@@ -4,6 +4,8 @@
 
 class FlexGrid;
 
+namespace shell {
+
 // The next document number: the upper-cased prefix (written back into prefix), the server's date as
 // yymmdd and a serial of at least three digits. Only the document-number columns the code knows may
 // be named. A failure is shown with its own text and gives an empty text.
@@ -21,3 +23,5 @@ QString SplitField(const QString &text, const QString &delimiter, int part);
 // otherwise whether AccToken locks the document class for the year and period. A failed check
 // shows the error and answers true: it never reads as "not locked".
 bool IsPeriodLocked(qint16 classId, qint16 year, qint16 period, const QString &documentDate);
+
+} // namespace shell

@@ -1,3 +1,7 @@
 #include "client/shell/procedures/pubvar.h"
 
+namespace shell {
+
 PubVarState PubVar;
+
+} // namespace shell

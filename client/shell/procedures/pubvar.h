@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace shell {
+
 // The shared state of one run: filled at login, read by every client form. A new login
 // overwrites the fields it reaches; nothing clears it.
 struct PubVarState {
@@ -31,3 +33,5 @@ struct PubVarState {
 };
 
 extern PubVarState PubVar;
+
+} // namespace shell

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace shell {
+
 namespace {
 
 struct DocNumberColumn {
@@ -197,3 +199,5 @@ double costPrice(Db &db, const QString &prdCode, int year, int period)
     // Only exactly 0 means "no cost"; a negative cost is a real result.
     return stored == 0 ? lastPurNetPrice(db, prdCode) : stored;
 }
+
+} // namespace shell

@@ -7,6 +7,8 @@
 
 class Db;
 
+namespace shell {
+
 // The database work behind the shell's shared procedures. Each function opens its own connection on
 // connString and closes it before returning; a database failure throws DbError.
 
@@ -60,3 +62,5 @@ double costPrice(const QString &connString, const QString &prdCode, int year, in
 double storedCostPrice(Db &db, const QString &prdCode, int year, int period);
 double lastPurNetPrice(Db &db, const QString &prdCode);
 double costPrice(Db &db, const QString &prdCode, int year, int period);
+
+} // namespace shell

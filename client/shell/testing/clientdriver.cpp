@@ -18,6 +18,8 @@
 #include "platform/ui/formregistry.h"
 #include "schema/testing/testaccountset.h"
 
+using namespace shell;
+
 namespace {
 
 void tick(QTimer *timer)

@@ -26,7 +26,9 @@
 #include <QDate>
 #include <QTemporaryDir>
 
+namespace shell {
 class FrmMain;
+}
 class QAction;
 class TestAccountSet;
 
@@ -41,7 +43,7 @@ public:
     // hand over to the main window. The login date is today, the period its month. On PostgreSQL,
     // whose test cluster no server box can name, the login's own sequence runs instead of the form.
     void login(const QString &account = QStringLiteral("admin"), const QString &password = {});
-    FrmMain *mainWindow() const;
+    shell::FrmMain *mainWindow() const;
     // The login's year and period: the month of the day the driver was made.
     int year() const { return m_today.year(); }
     int period() const { return m_today.month(); }

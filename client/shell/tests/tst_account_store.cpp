@@ -12,6 +12,8 @@
 
 #include <memory>
 
+using namespace shell;
+
 namespace {
 
 const QString kSystem = QStringLiteral("进销存管理");

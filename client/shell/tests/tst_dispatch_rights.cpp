@@ -9,6 +9,8 @@
 
 #include <memory>
 
+using namespace shell;
+
 // The main window asks HasRight itself: an account's rights in the database decide what opens.
 class TstDispatchRights : public QObject {
     Q_OBJECT

@@ -21,6 +21,8 @@
 
 #include <memory>
 
+using namespace shell;
+
 namespace {
 
 void clearSettings()

@@ -22,6 +22,8 @@
 #include <cmath>
 #include <memory>
 
+using namespace shell;
+
 namespace {
 
 // A grid's column width as FormatGridHeader sets it: the widest text plus four blanks, measured

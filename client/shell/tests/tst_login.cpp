@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using namespace shell;
+
 namespace {
 
 // Fewer rounds than real passwords get, to keep the cases quick; the cost is part of the stored text.

@@ -31,6 +31,8 @@
 #include <QUrl>
 #include <QtTest>
 
+using namespace shell;
+
 namespace {
 
 using Kind = FormRegistry::Kind;

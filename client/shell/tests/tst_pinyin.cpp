@@ -6,6 +6,8 @@
 
 #include "client/shell/procedures/chztosm.h"
 
+using namespace shell;
+
 namespace {
 
 constexpr int kLeadBytes = 0xFE - 0x81 + 1;

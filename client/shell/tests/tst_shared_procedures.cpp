@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 
+using namespace shell;
+
 namespace {
 
 // A snapshot, token or cost row: the table's key values as the test writes them.

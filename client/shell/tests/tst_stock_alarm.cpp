@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using namespace shell;
+
 namespace {
 
 void tick(QTimer *timer)

@@ -33,11 +33,11 @@ inline Warehouses seedWarehouses(const TestAccountSet &set, double p3 = 0)
 // What the login leaves for the form tests: period 2026/3, the date 2026-03-15, the operator 张三.
 inline void logIn(const TestAccountSet &set)
 {
-    PubVar.ConnString = set.connString();
-    PubVar.CurYear = 2026;
-    PubVar.CurPeriod = 3;
-    PubVar.BusinessDate = QStringLiteral("2026-03-15");
-    PubVar.OperatorName = QStringLiteral("张三");
+    shell::PubVar.ConnString = set.connString();
+    shell::PubVar.CurYear = 2026;
+    shell::PubVar.CurPeriod = 3;
+    shell::PubVar.BusinessDate = QStringLiteral("2026-03-15");
+    shell::PubVar.OperatorName = QStringLiteral("张三");
 }
 
 } // namespace stockfixture

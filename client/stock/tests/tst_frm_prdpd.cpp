@@ -26,6 +26,10 @@
 
 #include <memory>
 
+using shell::PubVar;
+
+using namespace stock;
+
 using namespace receiptfixture;
 
 namespace {
@@ -38,7 +42,7 @@ const QString kIncomplete = QStringLiteral("数据不全");
 
 class StocktakingForm : public Frm_PrdPd {
 public:
-    using ToolbarForm::ShowList;
+    using query::ToolbarForm::ShowList;
 };
 
 } // namespace
@@ -552,7 +556,7 @@ void TstFrmPrdPd::listShowsTheCurrentPeriodOnly()
         h.code = stocktakingCode(2026, period, m_main);
         saveStocktaking(m_set->connString(), h, {{QStringLiteral("P1"), double(period), 1, double(period - 1)}}, false);
     }
-    SearchWhere = SearchCondition::all();
+    query::SearchWhere = query::SearchCondition::all();
     m_form->ShowList();
     QVERIFY(m_form->listShown());
     FlexGrid *list = m_form->MsgFind;
@@ -571,7 +575,7 @@ void TstFrmPrdPd::listShowsTheCurrentPeriodOnly()
     QVERIFY(button(QStringLiteral("add"))->isEnabled());
     QVERIFY(!button(QStringLiteral("Export"))->isEnabled());
 
-    SearchWhere.clear();
+    query::SearchWhere.clear();
     m_boxes->answer(MsgBoxResult::Ok);
     m_form->ShowList();
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("无查询条件不能搜索相关信息！")});

@@ -21,6 +21,8 @@
 
 #include <memory>
 
+using namespace stock;
+
 using namespace receiptfixture;
 
 namespace {
@@ -299,7 +301,7 @@ void TstFrmPrdYi::quantityEditor()
 {
     pickLines({QStringLiteral("P1")});
     FlexGrid *grid = m_form->Msg_Detail;
-    FloatingCellEditor *editor = m_form->TOther;
+    document::FloatingCellEditor *editor = m_form->TOther;
     grid->setFocus();
     // Nothing opens on the product columns or on the entry row.
     grid->setRow(1);
@@ -392,9 +394,9 @@ void TstFrmPrdYi::saveRefusals()
     QCOMPARE(m_boxes->boxes().last().title, title);
     QCOMPARE(count(QStringLiteral("Inv_YkFile")), headers);
     QCOMPARE(count(QStringLiteral("Inv_YkDetail")), qint64(0));
-    QCOMPARE(doubleValue(stock(*m_set, m_main, QStringLiteral("P1"))), 10.0);
-    QCOMPARE(doubleValue(stock(*m_set, m_branch, QStringLiteral("P1"))), 3.0);
-    QVERIFY(stock(*m_set, m_branch, QStringLiteral("P2")).isNull());
+    QCOMPARE(doubleValue(receiptfixture::stock(*m_set, m_main, QStringLiteral("P1"))), 10.0);
+    QCOMPARE(doubleValue(receiptfixture::stock(*m_set, m_branch, QStringLiteral("P1"))), 3.0);
+    QVERIFY(receiptfixture::stock(*m_set, m_branch, QStringLiteral("P2")).isNull());
     // The form keeps what was entered.
     QCOMPARE(grid->Rows(), 5);
     if (row > 0) {
@@ -418,9 +420,9 @@ void TstFrmPrdYi::savedTransferStartsTheNext()
                  .toString(),
              QStringLiteral("张三|2026-03-15|200"));
     // Quantities equal to the stock leave the source rows at 0.
-    QCOMPARE(doubleValue(stock(*m_set, m_main, QStringLiteral("P1"))), 0.0);
-    QCOMPARE(doubleValue(stock(*m_set, m_branch, QStringLiteral("P1"))), 13.0);
-    QCOMPARE(doubleValue(stock(*m_set, m_branch, QStringLiteral("P2"))), 4.0);
+    QCOMPARE(doubleValue(receiptfixture::stock(*m_set, m_main, QStringLiteral("P1"))), 0.0);
+    QCOMPARE(doubleValue(receiptfixture::stock(*m_set, m_branch, QStringLiteral("P1"))), 13.0);
+    QCOMPARE(doubleValue(receiptfixture::stock(*m_set, m_branch, QStringLiteral("P2"))), 4.0);
     QCOMPARE(m_form->Txt_FileNum->text(), QStringLiteral("Y26030002"));
     QCOMPARE(m_form->Msg_Detail->Rows(), 2);
     QVERIFY(m_form->Txt_Remark->toPlainText().isEmpty());

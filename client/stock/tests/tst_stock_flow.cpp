@@ -20,6 +20,8 @@
 
 #include <memory>
 
+using namespace stock;
+
 using namespace receiptfixture;
 
 namespace {
@@ -248,10 +250,10 @@ void TstStockFlow::transferThenList()
                  .arg(m_branch)
                  .arg(QDate::currentDate().toString(Qt::ISODate)));
     QCOMPARE(intValue(m_set->scalar(QStringLiteral("SELECT count(*) FROM Inv_YkDetail WHERE id = ?"), {id})), 2);
-    QCOMPARE(doubleValue(stock(*m_set, m_main, QStringLiteral("P1"))), 7.0);
-    QCOMPARE(doubleValue(stock(*m_set, m_main, QStringLiteral("P2"))), 2.5);
-    QCOMPARE(doubleValue(stock(*m_set, m_branch, QStringLiteral("P1"))), 6.0);
-    QCOMPARE(doubleValue(stock(*m_set, m_branch, QStringLiteral("P2"))), 1.5);
+    QCOMPARE(doubleValue(receiptfixture::stock(*m_set, m_main, QStringLiteral("P1"))), 7.0);
+    QCOMPARE(doubleValue(receiptfixture::stock(*m_set, m_main, QStringLiteral("P2"))), 2.5);
+    QCOMPARE(doubleValue(receiptfixture::stock(*m_set, m_branch, QStringLiteral("P1"))), 6.0);
+    QCOMPARE(doubleValue(receiptfixture::stock(*m_set, m_branch, QStringLiteral("P2"))), 1.5);
     // The next transfer starts with the next number, the same date and warehouses.
     QCOMPARE(grid->Rows(), 2);
     QCOMPARE(form->Txt_Remark->toPlainText(), QString());

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+using namespace stock;
+
 using namespace receiptfixture;
 
 class TstStocktakingStore : public QObject {
@@ -341,12 +343,13 @@ void TstStocktakingStore::listViewJoinsHeaderWarehouseAndProduct()
     earlier.code = stocktakingCode(2026, 2, m_main);
     saveStocktaking(m_set->connString(), earlier, {{QStringLiteral("P1"), 1, 1, 0}}, false);
 
-    const SearchCondition where = SearchCondition::all();
-    const QList<QVariantList> rows = runListQuery(
+    const query::SearchCondition where = query::SearchCondition::all();
+    const QList<QVariantList> rows = query::runListQuery(
         m_set->connString(),
-        listQuerySql(QStringLiteral("SELECT prdPdfileid, Pddate,deptcode,Resp, prdcode,prdname,guige,unit,zhangmqty, "
-                                    "CurQty,yingkqty,remarks FROM prdpdsearch "),
-                     where, true, 2026, 3, {}));
+        query::listQuerySql(
+            QStringLiteral("SELECT prdPdfileid, Pddate,deptcode,Resp, prdcode,prdname,guige,unit,zhangmqty, "
+                           "CurQty,yingkqty,remarks FROM prdpdsearch "),
+            where, true, 2026, 3, {}));
     QCOMPARE(rows.size(), 1);
     const QVariantList &r = rows[0];
     QCOMPARE(r[0].toString(), stocktakingCode(2026, 3, m_main));

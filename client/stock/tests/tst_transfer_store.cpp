@@ -8,6 +8,8 @@
 #include <memory>
 #include <thread>
 
+using namespace stock;
+
 using namespace receiptfixture;
 
 namespace {
@@ -41,7 +43,10 @@ private slots:
 private:
     TransferHeader header(const QString &fileid = QStringLiteral("Y26030001")) const;
     qint64 count(const QString &table) const;
-    QVariant qty(qint64 warehouse, const QString &prdCode) const { return stock(*m_set, warehouse, prdCode); }
+    QVariant qty(qint64 warehouse, const QString &prdCode) const
+    {
+        return receiptfixture::stock(*m_set, warehouse, prdCode);
+    }
 
     std::unique_ptr<TestAccountSet> m_set;
     qint64 m_main = 0;

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+using namespace stock;
+
 namespace {
 
 // A small member: code, name, quantity, price. The quantity needs a code, the price a code and a
@@ -27,8 +29,8 @@ struct Member {
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 4; ++c)
                 grid->setTextMatrix(r + 1, c, rows[r][c]);
-        qty = new FloatingCellEditor(QStringLiteral("Tqty_Edit"), &form);
-        price = new FloatingCellEditor(QStringLiteral("Text7"), &form);
+        qty = new document::FloatingCellEditor(QStringLiteral("Tqty_Edit"), &form);
+        price = new document::FloatingCellEditor(QStringLiteral("Text7"), &form);
         editor = new TypedKeyGridEditor(grid);
         editor->setColumnEditor(2, qty, {0});
         editor->setColumnEditor(3, price, {0, 2});
@@ -48,8 +50,8 @@ struct Member {
 
     QWidget form;
     FlexGrid *grid = nullptr;
-    FloatingCellEditor *qty = nullptr;
-    FloatingCellEditor *price = nullptr;
+    document::FloatingCellEditor *qty = nullptr;
+    document::FloatingCellEditor *price = nullptr;
     TypedKeyGridEditor *editor = nullptr;
 };
 
@@ -146,7 +148,7 @@ void TstTypedKeyGridEditor::typedKeyOpensTheColumnsEditor()
         QCOMPARE(m->grid->TextMatrix(row, col), before);
         return;
     }
-    FloatingCellEditor *editor = m->editor->activeEditor();
+    document::FloatingCellEditor *editor = m->editor->activeEditor();
     QVERIFY(editor);
     QCOMPARE(editor->objectName(), editorName);
     QVERIFY(!editor->isHidden());

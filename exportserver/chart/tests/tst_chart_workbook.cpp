@@ -9,6 +9,8 @@
 #include "platform/workbook/xlsx_reader.h"
 #include "platform/workbook/xlsx_writer.h"
 
+using namespace Lumerac;
+
 Q_DECLARE_METATYPE(ChartKind)
 Q_DECLARE_METATYPE(ChartType)
 Q_DECLARE_METATYPE(ValueScan)

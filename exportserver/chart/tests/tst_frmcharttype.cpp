@@ -17,6 +17,8 @@
 #include "platform/ui/testing/msgboxscript.h"
 #include "platform/workbook/xlsx_reader.h"
 
+using namespace Lumerac;
+
 namespace {
 
 const QString kFile = QStringLiteral("chart.xlsx");

@@ -21,6 +21,7 @@
 #include "platform/workbook/xlsx_writer.h"
 
 using griddialogtesting::clickButton;
+using namespace query;
 
 Q_DECLARE_METATYPE(Paper)
 Q_DECLARE_METATYPE(Orientation)

@@ -18,6 +18,8 @@
 #include <functional>
 #include <limits>
 
+using namespace query;
+
 namespace {
 
 const QColor kGridLine(192, 192, 192);
