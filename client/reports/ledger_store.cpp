@@ -94,18 +94,26 @@ QList<LedgerMovement> movementsOf(Db &db, const LedgerStatement &statement)
 // shows, as the grid's sums read it: a number's text gives it back without being read again.
 QString cellText(const QVariant &v, double *number = nullptr)
 {
-    double unused = 0;
-    double &n = number ? *number : unused;
-    n = 0;
+    if (number)
+        *number = 0;
     if (v.isNull())
         return {};
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return plainNumber(v.toDouble(), &n);
+        return plainNumber(v.toDouble(), number);
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        // A whole number's text reads back as the number itself: no need to parse it.
+        if (number)
+            *number = v.toDouble();
+        return v.toString();
     default: {
-        const QString text = v.toString();
-        n = strictFigure(text).value_or(0);
+        QString text = v.toString();
+        if (number)
+            *number = strictFigure(text).value_or(0);
         return text;
     }
     }

@@ -20,6 +20,8 @@ private slots:
     void runningBalanceAndTotals_data();
     void runningBalanceAndTotals();
     void nullCellsStayEmptyAndCountNothing();
+    void typedCellsCountAsTheyShow_data();
+    void typedCellsCountAsTheyShow();
     void dailyReportHasFourColumns();
 
     void eachLedgerListsWhatItsPostingsChanged_data();
@@ -138,6 +140,37 @@ void TstLedgerStore::nullCellsStayEmptyAndCountNothing()
     QCOMPARE(rows.at(1), (QStringList{"", "", "", "4", "6"}));
     QCOMPARE(rows.at(2), (QStringList{"2024-05-02", "D1", "", "", "6"}));
     QCOMPARE(rows.at(3), (QStringList{"", "", "0", "4", ""}));
+}
+
+void TstLedgerStore::typedCellsCountAsTheyShow_data()
+{
+    // A backend may give whole numbers as integers and figures as text; the balance runs on what
+    // the cells show.
+    QTest::addColumn<QVariant>("opening");
+    QTest::addColumn<QVariant>("debit");
+    QTest::addColumn<QVariant>("credit");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("whole numbers") << QVariant(qlonglong(7)) << QVariant(qlonglong(40)) << QVariant(int(-3))
+                                   << QStringList{"上期结余 7", "D1 40 -3 50", "40 -3", ""};
+    QTest::newRow("large whole number") << QVariant() << QVariant(qlonglong(123456789012)) << QVariant(qlonglong(0))
+                                        << QStringList{"上期结余 0", "D1 123456789012 0 123456789012", "123456789012 0",
+                                                       ""};
+    QTest::newRow("figures as text") << QVariant(QStringLiteral("1,000")) << QVariant(QStringLiteral("2.5"))
+                                     << QVariant(QStringLiteral("abc"))
+                                     << QStringList{"上期结余 1,000", "D1 2.5 abc 1002.5", "2.5 0", ""};
+}
+
+void TstLedgerStore::typedCellsCountAsTheyShow()
+{
+    QFETCH(QVariant, opening);
+    QFETCH(QVariant, debit);
+    QFETCH(QVariant, credit);
+    QFETCH(QStringList, expected);
+    const LedgerDescriptor &ledger = ledgerDescriptor(QStringLiteral("Frm_本月应付账款明细账"));
+    LedgerData data;
+    data.opening = opening;
+    data.movements << movement(debit, credit);
+    QCOMPARE(shape(ledger, buildLedgerRows(ledger, data)), expected);
 }
 
 void TstLedgerStore::dailyReportHasFourColumns()
