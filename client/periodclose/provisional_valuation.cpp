@@ -8,6 +8,9 @@
 
 #include <QHash>
 
+#include <charconv>
+#include <cmath>
+
 namespace periodclose {
 
 namespace {
@@ -21,7 +24,35 @@ double oneFigure(const QSqlQuery &q, int at)
 // the clerk reads it in the grid.
 double shownValue(QString text)
 {
+    // Every row reads a few of these: plain ASCII figures go through from_chars, which rounds as
+    // toDouble does; anything else takes toDouble's way.
+    char plain[64] = {};
+    int size = 0;
+    for (const QChar c : std::as_const(text)) {
+        if (c == QLatin1Char(','))
+            continue;
+        if (c.unicode() >= 0x80 || size == int(sizeof plain)) {
+            size = 0;
+            break;
+        }
+        plain[size++] = char(c.unicode());
+    }
+    if (size > 0) {
+        double value = 0;
+        const auto [end, error] = std::from_chars(plain, plain + size, value);
+        if (error == std::errc() && end == plain + size && std::isfinite(value))
+            return value;
+    }
     return text.remove(QLatin1Char(',')).toDouble();
+}
+
+// A quantity's plain text, and its value as shownValue reads that text.
+QString shownNumber(double value, double *shown)
+{
+    const QString text = plainNumber(value, shown);
+    if (!std::isfinite(*shown))
+        *shown = shownValue(text);
+    return text;
 }
 
 } // namespace
@@ -34,15 +65,21 @@ QString valuationFormatString()
 
 QStringList valuationFigures(double preQty, double qty, double inQty, double invoiceQty, double price)
 {
-    const QString pre = plainNumber(preQty);
-    const QString received = plainNumber(inQty);
-    const QString invoiced = plainNumber(invoiceQty);
+    double preShown = 0;
+    double currentShown = 0;
+    double receivedShown = 0;
+    double invoicedShown = 0;
+    const QString pre = shownNumber(preQty, &preShown);
+    const QString current = shownNumber(qty, &currentShown);
+    const QString received = shownNumber(inQty, &receivedShown);
+    const QString invoiced = shownNumber(invoiceQty, &invoicedShown);
     // The grid's texts are compared, as the clerk sees them.
-    const QString provisional = shownValue(pre) > shownValue(invoiced) ? received : plainNumber(qty);
+    const bool fromReceived = preShown > invoicedShown;
     const QString priceText = Format(round15(price), QStringLiteral("#,##0.000000"));
     // Round on the 15-digit product: 3 x 1.005 is 3.015 to the clerk and gives 3.02.
-    const QString amount = Format(round15(shownValue(provisional) * shownValue(priceText)), QStringLiteral("#,##0.00"));
-    return {pre, plainNumber(qty), received, invoiced, provisional, priceText, amount};
+    const double provisionalShown = fromReceived ? receivedShown : currentShown;
+    const QString amount = Format(round15(provisionalShown * shownValue(priceText)), QStringLiteral("#,##0.00"));
+    return {pre, current, received, invoiced, fromReceived ? received : current, priceText, amount};
 }
 
 QString valuationTotal(const QList<QStringList> &rows)
@@ -103,6 +140,7 @@ Valuation valuate(const QString &connString, int year, int period, PriceSource p
                              oneFigure);
 
     ProgressSteps steps(progress, int(pending.size()));
+    out.rows.reserve(pending.size());
     double sum = 0;
     for (const Pending &p : pending) {
         const QString key = pairKey(p.names.at(0), p.names.at(2));

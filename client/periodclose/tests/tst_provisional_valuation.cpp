@@ -88,6 +88,12 @@ void TstProvisionalValuation::figures_data()
                                    << QStringList{"0", "2", "0", "0", "2", "1,234.500000", "2,469.00"};
     QTest::newRow("decimal quantities as typed") << 0.3 << 0.1 + 0.2 << 0.1 + 0.2 << 0.1 << 10.0
                                                  << QStringList{"0.3", "0.3", "0.3", "0.1", "0.3", "10.000000", "3.00"};
+    QTest::newRow("equal as shown, not in binary: the remainder")
+        << 0.1 + 0.2 << 4.0 << 7.0 << 0.3 << 1.0 << QStringList{"0.3", "4", "7", "0.3", "4", "1.000000", "4.00"};
+    QTest::newRow("quantity past 15 digits")
+        << 1e20 << 5.0 << 3.0 << 1.0 << 2.5 << QStringList{"1E+20", "5", "3", "1", "3", "2.500000", "7.50"};
+    QTest::newRow("millions grouped") << 0.0 << 1.5 << 0.0 << 0.0 << 1234567.891
+                                      << QStringList{"0", "1.5", "0", "0", "1.5", "1,234,567.891000", "1,851,851.84"};
     QTest::newRow("negative remainder is listed")
         << 0.0 << -2.0 << 0.0 << 0.0 << 3.0 << QStringList{"0", "-2", "0", "0", "-2", "3.000000", "-6.00"};
 }
