@@ -21,6 +21,21 @@ Decimal toDecimal(double value)
 {
     Decimal d;
     d.negative = std::signbit(value) && value != 0;
+    if (std::isfinite(value)) {
+        // The same shortest digits as QString::number(|value|, 'e', FloatingPointShortest) writes,
+        // without its QString work: Format runs for every figure of long lists.
+        char text[40];
+        const char *end = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific).ptr;
+        const char *e = std::find<const char *>(text, end, 'e');
+        int exponent = 0;
+        std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+        d.digits.reserve(e - text);
+        for (const char *c = text; c != e; ++c)
+            if (*c != '.')
+                d.digits.append(QLatin1Char(*c));
+        d.pointAt = exponent + 1;
+        return d;
+    }
     const QString s = QString::number(std::fabs(value), 'e', QLocale::FloatingPointShortest);
     const int e = s.indexOf(QLatin1Char('e'));
     QString mantissa = s.left(e);

@@ -62,6 +62,13 @@ void TstFormat::numberPatterns_data()
                           << "0.00";
     QTest::newRow("big") << 1e15 << "#,##0.00"
                          << "1,000,000,000,000,000.00";
+    QTest::newRow("three-digit exponent") << 1e100 << "0" << QStringLiteral("1") + QString(100, QLatin1Char('0'));
+    QTest::newRow("seventeenth digit dropped") << 0.1 + 0.2 << "0.0000000000000000"
+                                               << "0.3000000000000000";
+    QTest::newRow("smallest double") << -5e-324 << "0.00"
+                                     << "0.00";
+    QTest::newRow("rounds up past a small exponent") << 0.00999 << "0.00"
+                                                     << "0.01";
 }
 
 void TstFormat::numberPatterns()
