@@ -1,5 +1,6 @@
 #include "client/query/search_store.h"
 
+#include <QSqlError>
 #include <QSqlRecord>
 
 #include "platform/db/db.h"
@@ -65,13 +66,54 @@ BoundSql listQuerySql(const QString &select, const SearchCondition &where, bool 
     return out;
 }
 
+namespace {
+
+constexpr int kFirstFetch = 256; // more than a screenful, little enough to come at once
+constexpr int kLargestFetch = 16384;
+
+} // namespace
+
 ListQueryReader::ListQueryReader(const QString &connString, const BoundSql &sql)
     : m_conn(connString), m_query(m_conn.query())
 {
-    prepareOrThrow(m_query, sql.text);
-    bindValues(m_query, sql.values);
-    execOrThrow(m_query);
+    if (m_conn.backend() == Backend::PostgreSQL) {
+        m_read.emplace(m_conn);
+        m_cursor = declareCursor(m_conn, QStringLiteral("list_rows"), sql.text, sql.values);
+    }
+    if (m_cursor) {
+        fetch();
+    } else {
+        prepareOrThrow(m_query, sql.text);
+        bindValues(m_query, sql.values);
+        execOrThrow(m_query);
+    }
     m_fields = m_query.record().count();
+}
+
+void ListQueryReader::fetch()
+{
+    m_batch = m_batch == 0 ? kFirstFetch : qMin(m_batch * 4, kLargestFetch);
+    m_batchRows = 0;
+    if (!m_query.exec(QStringLiteral("FETCH FORWARD %1 FROM list_rows").arg(m_batch))) {
+        const QSqlError e = m_query.lastError();
+        throw DbError(e.databaseText().trimmed().isEmpty() ? e.text().trimmed() : e.databaseText().trimmed(),
+                      e.nativeErrorCode());
+    }
+}
+
+bool ListQueryReader::next()
+{
+    if (m_query.next()) {
+        ++m_batchRows;
+        return true;
+    }
+    if (!m_cursor || m_batchRows < m_batch)
+        return false;
+    fetch();
+    if (!m_query.next())
+        return false;
+    ++m_batchRows;
+    return true;
 }
 
 ListQueryReader::~ListQueryReader()

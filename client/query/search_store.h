@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <optional>
+
 namespace query {
 
 // The entries of a lookup combo of the query dialog, "code  |  name", whose mnemonic contains the
@@ -32,14 +34,21 @@ public:
 
     // The fields of each row, in the order of the SELECT.
     int fieldCount() const { return m_fields; }
-    bool next() { return m_query.next(); }
+    bool next();
     // Field i of the current row; NULL as a null QVariant.
     QVariant value(int i) const { return m_query.value(i); }
 
 private:
+    void fetch();
+
     Db m_conn;
+    // PostgreSQL: the rows come through a cursor in batches; the driver would read them all first.
+    std::optional<ReadTransaction> m_read;
     QSqlQuery m_query;
     int m_fields = 0;
+    bool m_cursor = false;
+    int m_batch = 0;     // rows the last fetch asked for
+    int m_batchRows = 0; // rows it brought
 };
 
 // Runs a list query; each row holds the fields in the order of the SELECT, NULL as a null QVariant.

@@ -99,6 +99,9 @@ private slots:
     void nullFieldsComeBackNull();
     void lookupsFindByMnemonic_data();
     void lookupsFindByMnemonic();
+    void longListsComeWholeAndInOrder_data();
+    void longListsComeWholeAndInOrder();
+    void failedListLeavesTheConnectionUsable();
 
 private:
     std::unique_ptr<TestAccountSet> m_set;
@@ -516,6 +519,52 @@ void TstSearchStore::lookupsFindByMnemonic()
     QStringList got = searchLookupEntries(m_set->connString(), SearchFieldKind(kind), typed);
     got.sort();
     QCOMPARE(got, expected);
+}
+
+// Lengths about the batches a list is read in, a mark inside a quoted text beside the bound values.
+void TstSearchStore::longListsComeWholeAndInOrder_data()
+{
+    QTest::addColumn<int>("count");
+    for (int count : {0, 1, 255, 256, 257, 1280, 1281, 30000})
+        QTest::addRow("%d", count) << count;
+}
+
+void TstSearchStore::longListsComeWholeAndInOrder()
+{
+    QFETCH(int, count);
+    const BoundSql sql{QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                      "SELECT i, 'a?b', CAST(? AS TEXT) FROM n WHERE i <= ? ORDER BY i DESC"),
+                       {count, QStringLiteral("it's ?"), count}};
+    ListQueryReader list(m_set->connString(), sql);
+    QCOMPARE(list.fieldCount(), 3);
+    int expected = count;
+    while (list.next()) {
+        QCOMPARE(list.value(0).toInt(), expected--);
+        QCOMPARE(list.value(1).toString(), QStringLiteral("a?b"));
+        QCOMPARE(list.value(2).toString(), QStringLiteral("it's ?"));
+    }
+    QCOMPARE(expected, 0);
+    QVERIFY(!list.next());
+}
+
+void TstSearchStore::failedListLeavesTheConnectionUsable()
+{
+    QVERIFY_THROWS_EXCEPTION(
+        DbError, runListQuery(m_set->connString(), {QStringLiteral("SELECT nosuch FROM q_rows WHERE id = ?"), {1}}));
+    QVERIFY_THROWS_EXCEPTION(DbError, runListQuery(m_set->connString(), {kSelect + QStringLiteral(" WHERE code = ?"),
+                                                                         {QStringLiteral("a") + QChar(0)}}));
+    {
+        // Left half-read, a long list must not stand in the way of the next one.
+        ListQueryReader list(m_set->connString(),
+                             {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                                             "i < ?) SELECT i FROM n ORDER BY i"),
+                              {30000}});
+        for (int i = 0; i < 300; ++i)
+            QVERIFY(list.next());
+        QCOMPARE(list.value(0).toInt(), 300);
+    }
+    QCOMPARE(ids(runListQuery(m_set->connString(), {kSelect + QStringLiteral(" WHERE id > ?"), {5}})),
+             (QList<int>{6, 7}));
 }
 
 QTEST_GUILESS_MAIN(TstSearchStore)
