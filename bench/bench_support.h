@@ -103,7 +103,7 @@ constexpr int kLinesPerDocument = 10;
 // 0 .. numbers - 1, bench_prd each product's number n and its code (productCode(n)).
 void createBenchCounters(Db &db, int numbers, int products);
 
-// The products of bench_prd in the catalogue, each with a name, a specification, a unit and a quick
+// The products of bench_prd in the catalogue, each with a name, a model (guige), a unit and a quick
 // code of its own, in the caller's transaction.
 void addBenchProducts(Db &db);
 
