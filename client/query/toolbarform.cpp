@@ -40,7 +40,7 @@ const QString kReturn = QStringLiteral("返回");
 const QColor kHeadingBack(67, 169, 218);
 // A long list shows its first screenful at once, then repaints every so often while it fills.
 constexpr int kFirstBatch = 40;
-constexpr int kRowsPerClockLook = 1024;
+constexpr int kRowsPerBatch = 1024;
 constexpr qint64 kMsBetweenPaints = 200;
 
 QString cellText(const QVariant &v, bool trim)
@@ -49,6 +49,18 @@ QString cellText(const QVariant &v, bool trim)
         return {};
     const QString text = v.typeId() == QMetaType::Double ? plainNumber(v.toDouble()) : v.toString();
     return trim ? text.trimmed() : text;
+}
+
+// Whether a list value is the one above it: same type, both NULL or equal. Texts, most of a list's
+// values, are compared as texts without the variant's general comparison.
+bool sameValue(const QVariant &value, const QVariant &above)
+{
+    const int type = value.typeId();
+    if (type != above.typeId() || value.data_ptr().is_null != above.data_ptr().is_null)
+        return false;
+    if (type == QMetaType::QString)
+        return *static_cast<const QString *>(value.constData()) == *static_cast<const QString *>(above.constData());
+    return value.isNull() == above.isNull() && value == above;
 }
 
 } // namespace
@@ -357,45 +369,44 @@ void ToolbarForm::fillList(const BoundSql &sql)
     // A document's lines repeat its header's fields: a value equal to the one above shares its text,
     // so a long list holds each such text once.
     QVariantList above(fields);
-    QStringList aboveText(fields);
-    // The rows go in before the closing empty row in batches: the first screenful shows at once, and
-    // the window repaints now and then while a long list fills.
+    QList<QString> aboveText(fields);
+    // The rows go in before the closing empty row in batches of a fixed size, whose room is reused:
+    // the first screenful shows at once, and the window repaints now and then while a long list fills.
     const int screenful = qMax(kFirstBatch, MsgFind->height() / qMax(1, MsgFind->rowHeight(0)) + 1);
-    QList<QStringList> batch;
-    batch.reserve(screenful);
+    QList<QString> batch;
+    batch.reserve(qsizetype(qMax(screenful, kRowsPerBatch)) * fields);
+    int batchRows = 0;
     QElapsedTimer sincePaint;
     bool more = true;
     bool shown = false;
     while (more) {
-        QStringList row;
-        row.reserve(fields);
         for (int c = 0; c < fields; ++c) {
             QVariant value = list.value(c);
-            if (value.typeId() != above[c].typeId() || value.isNull() != above[c].isNull() || value != above[c]) {
+            if (!sameValue(value, above[c])) {
                 aboveText[c] = cellText(value, m_member.trimValues);
                 above[c] = std::move(value);
             }
-            row << aboveText[c];
+            batch.append(aboveText[c]);
         }
-        batch << std::move(row);
+        ++batchRows;
         more = list.next();
-        const bool full = shown ? batch.size() % kRowsPerClockLook == 0 && sincePaint.elapsed() >= kMsBetweenPaints
-                                : batch.size() == screenful;
-        if (!more || full) {
-            MsgFind->insertRows(MsgFind->Rows() - 1, std::move(batch));
-            batch = {};
+        if (more && batchRows < (shown ? kRowsPerBatch : screenful))
+            continue;
+        MsgFind->insertRows(MsgFind->Rows() - 1, batch, fields);
+        batchRows = 0;
+        if (!more)
+            break;
+        if (!shown) {
+            layOutList();
+            if (m_member.kind != MemberKind::Report)
+                showList();
+            shown = true;
+        } else if (sincePaint.elapsed() < kMsBetweenPaints) {
+            continue;
         }
-        if (more && full) {
-            if (!shown) {
-                layOutList();
-                if (m_member.kind != MemberKind::Report)
-                    showList();
-                shown = true;
-            }
-            // Repaints only: a click must not reach the form while its list is half filled.
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            sincePaint.start();
-        }
+        // Repaints only: a click must not reach the form while its list is half filled.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        sincePaint.start();
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -69,12 +70,6 @@ struct CellStyle {
     int alignment = kNoAlignment;
 };
 
-// A row's texts; its styles only once one of its cells has one.
-struct GridRow {
-    QList<QString> text;
-    QList<CellStyle> style;
-};
-
 } // namespace
 
 class FlexGridModel : public QAbstractTableModel {
@@ -94,18 +89,17 @@ public:
             return {};
         const int r = index.row();
         const int c = index.column();
-        const GridRow &row = m_rows[size_t(r)];
-        const CellStyle *style = row.style.isEmpty() ? nullptr : &row.style[c];
+        const CellStyle *style = this->style(r, c);
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
-            return row.text[c];
+            return text(r, c);
         case Qt::TextAlignmentRole: {
             if (style && style->alignment != kNoAlignment)
-                return int(qtAlignment(style->alignment, row.text[c]));
+                return int(qtAlignment(style->alignment, text(r, c)));
             if (m_grid->isFixed(r, c))
                 return int(Qt::AlignCenter);
-            return int(qtAlignment(m_grid->ColAlignment(c), row.text[c]));
+            return int(qtAlignment(m_grid->ColAlignment(c), text(r, c)));
         }
         case Qt::BackgroundRole:
             if (style && style->back.isValid())
@@ -130,7 +124,7 @@ public:
     }
 
     const QString &text(int r, int c) const { return m_rows[size_t(r)].text[c]; }
-    const QStringList &texts(int r) const { return m_rows[size_t(r)].text; }
+    std::span<const QString> texts(int r) const { return {m_rows[size_t(r)].text, size_t(m_cols)}; }
 
     void setText(int r, int c, const QString &text)
     {
@@ -143,52 +137,55 @@ public:
 
     const CellStyle *style(int r, int c) const
     {
-        const GridRow &row = m_rows[size_t(r)];
-        return row.style.isEmpty() ? nullptr : &row.style[c];
+        const QList<CellStyle> &style = m_rows[size_t(r)].style;
+        return style.isEmpty() ? nullptr : &style[c];
     }
 
     // Changes one cell's style and repaints it.
     template <typename Change> void restyle(int r, int c, Change change)
     {
-        GridRow &row = m_rows[size_t(r)];
-        if (row.style.isEmpty())
-            row.style.resize(m_cols);
-        change(row.style[c]);
+        QList<CellStyle> &style = m_rows[size_t(r)].style;
+        if (style.isEmpty())
+            style.resize(m_cols);
+        change(style[c]);
         changed(r, c);
     }
 
     void resetFixedBackgrounds()
     {
-        for (int r = 0; r < int(m_rows.size()); ++r) {
-            GridRow &row = m_rows[size_t(r)];
-            if (row.style.isEmpty())
+        for (int r = 0; r < rows(); ++r) {
+            QList<CellStyle> &style = m_rows[size_t(r)].style;
+            if (style.isEmpty())
                 continue;
             for (int c = 0; c < m_cols; ++c)
                 if (m_grid->isFixed(r, c))
-                    row.style[c].back = QColor();
+                    style[c].back = QColor();
         }
         repaintAll();
     }
 
     void repaintAll()
     {
-        if (!m_rows.empty() && m_cols > 0)
-            emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, m_cols - 1));
+        if (rows() > 0 && m_cols > 0)
+            emit dataChanged(index(0, 0), index(rows() - 1, m_cols - 1));
     }
 
     void setRowTotal(int n)
     {
-        const int old = int(m_rows.size());
+        const int old = rows();
         if (n > old) {
             beginInsertRows({}, old, n - 1);
-            m_rows.resize(size_t(n));
-            for (int r = old; r < n; ++r)
-                m_rows[size_t(r)].text.resize(m_cols);
+            QString *text = newBlock(n - old);
+            for (int r = old; r < n; ++r, text += m_cols)
+                m_rows.push_back(Row{text, {}});
             endInsertRows();
         } else if (n < old) {
             beginRemoveRows({}, n, old - 1);
+            for (int r = n; r < old; ++r)
+                dropTexts(m_rows[size_t(r)]);
             m_rows.resize(size_t(n));
             endRemoveRows();
+            compactIfSparse();
         }
     }
 
@@ -201,12 +198,10 @@ public:
             beginInsertColumns({}, old, n - 1);
         else
             beginRemoveColumns({}, n, old - 1);
-        m_cols = n;
-        for (GridRow &row : m_rows) {
-            row.text.resize(n);
+        repack(n);
+        for (Row &row : m_rows)
             if (!row.style.isEmpty())
                 row.style.resize(n);
-        }
         if (n > old)
             endInsertColumns();
         else
@@ -216,24 +211,27 @@ public:
     void insertRowAt(int at, const QStringList &texts)
     {
         beginInsertRows({}, at, at);
-        GridRow row;
-        row.text.resize(m_cols);
+        QString *text = newBlock(1);
         for (int c = 0; c < m_cols && c < texts.size(); ++c)
-            row.text[c] = texts[c];
-        m_rows.insert(m_rows.begin() + at, std::move(row));
+            text[c] = texts[c];
+        m_rows.insert(m_rows.begin() + at, Row{text, {}});
         endInsertRows();
     }
 
-    void insertRowsAt(int at, QList<QStringList> &&rows)
+    // Rows of width texts each, moved out of cells into one block.
+    void insertRowsAt(int at, QList<QString> &cells, int width)
     {
-        if (rows.isEmpty())
+        const int count = width > 0 ? int(cells.size() / width) : 0;
+        if (count == 0)
             return;
-        beginInsertRows({}, at, at + int(rows.size()) - 1);
-        std::vector<GridRow> added(size_t(rows.size()));
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            QList<QString> &text = added[size_t(i)].text;
-            text = std::move(rows[i]);
-            text.resize(m_cols);
+        beginInsertRows({}, at, at + count - 1);
+        QString *text = newBlock(count);
+        const int kept = std::min(width, m_cols);
+        std::vector<Row> added(static_cast<size_t>(count));
+        for (int r = 0; r < count; ++r, text += m_cols) {
+            const auto from = cells.begin() + qsizetype(r) * width;
+            std::move(from, from + kept, text);
+            added[size_t(r)].text = text;
         }
         m_rows.insert(m_rows.begin() + at, std::make_move_iterator(added.begin()),
                       std::make_move_iterator(added.end()));
@@ -243,19 +241,74 @@ public:
     void removeRowAt(int at)
     {
         beginRemoveRows({}, at, at);
+        dropTexts(m_rows[size_t(at)]);
         m_rows.erase(m_rows.begin() + at);
         endRemoveRows();
+        compactIfSparse();
     }
 
     void clearTexts()
     {
-        for (GridRow &row : m_rows)
-            for (QString &text : row.text)
-                text.clear();
+        for (Row &row : m_rows)
+            for (int c = 0; c < m_cols; ++c)
+                row.text[c].clear();
         repaintAll();
     }
 
 private:
+    // A row's texts live in a block of rows; its styles exist only once one of its cells has one.
+    struct Row {
+        QString *text = nullptr;
+        QList<CellStyle> style;
+    };
+
+    int rows() const { return int(m_rows.size()); }
+
+    // Room for count rows of the current width, in one allocation: a list fills with one per
+    // batch instead of one per row.
+    QString *newBlock(int count)
+    {
+        const size_t cells = size_t(count) * size_t(m_cols);
+        m_blocks.push_back(std::make_unique<QString[]>(std::max<size_t>(cells, 1)));
+        m_blockCells += cells;
+        return m_blocks.back().get();
+    }
+
+    // A removed row's texts are freed at once; its room in the block is given back by compacting.
+    void dropTexts(Row &row)
+    {
+        for (int c = 0; c < m_cols; ++c)
+            row.text[c] = QString();
+    }
+
+    // Rows removed one by one leave room behind in their blocks: once more than half of the room is
+    // unused, the rows move into one block of their own.
+    void compactIfSparse()
+    {
+        const size_t used = size_t(rows()) * size_t(m_cols);
+        if (m_blockCells > 2 * used + kSpareCells)
+            repack(m_cols);
+    }
+
+    // Moves every row into one new block of the given width.
+    void repack(int width)
+    {
+        auto block = std::make_unique<QString[]>(std::max<size_t>(size_t(rows()) * size_t(width), 1));
+        const int kept = std::min(width, m_cols);
+        QString *text = block.get();
+        for (Row &row : m_rows) {
+            std::move(row.text, row.text + kept, text);
+            row.text = text;
+            text += width;
+        }
+        m_blocks.clear();
+        m_blocks.push_back(std::move(block));
+        m_blockCells = size_t(rows()) * size_t(width);
+        m_cols = width;
+    }
+
+    static constexpr size_t kSpareCells = 4096;
+
     void changed(int r, int c)
     {
         const QModelIndex i = index(r, c);
@@ -263,7 +316,9 @@ private:
     }
 
     FlexGrid *m_grid;
-    std::vector<GridRow> m_rows;
+    std::vector<Row> m_rows;
+    std::vector<std::unique_ptr<QString[]>> m_blocks;
+    size_t m_blockCells = 0;
     int m_cols = 0;
 };
 
@@ -351,7 +406,7 @@ QString FlexGrid::TextMatrix(int r, int c) const
     return validCell(r, c) ? m_model->text(r, c) : QString();
 }
 
-const QStringList &FlexGrid::rowTexts(int r) const
+std::span<const QString> FlexGrid::rowTexts(int r) const
 {
     return m_model->texts(r);
 }
@@ -566,12 +621,13 @@ void FlexGrid::AddItem(const QString &itemText, int index)
     scheduleMerges();
 }
 
-void FlexGrid::insertRows(int index, QList<QStringList> rows)
+void FlexGrid::insertRows(int index, QList<QString> &cells, int width)
 {
     const int at = (index < 0 || index > rowCount()) ? rowCount() : index;
-    const int count = int(rows.size());
-    m_model->insertRowsAt(at, std::move(rows));
-    m_mergeRow.insert(at, count, false);
+    const int before = rowCount();
+    m_model->insertRowsAt(at, cells, width);
+    cells.clear();
+    m_mergeRow.insert(at, rowCount() - before, false);
     scheduleMerges();
 }
 

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTableView>
 
+#include <span>
+
 class FlexGridModel;
 class QFontMetricsF;
 
@@ -60,8 +62,9 @@ public:
     void setFixedCols(int n);
 
     QString TextMatrix(int r, int c) const;
-    // Row r's texts, one per column, for reading a long list without a copy per cell.
-    const QStringList &rowTexts(int r) const;
+    // Row r's texts, one per column, for reading a long list without a copy per cell; valid until
+    // the grid changes shape.
+    std::span<const QString> rowTexts(int r) const;
     void setTextMatrix(int r, int c, const QString &text);
     int Row() const { return m_row; }
     void setRow(int r);
@@ -98,9 +101,11 @@ public:
 
     // A tab-separated row, appended or inserted before index.
     void AddItem(const QString &item, int index = -1);
-    // Rows of texts inserted before index (appended when it is out of range) in one step, the texts
-    // moved in: a long list fills without a copy per cell.
-    void insertRows(int index, QList<QStringList> rows);
+    // Rows of width texts each, cells given row after row, inserted before index (appended when it
+    // is out of range) in one step: the texts are moved in and cells is left empty with its room, so
+    // a long list fills in batches without a copy or an allocation per row. Texts beyond the grid's
+    // columns are dropped; missing ones are empty.
+    void insertRows(int index, QList<QString> &cells, int width);
     // The only data row is emptied instead of removed, so the grid keeps its entry row.
     void RemoveItem(int index);
     // Empties every cell's text; the shape stays.

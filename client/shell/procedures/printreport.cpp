@@ -82,9 +82,9 @@ QList<QStringList> longestTexts(const FlexGrid *grid)
     QList<QStringList> texts(cols);
     QList<int> longest(cols, 0);
     for (int r = 1, rows = grid->Rows(); r < rows; ++r) {
-        const QStringList &row = grid->rowTexts(r);
+        const std::span<const QString> row = grid->rowTexts(r);
         for (int c = 0; c < cols; ++c) {
-            const QString &text = row[c];
+            const QString &text = row[size_t(c)];
             if (text.size() * 2 < longest[c])
                 continue;
             const int length = displayLength(text);

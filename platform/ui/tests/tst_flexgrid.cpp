@@ -15,6 +15,12 @@ int shownAlignment(const FlexGrid &g, int r, int c)
     return g.model()->data(g.model()->index(r, c), Qt::TextAlignmentRole).toInt();
 }
 
+QStringList rowOf(const FlexGrid &g, int r)
+{
+    const std::span<const QString> texts = g.rowTexts(r);
+    return QStringList(texts.begin(), texts.end());
+}
+
 } // namespace
 
 class TstFlexGrid : public QObject {
@@ -64,6 +70,14 @@ void TstFlexGrid::resizingKeepsTexts()
     g.setRows(4);
     QCOMPARE(g.TextMatrix(3, 2), QString());
     QCOMPARE(g.TextMatrix(9, 9), QString());
+    // Each row keeps its own texts when the columns shrink and grow again.
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 5; ++c)
+            g.setTextMatrix(r, c, QStringLiteral("%1,%2").arg(r).arg(c));
+    g.setCols(2);
+    g.setCols(3);
+    for (int r = 0; r < 4; ++r)
+        QCOMPARE(rowOf(g, r), (QStringList{QStringLiteral("%1,0").arg(r), QStringLiteral("%1,1").arg(r), QString()}));
     g.setFixedRows(2);
     g.setRows(0);
     QCOMPARE(g.Rows(), 2);
@@ -146,19 +160,31 @@ void TstFlexGrid::insertRowsFitsEachRowToTheColumns()
     FlexGrid g;
     g.setCols(3);
     g.setTextMatrix(1, 0, QStringLiteral("last"));
-    g.insertRows(1, {{QStringLiteral("a"), QStringLiteral("b")},
-                     {QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("extra")}});
+    g.setCellBackColor(1, 1, Qt::red);
+    // Rows narrower than the grid get empty cells; the row below keeps its texts and styles.
+    QList<QString> cells{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+    cells.reserve(64);
+    g.insertRows(1, cells, 2);
+    QVERIFY(cells.isEmpty());
+    QCOMPARE(cells.capacity(), 64); // kept for the next batch
     QCOMPARE(g.Rows(), 4);
-    QCOMPARE(g.rowTexts(1), (QStringList{"a", "b", ""}));
-    QCOMPARE(g.rowTexts(2), (QStringList{"c", "d", "e"}));
-    QCOMPARE(g.rowTexts(3), (QStringList{"last", "", ""}));
-    // Out of range appends; each new row can be marked for merging like any other.
-    g.insertRows(-1, {{QStringLiteral("z")}});
+    QCOMPARE(rowOf(g, 1), (QStringList{"a", "b", ""}));
+    QCOMPARE(rowOf(g, 2), (QStringList{"c", "d", ""}));
+    QCOMPARE(rowOf(g, 3), (QStringList{"last", "", ""}));
+    QCOMPARE(g.CellBackColor(3, 1), QColor(Qt::red));
+    QCOMPARE(g.CellBackColor(1, 1), QColor());
+    // Wider rows lose what the grid has no column for; out of range appends; each new row can be
+    // marked for merging like any other.
+    cells = {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("extra")};
+    g.insertRows(-1, cells, 4);
     QCOMPARE(g.Rows(), 5);
-    QCOMPARE(g.TextMatrix(4, 0), QStringLiteral("z"));
+    QCOMPARE(rowOf(g, 4), (QStringList{"x", "y", "z"}));
     g.setMergeRow(4, true);
     QVERIFY(g.MergeRow(4));
     QVERIFY(!g.MergeRow(1));
+    // Nothing to insert changes nothing.
+    g.insertRows(1, cells, 3);
+    QCOMPARE(g.Rows(), 5);
 }
 
 void TstFlexGrid::removeItem_data()
