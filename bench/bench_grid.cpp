@@ -2,7 +2,8 @@
 // columns through setRows and setTextMatrix, then the same rows appended by AddItem; each fill ends
 // with the list's column fit (FormatGridHeader). The floor is the same texts copied into a plain table
 // of strings and its columns fitted by hand: each column's longest texts found by their length and
-// measured with the grid's font, so the ratio is what the grid adds per cell.
+// measured with the grid's font, so the ratio is what the grid adds per cell. AddItem's floor takes
+// each row's texts from its tab-separated text, as AddItem must.
 // Runs take turns, five of each; the medians are reported.
 //
 //   bench_grid [--rows N]
@@ -47,14 +48,25 @@ void keep(const std::vector<qreal> &widths)
         sink = sink + w;
 }
 
-double floorRun(const std::vector<QStringList> &rows)
+// The table's texts as given, or (for AddItem's floor) taken from each row's tab-separated text as
+// AddItem takes them.
+enum class Input { Texts, TabSeparated };
+
+double floorRun(const std::vector<QStringList> &rows, Input input)
 {
     QElapsedTimer t;
     t.start();
     std::vector<std::vector<QString>> table(rows.size() + 2, std::vector<QString>(kCols));
-    for (size_t r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < kCols; ++c)
-            table[r + 1][size_t(c)] = rows[r][c];
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (input == Input::TabSeparated) {
+            const QStringList texts = rows[r].join(QLatin1Char('\t')).split(QLatin1Char('\t'));
+            for (int c = 0; c < kCols; ++c)
+                table[r + 1][size_t(c)] = texts[c];
+        } else {
+            for (int c = 0; c < kCols; ++c)
+                table[r + 1][size_t(c)] = rows[r][c];
+        }
+    }
     // Each column's longest texts, a few of them, measured with the font a list's grid draws in.
     QFont font = QApplication::font();
     font.setPointSize(10);
@@ -128,16 +140,19 @@ int main(int argc, char **argv)
         if (std::strcmp(argv[i], "--rows") == 0)
             rows = std::max(1, std::atoi(argv[i + 1]));
     const std::vector<QStringList> data = makeRows(rows);
-    std::vector<double> floors, fills, adds;
+    std::vector<double> floors, itemFloors, fills, adds;
     for (int turn = 0; turn < kTurns; ++turn) {
-        floors.push_back(floorRun(data));
+        floors.push_back(floorRun(data, Input::Texts));
         fills.push_back(fillRun(data));
+        itemFloors.push_back(floorRun(data, Input::TabSeparated));
         adds.push_back(addItemRun(data));
     }
     const double f = median(floors);
+    const double itemFloor = median(itemFloors);
     std::printf("%d rows x %d columns, median of %d\n", rows, kCols, kTurns);
     std::printf("  floor (plain table)     %8.3f s\n", f);
     std::printf("  setRows + setTextMatrix %8.3f s  ratio %.1f\n", median(fills), median(fills) / f);
-    std::printf("  AddItem                 %8.3f s  ratio %.1f\n", median(adds), median(adds) / f);
+    std::printf("  floor (tab-separated)   %8.3f s\n", itemFloor);
+    std::printf("  AddItem                 %8.3f s  ratio %.1f\n", median(adds), median(adds) / itemFloor);
     return 0;
 }

@@ -72,7 +72,7 @@ struct CellStyle {
 
 } // namespace
 
-class FlexGridModel : public QAbstractTableModel {
+class FlexGridModel final : public QAbstractTableModel {
 public:
     explicit FlexGridModel(FlexGrid *grid) : QAbstractTableModel(grid), m_grid(grid) {}
 
@@ -309,10 +309,30 @@ private:
 
     static constexpr size_t kSpareCells = 4096;
 
+    // Cells changed one by one are repainted together once control returns to the event loop: a
+    // form filling a grid cell by cell costs no repaint bookkeeping per cell.
     void changed(int r, int c)
     {
-        const QModelIndex i = index(r, c);
-        emit dataChanged(i, i);
+        if (m_dirtyTop < 0) {
+            QMetaObject::invokeMethod(this, &FlexGridModel::repaintChanged, Qt::QueuedConnection);
+            m_dirtyTop = m_dirtyBottom = r;
+            m_dirtyLeft = m_dirtyRight = c;
+            return;
+        }
+        m_dirtyTop = std::min(m_dirtyTop, r);
+        m_dirtyBottom = std::max(m_dirtyBottom, r);
+        m_dirtyLeft = std::min(m_dirtyLeft, c);
+        m_dirtyRight = std::max(m_dirtyRight, c);
+    }
+
+    void repaintChanged()
+    {
+        // Rows or columns removed since are no longer there to repaint.
+        const int bottom = std::min(m_dirtyBottom, rows() - 1);
+        const int right = std::min(m_dirtyRight, m_cols - 1);
+        if (m_dirtyTop <= bottom && m_dirtyLeft <= right)
+            emit dataChanged(index(m_dirtyTop, m_dirtyLeft), index(bottom, right));
+        m_dirtyTop = -1;
     }
 
     FlexGrid *m_grid;
@@ -320,6 +340,11 @@ private:
     std::vector<std::unique_ptr<QString[]>> m_blocks;
     size_t m_blockCells = 0;
     int m_cols = 0;
+    // The rows and columns of the cells changed since the last repaint; none while top is -1.
+    int m_dirtyTop = -1;
+    int m_dirtyBottom = -1;
+    int m_dirtyLeft = -1;
+    int m_dirtyRight = -1;
 };
 
 FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new FlexGridModel(this))

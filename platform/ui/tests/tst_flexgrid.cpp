@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
 
@@ -34,6 +35,7 @@ private slots:
     void formatTextWidthCountsHalfWidthPlaces();
     void addItemSplitsTabs();
     void insertRowsFitsEachRowToTheColumns();
+    void changedCellsRepaintTogether();
     void removeItem_data();
     void removeItem();
     void currentCellFollowsRowAndCol();
@@ -185,6 +187,36 @@ void TstFlexGrid::insertRowsFitsEachRowToTheColumns()
     // Nothing to insert changes nothing.
     g.insertRows(1, cells, 3);
     QCOMPARE(g.Rows(), 5);
+}
+
+void TstFlexGrid::changedCellsRepaintTogether()
+{
+    FlexGrid g;
+    g.setRows(6);
+    g.setCols(5);
+    QCoreApplication::processEvents();
+    QSignalSpy spy(g.model(), &QAbstractItemModel::dataChanged);
+    g.setTextMatrix(2, 3, QStringLiteral("a"));
+    g.setCellBackColor(4, 1, Qt::red);
+    g.setTextMatrix(2, 3, QStringLiteral("a")); // unchanged
+    QCOMPARE(spy.count(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toModelIndex(), g.model()->index(2, 1));
+    QCOMPARE(spy.at(0).at(1).toModelIndex(), g.model()->index(4, 3));
+    // Cells cut off before the repaint are left out of it.
+    g.setTextMatrix(5, 4, QStringLiteral("b"));
+    g.setTextMatrix(1, 1, QStringLiteral("c"));
+    g.setRows(3);
+    g.setCols(2);
+    QCoreApplication::processEvents();
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(1).at(0).toModelIndex(), g.model()->index(1, 1));
+    QCOMPARE(spy.at(1).at(1).toModelIndex(), g.model()->index(2, 1));
+    g.setTextMatrix(2, 1, QStringLiteral("d"));
+    g.setRows(1);
+    QCoreApplication::processEvents();
+    QCOMPARE(spy.count(), 2);
 }
 
 void TstFlexGrid::removeItem_data()
