@@ -1,7 +1,7 @@
 // What the clerk waits for outside postings, through the ConnString as the forms call it:
 //   form_opens       the lookups the stock-in receipt form runs as it opens (its receipt types, its
 //                    warehouses, the next receipt number), each its own operation through a Db
-//   floor            the same three statements on one connection held open
+//   floor            the same three statements on one connection held open, their texts kept
 //   reopened         the form's lookups with every kept connection closed first: what a form open
 //                    cost when each operation opened its own connection
 //   stock_alarm      one scan of the stock-limit alarm over 10,000 products in 5 warehouses
@@ -77,22 +77,25 @@ int formOpens(const QString &connString)
     return int(types.size() + warehouses.size() + next);
 }
 
-// The same statements on a connection held open.
+// The same statements on a connection held open, keeping the texts the form shows.
 int floorOpens(Db &db)
 {
-    int n = 0;
-    for (const QString &sql : {QStringLiteral("SELECT DISTINCT id, InvClass FROM Inv_Class ORDER BY id"),
-                               QStringLiteral("SELECT DISTINCT id, deptcode, deptname FROM B_Deptment ORDER BY id")}) {
-        QSqlQuery q = db.query();
-        prepareOrThrow(q, sql);
-        execOrThrow(q);
-        while (q.next())
-            ++n;
-        q.finish();
-    }
+    QStringList types;
+    QList<QPair<int, QString>> warehouses;
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT id, InvClass FROM Inv_Class ORDER BY id"));
+    execOrThrow(q);
+    while (q.next())
+        types.append(q.value(1).toString());
+    q.finish();
+    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT id, deptcode, deptname FROM B_Deptment ORDER BY id"));
+    execOrThrow(q);
+    while (q.next())
+        warehouses.append({q.value(0).toInt(), q.value(1).toString() + QLatin1Char('-') + q.value(2).toString()});
+    q.finish();
     const QVariant max =
         db.scalar(QStringLiteral("SELECT max(numid) FROM Inv_InFile WHERE iyear = ? AND iperiod = ?"), {2026, 3});
-    return n + int(max.isNull() ? 1 : intValue(max) + 1);
+    return int(types.size() + warehouses.size() + (max.isNull() ? 1 : intValue(max) + 1));
 }
 
 void formOpensPaired(benchmark::State &state, const BenchSet *set, bool reopen)

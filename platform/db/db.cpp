@@ -357,7 +357,15 @@ ConnectionPool &pool()
 
 Db::Db(const QString &connString, Open mode)
 {
-    const std::optional<ConnInfo> info = parseConnString(connString);
+    // Forms open a Db per operation, all with the one ConnString of the login: the last one read is
+    // kept rather than read again.
+    thread_local QString lastConnString;
+    thread_local std::optional<ConnInfo> lastInfo;
+    if (lastConnString.isNull() || connString != lastConnString) {
+        lastInfo = parseConnString(connString);
+        lastConnString = connString;
+    }
+    const std::optional<ConnInfo> info = lastInfo;
     if (!info)
         throw DbError(QStringLiteral("连接字符串无效：%1").arg(maskedConnString(connString)));
     acquire(*info, mode);

@@ -33,6 +33,7 @@ private slots:
     void textWithNulIsRefusedBeforeTheDatabase();
 
     void operationsShareOneKeptConnection();
+    void eachConnStringReachesItsOwnAccountSet();
     void nestedDbGetsItsOwnConnection();
     void connectionEndedByServerIsReopened();
     void connectionBrokenInTransactionIsNotRetried();
@@ -297,6 +298,24 @@ void TstDb::operationsShareOneKeptConnection()
     // The account set's own connection is in use, so the operations got one more, and only one.
     QCOMPARE(Db::connectionsOpened() - before, quint64(1));
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 1000);
+}
+
+void TstDb::eachConnStringReachesItsOwnAccountSet()
+{
+    TestAccountSet other;
+    other.exec(QStringLiteral("CREATE TABLE probe (id BIGINT PRIMARY KEY, name TEXT)"));
+    // Alternating, and the same texts again: every operation reaches the set its string names.
+    for (int i = 0; i < 4; ++i) {
+        const QString connString = i % 2 ? other.connString() : m_set->connString();
+        Db(connString).exec(QStringLiteral("INSERT INTO probe (id, name) VALUES (?, ?)"), {i, QStringLiteral("n")});
+    }
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT sum(id) FROM probe")).toInt(), 0 + 2);
+    QCOMPARE(other.scalar(QStringLiteral("SELECT sum(id) FROM probe")).toInt(), 1 + 3);
+    // A string that names no set is refused however often it comes, also after a valid one.
+    const QString broken = QStringLiteral("Provider=SQLite;Initial Catalog=x");
+    for (int i = 0; i < 2; ++i)
+        QVERIFY_THROWS_EXCEPTION(DbError, Db db(broken));
+    QCOMPARE(Db(m_set->connString()).scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 2);
 }
 
 void TstDb::nestedDbGetsItsOwnConnection()
