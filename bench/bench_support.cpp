@@ -153,6 +153,10 @@ QList<QVariantList> keepEveryRow(Db &db, const QString &sql, const QVariantList 
     return rows;
 }
 
+namespace {
+
+// The ballast beside a growth side's own documents, in a transaction of its own: stored lines and open
+// items that no posting touches.
 void addGrowthBallast(const QString &connString, bool large)
 {
     Db db(connString);
@@ -165,17 +169,17 @@ void addGrowthBallast(const QString &connString, bool large)
         db.exec(QStringLiteral("VACUUM ANALYZE"));
 }
 
-bool growthInTurns(const QString &backend, const char *noun, std::size_t documents,
-                   const std::function<void(int side)> &reset, const std::function<bool(int side, std::size_t i)> &post)
+bool growthInTurns(const QString &backend, const char *noun, GrowthSide *const sides[2])
 {
+    const std::size_t documents = std::min(sides[0]->size(), sides[1]->size());
     constexpr int kRounds = 3;
     constexpr std::size_t kTurn = 20;
     qint64 nanoseconds[2] = {0, 0};
     qint64 posted[2] = {0, 0};
     bool ok = true;
     for (int round = 0; round < kRounds; ++round) {
-        reset(0);
-        reset(1);
+        sides[0]->reset();
+        sides[1]->reset();
         for (std::size_t block = 0; block < documents; block += kTurn)
             for (int turn = 0; turn < 2; ++turn) {
                 const int side = int((block / kTurn + std::size_t(round) + std::size_t(turn)) % 2);
@@ -183,7 +187,7 @@ bool growthInTurns(const QString &backend, const char *noun, std::size_t documen
                 QElapsedTimer timer;
                 timer.start();
                 for (std::size_t i = block; i < end; ++i)
-                    ok = post(side, i) && ok;
+                    ok = sides[side]->post(i) && ok;
                 nanoseconds[side] += timer.nsecsElapsed();
                 posted[side] += qint64(end - block);
             }
@@ -194,4 +198,32 @@ bool growthInTurns(const QString &backend, const char *noun, std::size_t documen
                 qPrintable(backend), noun, perDocument[0], perDocument[1],
                 perDocument[0] > 0 ? perDocument[1] / perDocument[0] : 0, ok ? "" : "  (not all posted)");
     return ok;
+}
+
+} // namespace
+
+int runGrowth(const char *noun, const std::function<std::unique_ptr<GrowthSide>(const ConnInfo &info)> &makeSide)
+{
+    keepHeapForReuse(); // as the client starts
+    try {
+        QTemporaryDir dir;
+        const QList<BenchBackend> small = benchBackends(dir.path(), QStringLiteral("tradivo_growth_small"));
+        const QList<BenchBackend> large = benchBackends(dir.path(), QStringLiteral("tradivo_growth_large"));
+        bool ok = true;
+        for (qsizetype b = 0; b < small.size(); ++b) {
+            const std::unique_ptr<GrowthSide> smallSide = makeSide(small[b].info);
+            addGrowthBallast(smallSide->connString(), false);
+            const std::unique_ptr<GrowthSide> largeSide = makeSide(large[b].info);
+            addGrowthBallast(largeSide->connString(), true);
+            GrowthSide *const sides[2] = {smallSide.get(), largeSide.get()};
+            ok = growthInTurns(small[b].name, noun, sides) && ok;
+        }
+        return ok ? 0 : 3;
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+        return 1;
+    } catch (const std::invalid_argument &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
 }
