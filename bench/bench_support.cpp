@@ -172,14 +172,24 @@ void addGrowthBallast(const QString &connString, bool large)
 bool growthInTurns(const QString &backend, const char *noun, GrowthSide *const sides[2])
 {
     const std::size_t documents = std::min(sides[0]->size(), sides[1]->size());
-    constexpr int kRounds = 3;
+    // The first round opens both sides' connections, prepares their statements and fills their caches;
+    // it is not timed. A stall of the shared machine (a burst of another process, a flush that waits
+    // for the disk) lands in one side's block and can cost more than a round's difference: the whole's
+    // ratio counts it, the ratio of the median blocks does not, and the single rounds' ratios show how
+    // far the stalls spread. A cost of the posting that grows with the data shows in all of them.
+    constexpr int kWarmUpRounds = 1;
+    constexpr int kTimedRounds = 5;
     constexpr std::size_t kTurn = 20;
     qint64 nanoseconds[2] = {0, 0};
     qint64 posted[2] = {0, 0};
+    std::vector<qint64> blocks[2];
+    double lowest = 0;
+    double highest = 0;
     bool ok = true;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < kWarmUpRounds + kTimedRounds; ++round) {
         sides[0]->reset();
         sides[1]->reset();
+        qint64 spent[2] = {0, 0};
         for (std::size_t block = 0; block < documents; block += kTurn)
             for (int turn = 0; turn < 2; ++turn) {
                 const int side = int((block / kTurn + std::size_t(round) + std::size_t(turn)) % 2);
@@ -188,15 +198,34 @@ bool growthInTurns(const QString &backend, const char *noun, GrowthSide *const s
                 timer.start();
                 for (std::size_t i = block; i < end; ++i)
                     ok = sides[side]->post(i) && ok;
-                nanoseconds[side] += timer.nsecsElapsed();
-                posted[side] += qint64(end - block);
+                spent[side] += timer.nsecsElapsed();
+                if (round >= kWarmUpRounds)
+                    blocks[side].push_back(timer.nsecsElapsed());
             }
+        if (round < kWarmUpRounds)
+            continue;
+        for (int side = 0; side < 2; ++side) {
+            nanoseconds[side] += spent[side];
+            posted[side] += qint64(documents);
+        }
+        const double ratio = spent[0] > 0 ? double(spent[1]) / double(spent[0]) : 0;
+        lowest = round == kWarmUpRounds ? ratio : std::min(lowest, ratio);
+        highest = round == kWarmUpRounds ? ratio : std::max(highest, ratio);
     }
+    double medianBlock[2] = {0, 0};
+    for (int side = 0; side < 2; ++side)
+        if (!blocks[side].empty()) {
+            std::vector<qint64> &b = blocks[side];
+            std::nth_element(b.begin(), b.begin() + std::ptrdiff_t(b.size() / 2), b.end());
+            medianBlock[side] = double(b[b.size() / 2]);
+        }
     const double perDocument[2] = {posted[0] ? nanoseconds[0] / 1e6 / double(posted[0]) : 0,
                                    posted[1] ? nanoseconds[1] / 1e6 / double(posted[1]) : 0};
-    std::printf("%-10s %s: %.3f ms each beside 10,000 lines, %.3f ms beside 1,000,000: ratio %.2f%s\n",
+    std::printf("%-10s %s: %.3f ms each beside 10,000 lines, %.3f ms beside 1,000,000: ratio %.2f (a round "
+                "%.2f to %.2f; the median block %.2f)%s\n",
                 qPrintable(backend), noun, perDocument[0], perDocument[1],
-                perDocument[0] > 0 ? perDocument[1] / perDocument[0] : 0, ok ? "" : "  (not all posted)");
+                perDocument[0] > 0 ? perDocument[1] / perDocument[0] : 0, lowest, highest,
+                medianBlock[0] > 0 ? medianBlock[1] / medianBlock[0] : 0, ok ? "" : "  (not all posted)");
     return ok;
 }
 

@@ -126,9 +126,11 @@ public:
 
 // The --growth run of a posting benchmark: on each backend of benchBackends, a side made by makeSide
 // beside 10,000 stored lines and 250 open items, and one beside 1,000,000 and 25,000; their documents
-// posted taking turns in blocks of 20 over three rounds, each block and round giving the other side the
-// first turn. Prints the time per document on each and their ratio. 0 when every document was posted,
-// 3 when not, 1 on a database error, 2 when TRADIVO_BENCH_PG is no PostgreSQL ConnString.
+// posted taking turns in blocks of 20, an untimed round first and five timed ones after it, each block
+// and round giving the other side the first turn. Prints the time per document on each, their ratio, the
+// lowest and highest ratio of a single round and the ratio of the median blocks, which a stall of the
+// machine does not move. 0 when every document was posted, 3 when not, 1 on a database error, 2 when
+// TRADIVO_BENCH_PG is no PostgreSQL ConnString.
 int runGrowth(const char *noun, const std::function<std::unique_ptr<GrowthSide>(const ConnInfo &info)> &makeSide);
 
 // Reads every row and column of a statement to the end, as a floor's hand-written read does; the
