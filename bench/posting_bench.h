@@ -3,7 +3,8 @@
 // The harness of the posting benchmarks: every way of posting runs alone for its documents per
 // second, and each way of the unit runs once more taking turns with the raw-SQL floor, which gives
 // the ratio floor/unit under the same load of the machine.
-// With --growth, the unit's posting beside a small and a large account set instead (GrowthTarget).
+// With --growth, the unit's posting beside a small and a large account set instead (GrowthTarget);
+// with --growth --floor, the floor's, which shows how much of a growth the data's own depth costs.
 //   floor             raw SQL: the same reads and writes per document in one transaction, on one
 //                     connection, with its statements prepared once
 //   unit              the unit's posting through the ConnString, as the form posts
@@ -12,13 +13,16 @@
 #include "bench/bench_support.h"
 #include "platform/db/db.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace postingbench {
 
@@ -93,10 +97,11 @@ private:
 void registerRuns(const QString &backend, const Target *target, const char *noun);
 void printRatios(const QString &backend, const char *noun);
 
-// A Target as one side of a growth run: the unit's posting through the ConnString (Way::Unit).
+// A Target as one side of a growth run, posting one way: the unit's posting through the ConnString
+// (Way::Unit), or the floor's.
 template <class Set> class GrowthTarget : public GrowthSide {
 public:
-    explicit GrowthTarget(const ConnInfo &info) : m_set(info) {}
+    GrowthTarget(const ConnInfo &info, Way way) : m_set(info), m_way(way) {}
 
     QString connString() const override { return m_set.connString(); }
     std::size_t size() const override { return m_set.size(); }
@@ -106,12 +111,13 @@ public:
         m_held.reset();
         m_set.reset();
         m_held = std::make_unique<Db>(m_set.connString());
-        m_poster = m_set.poster(Way::Unit, *m_held);
+        m_poster = m_set.poster(m_way, *m_held);
     }
     bool post(std::size_t i) override { return m_poster->post(i); }
 
 private:
     Set m_set;
+    Way m_way;
     std::unique_ptr<Db> m_held;
     std::unique_ptr<Poster> m_poster;
 };
@@ -120,9 +126,13 @@ private:
 // the documents.
 template <class Set> int run(int &argc, char **argv, const char *noun)
 {
-    for (int i = 1; i < argc; ++i)
-        if (QString::fromLocal8Bit(argv[i]) == QStringLiteral("--growth"))
-            return runGrowth(noun, [](const ConnInfo &info) { return std::make_unique<GrowthTarget<Set>>(info); });
+    const QStringList args = QCoreApplication::arguments();
+    if (args.contains(QStringLiteral("--growth"))) {
+        const Way way = args.contains(QStringLiteral("--floor")) ? Way::Floor : Way::Unit;
+        static const std::string label = std::string(noun) + (way == Way::Floor ? " (floor)" : "");
+        return runGrowth(label.c_str(),
+                         [way](const ConnInfo &info) { return std::make_unique<GrowthTarget<Set>>(info, way); });
+    }
     return runOnBackends<Set>(
         argc, argv, QStringLiteral("tradivo_bench"),
         [noun](const QString &backend, const Set *set) { registerRuns(backend, set, noun); },
