@@ -367,49 +367,33 @@ std::unique_ptr<BenchSet> benchSet(ConnInfo info, const QString &name, int invoi
     return std::make_unique<BenchSet>(info, invoices);
 }
 
-} // namespace
+// A set of the --growth run: each invoice posted by postPurchaseInvoice, as the form posts.
+class GrowthSet : public GrowthSide {
+public:
+    explicit GrowthSet(const ConnInfo &info) : m_set(info, kPostedInvoices) {}
 
-// --growth: the unit's posting beside 10,000 and beside 1,000,000 stored lines, in turns.
-int runGrowth()
-{
-    keepHeapForReuse(); // as the client starts
-    try {
-        QTemporaryDir dir;
-        const QList<BenchBackend> small = benchBackends(dir.path(), QStringLiteral("tradivo_growth_small"));
-        const QList<BenchBackend> large = benchBackends(dir.path(), QStringLiteral("tradivo_growth_large"));
-        bool ok = true;
-        for (qsizetype b = 0; b < small.size(); ++b) {
-            BenchSet smallSet(small[b].info, kPostedInvoices);
-            addGrowthBallast(smallSet.connString(), false);
-            BenchSet largeSet(large[b].info, kPostedInvoices);
-            addGrowthBallast(largeSet.connString(), true);
-            const BenchSet *sets[2] = {&smallSet, &largeSet};
-            ok = growthInTurns(
-                     small[b].name, "purchase invoices", std::min(smallSet.ids().size(), largeSet.ids().size()),
-                     [&sets](int side) { sets[side]->reset(); },
-                     [&sets](int side, std::size_t i) {
-                         return postPurchaseInvoice(sets[side]->connString(), sets[side]->ids()[i],
-                                                    QStringLiteral("记账员"))
-                                    .outcome == PostInvoice::Posted;
-                     }) &&
-                 ok;
-        }
-        return ok ? 0 : 3;
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
-        return 1;
-    } catch (const std::invalid_argument &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 2;
+    QString connString() const override { return m_set.connString(); }
+    std::size_t size() const override { return m_set.ids().size(); }
+    void reset() override { m_set.reset(); }
+    bool post(std::size_t i) override
+    {
+        return postPurchaseInvoice(m_set.connString(), m_set.ids()[i], QStringLiteral("记账员")).outcome ==
+               PostInvoice::Posted;
     }
-}
+
+private:
+    BenchSet m_set;
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--growth") == 0) {
             QCoreApplication app(argc, argv);
-            return runGrowth();
+            return runGrowth("purchase invoices",
+                             [](const ConnInfo &info) { return std::make_unique<GrowthSet>(info); });
         }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

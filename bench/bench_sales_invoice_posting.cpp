@@ -261,49 +261,32 @@ void printRatio(const QString &backend)
                 r.floor, r.floor / r.unit);
 }
 
-} // namespace
+// A set of the --growth run: each invoice posted by postSalesInvoice, as the form posts.
+class GrowthSet : public GrowthSide {
+public:
+    explicit GrowthSet(const ConnInfo &info) : m_set(info) {}
 
-// --growth: the unit's posting beside 10,000 and beside 1,000,000 stored lines, in turns.
-int runGrowth()
-{
-    keepHeapForReuse(); // as the client starts
-    try {
-        QTemporaryDir dir;
-        const QList<BenchBackend> small = benchBackends(dir.path(), QStringLiteral("tradivo_growth_small"));
-        const QList<BenchBackend> large = benchBackends(dir.path(), QStringLiteral("tradivo_growth_large"));
-        bool ok = true;
-        for (qsizetype b = 0; b < small.size(); ++b) {
-            BenchSet smallSet(small[b].info);
-            addGrowthBallast(smallSet.connString(), false);
-            BenchSet largeSet(large[b].info);
-            addGrowthBallast(largeSet.connString(), true);
-            const BenchSet *sets[2] = {&smallSet, &largeSet};
-            ok = growthInTurns(
-                     small[b].name, "sales invoices", std::min(smallSet.invoices().size(), largeSet.invoices().size()),
-                     [&sets](int side) { sets[side]->reset(); },
-                     [&sets](int side, std::size_t i) {
-                         return postSalesInvoice(sets[side]->connString(), sets[side]->invoices()[i].id,
-                                                 QStringLiteral("记账员"))
-                                    .outcome == PostInvoice::Posted;
-                     }) &&
-                 ok;
-        }
-        return ok ? 0 : 3;
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
-        return 1;
-    } catch (const std::invalid_argument &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 2;
+    QString connString() const override { return m_set.connString(); }
+    std::size_t size() const override { return m_set.invoices().size(); }
+    void reset() override { m_set.reset(); }
+    bool post(std::size_t i) override
+    {
+        return postSalesInvoice(m_set.connString(), m_set.invoices()[i].id, QStringLiteral("记账员")).outcome ==
+               PostInvoice::Posted;
     }
-}
+
+private:
+    BenchSet m_set;
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--growth") == 0)
-            return runGrowth();
+            return runGrowth("sales invoices", [](const ConnInfo &info) { return std::make_unique<GrowthSet>(info); });
     return runOnBackends<BenchSet>(argc, argv, QStringLiteral("tradivo_bench_si"), registerRuns, [] {
         std::printf("\n");
         printRatio(QStringLiteral("SQLite"));

@@ -153,6 +153,10 @@ QList<QVariantList> keepEveryRow(Db &db, const QString &sql, const QVariantList 
     return rows;
 }
 
+namespace {
+
+// The ballast beside a growth side's own documents, in a transaction of its own: stored lines and open
+// items that no posting touches.
 void addGrowthBallast(const QString &connString, bool large)
 {
     Db db(connString);
@@ -165,17 +169,27 @@ void addGrowthBallast(const QString &connString, bool large)
         db.exec(QStringLiteral("VACUUM ANALYZE"));
 }
 
-bool growthInTurns(const QString &backend, const char *noun, std::size_t documents,
-                   const std::function<void(int side)> &reset, const std::function<bool(int side, std::size_t i)> &post)
+bool growthInTurns(const QString &backend, const char *noun, GrowthSide *const sides[2])
 {
-    constexpr int kRounds = 3;
+    const std::size_t documents = std::min(sides[0]->size(), sides[1]->size());
+    // The first round opens both sides' connections, prepares their statements and fills their caches;
+    // it is not timed. A stall of the shared machine (a burst of another process, a flush that waits
+    // for the disk) lands in one side's block and can cost more than a round's difference: the whole's
+    // ratio counts it, the ratio of the median blocks does not, and the single rounds' ratios show how
+    // far the stalls spread. A cost of the posting that grows with the data shows in all of them.
+    constexpr int kWarmUpRounds = 1;
+    constexpr int kTimedRounds = 5;
     constexpr std::size_t kTurn = 20;
     qint64 nanoseconds[2] = {0, 0};
     qint64 posted[2] = {0, 0};
+    std::vector<qint64> blocks[2];
+    double lowest = 0;
+    double highest = 0;
     bool ok = true;
-    for (int round = 0; round < kRounds; ++round) {
-        reset(0);
-        reset(1);
+    for (int round = 0; round < kWarmUpRounds + kTimedRounds; ++round) {
+        sides[0]->reset();
+        sides[1]->reset();
+        qint64 spent[2] = {0, 0};
         for (std::size_t block = 0; block < documents; block += kTurn)
             for (int turn = 0; turn < 2; ++turn) {
                 const int side = int((block / kTurn + std::size_t(round) + std::size_t(turn)) % 2);
@@ -183,15 +197,62 @@ bool growthInTurns(const QString &backend, const char *noun, std::size_t documen
                 QElapsedTimer timer;
                 timer.start();
                 for (std::size_t i = block; i < end; ++i)
-                    ok = post(side, i) && ok;
-                nanoseconds[side] += timer.nsecsElapsed();
-                posted[side] += qint64(end - block);
+                    ok = sides[side]->post(i) && ok;
+                spent[side] += timer.nsecsElapsed();
+                if (round >= kWarmUpRounds)
+                    blocks[side].push_back(timer.nsecsElapsed());
             }
+        if (round < kWarmUpRounds)
+            continue;
+        for (int side = 0; side < 2; ++side) {
+            nanoseconds[side] += spent[side];
+            posted[side] += qint64(documents);
+        }
+        const double ratio = spent[0] > 0 ? double(spent[1]) / double(spent[0]) : 0;
+        lowest = round == kWarmUpRounds ? ratio : std::min(lowest, ratio);
+        highest = round == kWarmUpRounds ? ratio : std::max(highest, ratio);
     }
+    double medianBlock[2] = {0, 0};
+    for (int side = 0; side < 2; ++side)
+        if (!blocks[side].empty()) {
+            std::vector<qint64> &b = blocks[side];
+            std::nth_element(b.begin(), b.begin() + std::ptrdiff_t(b.size() / 2), b.end());
+            medianBlock[side] = double(b[b.size() / 2]);
+        }
     const double perDocument[2] = {posted[0] ? nanoseconds[0] / 1e6 / double(posted[0]) : 0,
                                    posted[1] ? nanoseconds[1] / 1e6 / double(posted[1]) : 0};
-    std::printf("%-10s %s: %.3f ms each beside 10,000 lines, %.3f ms beside 1,000,000: ratio %.2f%s\n",
+    std::printf("%-10s %s: %.3f ms each beside 10,000 lines, %.3f ms beside 1,000,000: ratio %.2f (a round "
+                "%.2f to %.2f; the median block %.2f)%s\n",
                 qPrintable(backend), noun, perDocument[0], perDocument[1],
-                perDocument[0] > 0 ? perDocument[1] / perDocument[0] : 0, ok ? "" : "  (not all posted)");
+                perDocument[0] > 0 ? perDocument[1] / perDocument[0] : 0, lowest, highest,
+                medianBlock[0] > 0 ? medianBlock[1] / medianBlock[0] : 0, ok ? "" : "  (not all posted)");
     return ok;
+}
+
+} // namespace
+
+int runGrowth(const char *noun, const std::function<std::unique_ptr<GrowthSide>(const ConnInfo &info)> &makeSide)
+{
+    keepHeapForReuse(); // as the client starts
+    try {
+        QTemporaryDir dir;
+        const QList<BenchBackend> small = benchBackends(dir.path(), QStringLiteral("tradivo_growth_small"));
+        const QList<BenchBackend> large = benchBackends(dir.path(), QStringLiteral("tradivo_growth_large"));
+        bool ok = true;
+        for (qsizetype b = 0; b < small.size(); ++b) {
+            const std::unique_ptr<GrowthSide> smallSide = makeSide(small[b].info);
+            addGrowthBallast(smallSide->connString(), false);
+            const std::unique_ptr<GrowthSide> largeSide = makeSide(large[b].info);
+            addGrowthBallast(largeSide->connString(), true);
+            GrowthSide *const sides[2] = {smallSide.get(), largeSide.get()};
+            ok = growthInTurns(small[b].name, noun, sides) && ok;
+        }
+        return ok ? 0 : 3;
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+        return 1;
+    } catch (const std::invalid_argument &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
 }

@@ -113,17 +113,25 @@ void addBenchProducts(Db &db);
 // purchase, half sales, on those invoices. What a busy account set holds beside the day's work.
 void addStoredLines(Db &db, int lines, int openItems);
 
-// The ballast of a growth run, in a transaction of its own: 10,000 stored lines and 250 open items
-// beside the set's own documents, or 1,000,000 and 25,000 when large.
-void addGrowthBallast(const QString &connString, bool large);
+// One side of a growth run: an account set with its documents, each posted as the unit posts it.
+class GrowthSide {
+public:
+    virtual ~GrowthSide() = default;
+    virtual QString connString() const = 0;
+    virtual std::size_t size() const = 0;
+    // Untimed, before each round: every document unposted, so that each round posts the same work.
+    virtual void reset() = 0;
+    virtual bool post(std::size_t i) = 0;
+};
 
-// The growth of a posting with the data beside it: documents posted by post(side, i) on the small set
-// (side 0) and on the large one (side 1), taking turns in blocks of 20 over three rounds, each block
-// and round giving the other set the first turn; reset(side), untimed, before each round. Prints the
-// time per document on each and their ratio; false when a document was not posted.
-bool growthInTurns(const QString &backend, const char *noun, std::size_t documents,
-                   const std::function<void(int side)> &reset,
-                   const std::function<bool(int side, std::size_t i)> &post);
+// The --growth run of a posting benchmark: on each backend of benchBackends, a side made by makeSide
+// beside 10,000 stored lines and 250 open items, and one beside 1,000,000 and 25,000; their documents
+// posted taking turns in blocks of 20, an untimed round first and five timed ones after it, each block
+// and round giving the other side the first turn. Prints the time per document on each, their ratio, the
+// lowest and highest ratio of a single round and the ratio of the median blocks, which a stall of the
+// machine does not move. 0 when every document was posted, 3 when not, 1 on a database error, 2 when
+// TRADIVO_BENCH_PG is no PostgreSQL ConnString.
+int runGrowth(const char *noun, const std::function<std::unique_ptr<GrowthSide>(const ConnInfo &info)> &makeSide);
 
 // Reads every row and column of a statement to the end, as a floor's hand-written read does; the
 // number of rows.

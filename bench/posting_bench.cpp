@@ -168,26 +168,4 @@ void printRatios(const QString &backend, const char *noun)
     }
 }
 
-void addGrowthBallast(const Target &target, bool large)
-{
-    ::addGrowthBallast(target.connString(), large);
-}
-
-bool growthTurns(const QString &backend, const Target &small, const Target &large, const char *noun)
-{
-    const Target *targets[2] = {&small, &large};
-    std::unique_ptr<Db> held[2];
-    std::unique_ptr<Poster> posters[2];
-    return growthInTurns(
-        backend, noun, std::min(small.size(), large.size()),
-        [&](int side) {
-            posters[side].reset();
-            held[side].reset();
-            targets[side]->reset();
-            held[side] = std::make_unique<Db>(targets[side]->connString());
-            posters[side] = targets[side]->poster(Way::Unit, *held[side]);
-        },
-        [&](int side, std::size_t i) { return posters[side]->post(i); });
-}
-
 } // namespace postingbench

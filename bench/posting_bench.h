@@ -3,7 +3,8 @@
 // The harness of the posting benchmarks: every way of posting runs alone for its documents per
 // second, and each way of the unit runs once more taking turns with the raw-SQL floor, which gives
 // the ratio floor/unit under the same load of the machine.
-// With --growth, the unit's posting beside a small and a large account set instead (runGrowth).
+// With --growth, the unit's posting beside a small and a large account set instead (GrowthTarget);
+// with --growth --floor, the floor's, which shows how much of a growth the data's own depth costs.
 //   floor             raw SQL: the same reads and writes per document in one transaction, on one
 //                     connection, with its statements prepared once
 //   unit              the unit's posting through the ConnString, as the form posts
@@ -12,13 +13,16 @@
 #include "bench/bench_support.h"
 #include "platform/db/db.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace postingbench {
 
@@ -93,45 +97,42 @@ private:
 void registerRuns(const QString &backend, const Target *target, const char *noun);
 void printRatios(const QString &backend, const char *noun);
 
-// The growth of a posting with the data beside it: the unit's posting, through the ConnString, on a
-// set beside 10,000 stored lines (250 open items) and on one beside 1,000,000 (25,000 open items),
-// taking turns in blocks of documents over three rounds; prints the time per document on each and
-// their ratio. False when a document was not posted.
-bool growthTurns(const QString &backend, const Target &small, const Target &large, const char *noun);
-void addGrowthBallast(const Target &target, bool large);
+// A Target as one side of a growth run, posting one way: the unit's posting through the ConnString
+// (Way::Unit), or the floor's.
+template <class Set> class GrowthTarget : public GrowthSide {
+public:
+    GrowthTarget(const ConnInfo &info, Way way) : m_set(info), m_way(way) {}
 
-template <class Set> int runGrowth(const char *noun)
-{
-    keepHeapForReuse(); // as the client starts
-    try {
-        QTemporaryDir dir;
-        const QList<BenchBackend> small = benchBackends(dir.path(), QStringLiteral("tradivo_growth_small"));
-        const QList<BenchBackend> large = benchBackends(dir.path(), QStringLiteral("tradivo_growth_large"));
-        bool ok = true;
-        for (qsizetype b = 0; b < small.size(); ++b) {
-            Set smallSet(small[b].info);
-            addGrowthBallast(smallSet, false);
-            Set largeSet(large[b].info);
-            addGrowthBallast(largeSet, true);
-            ok = growthTurns(small[b].name, smallSet, largeSet, noun) && ok;
-        }
-        return ok ? 0 : 3;
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
-        return 1;
-    } catch (const std::invalid_argument &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 2;
+    QString connString() const override { return m_set.connString(); }
+    std::size_t size() const override { return m_set.size(); }
+    void reset() override
+    {
+        m_poster.reset();
+        m_held.reset();
+        m_set.reset();
+        m_held = std::make_unique<Db>(m_set.connString());
+        m_poster = m_set.poster(m_way, *m_held);
     }
-}
+    bool post(std::size_t i) override { return m_poster->post(i); }
+
+private:
+    Set m_set;
+    Way m_way;
+    std::unique_ptr<Db> m_held;
+    std::unique_ptr<Poster> m_poster;
+};
 
 // main(): the runs of a Set (a Target) on each backend of runOnBackends, then the ratios. noun names
 // the documents.
 template <class Set> int run(int &argc, char **argv, const char *noun)
 {
-    for (int i = 1; i < argc; ++i)
-        if (QString::fromLocal8Bit(argv[i]) == QStringLiteral("--growth"))
-            return runGrowth<Set>(noun);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.contains(QStringLiteral("--growth"))) {
+        const Way way = args.contains(QStringLiteral("--floor")) ? Way::Floor : Way::Unit;
+        static const std::string label = std::string(noun) + (way == Way::Floor ? " (floor)" : "");
+        return runGrowth(label.c_str(),
+                         [way](const ConnInfo &info) { return std::make_unique<GrowthTarget<Set>>(info, way); });
+    }
     return runOnBackends<Set>(
         argc, argv, QStringLiteral("tradivo_bench"),
         [noun](const QString &backend, const Set *set) { registerRuns(backend, set, noun); },
