@@ -116,33 +116,17 @@ private:
         setStock(db);
         contracts(db);
         periodclose::runReversal(connString(), kYear, kPeriod);
-        reversalRows = allRows(db,
-                               QStringLiteral("SELECT iyear, iperiod, vencherID, Prdcode, qty, price, sub, invocieID "
-                                              "FROM Pur_Puinvoice_For_CH WHERE iyear = ? AND iperiod = ?"),
-                               {kYear, kPeriod});
+        reversalRows =
+            keepEveryRow(db,
+                         QStringLiteral("SELECT iyear, iperiod, vencherID, Prdcode, qty, price, sub, invocieID "
+                                        "FROM Pur_Puinvoice_For_CH WHERE iyear = ? AND iperiod = ?"),
+                         {kYear, kPeriod});
         reversalWorkRows =
-            allRows(db, QStringLiteral("SELECT iyear, iperiod, vencherid, prdcode, qty FROM Tmp_Prd_For_CH"), {});
+            keepEveryRow(db, QStringLiteral("SELECT iyear, iperiod, vencherid, prdcode, qty FROM Tmp_Prd_For_CH"));
         if (db.backend() == Backend::PostgreSQL)
             db.exec(QStringLiteral("VACUUM ANALYZE"));
         else
             db.exec(QStringLiteral("ANALYZE"));
-    }
-
-    static QList<QVariantList> allRows(Db &db, const QString &sql, const QVariantList &values)
-    {
-        QSqlQuery q = db.query();
-        prepareOrThrow(q, sql);
-        bindValues(q, values);
-        execOrThrow(q);
-        QList<QVariantList> rows;
-        const int columns = q.record().count();
-        while (q.next()) {
-            QVariantList row;
-            for (int c = 0; c < columns; ++c)
-                row.append(q.value(c));
-            rows.append(row);
-        }
-        return rows;
     }
 
     // Documents of kLinesPerDocument lines over distinct products; numid numbers them in the period.

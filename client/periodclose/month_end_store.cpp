@@ -3,6 +3,7 @@
 #include "client/periodclose/row_writer.h"
 #include "client/shell/procedures/shared_procedures_store.h"
 #include "platform/db/db.h"
+#include "platform/db/dialect.h"
 #include "platform/db/rows.h"
 #include "platform/text/format.h"
 
@@ -20,34 +21,32 @@ namespace {
 struct SnapshotShape {
     PeriodTable lock;
     const char *table;
-    const char *select;  // the view's key columns, then its figure
-    const char *columns; // the table's columns after iyear and iperiod, in the same order
-    int keys;            // number of key columns before the figure
+    const char *view;
+    const char *keys;    // the view's key columns
+    const char *figure;  // the view's figure
+    const char *columns; // the table's columns after iyear and iperiod: the keys, then the figure
 };
 
 SnapshotShape snapshotShape(SnapshotKind kind)
 {
     switch (kind) {
     case SnapshotKind::PayableGoods:
-        return {PeriodTable::Purchase, "Acc_procure_Prd", "SELECT VencherID, prdcode, qty FROM Acc_pur_prd",
-                "vencherid, prdcode, qty", 2};
+        return {PeriodTable::Purchase,    "Acc_procure_Prd", "Acc_pur_prd", "VencherID, prdcode", "qty",
+                "vencherid, prdcode, qty"};
     case SnapshotKind::Payables:
-        return {PeriodTable::Payables, "Acc_procure_sub", "SELECT VendorID, remsub FROM Acc_Pur_Invoice",
-                "vencherid, sub", 1};
+        return {PeriodTable::Payables, "Acc_procure_sub", "Acc_Pur_Invoice", "VendorID", "remsub", "vencherid, sub"};
     case SnapshotKind::Stock:
-        return {PeriodTable::Stock, "Acc_dept_prd", "SELECT prdcode, qty FROM acc_dept_sumqty", "prdcode, qty", 1};
+        return {PeriodTable::Stock, "Acc_dept_prd", "acc_dept_sumqty", "prdcode", "qty", "prdcode, qty"};
     case SnapshotKind::ReceivableGoods:
-        return {PeriodTable::Sale, "Acc_Sale_prd", "SELECT cstmid, prdcode, qty FROM Acc_Sale_prdqty",
-                "cstmid, prdcode, qty", 2};
+        return {PeriodTable::Sale, "Acc_Sale_prd", "Acc_Sale_prdqty", "cstmid, prdcode", "qty", "cstmid, prdcode, qty"};
     case SnapshotKind::Receivables:
-        return {PeriodTable::Receivables, "Acc_Sale_sub", "SELECT cstmid, remsub FROM Acc_Sale_InvoiceSub",
-                "cstmid, sub", 1};
+        return {PeriodTable::Receivables, "Acc_Sale_sub", "Acc_Sale_InvoiceSub", "cstmid", "remsub", "cstmid, sub"};
     case SnapshotKind::AdvanceReceipts:
-        return {PeriodTable::AdvanceReceipts, "Acc_sale_remsub", "SELECT cstmid, sub FROM Acc_Sale_cstmremsub",
-                "cstmid, remsub", 1};
+        return {
+            PeriodTable::AdvanceReceipts, "Acc_sale_remsub", "Acc_Sale_cstmremsub", "cstmid", "sub", "cstmid, remsub"};
     case SnapshotKind::AdvancePayments:
-        return {PeriodTable::AdvancePayments, "Acc_procure_Remsub", "SELECT VencherID, sub FROM Acc_pur_remsub",
-                "vencherid, remsub", 1};
+        return {PeriodTable::AdvancePayments, "Acc_procure_Remsub", "Acc_pur_remsub", "VencherID", "sub",
+                "vencherid, remsub"};
     }
     return {};
 }
@@ -78,30 +77,29 @@ SnapshotResult takeSnapshot(const QString &connString, SnapshotKind kind, int ye
     if (periodHasRows(db, table, year, period))
         return {SnapshotOutcome::AlreadyTaken, 0};
 
-    // The whole view first: its count sizes the progress, and the inserts follow on the same connection.
-    QList<QVariantList> rows;
-    forEachRow(db, QString::fromLatin1(shape.select), {}, [&](const QSqlQuery &q) {
-        QVariantList row{year, period};
-        for (int i = 0; i < shape.keys; ++i)
-            row.append(textValue(q.value(i)));
-        row.append(round15(doubleValue(q.value(shape.keys))));
-        rows.append(row);
-    });
-    if (rows.isEmpty()) {
-        tx.commit();
-        return {SnapshotOutcome::Taken, 0};
+    // One statement inside the engine: the view's rows are never carried through the client. Each
+    // figure is rounded as round15 rounds it in the client, and a NULL figure is written as 0.
+    const QString figure = QStringLiteral("COALESCE(") + QString::fromLatin1(shape.figure) + QStringLiteral(", 0)");
+    // Kept on the connection: a statement freed after a refused row, before the rollback, could not be
+    // freed on PostgreSQL.
+    QSqlQuery &insert = db.prepared(
+        QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (iyear, iperiod, ") +
+        QString::fromLatin1(shape.columns) + QStringLiteral(") SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), ") +
+        QString::fromLatin1(shape.keys) + QStringLiteral(", ") + Dialect::round15(db.backend(), figure) +
+        QStringLiteral(" FROM ") + QString::fromLatin1(shape.view));
+    bindValues(insert, {year, period});
+    execOrThrow(insert);
+    const int rows = insert.numRowsAffected();
+    insert.finish();
+    if (rows > 0) {
+        // The clerk's bar counts the rows written, in the same steps as when they went one by one,
+        // before the commit as then.
+        ProgressSteps steps(progress, rows);
+        for (int i = 0; i < rows; ++i)
+            steps.advance();
     }
-
-    ProgressSteps steps(progress, int(rows.size()));
-    RowWriter writer(db, table, QStringLiteral("iyear, iperiod, ") + QString::fromLatin1(shape.columns),
-                     shape.keys + 3);
-    for (const QVariantList &row : rows) {
-        writer.add(row);
-        steps.advance();
-    }
-    writer.flush();
     tx.commit();
-    return {SnapshotOutcome::Taken, int(rows.size())};
+    return {SnapshotOutcome::Taken, rows};
 }
 
 UnitCost unitCost(const CostFigures &f)

@@ -10,27 +10,53 @@
 
 namespace periodclose {
 
-ReversalAllocation allocateReversal(const QList<ReversalLine> &lines, const QList<OpenGoods> &open)
-{
-    ReversalAllocation out;
-    out.left = open;
-    QHash<QString, qsizetype> index; // the first row of a pair counts, as the lookup takes the first
-    for (qsizetype i = out.left.size() - 1; i >= 0; --i)
-        index.insert(pairKey(out.left.at(i).vendorId, out.left.at(i).prdCode), i);
+namespace {
 
-    for (const ReversalLine &line : lines) {
-        const auto it = index.constFind(pairKey(line.vendorId, line.prdCode));
-        OpenGoods *goods = it == index.cend() ? nullptr : &out.left[*it];
+// The allocation one line at a time, so that the run allocates the lines as it reads them and never
+// keeps them.
+class Allocator {
+public:
+    explicit Allocator(const QList<OpenGoods> &open)
+    {
+        m_out.left = open;
+        // The first row of a pair counts, as the lookup takes the first.
+        for (qsizetype i = m_out.left.size() - 1; i >= 0; --i)
+            m_index.insert(pairKey(m_out.left.at(i).vendorId, m_out.left.at(i).prdCode), i);
+    }
+
+    void take(const ReversalLine &line)
+    {
+        // The key as pairKey joins it, built in one buffer kept over the lines.
+        m_key.truncate(0);
+        m_key.append(line.vendorId).append(QChar(0x1f)).append(line.prdCode);
+        const auto it = m_index.constFind(m_key);
+        OpenGoods *goods = it == m_index.cend() ? nullptr : &m_out.left[*it];
         const double openQty = goods ? goods->qty : 0;
         const double r = round15(line.qty > openQty ? openQty : line.qty);
         if (!(r > 0))
-            continue;
-        out.rows.append(
+            return;
+        m_out.rows.append(
             {line.vendorId, line.prdCode, r, round15(line.noTaxPrice), round15(line.noTaxPrice * r), line.id});
         // Rounded as stored, so that decimal takes that use a quantity up leave exactly 0.
         goods->qty = round15(goods->qty - r);
     }
-    return out;
+
+    const ReversalAllocation &result() const { return m_out; }
+
+private:
+    ReversalAllocation m_out;
+    QHash<QString, qsizetype> m_index;
+    QString m_key;
+};
+
+} // namespace
+
+ReversalAllocation allocateReversal(const QList<ReversalLine> &lines, const QList<OpenGoods> &open)
+{
+    Allocator allocator(open);
+    for (const ReversalLine &line : lines)
+        allocator.take(line);
+    return allocator.result();
 }
 
 ReversalResult runReversal(const QString &connString, int year, int period, const std::optional<ReversalPair> &pair,
@@ -43,25 +69,6 @@ ReversalResult runReversal(const QString &connString, int year, int period, cons
     Db db(connString);
     Transaction tx(db);
     lockForWrite(db, PeriodTable::Reversal);
-
-    QList<ReversalLine> lines;
-    {
-        QString sql = QStringLiteral("SELECT VendorID, prdcode, Qty, NoTaxPrice, id FROM CH_PurInvoice_Search "
-                                     "WHERE iyear = ? AND iperiod = ?");
-        QVariantList values{year, period};
-        if (only) {
-            sql += QStringLiteral(" AND VendorID = ? AND prdcode = ?");
-            values << only->vendorId << only->prdCode;
-        }
-        lines = rows(db, sql + QStringLiteral(" ORDER BY id, DetailID"), values, [](const QSqlQuery &q) {
-            return ReversalLine{textValue(q.value(0)), textValue(q.value(1)), doubleValue(q.value(2)),
-                                doubleValue(q.value(3)), intValue(q.value(4))};
-        });
-    }
-    if (lines.isEmpty()) {
-        tx.commit();
-        return {};
-    }
 
     QList<OpenGoods> open;
     {
@@ -79,8 +86,30 @@ ReversalResult runReversal(const QString &connString, int year, int period, cons
         });
     }
 
-    const ReversalAllocation allocation = allocateReversal(lines, open);
-    ProgressSteps steps(progress, int(lines.size()));
+    // The open goods first, so that each invoice line is allocated as it is read.
+    Allocator allocator(open);
+    qsizetype lineCount = 0;
+    {
+        QString sql = QStringLiteral("SELECT VendorID, prdcode, Qty, NoTaxPrice, id FROM CH_PurInvoice_Search "
+                                     "WHERE iyear = ? AND iperiod = ?");
+        QVariantList values{year, period};
+        if (only) {
+            sql += QStringLiteral(" AND VendorID = ? AND prdcode = ?");
+            values << only->vendorId << only->prdCode;
+        }
+        forEachRow(db, sql + QStringLiteral(" ORDER BY id, DetailID"), values, [&](const QSqlQuery &q) {
+            allocator.take({textValue(q.value(0)), textValue(q.value(1)), doubleValue(q.value(2)),
+                            doubleValue(q.value(3)), intValue(q.value(4))});
+            ++lineCount;
+        });
+    }
+    if (lineCount == 0) {
+        tx.commit();
+        return {};
+    }
+
+    const ReversalAllocation &allocation = allocator.result();
+    ProgressSteps steps(progress, int(lineCount));
 
     if (only)
         db.exec(QStringLiteral("DELETE FROM Pur_Puinvoice_For_CH WHERE iyear = ? AND iperiod = ? AND vencherID = ? "
@@ -105,15 +134,15 @@ ReversalResult runReversal(const QString &connString, int year, int period, cons
         for (qsizetype i = 0; i < total; ++i) {
             const ReversalRow &r = allocation.rows.at(i);
             rows.add({year, period, r.vendorId, r.prdCode, r.qty, r.price, r.sub, r.invoiceId});
-            for (const qsizetype due = (i + 1) * lines.size() / total; reported < due; ++reported)
+            for (const qsizetype due = (i + 1) * lineCount / total; reported < due; ++reported)
                 steps.advance();
         }
         rows.flush();
-        for (; reported < lines.size(); ++reported)
+        for (; reported < lineCount; ++reported)
             steps.advance();
     }
     tx.commit();
-    return {int(lines.size()), int(allocation.rows.size())};
+    return {int(lineCount), int(allocation.rows.size())};
 }
 
 } // namespace periodclose

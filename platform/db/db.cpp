@@ -1,6 +1,7 @@
 #include "platform/db/db.h"
 
 #include "platform/db/connstring.h"
+#include "platform/text/format.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 
 #include <libpq-fe.h>
 #include <malloc.h>
+#include <sqlite3.h>
 #include <poll.h>
 #include <sys/stat.h>
 
@@ -146,6 +148,26 @@ std::optional<std::pair<dev_t, ino_t>> fileIdentity(const QString &file)
     if (::stat(QFile::encodeName(file).constData(), &st) != 0)
         return std::nullopt;
     return std::make_pair(st.st_dev, st.st_ino);
+}
+
+// round15(x) in SQLite's SQL: the client's own rounding, so that a figure written inside the engine
+// is the very double the client would have written. NULL stays NULL.
+void sqlRound15(sqlite3_context *context, int, sqlite3_value **args)
+{
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL)
+        sqlite3_result_null(context);
+    else
+        sqlite3_result_double(context, round15(sqlite3_value_double(args[0])));
+}
+
+bool addSqliteFunctions(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *lite = *static_cast<sqlite3 *const *>(handle.constData());
+    return lite && sqlite3_create_function_v2(lite, "round15", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                              sqlRound15, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 PGconn *pgConnection(const QSqlDatabase &db)
@@ -293,6 +315,10 @@ private:
                     close(*c);
                     throw error;
                 }
+            }
+            if (!addSqliteFunctions(c->db)) {
+                close(*c);
+                throw DbError(QStringLiteral("无法在 SQLite 连接上注册函数 round15"));
             }
             const auto id = fileIdentity(c->file);
             if (id) {

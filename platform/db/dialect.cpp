@@ -27,4 +27,13 @@ QString roundedBalance(Backend b, const QString &expr)
                                 : QStringLiteral("round(CAST(%1 AS NUMERIC), 6)").arg(expr);
 }
 
+QString round15(Backend b, const QString &expr)
+{
+    // SQLite calls the client's own round15, which each connection registers. PostgreSQL turns a
+    // double into NUMERIC through printf's %.15g and back through strtod: the same correctly rounded
+    // 15 digits, and the same double read back from them.
+    return b == Backend::SQLite ? QStringLiteral("round15(%1)").arg(expr)
+                                : QStringLiteral("CAST(CAST(%1 AS NUMERIC) AS DOUBLE PRECISION)").arg(expr);
+}
+
 } // namespace Dialect

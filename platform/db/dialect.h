@@ -11,4 +11,7 @@ QString currentDateTime(Backend b); // the server's date-time as text "yyyy-MM-d
 QString currentDate(Backend b);     // "yyyy-MM-dd"
 // expr rounded to six decimals, as balances are written and tested.
 QString roundedBalance(Backend b, const QString &expr);
+// expr rounded to 15 significant digits exactly as round15 (platform/text/format.h) rounds it in the
+// client, so that a figure computed and written inside the engine is stored as the client stores it.
+QString round15(Backend b, const QString &expr);
 } // namespace Dialect

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSqlRecord>
 #include <QtTest>
 
 #include <csignal>
@@ -97,6 +98,8 @@ private slots:
     void snapshotCopiesItsView_data();
     void snapshotCopiesItsView();
     void snapshotStoresRoundedFigures();
+    void snapshotWritesWhatTheClientWould_data();
+    void snapshotWritesWhatTheClientWould();
     void secondSnapshotIsRefusedThoughTheViewChanged();
     void emptyViewLeavesThePeriodOpen();
     void stockSnapshotClosesStockAlone();
@@ -521,6 +524,141 @@ void TstMonthEndStore::snapshotStoresRoundedFigures()
     takeSnapshot(m_set->connString(), SnapshotKind::Stock, 2026, 3);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT qty FROM Acc_procure_Prd")).toDouble(), 0.2);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT qty FROM Acc_dept_prd")).toDouble(), 0.3);
+}
+
+namespace {
+
+// Figures that test the rounding: half cents, negatives, NULLs, sums that drift in double arithmetic,
+// thirds, a tie at the sixteenth digit and figures of more than 15 digits.
+const QVariantList kAwkwardFigures{0.005,
+                                   2.675,
+                                   -1.005,
+                                   1234.565,
+                                   -0.015,
+                                   QVariant(),
+                                   0.1,
+                                   0.2,
+                                   1.0 / 3,
+                                   -2.0 / 3,
+                                   0.0,
+                                   -7.5,
+                                   123456.0009765625,
+                                   1e12 / 7,
+                                   0.19999999999999998,
+                                   -12.345678901234567};
+
+// Every source of the seven snapshots, one key for each awkward figure. Stock and the open invoices
+// sum two rows a key, so their sums drift; a NULL-only key sums to NULL.
+void seedAwkwardSources(const TestAccountSet &set)
+{
+    const qsizetype n = kAwkwardFigures.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QString vendor = QStringLiteral("V%1").arg(i);
+        const QString customer = QStringLiteral("C%1").arg(i);
+        const QString product = QStringLiteral("P%1").arg(i);
+        const QVariant figure = kAwkwardFigures.at(i);
+        const QVariant next = kAwkwardFigures.at((i + 1) % n);
+        set.exec(QStringLiteral("INSERT INTO Prd_For_PurInvioce_Detail (VencherID, prdcode, qty) VALUES (?, ?, ?)"),
+                 {vendor, product, figure});
+        set.exec(QStringLiteral("INSERT INTO cstm_prd_qty_status (cstmid, prdcode, qty) VALUES (?, ?, ?)"),
+                 {customer, product, figure});
+        set.exec(QStringLiteral("INSERT INTO Inv_Status_QTY (Invid, PrdCode, Qty) VALUES (1, ?, ?), (2, ?, ?)"),
+                 {product, figure, product, i == 5 ? QVariant() : next});
+        if (!figure.isNull()) { // the advance balances hold no NULL
+            set.exec(QStringLiteral("INSERT INTO pur_vencher_remsub (VencherID, sub) VALUES (?, ?)"), {vendor, figure});
+            set.exec(QStringLiteral("INSERT INTO cstm_huik_remsub (cstmid, sub) VALUES (?, ?)"), {customer, figure});
+        }
+        for (const QVariant &remaining : {figure, i == 5 ? QVariant() : next}) {
+            set.exec(QStringLiteral("INSERT INTO PurInvoiceFile (iyear, iperiod, numid, PurInvoiceIDTrue, VendorID) "
+                                    "SELECT 2026, 3, COALESCE(max(numid), 0) + 1, 'F' || CAST(COALESCE(max(numid), 0) "
+                                    "+ 1 AS TEXT), ? FROM PurInvoiceFile"),
+                     {vendor});
+            set.exec(QStringLiteral("INSERT INTO PurInvoiceID_For_Fukuan (VendorID, PurInvoiceID, FpSUB, RemSUB) "
+                                    "SELECT ?, max(ID), 100, ? FROM PurInvoiceFile"),
+                     {vendor, remaining});
+            set.exec(QStringLiteral("INSERT INTO InvoiceFile (iyear, iperiod, numid, cstmid) "
+                                    "SELECT 2026, 3, COALESCE(max(numid), 0) + 1, ? FROM InvoiceFile"),
+                     {customer});
+            set.exec(QStringLiteral("INSERT INTO InvoiceID_For_Fukuan (cstmid, Invoiceid, FpSUB, RemSUB) "
+                                    "SELECT ?, max(id), 100, ? FROM InvoiceFile"),
+                     {customer, remaining});
+        }
+    }
+}
+
+// Key texts joined by '|', each with its figure, from a read whose last column is the figure.
+QMap<QString, double> figuresByKey(const TestAccountSet &set, const QString &sql, bool rounded)
+{
+    Db db(set.connString());
+    QMap<QString, double> out;
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, sql);
+    execOrThrow(q);
+    const int figure = q.record().count() - 1;
+    while (q.next()) {
+        QStringList key;
+        for (int c = 0; c < figure; ++c)
+            key.append(textValue(q.value(c)));
+        const double value = doubleValue(q.value(figure));
+        out.insert(key.join(QLatin1Char('|')), rounded ? round15(value) : value);
+    }
+    return out;
+}
+
+} // namespace
+
+void TstMonthEndStore::snapshotWritesWhatTheClientWould_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("view");  // the view's keys and figure, as the client reads them
+    QTest::addColumn<QString>("table"); // the snapshot's keys and figure
+    QTest::newRow("payable goods") << int(SnapshotKind::PayableGoods)
+                                   << "SELECT VencherID, prdcode, qty FROM Acc_pur_prd"
+                                   << "SELECT vencherid, prdcode, qty FROM Acc_procure_Prd";
+    QTest::newRow("payables") << int(SnapshotKind::Payables) << "SELECT VendorID, remsub FROM Acc_Pur_Invoice"
+                              << "SELECT vencherid, sub FROM Acc_procure_sub";
+    QTest::newRow("stock") << int(SnapshotKind::Stock) << "SELECT prdcode, qty FROM acc_dept_sumqty"
+                           << "SELECT prdcode, qty FROM Acc_dept_prd";
+    QTest::newRow("receivable goods") << int(SnapshotKind::ReceivableGoods)
+                                      << "SELECT cstmid, prdcode, qty FROM Acc_Sale_prdqty"
+                                      << "SELECT cstmid, prdcode, qty FROM Acc_Sale_prd";
+    QTest::newRow("receivables") << int(SnapshotKind::Receivables) << "SELECT cstmid, remsub FROM Acc_Sale_InvoiceSub"
+                                 << "SELECT cstmid, sub FROM Acc_Sale_sub";
+    QTest::newRow("advance receipts") << int(SnapshotKind::AdvanceReceipts)
+                                      << "SELECT cstmid, sub FROM Acc_Sale_cstmremsub"
+                                      << "SELECT cstmid, remsub FROM Acc_sale_remsub";
+    QTest::newRow("advance payments") << int(SnapshotKind::AdvancePayments)
+                                      << "SELECT VencherID, sub FROM Acc_pur_remsub"
+                                      << "SELECT vencherid, remsub FROM Acc_procure_Remsub";
+}
+
+void TstMonthEndStore::snapshotWritesWhatTheClientWould()
+{
+    // The view read into the client and each figure rounded there is what the snapshot must hold,
+    // to the last bit: the ledgers open the next period from it.
+    QFETCH(int, kind);
+    QFETCH(QString, view);
+    QFETCH(QString, table);
+    seedAwkwardSources(*m_set);
+    const QMap<QString, double> expected = figuresByKey(*m_set, view, true);
+    QVERIFY(expected.size() >= kAwkwardFigures.size() - 1);
+    QList<std::pair<int, int>> reported;
+    const SnapshotResult r =
+        takeSnapshot(m_set->connString(), SnapshotKind(kind), 2026, 3, [&reported](int done, int total) {
+            reported.append({done, total});
+        });
+    QCOMPARE(r.outcome, SnapshotOutcome::Taken);
+    QCOMPARE(r.rows, int(expected.size()));
+    QCOMPARE(reported.first(), std::make_pair(0, r.rows));
+    QCOMPARE(reported.last(), std::make_pair(r.rows, r.rows));
+    const QMap<QString, double> stored =
+        figuresByKey(*m_set, table + QStringLiteral(" WHERE iyear = 2026 AND iperiod = 3"), false);
+    QCOMPARE(stored.keys(), expected.keys());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QVERIFY2(stored.value(it.key()) == it.value(), qPrintable(QStringLiteral("%1: stored %2, the client writes %3")
+                                                                      .arg(it.key())
+                                                                      .arg(stored.value(it.key()), 0, 'g', 17)
+                                                                      .arg(it.value(), 0, 'g', 17)));
 }
 
 void TstMonthEndStore::secondSnapshotIsRefusedThoughTheViewChanged()

@@ -1,5 +1,7 @@
 #include "platform/db/connstring.h"
 #include "platform/db/db.h"
+#include "platform/db/dialect.h"
+#include "platform/text/format.h"
 #include "schema/testing/testaccountset.h"
 
 #include <QFile>
@@ -25,6 +27,8 @@ private slots:
     void uniqueViolationIsRecognised();
     void errorCarriesDriverText();
     void typedReadsTreatNullAsEmpty();
+    void sqlRoundsAsTheClient_data();
+    void sqlRoundsAsTheClient();
     void connStringRoundTrips_data();
     void connStringRoundTrips();
     void maskedConnStringHidesPassword();
@@ -186,6 +190,41 @@ void TstDb::typedReadsTreatNullAsEmpty()
     QCOMPARE(doubleValue(v), 0.0);
     QCOMPARE(intValue(v), qint64(0));
     QCOMPARE(doubleValue(QVariant(2.5)), 2.5);
+}
+
+void TstDb::sqlRoundsAsTheClient_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("NULL stays NULL") << QVariant();
+    QTest::newRow("drifted sum") << QVariant(0.1 + 0.2);
+    QTest::newRow("below a fifth") << QVariant(0.19999999999999998);
+    QTest::newRow("half cent") << QVariant(2.675);
+    QTest::newRow("negative half cent") << QVariant(-1.005);
+    QTest::newRow("third") << QVariant(1.0 / 3);
+    QTest::newRow("negative two thirds") << QVariant(-2.0 / 3);
+    QTest::newRow("tie at the sixteenth digit") << QVariant(123456.0009765625);
+    QTest::newRow("negative tie") << QVariant(-123456.0009765625);
+    QTest::newRow("large") << QVariant(1e12 / 7);
+    QTest::newRow("beyond 15 digits") << QVariant(98765432109876543.0);
+    QTest::newRow("tiny") << QVariant(1e-20 / 3);
+    QTest::newRow("whole") << QVariant(42.0);
+    QTest::newRow("integer") << QVariant(qint64(7));
+}
+
+void TstDb::sqlRoundsAsTheClient()
+{
+    // A figure rounded inside the engine is the very double the client's round15 makes of it.
+    QFETCH(QVariant, value);
+    const QVariant stored = m_set->scalar(
+        QStringLiteral("SELECT ") + Dialect::round15(m_set->backend(), QStringLiteral("CAST(? AS DOUBLE PRECISION)")),
+        {value});
+    QCOMPARE(stored.isNull(), value.isNull());
+    if (value.isNull())
+        return;
+    const double expected = round15(value.toDouble());
+    QVERIFY2(stored.toDouble() == expected, qPrintable(QStringLiteral("the engine gives %1, the client %2")
+                                                           .arg(stored.toDouble(), 0, 'g', 17)
+                                                           .arg(expected, 0, 'g', 17)));
 }
 
 void TstDb::connStringRoundTrips_data()
