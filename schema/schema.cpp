@@ -83,6 +83,7 @@ constexpr StepFile kSteps[] = {
     {27, "sql/10-periodclose.sql"},
     {28, "sql/11-reports.sql"},
     {29, "upgrade/0029-case-blind-indexes.sql"},
+    {30, "upgrade/0030-payables-view-merges.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)

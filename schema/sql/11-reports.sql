@@ -29,14 +29,18 @@ FROM PurInvoiceDetail d JOIN PurInvoiceFile f ON f.ID = d.PurInvoiceID
 WHERE f.Acctoken = 'Y';
 
 -- A vendor's payables: a posted invoice owes its amount with freight, a purchase settlement pays it.
+-- Both branches give each column the same type, so SQLite merges the view into the ledger's query: the
+-- vendor's condition and the order then apply to each branch, which seeks and sorts its own rows.
 DROP VIEW IF EXISTS Rep_Pur_YF_Total{{CASCADE}};
 CREATE VIEW Rep_Pur_YF_Total AS
 SELECT VendorID AS vencherid, iyear, iperiod, substr(PurInvoiceDate, 1, 10) AS pctime, PurInvoiceIDTrue AS id,
-       COALESCE(fptotal, 0) + COALESCE(Yunzafee, 0) AS jsub, CAST(0 AS DOUBLE PRECISION) AS dsub
+       CAST(COALESCE(fptotal, 0) + COALESCE(Yunzafee, 0) AS DOUBLE PRECISION) AS jsub,
+       CAST(0 AS DOUBLE PRECISION) AS dsub
 FROM PurInvoiceFile
 WHERE Acctoken = 'Y'
 UNION ALL
-SELECT VencherID, iyear, iperiod, substr(pctime, 1, 10), PayCode, CAST(0 AS DOUBLE PRECISION), COALESCE(SUB, 0)
+SELECT VencherID, iyear, iperiod, substr(pctime, 1, 10), PayCode, CAST(0 AS DOUBLE PRECISION),
+       CAST(COALESCE(SUB, 0) AS DOUBLE PRECISION)
 FROM pur_acc_detail
 WHERE flag = 'Y' AND CheckFlag = 'Y';
 

@@ -26,6 +26,7 @@ private slots:
 
     void eachLedgerListsWhatItsPostingsChanged_data();
     void eachLedgerListsWhatItsPostingsChanged();
+    void payablesInterleaveInvoicesAndSettlements();
     void openingOfEachLedger_data();
     void openingOfEachLedger();
     void firstPeriodOpensFromDecember();
@@ -267,6 +268,35 @@ void TstLedgerStore::eachLedgerListsWhatItsPostingsChanged()
                    .arg(m.pctime.toString(), m.id.toString(), QString::number(m.debit.toDouble()),
                         QString::number(m.credit.toDouble()));
     QCOMPARE(got, expected);
+}
+
+// Invoices and settlements come from two tables: the ledger orders them together by day, then by
+// code, whatever the time of day a date carries; an amount left empty shows 0.
+void TstLedgerStore::payablesInterleaveInvoicesAndSettlements()
+{
+    const TestAccountSet &s = *m_set;
+    addSnapshot(s, "Acc_procure_sub", 2024, 4, {"V1"}, 10);
+    addPurchaseInvoice(s, doc("F3", "V1", "2024-05-05"), 20.0, 1.5);
+    addPurchaseSettlement(s, doc("J1", "V1", "2024-05-05"), 30.0);
+    addPurchaseInvoice(s, doc("F1", "V1", "2024-05-03 18:00:00"), 100.0, QVariant());
+    addPurchaseSettlement(s, doc("J2", "V1", "2024-05-03 08:30:00"), 40.0);
+    addPurchaseSettlement(s, doc("E1", "V1", "2024-05-04"), QVariant());
+    addPurchaseInvoice(s, doc("F2", "V1", "2024-05-04"), QVariant(), QVariant());
+    addPurchaseSettlement(s, doc("A1", "V2", "2024-05-03"), 5.0);
+
+    const char *form = "Frm_本月应付账款明细账";
+    const QList<QStringList> rows =
+        buildLedgerRows(ledgerDescriptor(QString::fromUtf8(form)), load(form, QStringLiteral("V1"), {}));
+    const QList<QStringList> expected{{"", "", "", "上期结余", "10"},
+                                      {"2024-05-03", "F1", "100", "0", "110"},
+                                      {"2024-05-03", "J2", "0", "40", "70"},
+                                      {"2024-05-04", "E1", "0", "0", "70"},
+                                      {"2024-05-04", "F2", "0", "0", "70"},
+                                      {"2024-05-05", "F3", "21.5", "0", "91.5"},
+                                      {"2024-05-05", "J1", "0", "30", "61.5"},
+                                      {"", "", "121.5", "70", ""},
+                                      {"", "", "", "", ""}};
+    QCOMPARE(rows, expected);
 }
 
 void TstLedgerStore::openingOfEachLedger_data()

@@ -37,6 +37,8 @@ private slots:
     void changedRows();
     void changedIgnoresAnEarlierChange();
     void readFirstByKeyKeepsTheFirstRow();
+    void readFirstByKeyKeysByTheCellsText_data();
+    void readFirstByKeyKeysByTheCellsText();
 
 private:
     std::unique_ptr<TestAccountSet> m_set;
@@ -215,6 +217,62 @@ void TstRows::readFirstByKeyKeepsTheFirstRow()
         [](const QSqlQuery &q, int at) { return doubleValue(q.value(at)); });
     QCOMPARE(byPair.size(), 3);
     QCOMPARE(byPair.value(pairKey(QStringLiteral("A"), QStringLiteral("3"))), 3.5);
+}
+
+void TstRows::readFirstByKeyKeysByTheCellsText_data()
+{
+    // The read gives the party, then (keys 2) the code or the row's id, an integer, then the amount.
+    QTest::addColumn<int>("keys");
+    QTest::addColumn<QString>("second"); // the column of a pair's second cell
+    QTest::addColumn<QString>("party");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QVariant>("amount"); // null: no such key
+    QTest::newRow("first row of the key") << 1 << "code"
+                                          << "A" << QString() << QVariant(1.0);
+    QTest::newRow("letter case counts") << 1 << "code"
+                                        << "a" << QString() << QVariant(2.0);
+    QTest::newRow("NULL is the empty key") << 1 << "code"
+                                           << "" << QString() << QVariant(4.0);
+    QTest::newRow("pair, first row") << 2 << "code"
+                                     << "A"
+                                     << "p1" << QVariant(1.0);
+    QTest::newRow("pair, letter case counts") << 2 << "code"
+                                              << "a"
+                                              << "p1" << QVariant(2.0);
+    QTest::newRow("pair, other case of the code") << 2 << "code"
+                                                  << "a"
+                                                  << "P1" << QVariant();
+    QTest::newRow("pair, integer cell keys as its digits") << 2 << "id"
+                                                           << "a"
+                                                           << "2" << QVariant(2.0);
+}
+
+void TstRows::readFirstByKeyKeysByTheCellsText()
+{
+    QFETCH(int, keys);
+    QFETCH(QString, second);
+    QFETCH(QString, party);
+    QFETCH(QString, code);
+    QFETCH(QVariant, amount);
+    m_set->exec(QStringLiteral("CREATE TABLE probe_pairs (id INTEGER NOT NULL, party TEXT, code TEXT, "
+                               "amount DOUBLE PRECISION)"));
+    const QVariantList rows[] = {{1, QStringLiteral("A"), QStringLiteral("p1"), 1.0},
+                                 {2, QStringLiteral("a"), QStringLiteral("p1"), 2.0},
+                                 {3, QStringLiteral("A"), QStringLiteral("p1"), 3.0},
+                                 {4, QVariant(QMetaType::fromType<QString>()), QStringLiteral("p1"), 4.0}};
+    for (const QVariantList &row : rows)
+        m_set->exec(QStringLiteral("INSERT INTO probe_pairs (id, party, code, amount) VALUES (?, ?, ?, ?)"), row);
+
+    Db db(m_set->connString());
+    const QString columns = keys == 2 ? QStringLiteral("party, ") + second : QStringLiteral("party");
+    const auto amounts =
+        readFirstByKey(db, QStringLiteral("SELECT %1, amount FROM probe_pairs ORDER BY id").arg(columns), {}, keys,
+                       [](const QSqlQuery &q, int at) { return doubleValue(q.value(at)); });
+    QCOMPARE(amounts.size(), keys == 2 && second == QLatin1String("id") ? 4 : 3);
+    const QString key = keys == 2 ? pairKey(party, code) : party;
+    QCOMPARE(amounts.contains(key), !amount.isNull());
+    if (!amount.isNull())
+        QCOMPARE(amounts.value(key), amount.toDouble());
 }
 
 QTEST_GUILESS_MAIN(TstRows)
