@@ -83,7 +83,9 @@ constexpr StepFile kSteps[] = {
     {27, "sql/10-periodclose.sql"},
     {28, "sql/11-reports.sql"},
     {29, "upgrade/0029-case-blind-indexes.sql"},
-    {30, "upgrade/0030-payables-view-merges.sql"},
+    // The payables view gives each column one type in both branches (so SQLite merges it into the
+    // ledger's query); the script is idempotent and runs once more for account sets that had run it.
+    {30, "sql/11-reports.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)
