@@ -219,18 +219,12 @@ int main(int argc, char **argv)
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--rounds") == 0)
             rounds = std::max(1, std::atoi(argv[i + 1]));
-    try {
+    return exitCodeOf([&] {
         QTemporaryDir dir;
         std::printf("medians of %d rounds; %d stock-in lines in the period\n", rounds, kLines);
         bool ok = true;
         for (const BenchBackend &backend : benchBackends(dir.path(), QStringLiteral("bench_list")))
             ok = runBackend(backend, rounds) && ok;
         return ok ? 0 : 3;
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
-        return 1;
-    } catch (const std::invalid_argument &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 2;
-    }
+    });
 }

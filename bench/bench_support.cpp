@@ -234,7 +234,7 @@ bool growthInTurns(const QString &backend, const char *noun, GrowthSide *const s
 int runGrowth(const char *noun, const std::function<std::unique_ptr<GrowthSide>(const ConnInfo &info)> &makeSide)
 {
     keepHeapForReuse(); // as the client starts
-    try {
+    return exitCodeOf([&] {
         QTemporaryDir dir;
         const QList<BenchBackend> small = benchBackends(dir.path(), QStringLiteral("tradivo_growth_small"));
         const QList<BenchBackend> large = benchBackends(dir.path(), QStringLiteral("tradivo_growth_large"));
@@ -248,6 +248,13 @@ int runGrowth(const char *noun, const std::function<std::unique_ptr<GrowthSide>(
             ok = growthInTurns(small[b].name, noun, sides) && ok;
         }
         return ok ? 0 : 3;
+    });
+}
+
+int exitCodeOf(const std::function<int()> &body)
+{
+    try {
+        return body();
     } catch (const DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
         return 1;

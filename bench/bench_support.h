@@ -49,6 +49,10 @@ struct BenchBackend {
 // process id. Throws std::invalid_argument when TRADIVO_BENCH_PG is no PostgreSQL ConnString.
 QList<BenchBackend> benchBackends(const QString &folder, const QString &catalog);
 
+// Runs a benchmark's body and makes the errors that end it its exit code: 1 on a database error, 2 when
+// TRADIVO_BENCH_PG is no PostgreSQL ConnString; else the body's own.
+int exitCodeOf(const std::function<int()> &body);
+
 // Builds one Set (a BenchAccountSet filled by its constructor) per backend, lets registerRuns register its
 // benchmarks, runs them, then afterRuns (ratios printed from what the runs measured).
 template <class Set>
@@ -58,7 +62,7 @@ int runOnBackends(int &argc, char **argv, const QString &catalog,
 {
     benchmark::Initialize(&argc, argv);
     keepHeapForReuse(); // as the client starts
-    try {
+    return exitCodeOf([&] {
         QTemporaryDir dir;
         std::vector<std::unique_ptr<Set>> sets;
         for (const BenchBackend &backend : benchBackends(dir.path(), catalog)) {
@@ -68,15 +72,9 @@ int runOnBackends(int &argc, char **argv, const QString &catalog,
         benchmark::RunSpecifiedBenchmarks();
         if (afterRuns)
             afterRuns();
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
-        return 1;
-    } catch (const std::invalid_argument &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 2;
-    }
-    benchmark::Shutdown();
-    return 0;
+        benchmark::Shutdown();
+        return 0;
+    });
 }
 
 // The codes of the products and vendors the benchmarks' account sets hold.
