@@ -66,13 +66,6 @@ BoundSql listQuerySql(const QString &select, const SearchCondition &where, bool 
     return out;
 }
 
-namespace {
-
-constexpr int kFirstFetch = 256; // more than a screenful, little enough to come at once
-constexpr int kLargestFetch = 16384;
-
-} // namespace
-
 ListQueryReader::ListQueryReader(const QString &connString, const BoundSql &sql)
     : m_conn(connString), m_query(m_conn.query())
 {
@@ -81,6 +74,11 @@ ListQueryReader::ListQueryReader(const QString &connString, const BoundSql &sql)
         m_cursor = declareCursor(m_conn, QStringLiteral("list_rows"), sql.text, sql.values);
     }
     if (m_cursor) {
+        m_rows = CursorRows::open(m_conn, QStringLiteral("list_rows"));
+        if (m_rows) {
+            m_fields = m_rows->fieldCount();
+            return;
+        }
         fetch();
     } else {
         prepareOrThrow(m_query, sql.text);
@@ -92,7 +90,7 @@ ListQueryReader::ListQueryReader(const QString &connString, const BoundSql &sql)
 
 void ListQueryReader::fetch()
 {
-    m_batch = m_batch == 0 ? kFirstFetch : qMin(m_batch * 4, kLargestFetch);
+    m_batch = m_batch == 0 ? kFirstCursorFetch : qMin(m_batch * 4, kLargestCursorFetch);
     m_batchRows = 0;
     if (!m_query.exec(QStringLiteral("FETCH FORWARD %1 FROM list_rows").arg(m_batch))) {
         const QSqlError e = m_query.lastError();
@@ -103,6 +101,8 @@ void ListQueryReader::fetch()
 
 bool ListQueryReader::next()
 {
+    if (m_rows)
+        return m_rows->next();
     if (m_query.next()) {
         ++m_batchRows;
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/query/searchcondition.h"
+#include "platform/db/cursor.h"
 #include "platform/db/db.h"
 
 #include <QList>
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
 #include <optional>
 
 namespace query {
@@ -36,7 +38,7 @@ public:
     int fieldCount() const { return m_fields; }
     bool next();
     // Field i of the current row; NULL as a null QVariant.
-    QVariant value(int i) const { return m_query.value(i); }
+    QVariant value(int i) const { return m_rows ? m_rows->value(i) : m_query.value(i); }
 
 private:
     void fetch();
@@ -45,6 +47,8 @@ private:
     // PostgreSQL: the rows come through a cursor in batches; the driver would read them all first.
     std::optional<ReadTransaction> m_read;
     QSqlQuery m_query;
+    // The cursor's rows read ahead while the caller works, when their types allow; else the driver's.
+    std::unique_ptr<CursorRows> m_rows;
     int m_fields = 0;
     bool m_cursor = false;
     int m_batch = 0;     // rows the last fetch asked for

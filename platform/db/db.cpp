@@ -1,6 +1,7 @@
 #include "platform/db/db.h"
 
 #include "platform/db/connstring.h"
+#include "platform/db/pgconnection.h"
 #include "platform/text/format.h"
 
 #include <QDir>
@@ -168,16 +169,6 @@ bool addSqliteFunctions(const QSqlDatabase &db)
     sqlite3 *lite = *static_cast<sqlite3 *const *>(handle.constData());
     return lite && sqlite3_create_function_v2(lite, "round15", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                               sqlRound15, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-PGconn *pgConnection(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    // The driver names the type by its struct: "pg_conn*" (older Qt: "PGconn*").
-    if (!handle.isValid() ||
-        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn *const *>(handle.constData());
 }
 
 // True when the server can take the next statement. An idle PostgreSQL connection has nothing to
@@ -658,6 +649,16 @@ std::optional<qint64> insertReturningIdUnlessTaken(QSqlQuery &q)
     }
 }
 
+PGconn *pgConnection(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    // The driver names the type by its struct: "pg_conn*" (older Qt: "PGconn*").
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
 QString textValue(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString();
@@ -671,105 +672,4 @@ double doubleValue(const QVariant &v)
 qint64 intValue(const QVariant &v)
 {
     return v.isNull() ? 0 : v.toLongLong();
-}
-
-namespace {
-
-// The value as the server reads it from text, typed so that it compares as the driver's literal did;
-// false for a type not passed.
-bool parameterText(const QVariant &value, std::optional<QByteArray> &text, Oid &type)
-{
-    type = 0; // the server infers it, as for a quoted literal
-    // An empty text, even a null one, is an empty text, as bindValues() has it.
-    if (value.typeId() == QMetaType::QString) {
-        if (value.toString().contains(QChar(0)))
-            return false; // refused on the driver's path
-        text = value.toString().toUtf8();
-        return true;
-    }
-    if (value.isNull()) {
-        text.reset();
-        return true;
-    }
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-        type = 20; // int8: compares with every integer column
-        text = QByteArray::number(value.toLongLong());
-        return true;
-    case QMetaType::Double:
-        if (!std::isfinite(value.toDouble()))
-            return false;
-        type = 701; // float8
-        text = QByteArray::number(value.toDouble(), 'g', 17);
-        return true;
-    case QMetaType::Bool:
-        type = 16;
-        text = value.toBool() ? "true" : "false";
-        return true;
-    case QMetaType::QDate:
-        text = value.toDate().toString(Qt::ISODate).toUtf8();
-        return true;
-    default:
-        return false;
-    }
-}
-
-// "?" markers outside quotes become $1, $2, …; the count found goes to markers.
-QString numberedMarkers(const QString &sql, int &markers)
-{
-    QString out;
-    out.reserve(sql.size() + 16);
-    QChar quote;
-    markers = 0;
-    for (const QChar ch : sql) {
-        if (!quote.isNull()) {
-            if (ch == quote)
-                quote = QChar();
-            out += ch;
-        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
-            quote = ch;
-            out += ch;
-        } else if (ch == QLatin1Char('?')) {
-            out += QLatin1Char('$') + QString::number(++markers);
-        } else {
-            out += ch;
-        }
-    }
-    return out;
-}
-
-} // namespace
-
-bool declareCursor(Db &db, const QString &name, const QString &select, const QVariantList &values)
-{
-    PGconn *pg = db.backend() == Backend::PostgreSQL ? pgConnection(db.database()) : nullptr;
-    if (!pg)
-        return false;
-    int markers = 0;
-    const QString text = numberedMarkers(select, markers);
-    if (markers != values.size())
-        return false;
-    std::vector<std::optional<QByteArray>> texts(values.size());
-    std::vector<Oid> types(values.size());
-    std::vector<const char *> params(values.size());
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (!parameterText(values[i], texts[i], types[i]))
-            return false;
-        params[i] = texts[i] ? texts[i]->constData() : nullptr;
-    }
-    const QByteArray sql =
-        (QStringLiteral("DECLARE ") + name + QStringLiteral(" NO SCROLL CURSOR FOR ") + text).toUtf8();
-    PGresult *r =
-        PQexecParams(pg, sql.constData(), int(values.size()), types.data(), params.data(), nullptr, nullptr, 0);
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    const DbError error(ok ? QString() : QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(pg)).trimmed(),
-                        ok ? QString() : QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)));
-    PQclear(r);
-    if (!ok)
-        throw error;
-    return true;
 }

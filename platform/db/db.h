@@ -114,12 +114,6 @@ private:
     Db &m_db;
 };
 
-// PostgreSQL: opens the cursor `name` over a SELECT in the open transaction, its values sent apart
-// from the text as the statement's parameters (the driver's own PREPARE cannot hold a DECLARE), so
-// that the rows can be fetched in batches. False, with nothing done, for a value of a type it does not
-// pass or a count of markers that does not match; throws DbError when the server refuses it.
-bool declareCursor(Db &db, const QString &name, const QString &select, const QVariantList &values);
-
 // The tables whose rows close a period or mark it costed: their writers and the postings into the
 // period they close meet on them. Reversal: the invoice reversal's rows and its work table, which the
 // month-end and the reversed-invoice ledger rewrite. Also the tables a writer replaces whole or per

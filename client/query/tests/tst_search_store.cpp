@@ -563,6 +563,19 @@ void TstSearchStore::failedListLeavesTheConnectionUsable()
             QVERIFY(list.next());
         QCOMPARE(list.value(0).toInt(), 300);
     }
+    if (m_set->backend() == Backend::PostgreSQL) {
+        // A row that fails past the first batches, while the next is on its way, fails the list there.
+        ListQueryReader list(m_set->connString(),
+                             {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                                             "i < ?) SELECT 1 / (i - ?) FROM n"),
+                              {30000, 3000}});
+        int read = 0;
+        QVERIFY_THROWS_EXCEPTION(DbError, {
+            while (list.next())
+                ++read;
+        });
+        QVERIFY(read >= 256 && read < 3000);
+    }
     QCOMPARE(ids(runListQuery(m_set->connString(), {kSelect + QStringLiteral(" WHERE id > ?"), {5}})),
              (QList<int>{6, 7}));
 }

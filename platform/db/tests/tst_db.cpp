@@ -1,4 +1,5 @@
 #include "platform/db/connstring.h"
+#include "platform/db/cursor.h"
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
 #include "platform/text/format.h"
@@ -48,6 +49,8 @@ private slots:
     void keptStatementOutsideATransactionKeepsTheConnection_data();
     void keptStatementOutsideATransactionKeepsTheConnection();
     void errorTextsMaskTheConnectionsSecrets();
+    void cursorRowsReadAsTheDriver_data();
+    void cursorRowsReadAsTheDriver();
 
 private:
     std::unique_ptr<TestAccountSet> m_set;
@@ -622,6 +625,68 @@ void TstDb::errorTextsMaskTheConnectionsSecrets()
     const QString login = failureOf([&] { Db db(info); });
     QVERIFY2(login.contains(QLatin1String("\"****\"")), qPrintable(login));
     QVERIFY2(!login.contains(QLatin1String("no_such_clerk")), qPrintable(login));
+}
+
+void TstDb::cursorRowsReadAsTheDriver_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("readAhead"); // false: a type the driver alone reads
+    QTest::newRow("text") << QStringLiteral("CAST('北京 ' AS TEXT)") << true;
+    QTest::newRow("empty text") << QStringLiteral("CAST('' AS TEXT)") << true;
+    QTest::newRow("null text") << QStringLiteral("CAST(NULL AS TEXT)") << true;
+    QTest::newRow("varchar") << QStringLiteral("CAST('a''b' AS VARCHAR(10))") << true;
+    QTest::newRow("char") << QStringLiteral("CAST('ab' AS CHAR(4))") << true;
+    QTest::newRow("integer") << QStringLiteral("CAST(-42 AS INTEGER)") << true;
+    QTest::newRow("smallint") << QStringLiteral("CAST(7 AS SMALLINT)") << true;
+    QTest::newRow("null integer") << QStringLiteral("CAST(NULL AS INTEGER)") << true;
+    QTest::newRow("bigint") << QStringLiteral("CAST(9007199254740993 AS BIGINT)") << true;
+    QTest::newRow("negative bigint") << QStringLiteral("CAST(-3 AS BIGINT)") << true;
+    QTest::newRow("count") << QStringLiteral("(SELECT count(*) FROM probe)") << true;
+    QTest::newRow("double") << QStringLiteral("CAST(0.1 AS DOUBLE PRECISION) + 0.2") << true;
+    QTest::newRow("double third") << QStringLiteral("CAST(1 AS DOUBLE PRECISION) / 3") << true;
+    QTest::newRow("tiny double") << QStringLiteral("CAST(1e-300 AS DOUBLE PRECISION)") << true;
+    QTest::newRow("null double") << QStringLiteral("CAST(NULL AS DOUBLE PRECISION)") << true;
+    QTest::newRow("numeric") << QStringLiteral("CAST(12345.675 AS NUMERIC(12, 3))") << true;
+    QTest::newRow("numeric sum") << QStringLiteral("sum(CAST(0.1 AS NUMERIC)) OVER ()") << true;
+    QTest::newRow("date") << QStringLiteral("CAST('2026-03-01' AS DATE)") << true;
+    QTest::newRow("null date") << QStringLiteral("CAST(NULL AS DATE)") << true;
+    QTest::newRow("boolean") << QStringLiteral("1 < 2") << true;
+    QTest::newRow("time") << QStringLiteral("CAST('10:30:00' AS TIME)") << false;
+    QTest::newRow("timestamp") << QStringLiteral("CAST('2026-03-01 10:30:00' AS TIMESTAMP)") << false;
+}
+
+// Rows read ahead of the driver must be the values the driver gives, type and all: lists compare
+// and show them as they are.
+void TstDb::cursorRowsReadAsTheDriver()
+{
+    if (m_set->backend() != Backend::PostgreSQL)
+        QSKIP("cursors are read ahead on PostgreSQL");
+    QFETCH(QString, value);
+    QFETCH(bool, readAhead);
+    const QString select = QStringLiteral("SELECT %1, CAST(? AS TEXT) FROM (SELECT 1) AS one").arg(value);
+    Db db(m_set->connString());
+    QSqlQuery q = db.query();
+    QVERIFY(q.exec(QString(select).replace(QLatin1Char('?'), QStringLiteral("'x'"))));
+    QVERIFY(q.next());
+    const QVariant expected = q.value(0);
+    q.finish();
+
+    ReadTransaction read(db);
+    QVERIFY(declareCursor(db, QStringLiteral("probe_rows"), select, {QStringLiteral("x")}));
+    const std::unique_ptr<CursorRows> rows = CursorRows::open(db, QStringLiteral("probe_rows"));
+    QCOMPARE(bool(rows), readAhead);
+    if (!rows)
+        return;
+    QCOMPARE(rows->fieldCount(), 2);
+    QVERIFY(rows->next());
+    const QVariant got = rows->value(0);
+    QCOMPARE(got.typeId(), expected.typeId());
+    QCOMPARE(got.isNull(), expected.isNull());
+    QCOMPARE(got, expected);
+    QCOMPARE(got.toString(), expected.toString());
+    QCOMPARE(rows->value(1).toString(), QStringLiteral("x"));
+    QVERIFY(!rows->next());
+    QVERIFY(!rows->next());
 }
 
 QTEST_GUILESS_MAIN(TstDb)

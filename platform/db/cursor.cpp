@@ -1,0 +1,276 @@
+#include "platform/db/cursor.h"
+
+#include "platform/db/pgconnection.h"
+
+#include <QDate>
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+// While a batch is read, what the server has sent of the next is taken in every so many rows, so
+// that it never waits for room to send more.
+constexpr int kRowsBetweenReads = 256;
+
+// Type numbers of the server's catalogue.
+constexpr Oid kBool = 16;
+constexpr Oid kName = 19;
+constexpr Oid kInt8 = 20;
+constexpr Oid kInt2 = 21;
+constexpr Oid kInt4 = 23;
+constexpr Oid kText = 25;
+constexpr Oid kFloat8 = 701;
+constexpr Oid kBpchar = 1042;
+constexpr Oid kVarchar = 1043;
+constexpr Oid kDate = 1082;
+constexpr Oid kNumeric = 1700;
+
+// The type the driver gives a column of the server's type; none for a type not read here.
+int driverType(Oid type)
+{
+    switch (type) {
+    case kBool:
+        return QMetaType::Bool;
+    case kInt2:
+    case kInt4:
+        return QMetaType::Int;
+    case kInt8:
+        return QMetaType::LongLong;
+    case kFloat8:
+    case kNumeric:
+        return QMetaType::Double;
+    case kName:
+    case kText:
+    case kBpchar:
+    case kVarchar:
+        return QMetaType::QString;
+    case kDate:
+        return QMetaType::QDate;
+    default:
+        return QMetaType::UnknownType;
+    }
+}
+
+DbError resultError(PGconn *pg, const PGresult *r)
+{
+    return DbError(QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(pg)).trimmed(),
+                   r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString());
+}
+
+// The value as the server reads it from text, typed so that it compares as the driver's literal did;
+// false for a type not passed.
+bool parameterText(const QVariant &value, std::optional<QByteArray> &text, Oid &type)
+{
+    type = 0; // the server infers it, as for a quoted literal
+    // An empty text, even a null one, is an empty text, as bindValues() has it.
+    if (value.typeId() == QMetaType::QString) {
+        if (value.toString().contains(QChar(0)))
+            return false; // refused on the driver's path
+        text = value.toString().toUtf8();
+        return true;
+    }
+    if (value.isNull()) {
+        text.reset();
+        return true;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        type = kInt8; // compares with every integer column
+        text = QByteArray::number(value.toLongLong());
+        return true;
+    case QMetaType::Double:
+        if (!std::isfinite(value.toDouble()))
+            return false;
+        type = kFloat8;
+        text = QByteArray::number(value.toDouble(), 'g', 17);
+        return true;
+    case QMetaType::Bool:
+        type = kBool;
+        text = value.toBool() ? "true" : "false";
+        return true;
+    case QMetaType::QDate:
+        text = value.toDate().toString(Qt::ISODate).toUtf8();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// "?" markers outside quotes become $1, $2, …; the count found goes to markers.
+QString numberedMarkers(const QString &sql, int &markers)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    QChar quote;
+    markers = 0;
+    for (const QChar ch : sql) {
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+            out += ch;
+        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+            quote = ch;
+            out += ch;
+        } else if (ch == QLatin1Char('?')) {
+            out += QLatin1Char('$') + QString::number(++markers);
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+bool declareCursor(Db &db, const QString &name, const QString &select, const QVariantList &values)
+{
+    PGconn *pg = db.backend() == Backend::PostgreSQL ? pgConnection(db.database()) : nullptr;
+    if (!pg)
+        return false;
+    int markers = 0;
+    const QString text = numberedMarkers(select, markers);
+    if (markers != values.size())
+        return false;
+    std::vector<std::optional<QByteArray>> texts(values.size());
+    std::vector<Oid> types(values.size());
+    std::vector<const char *> params(values.size());
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (!parameterText(values[i], texts[i], types[i]))
+            return false;
+        params[i] = texts[i] ? texts[i]->constData() : nullptr;
+    }
+    const QByteArray sql =
+        (QStringLiteral("DECLARE ") + name + QStringLiteral(" NO SCROLL CURSOR FOR ") + text).toUtf8();
+    PGresult *r =
+        PQexecParams(pg, sql.constData(), int(values.size()), types.data(), params.data(), nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    const DbError error = ok ? DbError(QString()) : resultError(pg, r);
+    PQclear(r);
+    if (!ok)
+        throw error;
+    return true;
+}
+
+std::unique_ptr<CursorRows> CursorRows::open(Db &db, const QString &cursor)
+{
+    PGconn *pg = db.backend() == Backend::PostgreSQL ? pgConnection(db.database()) : nullptr;
+    if (!pg)
+        return nullptr;
+    PGresult *d = PQdescribePortal(pg, cursor.toUtf8().constData());
+    if (PQresultStatus(d) != PGRES_COMMAND_OK) {
+        const DbError error = resultError(pg, d);
+        PQclear(d);
+        throw error;
+    }
+    std::vector<int> types(size_t(PQnfields(d)));
+    for (size_t i = 0; i < types.size(); ++i)
+        types[i] = driverType(PQftype(d, int(i)));
+    PQclear(d);
+    for (int type : types)
+        if (type == QMetaType::UnknownType)
+            return nullptr;
+    std::unique_ptr<CursorRows> rows(new CursorRows(db, cursor, std::move(types)));
+    rows->send();
+    return rows;
+}
+
+CursorRows::CursorRows(Db &db, const QString &cursor, std::vector<int> types)
+    : m_db(db), m_cursor(cursor.toUtf8()), m_types(std::move(types))
+{
+}
+
+CursorRows::~CursorRows()
+{
+    PQclear(m_batch);
+    // A batch still on its way is read to its end: the connection takes no statement before.
+    if (m_sent > 0)
+        if (PGconn *pg = pgConnection(m_db.database()))
+            while (PGresult *r = PQgetResult(pg))
+                PQclear(r);
+}
+
+void CursorRows::send()
+{
+    PGconn *pg = pgConnection(m_db.database());
+    const int size = m_asked == 0 ? kFirstCursorFetch : qMin(m_asked * 4, kLargestCursorFetch);
+    const QByteArray sql = "FETCH FORWARD " + QByteArray::number(size) + " FROM " + m_cursor;
+    if (!PQsendQuery(pg, sql.constData()))
+        throw resultError(pg, nullptr);
+    m_sent = size;
+}
+
+void CursorRows::take()
+{
+    PGconn *pg = pgConnection(m_db.database());
+    PQclear(m_batch);
+    m_batch = PQgetResult(pg);
+    // The end of the statement, before another may be sent.
+    while (PGresult *r = PQgetResult(pg))
+        PQclear(r);
+    m_asked = m_sent;
+    m_sent = 0;
+    if (PQresultStatus(m_batch) != PGRES_TUPLES_OK)
+        throw resultError(pg, m_batch);
+    m_rows = PQntuples(m_batch);
+    m_row = 0;
+    if (m_rows == m_asked)
+        send();
+}
+
+bool CursorRows::next()
+{
+    if (++m_row < m_rows) {
+        if (m_sent > 0 && m_row % kRowsBetweenReads == 0)
+            PQconsumeInput(pgConnection(m_db.database()));
+        return true;
+    }
+    if (m_sent == 0)
+        return false; // the last batch came short
+    take();
+    return m_rows > 0;
+}
+
+QVariant CursorRows::value(int i) const
+{
+    const int type = m_types[size_t(i)];
+    if (PQgetisnull(m_batch, m_row, i))
+        return QVariant(QMetaType(type));
+    const char *text = PQgetvalue(m_batch, m_row, i);
+    const int size = PQgetlength(m_batch, m_row, i);
+    switch (type) {
+    case QMetaType::QString:
+        return QString::fromUtf8(text, size);
+    case QMetaType::Double: {
+        bool ok = false;
+        const double v = QByteArray::fromRawData(text, size).toDouble(&ok);
+        if (ok)
+            return v;
+        if (qstricmp(text, "NaN") == 0)
+            return std::nan("");
+        if (qstricmp(text, "Infinity") == 0)
+            return HUGE_VAL;
+        if (qstricmp(text, "-Infinity") == 0)
+            return -HUGE_VAL;
+        return QVariant();
+    }
+    case QMetaType::Int:
+        return std::atoi(text);
+    case QMetaType::LongLong:
+        // As the driver: a negative number as signed, any other as unsigned.
+        if (text[0] == '-')
+            return QByteArray::fromRawData(text, size).toLongLong();
+        return QByteArray::fromRawData(text, size).toULongLong();
+    case QMetaType::Bool:
+        return text[0] == 't';
+    case QMetaType::QDate:
+        return QDate::fromString(QString::fromLatin1(text, size), Qt::ISODate);
+    default:
+        return QVariant();
+    }
+}

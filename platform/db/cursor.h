@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/db/db.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+#include <vector>
+
+struct pg_result;
+
+// The rows a cursor's first batch asks for, more than a screenful and little enough to come at once,
+// and the most a later batch asks for.
+inline constexpr int kFirstCursorFetch = 256;
+inline constexpr int kLargestCursorFetch = 16384;
+
+// PostgreSQL: opens the cursor `name` over a SELECT in the open transaction, its values sent apart
+// from the text as the statement's parameters (the driver's own PREPARE cannot hold a DECLARE), so
+// that the rows can be fetched in batches. False, with nothing done, for a value of a type it does not
+// pass or a count of markers that does not match; throws DbError when the server refuses it.
+bool declareCursor(Db &db, const QString &name, const QString &select, const QVariantList &values);
+
+// PostgreSQL: the rows of a declared cursor in batches that grow from a screenful. The next batch is
+// asked for as soon as one arrives, so the server reads it while the caller works through this one.
+// Each value is what the driver would give: the same type and value, NULL as a null of the column's
+// type. The Db must stay with this reader until it goes: nothing else may use the connection.
+class CursorRows {
+public:
+    // Nothing, with no row read, when a column has a type these values are not made for: the
+    // caller then reads the cursor through the driver. Throws DbError.
+    static std::unique_ptr<CursorRows> open(Db &db, const QString &cursor);
+    ~CursorRows();
+    CursorRows(const CursorRows &) = delete;
+    CursorRows &operator=(const CursorRows &) = delete;
+
+    int fieldCount() const { return int(m_types.size()); }
+    // To the next row; false after the last. Throws DbError.
+    bool next();
+    QVariant value(int i) const;
+
+private:
+    CursorRows(Db &db, const QString &cursor, std::vector<int> types);
+    void send();
+    void take();
+
+    Db &m_db;
+    QByteArray m_cursor;
+    std::vector<int> m_types; // QMetaType ids, as the driver types each column
+    pg_result *m_batch = nullptr;
+    int m_rows = 0;  // in m_batch
+    int m_row = -1;  // the current one
+    int m_asked = 0; // rows the batch in m_batch was asked for
+    int m_sent = 0;  // rows the FETCH on its way asks for; 0 when none is
+};
