@@ -26,9 +26,7 @@ public:
 
     void take(const ReversalLine &line)
     {
-        // The key as pairKey joins it, built in one buffer kept over the lines.
-        m_key.truncate(0);
-        m_key.append(line.vendorId).append(QChar(0x1f)).append(line.prdCode);
+        pairKeyInto(m_key, line.vendorId, line.prdCode);
         const auto it = m_index.constFind(m_key);
         OpenGoods *goods = it == m_index.cend() ? nullptr : &m_out.left[*it];
         const double openQty = goods ? goods->qty : 0;

@@ -23,7 +23,16 @@ bool changed(QSqlQuery &q, const QVariantList &values)
     return changed(q);
 }
 
+void pairKeyInto(QString &key, const QString &party, const QString &prdCode)
+{
+    key.truncate(0);
+    key.append(party).append(QChar(0x1f)).append(prdCode);
+}
+
 QString pairKey(const QString &party, const QString &prdCode)
 {
-    return party + QChar(0x1f) + prdCode;
+    QString key;
+    key.reserve(party.size() + 1 + prdCode.size());
+    pairKeyInto(key, party, prdCode);
+    return key;
 }

@@ -75,6 +75,8 @@ bool changed(QSqlQuery &q, const QVariantList &values);
 
 // One key of a vendor's (or a party's) product, for maps of pairs.
 QString pairKey(const QString &party, const QString &prdCode);
+// The same key made in `key`, whose room is kept: for lookups over many rows.
+void pairKeyInto(QString &key, const QString &party, const QString &prdCode);
 
 // key -> what `figure` makes of the first row the read gives for that key: the key is the read's first
 // column, or its first two joined by pairKey (keys 2); `figure` takes the query and the first column
