@@ -63,6 +63,8 @@ Qt::Alignment qtAlignment(int flexAlignment, const QString &text)
 
 constexpr int kNoAlignment = -1;
 
+const QString kEmptyText = QStringLiteral("");
+
 struct CellStyle {
     QColor back;
     QColor fore;
@@ -216,12 +218,11 @@ public:
     {
         beginInsertRows({}, at, at);
         QString *text = newBlock(1);
-        // Splitting gives a null item one empty, not null, text.
-        if (item.isNull() && m_cols > 0)
-            text[0] = QStringLiteral("");
-        for (qsizetype from = 0, c = 0; c < m_cols && !item.isNull(); ++c) {
-            const qsizetype tab = item.indexOf(QLatin1Char('\t'), from);
-            text[c] = item.mid(from, tab < 0 ? -1 : tab - from);
+        // Splitting gives even a null item one text, empty and not null.
+        const QString &source = item.isNull() ? kEmptyText : item;
+        for (qsizetype from = 0, c = 0; c < m_cols; ++c) {
+            const qsizetype tab = source.indexOf(QLatin1Char('\t'), from);
+            text[c] = source.mid(from, tab < 0 ? -1 : tab - from);
             if (tab < 0)
                 break;
             from = tab + 1;
@@ -288,7 +289,7 @@ private:
             m_spareRows -= count;
             return text;
         }
-        const int rows = count == 1 ? std::max(1, kSpareRowCells / std::max(1, m_cols)) : count;
+        const int rows = count == 1 ? std::max(1, kSingleRowsBlockCells / std::max(1, m_cols)) : count;
         const size_t room = size_t(rows) * size_t(m_cols);
         m_blocks.push_back(std::make_unique<QString[]>(std::max<size_t>(room, 1)));
         m_blockCells += room;
@@ -334,7 +335,7 @@ private:
     }
 
     static constexpr size_t kSpareCells = 4096;
-    static constexpr int kSpareRowCells = 1024;
+    static constexpr int kSingleRowsBlockCells = 1024;
 
     // Cells changed one by one are repainted together once control returns to the event loop: a
     // form filling a grid cell by cell costs no repaint bookkeeping per cell.
