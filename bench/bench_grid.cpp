@@ -1,9 +1,13 @@
 // Filling the one grid with a long list, as a list form does after its query: 50,000 rows by 10
 // columns through setRows and setTextMatrix, then the same rows appended by AddItem; each fill ends
-// with the list's column fit (FormatGridHeader). The floor is the same texts copied into a plain table
-// of strings and its columns fitted by hand: each column's longest texts found by their length and
-// measured with the grid's font, so the ratio is what the grid adds per cell. AddItem's floor takes
-// each row's texts from its tab-separated text, as AddItem must.
+// with the list's column fit (FormatGridHeader) and the one paint of the shown 800x600 grid. The
+// floor is the same texts copied into a plain table of strings and its columns fitted by hand: each
+// column's longest texts found by their length and measured with the grid's font. Then it paints
+// what the clerk sees once, as the grid must: the texts of the rows that fit in 800x600, in the
+// fitted columns and the grid's font and row height, drawn with QPainter into an image of that size
+// with the lines between the cells. So the ratio is what the grid adds per cell and per paint.
+// AddItem's floor takes each row's texts from its tab-separated text, as AddItem must.
+// Each floor is also reported without its paint, as it was measured before the paint was added.
 // Runs take turns, five of each; the medians are reported.
 //
 //   bench_grid [--rows N]
@@ -13,11 +17,15 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 
 #include "client/shell/procedures/printreport.h"
 #include "platform/db/db.h"
+#include "platform/ui/twips.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -26,6 +34,8 @@ namespace {
 
 constexpr int kCols = 10;
 constexpr int kTurns = 5;
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
 
 std::vector<QStringList> makeRows(int rows)
 {
@@ -52,7 +62,43 @@ void keep(const std::vector<qreal> &widths)
 // AddItem takes them.
 enum class Input { Texts, TabSeparated };
 
-double floorRun(const std::vector<QStringList> &rows, Input input)
+// The rows that fit in the grid's size, each text in its column and the lines between the cells,
+// painted once into an image of that size.
+void paintShown(const std::vector<std::vector<QString>> &table, const std::vector<qreal> &widths, const QFont &font)
+{
+    constexpr int kMargin = 4;
+    const int rowHeight = twips(255); // a grid row's height
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    int right = 0;
+    for (size_t r = 0; r < table.size() && int(r) * rowHeight < kHeight; ++r) {
+        const int top = int(r) * rowHeight;
+        int left = 0;
+        for (size_t c = 0; c < widths.size() && left < kWidth; ++c) {
+            const int width = int(std::ceil(widths[c])) + 2 * kMargin;
+            painter.drawText(QRect(left + kMargin, top, width - 2 * kMargin, rowHeight),
+                             Qt::AlignLeft | Qt::AlignVCenter, table[r][c]);
+            left += width;
+        }
+        right = std::max(right, std::min(left, kWidth));
+    }
+    painter.setPen(Qt::lightGray);
+    for (int y = rowHeight - 1; y < kHeight; y += rowHeight)
+        painter.drawLine(0, y, right, y);
+    for (int c = 0, x = 0; c < int(widths.size()) && x < kWidth; ++c) {
+        x += int(std::ceil(widths[size_t(c)])) + 2 * kMargin;
+        painter.drawLine(x - 1, 0, x - 1, kHeight);
+    }
+}
+
+struct FloorTimes {
+    double plain = 0;   // copied and fitted
+    double painted = 0; // and what is shown painted once
+};
+
+FloorTimes floorRun(const std::vector<QStringList> &rows, Input input)
 {
     QElapsedTimer t;
     t.start();
@@ -88,7 +134,11 @@ double floorRun(const std::vector<QStringList> &rows, Input input)
             widths[size_t(c)] = std::max(widths[size_t(c)], metrics.horizontalAdvance(text));
     }
     keep(widths);
-    return t.nsecsElapsed() / 1e9;
+    FloorTimes times;
+    times.plain = t.nsecsElapsed() / 1e9;
+    paintShown(table, widths, font);
+    times.painted = t.nsecsElapsed() / 1e9;
+    return times;
 }
 
 double fillRun(const std::vector<QStringList> &rows)
@@ -140,19 +190,27 @@ int main(int argc, char **argv)
         if (std::strcmp(argv[i], "--rows") == 0)
             rows = std::max(1, std::atoi(argv[i + 1]));
     const std::vector<QStringList> data = makeRows(rows);
-    std::vector<double> floors, itemFloors, fills, adds;
+    std::vector<double> floors, plainFloors, itemFloors, plainItemFloors, fills, adds;
     for (int turn = 0; turn < kTurns; ++turn) {
-        floors.push_back(floorRun(data, Input::Texts));
+        const FloorTimes table = floorRun(data, Input::Texts);
+        floors.push_back(table.painted);
+        plainFloors.push_back(table.plain);
         fills.push_back(fillRun(data));
-        itemFloors.push_back(floorRun(data, Input::TabSeparated));
+        const FloorTimes items = floorRun(data, Input::TabSeparated);
+        itemFloors.push_back(items.painted);
+        plainItemFloors.push_back(items.plain);
         adds.push_back(addItemRun(data));
     }
     const double f = median(floors);
+    const double plainF = median(plainFloors);
     const double itemFloor = median(itemFloors);
+    const double plainItemFloor = median(plainItemFloors);
     std::printf("%d rows x %d columns, median of %d\n", rows, kCols, kTurns);
-    std::printf("  floor (plain table)     %8.3f s\n", f);
-    std::printf("  setRows + setTextMatrix %8.3f s  ratio %.1f\n", median(fills), median(fills) / f);
-    std::printf("  floor (tab-separated)   %8.3f s\n", itemFloor);
-    std::printf("  AddItem                 %8.3f s  ratio %.1f\n", median(adds), median(adds) / itemFloor);
+    std::printf("  floor (plain table)     %8.3f s  (%.3f s without the paint)\n", f, plainF);
+    std::printf("  setRows + setTextMatrix %8.3f s  ratio %.2f  (%.2f without the paint)\n", median(fills),
+                median(fills) / f, median(fills) / plainF);
+    std::printf("  floor (tab-separated)   %8.3f s  (%.3f s without the paint)\n", itemFloor, plainItemFloor);
+    std::printf("  AddItem                 %8.3f s  ratio %.2f  (%.2f without the paint)\n", median(adds),
+                median(adds) / itemFloor, median(adds) / plainItemFloor);
     return 0;
 }

@@ -63,6 +63,8 @@ Qt::Alignment qtAlignment(int flexAlignment, const QString &text)
 
 constexpr int kNoAlignment = -1;
 
+const QString kEmptyText = QStringLiteral("");
+
 struct CellStyle {
     QColor back;
     QColor fore;
@@ -175,6 +177,8 @@ public:
         const int old = rows();
         if (n > old) {
             beginInsertRows({}, old, n - 1);
+            if (size_t(n) > m_rows.capacity())
+                m_rows.reserve(std::max(size_t(n), 2 * m_rows.capacity()));
             QString *text = newBlock(n - old);
             for (int r = old; r < n; ++r, text += m_cols)
                 m_rows.push_back(Row{text, {}});
@@ -208,12 +212,21 @@ public:
             endRemoveColumns();
     }
 
-    void insertRowAt(int at, const QStringList &texts)
+    // A row of tab-separated texts, each cut straight into its cell: no list of texts is built, and
+    // texts beyond the grid's columns are never made.
+    void insertItemAt(int at, const QString &item)
     {
         beginInsertRows({}, at, at);
         QString *text = newBlock(1);
-        for (int c = 0; c < m_cols && c < texts.size(); ++c)
-            text[c] = texts[c];
+        // Splitting gives even a null item one text, empty and not null.
+        const QString &source = item.isNull() ? kEmptyText : item;
+        for (qsizetype from = 0, c = 0; c < m_cols; ++c) {
+            const qsizetype tab = source.indexOf(QLatin1Char('\t'), from);
+            text[c] = source.mid(from, tab < 0 ? -1 : tab - from);
+            if (tab < 0)
+                break;
+            from = tab + 1;
+        }
         m_rows.insert(m_rows.begin() + at, Row{text, {}});
         endInsertRows();
     }
@@ -265,13 +278,25 @@ private:
     int rows() const { return int(m_rows.size()); }
 
     // Room for count rows of the current width, in one allocation: a list fills with one per
-    // batch instead of one per row.
+    // batch instead of one per row. A single row takes its room from a block of several kept for
+    // the rows that follow it, so rows added one by one cost no allocation each.
     QString *newBlock(int count)
     {
         const size_t cells = size_t(count) * size_t(m_cols);
-        m_blocks.push_back(std::make_unique<QString[]>(std::max<size_t>(cells, 1)));
-        m_blockCells += cells;
-        return m_blocks.back().get();
+        if (count <= m_spareRows) {
+            QString *text = m_spare;
+            m_spare += cells;
+            m_spareRows -= count;
+            return text;
+        }
+        const int rows = count == 1 ? std::max(1, kSingleRowsBlockCells / std::max(1, m_cols)) : count;
+        const size_t room = size_t(rows) * size_t(m_cols);
+        m_blocks.push_back(std::make_unique<QString[]>(std::max<size_t>(room, 1)));
+        m_blockCells += room;
+        QString *text = m_blocks.back().get();
+        m_spare = text + cells;
+        m_spareRows = rows - count;
+        return text;
     }
 
     // A removed row's texts are freed at once; its room in the block is given back by compacting.
@@ -302,12 +327,15 @@ private:
             text += width;
         }
         m_blocks.clear();
+        m_spare = nullptr;
+        m_spareRows = 0;
         m_blocks.push_back(std::move(block));
         m_blockCells = size_t(rows()) * size_t(width);
         m_cols = width;
     }
 
     static constexpr size_t kSpareCells = 4096;
+    static constexpr int kSingleRowsBlockCells = 1024;
 
     // Cells changed one by one are repainted together once control returns to the event loop: a
     // form filling a grid cell by cell costs no repaint bookkeeping per cell.
@@ -339,6 +367,9 @@ private:
     std::vector<Row> m_rows;
     std::vector<std::unique_ptr<QString[]>> m_blocks;
     size_t m_blockCells = 0;
+    // The unused rows at the end of the last block, handed out to rows added one by one.
+    QString *m_spare = nullptr;
+    int m_spareRows = 0;
     int m_cols = 0;
     // The rows and columns of the cells changed since the last repaint; none while top is -1.
     int m_dirtyTop = -1;
@@ -641,7 +672,7 @@ int FlexGrid::CellHeight() const
 void FlexGrid::AddItem(const QString &itemText, int index)
 {
     const int at = (index < 0 || index > rowCount()) ? rowCount() : index;
-    m_model->insertRowAt(at, itemText.split(QLatin1Char('\t')));
+    m_model->insertItemAt(at, itemText);
     m_mergeRow.insert(at, false);
     scheduleMerges();
 }

@@ -10,7 +10,9 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace shell {
 
@@ -64,13 +66,10 @@ void floatOverCell(FlexGrid *grid, QWidget *control, int widthPixels)
 }
 
 // A text's length in half-width characters: a CJK character is as wide as two Latin ones.
-int displayLength(const QString &text)
+qsizetype displayLength(QStringView text)
 {
-    int length = int(text.size());
-    for (const QChar ch : text)
-        if (ch.unicode() >= 0x1100)
-            ++length;
-    return length;
+    const char16_t *begin = text.utf16();
+    return text.size() + std::count_if(begin, begin + text.size(), [](char16_t ch) { return ch >= 0x1100; });
 }
 
 // The distinct texts of each column's data rows with the largest display length; a few stand for
@@ -80,19 +79,22 @@ QList<QStringList> longestTexts(const FlexGrid *grid)
     constexpr int kMostTexts = 16;
     const int cols = grid->Cols();
     QList<QStringList> texts(cols);
-    QList<int> longest(cols, 0);
+    std::vector<qsizetype> longest(size_t(cols), 0);
     for (int r = 1, rows = grid->Rows(); r < rows; ++r) {
         const std::span<const QString> row = grid->rowTexts(r);
-        for (int c = 0; c < cols; ++c) {
-            const QString &text = row[size_t(c)];
+        for (size_t c = 0; c < size_t(cols); ++c) {
+            const QString &text = row[c];
             if (text.size() * 2 < longest[c])
                 continue;
-            const int length = displayLength(text);
+            const qsizetype length = displayLength(text);
+            if (length < longest[c])
+                continue;
+            QStringList &column = texts[qsizetype(c)];
             if (length > longest[c]) {
                 longest[c] = length;
-                texts[c] = {text};
-            } else if (length == longest[c] && texts[c].size() < kMostTexts && !texts[c].contains(text)) {
-                texts[c] << text;
+                column = {text};
+            } else if (column.size() < kMostTexts && !column.contains(text)) {
+                column << text;
             }
         }
     }
@@ -130,9 +132,12 @@ void FormatGridHeader(FlexGrid *grid, QWidget *form)
     // size larger, needs more, with that, so that the texts fit as the grid draws them.
     const QFontMetricsF formMetrics(form ? form->font() : grid->font());
     const QFontMetricsF gridMetrics(grid->font());
-    const auto width = [&formMetrics, &gridMetrics](const QString &text) {
+    // Without a form, or in the grid's own font, one measure is the answer.
+    const bool oneFont = !form || form->font() == grid->font();
+    const auto width = [&formMetrics, &gridMetrics, oneFont](const QString &text) {
         const QString padded = text + kMeasurePadding;
-        return toTwips(1) * std::max(formatTextWidth(formMetrics, padded), formatTextWidth(gridMetrics, padded));
+        const qreal inGrid = formatTextWidth(gridMetrics, padded);
+        return toTwips(1) * (oneFont ? inGrid : std::max(formatTextWidth(formMetrics, padded), inGrid));
     };
     const QList<QStringList> longest = longestTexts(grid);
     for (int c = 0; c < cols; ++c) {

@@ -62,6 +62,8 @@ class TstGridHelpers : public QObject {
 private slots:
     void formatGridHeaderLook();
     void formatGridHeaderMeasuresWithTheFormsFont();
+    void formatGridHeaderInTheGridsOwnFont_data();
+    void formatGridHeaderInTheGridsOwnFont();
     void formatGridHeaderLeavesRoomForLaterValues_data();
     void formatGridHeaderLeavesRoomForLaterValues();
     void formatGridHeaderFitsLongColumns_data();
@@ -151,6 +153,30 @@ void TstGridHelpers::formatGridHeaderMeasuresWithTheFormsFont()
     FormatGridHeader(f.grid, f.form.get());
     QCOMPARE(f.grid->columnWidth(0), expectedWidthPixels(big, {"较长的产品名称"}));
     QVERIFY(f.grid->columnWidth(0) > expectedWidthPixels(f.grid->font(), {"较长的产品名称"}));
+}
+
+void TstGridHelpers::formatGridHeaderInTheGridsOwnFont_data()
+{
+    QTest::addColumn<bool>("withForm");
+    QTest::newRow("no form") << false;
+    QTest::newRow("form in the grid's font") << true;
+}
+
+// Where there is no other font to measure with, the grid's own (now size 10) decides alone.
+void TstGridHelpers::formatGridHeaderInTheGridsOwnFont()
+{
+    QFETCH(bool, withForm);
+    GridForm f = gridForm(3, 2);
+    QFont font = f.grid->font();
+    font.setPointSize(10);
+    f.form->setFont(font);
+    f.grid->setTextMatrix(0, 0, QStringLiteral("名称"));
+    f.grid->setTextMatrix(1, 0, QStringLiteral("较长的产品名称"));
+    f.grid->setTextMatrix(2, 1, QStringLiteral("WWWW1234"));
+    FormatGridHeader(f.grid, withForm ? f.form.get() : nullptr);
+    QCOMPARE(f.grid->font().pointSize(), 10);
+    QCOMPARE(f.grid->columnWidth(0), expectedWidthPixels(f.grid->font(), {"名称", "较长的产品名称"}));
+    QCOMPARE(f.grid->columnWidth(1), expectedWidthPixels(f.grid->font(), {"WWWW1234"}));
 }
 
 void TstGridHelpers::formatGridHeaderLeavesRoomForLaterValues_data()

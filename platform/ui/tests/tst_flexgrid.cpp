@@ -34,6 +34,9 @@ private slots:
     void formatStringLeavesRoomForItsValues();
     void formatTextWidthCountsHalfWidthPlaces();
     void addItemSplitsTabs();
+    void addItemCutsTextsAsSplitDoes_data();
+    void addItemCutsTextsAsSplitDoes();
+    void rowsAddedOneByOneKeepTheirTexts();
     void insertRowsFitsEachRowToTheColumns();
     void changedCellsRepaintTogether();
     void removeItem_data();
@@ -155,6 +158,87 @@ void TstFlexGrid::addItemSplitsTabs()
     g.AddItem(QStringLiteral("first"), 1);
     QCOMPARE(g.TextMatrix(1, 0), QStringLiteral("first"));
     QCOMPARE(g.TextMatrix(3, 1), QStringLiteral("b"));
+}
+
+void TstFlexGrid::addItemCutsTextsAsSplitDoes_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("cols");
+    QTest::newRow("one text") << QStringLiteral("abc") << 3;
+    QTest::newRow("empty item") << QStringLiteral("") << 2;
+    QTest::newRow("null item") << QString() << 2;
+    QTest::newRow("trailing tab") << QStringLiteral("a\t") << 3;
+    QTest::newRow("leading tab") << QStringLiteral("\tb") << 3;
+    QTest::newRow("only tabs") << QStringLiteral("\t\t") << 4;
+    QTest::newRow("exactly the columns") << QStringLiteral("a\tb\tc") << 3;
+    QTest::newRow("more texts than columns") << QStringLiteral("a\tb\tc\td") << 2;
+    QTest::newRow("wide texts") << QStringLiteral("中文\t数量\t") << 3;
+}
+
+// Each cell holds what splitting the item at its tabs gives, empty and null alike; cells without a
+// text stay null.
+void TstFlexGrid::addItemCutsTextsAsSplitDoes()
+{
+    QFETCH(QString, item);
+    QFETCH(int, cols);
+    FlexGrid g;
+    g.setCols(cols);
+    g.AddItem(item);
+    const QStringList parts = item.split(QLatin1Char('\t'));
+    for (int c = 0; c < cols; ++c) {
+        const QString expected = c < parts.size() ? parts[c] : QString();
+        QCOMPARE(g.TextMatrix(2, c), expected);
+        QCOMPARE(g.TextMatrix(2, c).isNull(), expected.isNull());
+    }
+}
+
+// Rows added one at a time share their room; growing or narrowing the grid, removing rows and
+// adding more between them must leave every row's texts where they were.
+void TstFlexGrid::rowsAddedOneByOneKeepTheirTexts()
+{
+    FlexGrid g;
+    g.setCols(3);
+    QStringList expected{QString(), QString()};
+    const auto add = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            const QString key = QStringLiteral("r%1").arg(expected.size());
+            g.AddItem(key + QStringLiteral("\tx\t") + key);
+            expected << key;
+        }
+    };
+    const auto check = [&] {
+        QCOMPARE(g.Rows(), expected.size());
+        for (int r = 2; r < g.Rows(); ++r) {
+            QCOMPARE(g.TextMatrix(r, 0), expected[r]);
+            QCOMPARE(g.TextMatrix(r, g.Cols() - 1), g.Cols() == 3 ? expected[r] : QStringLiteral("x"));
+        }
+    };
+    add(500);
+    check();
+    g.setRows(g.Rows() + 1); // a single row from the same room
+    expected << QString();
+    g.setTextMatrix(g.Rows() - 1, 0, QStringLiteral("set"));
+    expected.last() = QStringLiteral("set");
+    g.setTextMatrix(g.Rows() - 1, 2, QStringLiteral("set"));
+    add(3);
+    check();
+    for (int r = g.Rows() - 2; r >= 2; r -= 2) {
+        g.RemoveItem(r);
+        expected.removeAt(r);
+    }
+    add(40);
+    check();
+    g.setCols(2);
+    add(5);
+    for (int r = 2; r < g.Rows(); ++r)
+        g.setTextMatrix(r, 1, QStringLiteral("x"));
+    check();
+    g.setCols(3);
+    for (int r = 2; r < g.Rows(); ++r)
+        g.setTextMatrix(r, 2, expected[r]);
+    add(300);
+    check();
+    QCOMPARE(g.TextMatrix(g.Rows() - 1, 1), QStringLiteral("x"));
 }
 
 void TstFlexGrid::insertRowsFitsEachRowToTheColumns()
