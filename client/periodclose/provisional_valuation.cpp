@@ -108,12 +108,14 @@ public:
     qsizetype add(const QString &vendor, const QString &prdCode)
     {
         setPairKey(vendor, prdCode);
-        const auto it = m_at.constFind(m_key);
-        if (it != m_at.cend())
-            return *it;
-        m_at.insert(m_key, figures.size());
-        figures.append(PairFigures());
-        return figures.size() - 1;
+        // One search for a new pair as for a known one: most pairs are listed once.
+        const qsizetype known = m_at.size();
+        qsizetype &at = m_at[m_key];
+        if (m_at.size() != known) {
+            at = figures.size();
+            figures.append(PairFigures());
+        }
+        return at;
     }
 
     // Reads vendor, product and the columns figure takes into field, the first row of each pair;
