@@ -70,23 +70,30 @@ namespace {
 // Appends valuationFigures' seven texts to row; the amount's value as its text reads.
 double appendFigures(QStringList &row, double preQty, double qty, double inQty, double invoiceQty, double price)
 {
-    double preShown = 0;
-    double currentShown = 0;
-    double receivedShown = 0;
-    double invoicedShown = 0;
-    const QString current = shownNumber(qty, &currentShown);
-    const QString received = shownNumber(inQty, &receivedShown);
-    row.append(shownNumber(preQty, &preShown));
-    row.append(current);
-    row.append(received);
-    row.append(shownNumber(invoiceQty, &invoicedShown));
+    // Previous remainder, current remainder, received, invoiced. A row's quantities often repeat: an
+    // equal one shares the text already made (0 and -0 both read "0").
+    const double figures[4] = {preQty, qty, inQty, invoiceQty};
+    QString texts[4];
+    double shown[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        int same = 0;
+        while (same < i && figures[same] != figures[i])
+            ++same;
+        if (same < i) {
+            texts[i] = texts[same];
+            shown[i] = shown[same];
+        } else {
+            texts[i] = shownNumber(figures[i], &shown[i]);
+        }
+        row.append(texts[i]);
+    }
     // The grid's texts are compared, as the clerk sees them.
-    const bool fromReceived = preShown > invoicedShown;
-    row.append(fromReceived ? received : current);
+    const bool fromReceived = shown[0] > shown[3];
+    row.append(texts[fromReceived ? 2 : 1]);
     const QString priceText = Format(round15(price), QStringLiteral("#,##0.000000"));
     row.append(priceText);
     // Round on the 15-digit product: 3 x 1.005 is 3.015 to the clerk and gives 3.02.
-    const double provisionalShown = fromReceived ? receivedShown : currentShown;
+    const double provisionalShown = shown[fromReceived ? 2 : 1];
     const QString amount = Format(round15(provisionalShown * shownValue(priceText)), QStringLiteral("#,##0.00"));
     row.append(amount);
     return shownValue(amount);
