@@ -10,6 +10,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace periodclose {
 
@@ -63,23 +65,105 @@ QString valuationFormatString()
                           "暂估单价|暂估金额");
 }
 
+namespace {
+
+// Appends valuationFigures' seven texts to row; the amount's value as its text reads.
+double appendFigures(QStringList &row, double preQty, double qty, double inQty, double invoiceQty, double price)
+{
+    // Previous remainder, current remainder, received, invoiced. A row's quantities often repeat: an
+    // equal one shares the text already made (0 and -0 both read "0").
+    const double figures[4] = {preQty, qty, inQty, invoiceQty};
+    QString texts[4];
+    double shown[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        int same = 0;
+        while (same < i && figures[same] != figures[i])
+            ++same;
+        if (same < i) {
+            texts[i] = texts[same];
+            shown[i] = shown[same];
+        } else {
+            texts[i] = shownNumber(figures[i], &shown[i]);
+        }
+        row.append(texts[i]);
+    }
+    // The grid's texts are compared, as the clerk sees them.
+    const bool fromReceived = shown[0] > shown[3];
+    row.append(texts[fromReceived ? 2 : 1]);
+    const QString priceText = Format(round15(price), QStringLiteral("#,##0.000000"));
+    row.append(priceText);
+    // Round on the 15-digit product: 3 x 1.005 is 3.015 to the clerk and gives 3.02.
+    const double provisionalShown = shown[fromReceived ? 2 : 1];
+    const QString amount = Format(round15(provisionalShown * shownValue(priceText)), QStringLiteral("#,##0.00"));
+    row.append(amount);
+    return shownValue(amount);
+}
+
+// What the period's reads give one vendor's product: each the first row a read gives for the pair.
+struct PairFigures {
+    double preQty = 0;
+    double inQty = 0;
+    double invoiceQty = 0;
+    double price = 0; // the contract's, net of tax
+};
+
+// The valuation's pairs: each pair's figures once, however many of its rows the view lists. The key
+// is written into one string kept from row to row, so a row looked up allocates nothing.
+class Pairs {
+public:
+    // The pair's place in figures, added when new.
+    qsizetype add(const QString &vendor, const QString &prdCode)
+    {
+        setPairKey(vendor, prdCode);
+        // One search for a new pair as for a known one: most pairs are listed once.
+        const qsizetype known = m_at.size();
+        qsizetype &at = m_at[m_key];
+        if (m_at.size() != known) {
+            at = figures.size();
+            figures.append(PairFigures());
+        }
+        return at;
+    }
+
+    // Reads vendor, product and the columns figure takes into field, the first row of each pair;
+    // pairs the valuation does not list are passed over.
+    template <typename Figure>
+    void read(Db &db, const QString &sql, const QVariantList &values, double PairFigures::*field, Figure figure)
+    {
+        std::vector<bool> seen(size_t(figures.size()));
+        forEachRow(db, sql, values, [&](const QSqlQuery &q) {
+            setPairKey(textValue(q.value(0)), textValue(q.value(1)));
+            const auto it = m_at.constFind(m_key);
+            if (it == m_at.cend() || seen[size_t(*it)])
+                return;
+            seen[size_t(*it)] = true;
+            figures[*it].*field = figure(q, 2);
+        });
+    }
+
+    QList<PairFigures> figures;
+
+private:
+    void setPairKey(const QString &vendor, const QString &prdCode)
+    {
+        m_key.resize(0); // keeps the capacity
+        m_key.append(vendor);
+        m_key.append(QChar(0x1f));
+        m_key.append(prdCode);
+    }
+
+    QHash<QString, qsizetype> m_at;
+    QString m_key;
+};
+
+} // namespace
+
 QStringList valuationFigures(double preQty, double qty, double inQty, double invoiceQty, double price)
 {
-    double preShown = 0;
-    double currentShown = 0;
-    double receivedShown = 0;
-    double invoicedShown = 0;
-    const QString pre = shownNumber(preQty, &preShown);
-    const QString current = shownNumber(qty, &currentShown);
-    const QString received = shownNumber(inQty, &receivedShown);
-    const QString invoiced = shownNumber(invoiceQty, &invoicedShown);
-    // The grid's texts are compared, as the clerk sees them.
-    const bool fromReceived = preShown > invoicedShown;
-    const QString priceText = Format(round15(price), QStringLiteral("#,##0.000000"));
-    // Round on the 15-digit product: 3 x 1.005 is 3.015 to the clerk and gives 3.02.
-    const double provisionalShown = fromReceived ? receivedShown : currentShown;
-    const QString amount = Format(round15(provisionalShown * shownValue(priceText)), QStringLiteral("#,##0.00"));
-    return {pre, current, received, invoiced, fromReceived ? received : current, priceText, amount};
+    QStringList out;
+    out.reserve(7);
+    appendFigures(out, preQty, qty, inQty, invoiceQty, price);
+    return out;
 }
 
 QString valuationTotal(const QList<QStringList> &rows)
@@ -94,23 +178,26 @@ QString valuationTotal(const QList<QStringList> &rows)
 Valuation valuate(const QString &connString, int year, int period, PriceSource priceSource,
                   const MonthEndProgress &progress)
 {
+    // Each row's six names go straight into its row of the valuation, the figures after them.
     struct Pending {
-        QStringList names; // vendor code and name, product code, name, size, unit
+        qsizetype pair = 0;
         double qty = 0;
     };
     Db db(connString);
-    const QList<Pending> pending =
-        rows(db,
-             QStringLiteral("SELECT VencherID, VencherName, prdcode, prdname, guige, unit, QTY "
-                            "FROM ZG_Prd_Search ORDER BY ID"),
-             {}, [](const QSqlQuery &q) {
-                 Pending p;
-                 for (int c = 0; c < 6; ++c)
-                     p.names.append(textValue(q.value(c)));
-                 p.qty = doubleValue(q.value(6));
-                 return p;
-             });
     Valuation out;
+    Pairs pairs;
+    QList<Pending> pending;
+    forEachRow(db,
+               QStringLiteral("SELECT VencherID, VencherName, prdcode, prdname, guige, unit, QTY "
+                              "FROM ZG_Prd_Search ORDER BY ID"),
+               {}, [&](const QSqlQuery &q) {
+                   QStringList row;
+                   row.reserve(kValuationColumns);
+                   for (int c = 0; c < 6; ++c)
+                       row.append(textValue(q.value(c)));
+                   pending.append(Pending{pairs.add(row.at(0), row.at(2)), doubleValue(q.value(6))});
+                   out.rows.append(std::move(row));
+               });
     if (pending.isEmpty()) {
         out.total = valuationTotal({});
         return out;
@@ -118,36 +205,32 @@ Valuation valuate(const QString &connString, int year, int period, PriceSource p
 
     const shell::YearPeriod prev = shell::previousPeriod(year, period);
     const QVariantList current{year, period};
-    const auto perPair = [&](const char *sql, const QVariantList &at) {
-        return readFirstByKey(db, QString::fromLatin1(sql), at, 2, oneFigure);
-    };
-    const auto preQty = perPair("SELECT vencherid, prdcode, qty FROM Acc_procure_Prd WHERE iyear = ? AND iperiod = ?",
-                                {prev.year, prev.period});
-    const auto inQty =
-        perPair("SELECT vencherid, prdcode, qty FROM ZG_InvQTY WHERE iyear = ? AND iperiod = ?", current);
-    const auto invoiceQty =
-        perPair("SELECT VendorID, prdcode, qty FROM ZG_InvocieCurQTY WHERE iyear = ? AND iperiod = ?", current);
+    pairs.read(db,
+               QStringLiteral("SELECT vencherid, prdcode, qty FROM Acc_procure_Prd WHERE iyear = ? AND iperiod = ?"),
+               {prev.year, prev.period}, &PairFigures::preQty, oneFigure);
+    pairs.read(db, QStringLiteral("SELECT vencherid, prdcode, qty FROM ZG_InvQTY WHERE iyear = ? AND iperiod = ?"),
+               current, &PairFigures::inQty, oneFigure);
+    pairs.read(db,
+               QStringLiteral("SELECT VendorID, prdcode, qty FROM ZG_InvocieCurQTY WHERE iyear = ? AND iperiod = ?"),
+               current, &PairFigures::invoiceQty, oneFigure);
     // Any contract line, void ones too, and any period's cost: the largest id wins.
-    const QHash<QString, double> prices =
-        priceSource == PriceSource::Contract
-            ? readFirstByKey(
-                  db, QStringLiteral("SELECT VencherID, PrdCode, Price, rate FROM VW_Pur_Detail ORDER BY id DESC"), {},
-                  2,
-                  [](const QSqlQuery &q, int at) {
-                      return shell::netOfTax(doubleValue(q.value(at)), doubleValue(q.value(at + 1)));
-                  })
-            : readFirstByKey(db, QStringLiteral("SELECT prdcode, Price FROM Acc_Prd_Sub ORDER BY id DESC"), {}, 1,
-                             oneFigure);
+    QHash<QString, double> averagePrices;
+    if (priceSource == PriceSource::Contract)
+        pairs.read(db, QStringLiteral("SELECT VencherID, PrdCode, Price, rate FROM VW_Pur_Detail ORDER BY id DESC"), {},
+                   &PairFigures::price, [](const QSqlQuery &q, int at) {
+                       return shell::netOfTax(doubleValue(q.value(at)), doubleValue(q.value(at + 1)));
+                   });
+    else
+        averagePrices = readFirstByKey(db, QStringLiteral("SELECT prdcode, Price FROM Acc_Prd_Sub ORDER BY id DESC"),
+                                       {}, 1, oneFigure);
 
     ProgressSteps steps(progress, int(pending.size()));
-    out.rows.reserve(pending.size());
     double sum = 0;
-    for (const Pending &p : pending) {
-        const QString key = pairKey(p.names.at(0), p.names.at(2));
-        const double price = prices.value(priceSource == PriceSource::Contract ? key : p.names.at(2));
-        out.rows.append(p.names +
-                        valuationFigures(preQty.value(key), p.qty, inQty.value(key), invoiceQty.value(key), price));
-        sum += shownValue(out.rows.last().at(kValuationColumns - 1));
+    for (qsizetype i = 0; i < pending.size(); ++i) {
+        QStringList &row = out.rows[i];
+        const PairFigures &f = pairs.figures.at(pending.at(i).pair);
+        const double price = priceSource == PriceSource::Contract ? f.price : averagePrices.value(row.at(2));
+        sum += appendFigures(row, f.preQty, pending.at(i).qty, f.inQty, f.invoiceQty, price);
         steps.advance();
     }
     // The amounts are this unit's own texts: none to skip, as valuationTotal does for typed ones.

@@ -1,4 +1,5 @@
 #include "platform/text/format.h"
+#include "platform/text/format_by_parts.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -227,7 +228,98 @@ double roundHalfAway(double value, int decimals)
     return text.toDouble();
 }
 
+namespace {
+
+// Format's text built in one buffer, the same steps as by parts: the lists format a few figures of
+// every row, and the parts' strings cost more than the rest. False for what does not fit the buffer
+// (over 40 integer digits, a number below 1e-40, more than 40 decimals): the parts take those.
+bool formatQuick(double value, const QString &pattern, QString *out)
+{
+    constexpr int kMaxDigits = 40;
+    const qsizetype point = pattern.indexOf(QLatin1Char('.'));
+    const qsizetype intEnd = point < 0 ? pattern.size() : point;
+    const qsizetype decimals = point < 0 ? 0 : pattern.size() - point - 1;
+    bool grouping = false;
+    qsizetype minIntDigits = 0;
+    for (qsizetype i = 0; i < intEnd; ++i) {
+        grouping = grouping || pattern.at(i) == QLatin1Char(',');
+        minIntDigits += pattern.at(i) == QLatin1Char('0');
+    }
+    if (!std::isfinite(value) || decimals > kMaxDigits || minIntDigits > kMaxDigits)
+        return false;
+
+    // The shortest digits and the position of the point, as toDecimal gives them.
+    char text[40];
+    const char *end = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific).ptr;
+    const char *e = std::find<const char *>(text, end, 'e');
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    char digits[40];
+    int count = 0;
+    for (const char *c = text; c != e; ++c)
+        if (*c != '.')
+            digits[count++] = *c;
+    const int pointAt = exponent + 1;
+    if (pointAt > kMaxDigits || pointAt < -kMaxDigits)
+        return false;
+    // The digit at a place counted from the point (0 the first after it, -1 the last before it).
+    const auto digitAt = [&](int place) {
+        const int at = pointAt + place;
+        return at >= 0 && at < count ? digits[at] : '0';
+    };
+
+    // Integer and fraction digits, one slot ahead for a carry out of the integer part.
+    char all[2 * kMaxDigits + 4];
+    const int intDigits = std::max(pointAt, 1);
+    int from = 1;
+    int size = 1;
+    for (int place = -intDigits; place < int(decimals); ++place)
+        all[size++] = digitAt(place);
+    if (digitAt(int(decimals)) >= '5') {
+        int i = size - 1;
+        while (i >= from && all[i] == '9')
+            all[i--] = '0';
+        if (i < from)
+            all[from = 0] = '1';
+        else
+            ++all[i];
+    }
+    const int fracFrom = size - int(decimals);
+    while (fracFrom - from > 1 && all[from] == '0')
+        ++from;
+    const bool negative =
+        std::signbit(value) && value != 0 && std::any_of(all + from, all + size, [](char c) { return c != '0'; });
+
+    char shown[4 * kMaxDigits + 8];
+    int n = 0;
+    if (negative)
+        shown[n++] = '-';
+    const bool bareZero = fracFrom - from == 1 && all[from] == '0' && minIntDigits == 0;
+    const int intSize = bareZero ? 0 : fracFrom - from;
+    const int width = std::max(intSize, int(minIntDigits));
+    for (int i = 0; i < width; ++i) {
+        if (grouping && i > 0 && (width - i) % 3 == 0)
+            shown[n++] = ',';
+        shown[n++] = i < width - intSize ? '0' : all[from + i - (width - intSize)];
+    }
+    if (decimals > 0) {
+        shown[n++] = '.';
+        for (int i = fracFrom; i < size; ++i)
+            shown[n++] = all[i];
+    }
+    *out = QString::fromLatin1(shown, n);
+    return true;
+}
+
+} // namespace
+
 QString Format(double value, const QString &pattern)
+{
+    QString out;
+    return formatQuick(value, pattern, &out) ? out : formatByParts(value, pattern);
+}
+
+QString formatByParts(double value, const QString &pattern)
 {
     const int point = pattern.indexOf(QLatin1Char('.'));
     const int decimals = point < 0 ? 0 : pattern.size() - point - 1;

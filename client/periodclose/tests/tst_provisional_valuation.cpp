@@ -94,6 +94,12 @@ void TstProvisionalValuation::figures_data()
         << 1e20 << 5.0 << 3.0 << 1.0 << 2.5 << QStringList{"1E+20", "5", "3", "1", "3", "2.500000", "7.50"};
     QTest::newRow("millions grouped") << 0.0 << 1.5 << 0.0 << 0.0 << 1234567.891
                                       << QStringList{"0", "1.5", "0", "0", "1.5", "1,234,567.891000", "1,851,851.84"};
+    QTest::newRow("repeated quantities, previous equal to invoiced")
+        << 4.0 << 4.0 << 9.0 << 4.0 << 2.0 << QStringList{"4", "4", "9", "4", "4", "2.000000", "8.00"};
+    QTest::newRow("repeated quantities, received above")
+        << 12.5 << 3.0 << 12.5 << 3.0 << 2.0 << QStringList{"12.5", "3", "12.5", "3", "12.5", "2.000000", "25.00"};
+    QTest::newRow("minus zero beside zero")
+        << -0.0 << 5.0 << 0.0 << 0.0 << 1.0 << QStringList{"0", "5", "0", "0", "5", "1.000000", "5.00"};
     QTest::newRow("negative remainder is listed")
         << 0.0 << -2.0 << 0.0 << 0.0 << 3.0 << QStringList{"0", "-2", "0", "0", "-2", "3.000000", "-6.00"};
 }

@@ -1,13 +1,18 @@
 #include "platform/text/format.h"
+#include "platform/text/format_by_parts.h"
 
 #include <QRandomGenerator>
 #include <QTest>
+
+#include <cmath>
 
 class TstFormat : public QObject {
     Q_OBJECT
 private slots:
     void numberPatterns_data();
     void numberPatterns();
+    void quickTextIsTheTextByParts_data();
+    void quickTextIsTheTextByParts();
     void datePatterns_data();
     void datePatterns();
     void leadingNumber_data();
@@ -77,6 +82,64 @@ void TstFormat::numberPatterns()
     QFETCH(QString, pattern);
     QFETCH(QString, expected);
     QCOMPARE(Format(value, pattern), expected);
+    QCOMPARE(formatByParts(value, pattern), expected);
+}
+
+void TstFormat::quickTextIsTheTextByParts_data()
+{
+    QTest::addColumn<QString>("pattern");
+    for (const char *pattern : {"#,##0.00", "0.00", "0.000", "0.000000", "#,##0.000000", "000", "0000", "0", "#.00",
+                                "#,##0", "0.0000000000000000"})
+        QTest::newRow(pattern) << QString::fromLatin1(pattern);
+}
+
+void TstFormat::quickTextIsTheTextByParts()
+{
+    QFETCH(QString, pattern);
+    // Ties and carries at each pattern's last decimal, zeros of either sign, and sizes up to where the
+    // quick text gives way to the parts.
+    QList<double> values{0.0,
+                         -0.0,
+                         0.5,
+                         -0.5,
+                         0.005,
+                         -0.005,
+                         0.0049999,
+                         0.125,
+                         2.675,
+                         -2.675,
+                         1.005,
+                         999.995,
+                         -999.995,
+                         9.9999995,
+                         99999.5,
+                         999999.5,
+                         0.0000005,
+                         0.00000049,
+                         1234567.891,
+                         1e-7,
+                         -5e-324,
+                         1e15,
+                         123456789012345678.0,
+                         1e39,
+                         1e40,
+                         -1e40,
+                         1e41,
+                         1e100,
+                         1e-39,
+                         1e-41,
+                         0.1 + 0.2,
+                         200.0 / 3,
+                         -200.0 / 3};
+    QRandomGenerator rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        const double v = (rng.generateDouble() - 0.5) * std::pow(10.0, rng.bounded(-9, 18));
+        values << v << std::round(v * 1000) / 1000;
+    }
+    for (double v : std::as_const(values))
+        if (Format(v, pattern) != formatByParts(v, pattern))
+            QFAIL(qPrintable(QStringLiteral("%1: %2 against %3")
+                                 .arg(QString::number(v, 'g', 17), Format(v, pattern), formatByParts(v, pattern))));
 }
 
 void TstFormat::datePatterns_data()
