@@ -114,7 +114,7 @@ public:
     // The pair's place in figures, added when new.
     qsizetype add(const QString &vendor, const QString &prdCode)
     {
-        setPairKey(vendor, prdCode);
+        pairKeyInto(m_key, vendor, prdCode);
         // One search for a new pair as for a known one: most pairs are listed once.
         const qsizetype known = m_at.size();
         qsizetype &at = m_at[m_key];
@@ -132,7 +132,7 @@ public:
     {
         std::vector<bool> seen(size_t(figures.size()));
         forEachRow(db, sql, values, [&](const QSqlQuery &q) {
-            setPairKey(textValue(q.value(0)), textValue(q.value(1)));
+            pairKeyInto(m_key, textValue(q.value(0)), textValue(q.value(1)));
             const auto it = m_at.constFind(m_key);
             if (it == m_at.cend() || seen[size_t(*it)])
                 return;
@@ -144,14 +144,6 @@ public:
     QList<PairFigures> figures;
 
 private:
-    void setPairKey(const QString &vendor, const QString &prdCode)
-    {
-        m_key.resize(0); // keeps the capacity
-        m_key.append(vendor);
-        m_key.append(QChar(0x1f));
-        m_key.append(prdCode);
-    }
-
     QHash<QString, qsizetype> m_at;
     QString m_key;
 };
