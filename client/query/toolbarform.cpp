@@ -370,11 +370,12 @@ void ToolbarForm::fillList(const BoundSql &sql)
     // so a long list holds each such text once.
     QVariantList above(fields);
     QList<QString> aboveText(fields);
-    // The rows go in before the closing empty row in batches of a fixed size, whose room is reused:
-    // the first screenful shows at once, and the window repaints now and then while a long list fills.
+    // The rows go in before the closing empty row in batches of a fixed size, each batch's room
+    // becoming the grid's: the first screenful shows at once, and the window repaints now and then
+    // while a long list fills.
     const int screenful = qMax(kFirstBatch, MsgFind->height() / qMax(1, MsgFind->rowHeight(0)) + 1);
     QList<QString> batch;
-    batch.reserve(qsizetype(qMax(screenful, kRowsPerBatch)) * fields);
+    batch.reserve(qsizetype(screenful) * fields);
     int batchRows = 0;
     QElapsedTimer sincePaint;
     bool more = true;
@@ -396,6 +397,7 @@ void ToolbarForm::fillList(const BoundSql &sql)
         batchRows = 0;
         if (!more)
             break;
+        batch.reserve(qsizetype(kRowsPerBatch) * fields);
         if (!shown) {
             layOutList();
             if (m_member.kind != MemberKind::Report)

@@ -231,20 +231,30 @@ public:
         endInsertRows();
     }
 
-    // Rows of width texts each, moved out of cells into one block.
+    // Rows of width texts each: cells itself becomes their block when they are as wide as the grid,
+    // else they are moved out of cells into one.
     void insertRowsAt(int at, QList<QString> &cells, int width)
     {
         const int count = width > 0 ? int(cells.size() / width) : 0;
         if (count == 0)
             return;
         beginInsertRows({}, at, at + count - 1);
-        QString *text = newBlock(count);
-        const int kept = std::min(width, m_cols);
         std::vector<Row> added(static_cast<size_t>(count));
-        for (int r = 0; r < count; ++r, text += m_cols) {
-            const auto from = cells.begin() + qsizetype(r) * width;
-            std::move(from, from + kept, text);
-            added[size_t(r)].text = text;
+        if (width == m_cols && cells.size() == qsizetype(count) * width) {
+            QString *text = cells.data();
+            m_blockCells += size_t(cells.size());
+            m_blocks.push_back(std::move(cells));
+            cells = QList<QString>();
+            for (int r = 0; r < count; ++r, text += m_cols)
+                added[size_t(r)].text = text;
+        } else {
+            QString *text = newBlock(count);
+            const int kept = std::min(width, m_cols);
+            for (int r = 0; r < count; ++r, text += m_cols) {
+                const auto from = cells.begin() + qsizetype(r) * width;
+                std::move(from, from + kept, text);
+                added[size_t(r)].text = text;
+            }
         }
         m_rows.insert(m_rows.begin() + at, std::make_move_iterator(added.begin()),
                       std::make_move_iterator(added.end()));
@@ -291,9 +301,9 @@ private:
         }
         const int rows = count == 1 ? std::max(1, kSingleRowsBlockCells / std::max(1, m_cols)) : count;
         const size_t room = size_t(rows) * size_t(m_cols);
-        m_blocks.push_back(std::make_unique<QString[]>(std::max<size_t>(room, 1)));
+        m_blocks.emplace_back(qsizetype(std::max<size_t>(room, 1)));
         m_blockCells += room;
-        QString *text = m_blocks.back().get();
+        QString *text = m_blocks.back().data();
         m_spare = text + cells;
         m_spareRows = rows - count;
         return text;
@@ -318,9 +328,9 @@ private:
     // Moves every row into one new block of the given width.
     void repack(int width)
     {
-        auto block = std::make_unique<QString[]>(std::max<size_t>(size_t(rows()) * size_t(width), 1));
+        QList<QString> block(qsizetype(std::max<size_t>(size_t(rows()) * size_t(width), 1)));
         const int kept = std::min(width, m_cols);
-        QString *text = block.get();
+        QString *text = block.data();
         for (Row &row : m_rows) {
             std::move(row.text, row.text + kept, text);
             row.text = text;
@@ -365,7 +375,8 @@ private:
 
     FlexGrid *m_grid;
     std::vector<Row> m_rows;
-    std::vector<std::unique_ptr<QString[]>> m_blocks;
+    // Each block's room stays where it is: rows point into it.
+    std::vector<QList<QString>> m_blocks;
     size_t m_blockCells = 0;
     // The unused rows at the end of the last block, handed out to rows added one by one.
     QString *m_spare = nullptr;

@@ -102,8 +102,9 @@ public:
     // A tab-separated row, appended or inserted before index.
     void AddItem(const QString &item, int index = -1);
     // Rows of width texts each, cells given row after row, inserted before index (appended when it
-    // is out of range) in one step: the texts are moved in and cells is left empty with its room, so
-    // a long list fills in batches without a copy or an allocation per row. Texts beyond the grid's
+    // is out of range) in one step, so a long list fills in batches without a copy or an allocation
+    // per row. cells is left empty: rows as wide as the grid take its room as it stands (the texts
+    // are not moved), other rows' texts are moved out and it keeps its room. Texts beyond the grid's
     // columns are dropped; missing ones are empty.
     void insertRows(int index, QList<QString> &cells, int width);
     // The only data row is emptied instead of removed, so the grid keeps its entry row.

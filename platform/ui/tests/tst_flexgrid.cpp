@@ -271,6 +271,26 @@ void TstFlexGrid::insertRowsFitsEachRowToTheColumns()
     // Nothing to insert changes nothing.
     g.insertRows(1, cells, 3);
     QCOMPARE(g.Rows(), 5);
+    // Rows as wide as the grid keep the batch's room as their own: the texts stay the rows' through
+    // later edits, removals, the room given back and a change of width.
+    cells = {QStringLiteral("p"), QStringLiteral("q"), QStringLiteral("r"),
+             QStringLiteral("s"), QStringLiteral("t"), QStringLiteral("u")};
+    cells.reserve(30);
+    g.insertRows(2, cells, 3);
+    QVERIFY(cells.isEmpty());
+    cells = {QStringLiteral("new")}; // the caller's next batch touches none of them
+    QCOMPARE(g.Rows(), 7);
+    QCOMPARE(rowOf(g, 2), (QStringList{"p", "q", "r"}));
+    QCOMPARE(rowOf(g, 3), (QStringList{"s", "t", "u"}));
+    QCOMPARE(rowOf(g, 4), (QStringList{"c", "d", ""}));
+    g.setTextMatrix(3, 1, QStringLiteral("T"));
+    for (int i = 0; i < 4; ++i)
+        g.RemoveItem(1);
+    QCOMPARE(g.Rows(), 3);
+    QCOMPARE(rowOf(g, 1), (QStringList{"last", "", ""}));
+    g.setCols(2);
+    g.setCols(4);
+    QCOMPARE(rowOf(g, 2), (QStringList{"x", "y", "", ""}));
 }
 
 void TstFlexGrid::changedCellsRepaintTogether()
