@@ -5,11 +5,13 @@
 #include "platform/text/format.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <libpq-fe.h>
 #include <malloc.h>
@@ -135,6 +137,23 @@ namespace {
 
 // Idle connections a thread keeps beyond this are closed, the least recently used first.
 constexpr int kMaxIdleConnections = 8;
+// How long a SQLite statement waits for another connection's lock before it fails.
+constexpr int kSqliteBusyMs = 10000;
+
+// Runs a statement of a SQLite connection's set-up. Connections opening at once can find the file
+// busy while one of them opens its log, and SQLite fails such a statement without waiting: it waits
+// here as any statement would.
+bool execWhileBusy(QSqlQuery &q, const QString &sql)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!q.exec(sql)) {
+        if (q.lastError().nativeErrorCode() != QLatin1String("5") || waited.elapsed() > kSqliteBusyMs)
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
 
 QString poolKey(const ConnInfo &info)
 {
@@ -281,7 +300,7 @@ private:
                 QDir().mkpath(info.dataSource);
             c->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->name);
             c->db.setDatabaseName(c->file);
-            c->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+            c->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyMs));
         } else {
             c->db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), c->name);
             c->db.setHostName(info.host());
@@ -300,7 +319,7 @@ private:
             for (const QString &pragma :
                  {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA foreign_keys=ON")}) {
                 QSqlQuery q(c->db);
-                if (!q.exec(pragma)) {
+                if (!execWhileBusy(q, pragma)) {
                     const DbError error = errorOf(q.lastError());
                     q = QSqlQuery();
                     close(*c);
