@@ -5,6 +5,9 @@
 
 #include "platform/db/db.h"
 #include "platform/db/rows.h"
+#include "platform/text/format.h"
+
+#include <cstring>
 
 namespace query {
 
@@ -26,6 +29,26 @@ QString lookupSql(SearchFieldKind kind)
         break;
     }
     return {};
+}
+
+QString cellText(const QVariant &v, bool trim)
+{
+    if (v.isNull())
+        return {};
+    const QString text = v.typeId() == QMetaType::Double ? plainNumber(v.toDouble()) : v.toString();
+    return trim ? text.trimmed() : text;
+}
+
+// Whether a list value is the one above it: same type, both NULL or equal. Texts, most of a list's
+// values, are compared as texts without the variant's general comparison.
+bool sameValue(const QVariant &value, const QVariant &above)
+{
+    const int type = value.typeId();
+    if (type != above.typeId() || value.data_ptr().is_null != above.data_ptr().is_null)
+        return false;
+    if (type == QMetaType::QString)
+        return *static_cast<const QString *>(value.constData()) == *static_cast<const QString *>(above.constData());
+    return value.isNull() == above.isNull() && value == above;
 }
 
 } // namespace
@@ -66,9 +89,15 @@ BoundSql listQuerySql(const QString &select, const SearchCondition &where, bool 
     return out;
 }
 
-ListQueryReader::ListQueryReader(const QString &connString, const BoundSql &sql)
-    : m_conn(connString), m_query(m_conn.query())
+ListQueryReader::ListQueryReader(const QString &connString, const BoundSql &sql, bool trimTexts)
+    : m_conn(connString), m_query(m_conn.query()), m_trim(trimTexts)
 {
+    if (m_conn.backend() == Backend::SQLite && SqliteRows::canBind(sql.values)) {
+        m_lite = std::make_unique<SqliteRows>(m_conn, sql.text, sql.values);
+        m_fields = m_lite->fieldCount();
+        m_above.resize(m_fields);
+        return;
+    }
     if (m_conn.backend() == Backend::PostgreSQL) {
         m_read.emplace(m_conn);
         m_cursor = declareCursor(m_conn, QStringLiteral("list_rows"), sql.text, sql.values);
@@ -77,6 +106,7 @@ ListQueryReader::ListQueryReader(const QString &connString, const BoundSql &sql)
         m_rows = CursorRows::open(m_conn, QStringLiteral("list_rows"));
         if (m_rows) {
             m_fields = m_rows->fieldCount();
+            m_above.resize(m_fields);
             return;
         }
         fetch();
@@ -86,6 +116,7 @@ ListQueryReader::ListQueryReader(const QString &connString, const BoundSql &sql)
         execOrThrow(m_query);
     }
     m_fields = m_query.record().count();
+    m_above.resize(m_fields);
 }
 
 void ListQueryReader::fetch()
@@ -101,6 +132,8 @@ void ListQueryReader::fetch()
 
 bool ListQueryReader::next()
 {
+    if (m_lite)
+        return m_lite->next();
     if (m_rows)
         return m_rows->next();
     if (m_query.next()) {
@@ -114,6 +147,68 @@ bool ListQueryReader::next()
         return false;
     ++m_batchRows;
     return true;
+}
+
+QVariant ListQueryReader::value(int i) const
+{
+    if (m_lite)
+        return m_lite->value(i);
+    return m_rows ? m_rows->value(i) : m_query.value(i);
+}
+
+const QString &ListQueryReader::text(int i)
+{
+    if (m_lite)
+        return sqliteText(i);
+    Above &above = m_above[size_t(i)];
+    QVariant v = value(i);
+    if (!sameValue(v, above.value)) {
+        above.text = cellText(v, m_trim);
+        above.value = std::move(v);
+    }
+    return above.text;
+}
+
+// The same texts as the values would give, each value compared with the one above where SQLite keeps it.
+const QString &ListQueryReader::sqliteText(int i)
+{
+    Above &above = m_above[size_t(i)];
+    using Stored = SqliteRows::Stored;
+    const Stored type = m_lite->type(i);
+    const bool sameType = type == above.type;
+    above.type = type;
+    switch (type) {
+    case Stored::Null:
+        if (!sameType)
+            above.text = QString();
+        break;
+    case Stored::Integer: {
+        const qint64 v = m_lite->integer(i);
+        if (!sameType || v != above.integer)
+            above.text = QString::number(v);
+        above.integer = v;
+        break;
+    }
+    case Stored::Real: {
+        const double v = m_lite->real(i);
+        if (!sameType || v != above.real)
+            above.text = plainNumber(v);
+        above.real = v;
+        break;
+    }
+    case Stored::Text:
+    case Stored::Blob: {
+        const QByteArrayView stored = m_lite->bytes(i);
+        if (sameType && stored == above.bytes)
+            break;
+        above.bytes.resize(stored.size()); // the room of the last one serves
+        std::memcpy(above.bytes.data(), stored.data(), size_t(stored.size()));
+        // A blob is read as a text, as its value would be.
+        const QString text = type == Stored::Text ? m_lite->text(i) : QString::fromUtf8(above.bytes);
+        above.text = m_trim ? text.trimmed() : text;
+    }
+    }
+    return above.text;
 }
 
 ListQueryReader::~ListQueryReader()

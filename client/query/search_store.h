@@ -3,6 +3,7 @@
 #include "client/query/searchcondition.h"
 #include "platform/db/cursor.h"
 #include "platform/db/db.h"
+#include "platform/db/sqliterows.h"
 
 #include <QList>
 #include <QSqlQuery>
@@ -12,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace query {
 
@@ -29,7 +31,8 @@ BoundSql listQuerySql(const QString &select, const SearchCondition &where, bool 
 // query when made; throws DbError.
 class ListQueryReader {
 public:
-    ListQueryReader(const QString &connString, const BoundSql &sql);
+    // trimTexts: text() gives texts without their surrounding spaces.
+    ListQueryReader(const QString &connString, const BoundSql &sql, bool trimTexts = false);
     ~ListQueryReader();
     ListQueryReader(const ListQueryReader &) = delete;
     ListQueryReader &operator=(const ListQueryReader &) = delete;
@@ -38,10 +41,26 @@ public:
     int fieldCount() const { return m_fields; }
     bool next();
     // Field i of the current row; NULL as a null QVariant.
-    QVariant value(int i) const { return m_rows ? m_rows->value(i) : m_query.value(i); }
+    QVariant value(int i) const;
+    // Field i of the current row as a list shows it: a number as plainNumber writes it, NULL as a null
+    // text. A value equal to the one above it (same type, same value) gives the very text above, so a
+    // long list holds each such text once; on SQLite such a value is compared where it is stored,
+    // without being read out.
+    const QString &text(int i);
 
 private:
+    // The last value of a field and its text.
+    struct Above {
+        std::optional<SqliteRows::Stored> type; // on SQLite
+        qint64 integer = 0;
+        double real = 0;
+        QByteArray bytes;
+        QVariant value; // the other backends
+        QString text;
+    };
+
     void fetch();
+    const QString &sqliteText(int i);
 
     Db m_conn;
     // PostgreSQL: the rows come through a cursor in batches; the driver would read them all first.
@@ -49,6 +68,10 @@ private:
     QSqlQuery m_query;
     // The cursor's rows read ahead while the caller works, when their types allow; else the driver's.
     std::unique_ptr<CursorRows> m_rows;
+    // SQLite: the rows straight from the engine, when the values bind there.
+    std::unique_ptr<SqliteRows> m_lite;
+    std::vector<Above> m_above;
+    bool m_trim = false;
     int m_fields = 0;
     bool m_cursor = false;
     int m_batch = 0;     // rows the last fetch asked for

@@ -43,26 +43,6 @@ constexpr int kFirstBatch = 40;
 constexpr int kRowsPerBatch = 1024;
 constexpr qint64 kMsBetweenPaints = 200;
 
-QString cellText(const QVariant &v, bool trim)
-{
-    if (v.isNull())
-        return {};
-    const QString text = v.typeId() == QMetaType::Double ? plainNumber(v.toDouble()) : v.toString();
-    return trim ? text.trimmed() : text;
-}
-
-// Whether a list value is the one above it: same type, both NULL or equal. Texts, most of a list's
-// values, are compared as texts without the variant's general comparison.
-bool sameValue(const QVariant &value, const QVariant &above)
-{
-    const int type = value.typeId();
-    if (type != above.typeId() || value.data_ptr().is_null != above.data_ptr().is_null)
-        return false;
-    if (type == QMetaType::QString)
-        return *static_cast<const QString *>(value.constData()) == *static_cast<const QString *>(above.constData());
-    return value.isNull() == above.isNull() && value == above;
-}
-
 } // namespace
 
 ToolbarForm::ToolbarForm(const ToolbarMember &member, QWidget *parent) : QWidget(parent), m_member(member)
@@ -359,17 +339,13 @@ void ToolbarForm::runList(const SearchCondition &where, const SearchOrder &order
 
 void ToolbarForm::fillList(const BoundSql &sql)
 {
-    ListQueryReader list(PubVar.ConnString, sql);
+    ListQueryReader list(PubVar.ConnString, sql, m_member.trimValues);
     if (!list.next())
         return;
     // Field i goes into column i: a SELECT with more fields than the headings is a fault of the form.
     const int fields = list.fieldCount();
     if (fields > MsgFind->Cols())
         throw std::runtime_error("下标越界");
-    // A document's lines repeat its header's fields: a value equal to the one above shares its text,
-    // so a long list holds each such text once.
-    QVariantList above(fields);
-    QList<QString> aboveText(fields);
     // The rows go in before the closing empty row in batches of a fixed size, each batch's room
     // becoming the grid's: the first screenful shows at once, and the window repaints now and then
     // while a long list fills.
@@ -381,14 +357,9 @@ void ToolbarForm::fillList(const BoundSql &sql)
     bool more = true;
     bool shown = false;
     while (more) {
-        for (int c = 0; c < fields; ++c) {
-            QVariant value = list.value(c);
-            if (!sameValue(value, above[c])) {
-                aboveText[c] = cellText(value, m_member.trimValues);
-                above[c] = std::move(value);
-            }
-            batch.append(aboveText[c]);
-        }
+        // A document's lines repeat its header's fields: their texts are shared with the row above.
+        for (int c = 0; c < fields; ++c)
+            batch.append(list.text(c));
         ++batchRows;
         more = list.next();
         if (more && batchRows < (shown ? kRowsPerBatch : screenful))

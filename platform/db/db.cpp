@@ -2,6 +2,7 @@
 
 #include "platform/db/connstring.h"
 #include "platform/db/pgconnection.h"
+#include "platform/db/sqliteconnection.h"
 #include "platform/text/format.h"
 
 #include <QDir>
@@ -15,7 +16,6 @@
 
 #include <libpq-fe.h>
 #include <malloc.h>
-#include <sqlite3.h>
 #include <poll.h>
 #include <sys/stat.h>
 
@@ -182,10 +182,7 @@ void sqlRound15(sqlite3_context *context, int, sqlite3_value **args)
 
 bool addSqliteFunctions(const QSqlDatabase &db)
 {
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3 *lite = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3 *lite = sqliteConnection(db);
     return lite && sqlite3_create_function_v2(lite, "round15", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                               sqlRound15, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
@@ -618,12 +615,17 @@ void prepareOrThrow(QSqlQuery &q, const QString &sql)
         throw errorOf(q.lastError());
 }
 
-void bindValues(QSqlQuery &q, const QVariantList &values)
+void refuseNulTexts(const QVariantList &values)
 {
     // PostgreSQL refuses a NUL in a text and SQLite cuts the text at it: refuse it alike on both.
     for (const QVariant &v : values)
         if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
             throw DbError(QStringLiteral("输入的文字中含有空字符(NUL)，不能保存！"));
+}
+
+void bindValues(QSqlQuery &q, const QVariantList &values)
+{
+    refuseNulTexts(values);
     // By position rather than appended: values a use bound before it stopped half-way cannot push
     // this use's values past the statement's placeholders.
     for (qsizetype i = 0; i < values.size(); ++i) {
@@ -676,6 +678,14 @@ PGconn *pgConnection(const QSqlDatabase &db)
         (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         return nullptr;
     return *static_cast<PGconn *const *>(handle.constData());
+}
+
+sqlite3 *sqliteConnection(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
 QString textValue(const QVariant &v)

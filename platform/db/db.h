@@ -155,6 +155,8 @@ void prepareOrThrow(QSqlQuery &q, const QString &sql);
 // Binds the values in order from the first placeholder on. Every value is checked before any is bound:
 // a refused value leaves the statement as it was.
 void bindValues(QSqlQuery &q, const QVariantList &values);
+// Throws DbError for a text holding NUL, which the two backends would store apart.
+void refuseNulTexts(const QVariantList &values);
 void execOrThrow(QSqlQuery &q);
 // Executes a prepared "INSERT ... RETURNING id" and finishes the query before returning the id:
 // an unfinished RETURNING statement keeps SQLite's implicit transaction open.

@@ -102,6 +102,8 @@ private slots:
     void longListsComeWholeAndInOrder_data();
     void longListsComeWholeAndInOrder();
     void failedListLeavesTheConnectionUsable();
+    void listTextsShareTheTextAbove_data();
+    void listTextsShareTheTextAbove();
 
 private:
     std::unique_ptr<TestAccountSet> m_set;
@@ -563,11 +565,16 @@ void TstSearchStore::failedListLeavesTheConnectionUsable()
             QVERIFY(list.next());
         QCOMPARE(list.value(0).toInt(), 300);
     }
-    if (m_set->backend() == Backend::PostgreSQL) {
-        // A row that fails past the first batches, while the next is on its way, fails the list there.
+    {
+        // A row that fails past the first batches (on PostgreSQL while the next is on its way) fails the
+        // list there, after the rows before it.
+        const QString failing = m_set->backend() == Backend::PostgreSQL
+                                    ? QStringLiteral("1 / (i - ?)")
+                                    : QStringLiteral("abs(-9223372036854775807 - (i >= ?))"); // overflows
         ListQueryReader list(m_set->connString(),
                              {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
-                                             "i < ?) SELECT 1 / (i - ?) FROM n"),
+                                             "i < ?) SELECT ") +
+                                  failing + QStringLiteral(" FROM n"),
                               {30000, 3000}});
         int read = 0;
         QVERIFY_THROWS_EXCEPTION(DbError, {
@@ -575,9 +582,87 @@ void TstSearchStore::failedListLeavesTheConnectionUsable()
                 ++read;
         });
         QVERIFY(read >= 256 && read < 3000);
+        QVERIFY(!list.next());
     }
     QCOMPARE(ids(runListQuery(m_set->connString(), {kSelect + QStringLiteral(" WHERE id > ?"), {5}})),
              (QList<int>{6, 7}));
+}
+
+void TstSearchStore::listTextsShareTheTextAbove_data()
+{
+    QTest::addColumn<QString>("above"); // SQL expressions of one column's two rows
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("trim");
+    QTest::addColumn<QString>("text"); // the second row's text; null for NULL
+    QTest::addColumn<bool>("shared");  // the very characters of the row above's text
+    QTest::addColumn<bool>("oneType"); // both rows of one type, as PostgreSQL needs
+    const QString null;
+    QTest::newRow("same text") << "'北京'"
+                               << "'北京'" << false << "北京" << true << true;
+    QTest::newRow("other text") << "'北京'"
+                                << "'上海'" << false << "上海" << false << true;
+    QTest::newRow("longer text") << "'ab'"
+                                 << "'abc'" << false << "abc" << false << true;
+    QTest::newRow("spaces kept") << "' a '"
+                                 << "' a '" << false << " a " << true << true;
+    QTest::newRow("spaces trimmed") << "' a '"
+                                    << "' a '" << true << "a" << true << true;
+    QTest::newRow("other spaces, one trimmed text") << "'a '"
+                                                    << "' a'" << true << "a" << false << true;
+    QTest::newRow("null after text") << "'a'"
+                                     << "NULL" << false << null << false << true;
+    QTest::newRow("null after null") << "NULL"
+                                     << "NULL" << false << null << true << true;
+    QTest::newRow("empty after null") << "NULL"
+                                      << "''" << false << "" << false << true;
+    QTest::newRow("same integer") << "12"
+                                  << "12" << false << "12" << true << true;
+    QTest::newRow("other integer") << "12"
+                                   << "-13" << false << "-13" << false << true;
+    QTest::newRow("large integer") << "1"
+                                   << "9007199254740993" << false << "9007199254740993" << false << true;
+    QTest::newRow("same real") << "2.5"
+                               << "2.5" << false << "2.5" << true << true;
+    QTest::newRow("other real") << "2.5"
+                                << "0.25" << false << "0.25" << false << true;
+    QTest::newRow("negative zero after zero") << "0.0"
+                                              << "-0.0" << false << "0" << true << true;
+    QTest::newRow("integer after text") << "'7'"
+                                        << "7" << false << "7" << false << false;
+    QTest::newRow("real after integer") << "7"
+                                        << "7.0" << false << "7" << false << false;
+    QTest::newRow("blob after text") << "'ab'"
+                                     << "x'6162'" << false << "ab" << false << false;
+}
+
+// A list's texts: each value as the list shows it, and the text of the row above where the value is
+// the same, so that a long list keeps one text for a document's repeated fields.
+void TstSearchStore::listTextsShareTheTextAbove()
+{
+    QFETCH(QString, above);
+    QFETCH(QString, value);
+    QFETCH(bool, trim);
+    QFETCH(QString, text);
+    QFETCH(bool, shared);
+    QFETCH(bool, oneType);
+    if (!oneType && m_set->backend() != Backend::SQLite)
+        QSKIP("a column of two types is SQLite's");
+    const BoundSql sql{QStringLiteral("SELECT v, k FROM (SELECT 1 AS k, %1 AS v UNION ALL SELECT 2, %2) AS t "
+                                      "WHERE k > ? ORDER BY k")
+                           .arg(above, value),
+                       {0}};
+    ListQueryReader list(m_set->connString(), sql, trim);
+    QVERIFY(list.next());
+    const QString first = list.text(0);
+    QCOMPARE(list.text(1), QStringLiteral("1"));
+    QVERIFY(list.next());
+    const QString &second = list.text(0);
+    QCOMPARE(second, text);
+    QCOMPARE(second.isNull(), text.isNull());
+    if (!text.isEmpty())
+        QCOMPARE(second.constData() == first.constData(), shared);
+    QCOMPARE(list.text(1), QStringLiteral("2"));
+    QVERIFY(!list.next());
 }
 
 QTEST_GUILESS_MAIN(TstSearchStore)

@@ -2,6 +2,7 @@
 #include "platform/db/cursor.h"
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
+#include "platform/db/sqliterows.h"
 #include "platform/text/format.h"
 #include "schema/testing/testaccountset.h"
 
@@ -51,6 +52,9 @@ private slots:
     void errorTextsMaskTheConnectionsSecrets();
     void cursorRowsReadAsTheDriver_data();
     void cursorRowsReadAsTheDriver();
+    void sqliteRowsReadAndBindAsTheDriver_data();
+    void sqliteRowsReadAndBindAsTheDriver();
+    void sqliteRowsFailWhereTheyStand();
 
 private:
     std::unique_ptr<TestAccountSet> m_set;
@@ -687,6 +691,91 @@ void TstDb::cursorRowsReadAsTheDriver()
     QCOMPARE(rows->value(1).toString(), QStringLiteral("x"));
     QVERIFY(!rows->next());
     QVERIFY(!rows->next());
+}
+
+void TstDb::sqliteRowsReadAndBindAsTheDriver_data()
+{
+    QTest::addColumn<QString>("value"); // an expression, or ? for the bound value
+    QTest::addColumn<QVariant>("bound");
+    const QVariant none;
+    QTest::newRow("text") << QStringLiteral("'北京 '") << none;
+    QTest::newRow("empty text") << QStringLiteral("''") << none;
+    QTest::newRow("null") << QStringLiteral("NULL") << none;
+    QTest::newRow("integer") << QStringLiteral("-42") << none;
+    QTest::newRow("large integer") << QStringLiteral("9007199254740993") << none;
+    QTest::newRow("real") << QStringLiteral("0.1 + 0.2") << none;
+    QTest::newRow("third") << QStringLiteral("1.0 / 3") << none;
+    QTest::newRow("negative zero") << QStringLiteral("-0.0") << none;
+    QTest::newRow("tiny real") << QStringLiteral("1e-300") << none;
+    QTest::newRow("blob") << QStringLiteral("x'00ff41'") << none;
+    QTest::newRow("count") << QStringLiteral("(SELECT count(*) FROM probe)") << none;
+    QTest::newRow("bound text") << QStringLiteral("?") << QVariant(QStringLiteral("it's ? 北京"));
+    QTest::newRow("bound null text") << QStringLiteral("?") << QVariant(QString());
+    QTest::newRow("bound empty text") << QStringLiteral("?") << QVariant(QStringLiteral(""));
+    QTest::newRow("bound int") << QStringLiteral("?") << QVariant(-7);
+    QTest::newRow("bound null int") << QStringLiteral("?") << QVariant(QMetaType::fromType<int>());
+    QTest::newRow("bound large integer") << QStringLiteral("?") << QVariant(qint64(9007199254740993));
+    QTest::newRow("bound double") << QStringLiteral("?") << QVariant(2.675);
+    QTest::newRow("bound boolean") << QStringLiteral("?") << QVariant(true);
+    QTest::newRow("bound unsigned") << QStringLiteral("?") << QVariant(4000000000u);
+}
+
+// Rows read straight from SQLite must be the values the driver gives, type and all, from values bound
+// as the driver binds them: lists compare and show them as they are.
+void TstDb::sqliteRowsReadAndBindAsTheDriver()
+{
+    if (m_set->backend() != Backend::SQLite)
+        QSKIP("SQLite's own reader");
+    QFETCH(QString, value);
+    QFETCH(QVariant, bound);
+    const QString select = QStringLiteral("SELECT %1, typeof(%1)").arg(value);
+    const QVariantList values = bound.isValid() ? QVariantList{bound, bound} : QVariantList{};
+    Db db(m_set->connString());
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, select);
+    bindValues(q, values);
+    execOrThrow(q);
+    QVERIFY(q.next());
+    const QVariant expected = q.value(0);
+    const QString storedAs = q.value(1).toString();
+    q.finish();
+
+    QVERIFY(SqliteRows::canBind(values));
+    SqliteRows rows(db, select, values);
+    QCOMPARE(rows.fieldCount(), 2);
+    QVERIFY(rows.next());
+    const QVariant got = rows.value(0);
+    QCOMPARE(got.typeId(), expected.typeId());
+    QCOMPARE(got.isNull(), expected.isNull());
+    QCOMPARE(got, expected);
+    QCOMPARE(got.toString(), expected.toString());
+    QCOMPARE(rows.value(1).toString(), storedAs);
+    QVERIFY(!rows.next());
+    QVERIFY(!rows.next());
+}
+
+void TstDb::sqliteRowsFailWhereTheyStand()
+{
+    if (m_set->backend() != Backend::SQLite)
+        QSKIP("SQLite's own reader");
+    Db db(m_set->connString());
+    QVERIFY_THROWS_EXCEPTION(DbError, SqliteRows(db, QStringLiteral("SELECT nosuch FROM probe"), {}));
+    QVERIFY_THROWS_EXCEPTION(DbError, SqliteRows(db, QStringLiteral("SELECT ?"), {QStringLiteral("a") + QChar(0)}));
+    QVERIFY(!SqliteRows::canBind({QDate(2026, 3, 1)}));
+    {
+        // abs() of the smallest integer overflows: the third row fails after the two before it.
+        SqliteRows rows(db,
+                        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5) "
+                                       "SELECT abs(-9223372036854775807 - (i >= ?)) FROM n"),
+                        {3});
+        QVERIFY(rows.next());
+        QVERIFY(rows.next());
+        QVERIFY_THROWS_EXCEPTION(DbError, rows.next());
+        QVERIFY(!rows.next());
+    }
+    // The connection serves the next statement.
+    m_set->exec(QStringLiteral("INSERT INTO probe (id, name) VALUES (?, ?)"), {1, QStringLiteral("after")});
+    QCOMPARE(db.scalar(QStringLiteral("SELECT name FROM probe")).toString(), QStringLiteral("after"));
 }
 
 QTEST_GUILESS_MAIN(TstDb)
