@@ -13,6 +13,8 @@ namespace query {
 
 namespace {
 
+const QString kListCursor = QStringLiteral("list_rows");
+
 QString lookupSql(SearchFieldKind kind)
 {
     switch (kind) {
@@ -100,10 +102,10 @@ ListQueryReader::ListQueryReader(const QString &connString, const BoundSql &sql,
     }
     if (m_conn.backend() == Backend::PostgreSQL) {
         m_read.emplace(m_conn);
-        m_cursor = declareCursor(m_conn, QStringLiteral("list_rows"), sql.text, sql.values);
+        m_cursor = declareCursor(m_conn, kListCursor, sql.text, sql.values);
     }
     if (m_cursor) {
-        m_rows = CursorRows::open(m_conn, QStringLiteral("list_rows"));
+        m_rows = CursorRows::open(m_conn, kListCursor);
         if (m_rows) {
             m_fields = m_rows->fieldCount();
             m_above.resize(m_fields);
@@ -121,9 +123,9 @@ ListQueryReader::ListQueryReader(const QString &connString, const BoundSql &sql,
 
 void ListQueryReader::fetch()
 {
-    m_batch = m_batch == 0 ? kFirstCursorFetch : qMin(m_batch * 4, kLargestCursorFetch);
+    const QString sql = nextCursorFetch(kListCursor, m_batch, &m_batch);
     m_batchRows = 0;
-    if (!m_query.exec(QStringLiteral("FETCH FORWARD %1 FROM list_rows").arg(m_batch))) {
+    if (!m_query.exec(sql)) {
         const QSqlError e = m_query.lastError();
         throw DbError(e.databaseText().trimmed().isEmpty() ? e.text().trimmed() : e.databaseText().trimmed(),
                       e.nativeErrorCode());

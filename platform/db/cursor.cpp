@@ -195,11 +195,17 @@ CursorRows::~CursorRows()
                 PQclear(r);
 }
 
+QString nextCursorFetch(const QString &cursor, int last, int *size)
+{
+    *size = last == 0 ? kFirstCursorFetch : qMin(last * 4, kLargestCursorFetch);
+    return QStringLiteral("FETCH FORWARD %1 FROM %2").arg(*size).arg(cursor);
+}
+
 void CursorRows::send()
 {
     PGconn *pg = pgConnection(m_db.database());
-    const int size = m_asked == 0 ? kFirstCursorFetch : qMin(m_asked * 4, kLargestCursorFetch);
-    const QByteArray sql = "FETCH FORWARD " + QByteArray::number(size) + " FROM " + m_cursor;
+    int size = 0;
+    const QByteArray sql = nextCursorFetch(QString::fromUtf8(m_cursor), m_asked, &size).toUtf8();
     if (!PQsendQuery(pg, sql.constData()))
         throw resultError(pg, nullptr);
     m_sent = size;

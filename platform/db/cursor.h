@@ -16,6 +16,10 @@ struct pg_result;
 inline constexpr int kFirstCursorFetch = 256;
 inline constexpr int kLargestCursorFetch = 16384;
 
+// The statement that fetches a cursor's next batch after one that asked for `last` rows (0 before the
+// first): the batches grow from the first to the largest. Its size goes to `size`.
+QString nextCursorFetch(const QString &cursor, int last, int *size);
+
 // PostgreSQL: opens the cursor `name` over a SELECT in the open transaction, its values sent apart
 // from the text as the statement's parameters (the driver's own PREPARE cannot hold a DECLARE), so
 // that the rows can be fetched in batches. False, with nothing done, for a value of a type it does not
