@@ -27,8 +27,8 @@ QStringList searchLookupEntries(const QString &connString, SearchFieldKind kind,
 BoundSql listQuerySql(const QString &select, const SearchCondition &where, bool periodFilter, int year, int period,
                       const SearchOrder &order, const QString &lastKey = {});
 
-// A list query read row by row, straight from the driver: a long list is never held twice. Runs the
-// query when made; throws DbError.
+// A list query read row by row, straight from the driver (on SQLite from the engine itself): a long
+// list is never held twice. Runs the query when made; throws DbError.
 class ListQueryReader {
 public:
     // trimTexts: text() gives texts without their surrounding spaces.

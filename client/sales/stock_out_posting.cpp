@@ -153,11 +153,12 @@ StockOutPostingResult StockOutPoster::post(const StockOutPosting &posting)
         if (!posting.closeOrderLines.contains(line.prdCode))
             continue;
         if (!orderLooked) {
-            const QVariant id =
-                m_db.scalar(QStringLiteral("SELECT id FROM Sale_SaleOrderFile WHERE Orderid = ? ORDER BY id LIMIT 1"),
-                            {note.saleCode});
-            if (!id.isNull())
-                orderId = intValue(id);
+            forEachRow(m_db.prepared(
+                           QStringLiteral("SELECT id FROM Sale_SaleOrderFile WHERE Orderid = ? ORDER BY id LIMIT 1")),
+                       {note.saleCode}, [&](const QSqlQuery &q) {
+                           if (!q.value(0).isNull())
+                               orderId = intValue(q.value(0));
+                       });
             orderLooked = true;
         }
         if (!orderId)
@@ -184,22 +185,20 @@ namespace {
 StockOutReview reviewOn(Db &db, qint64 noteId, qint64 warehouseId)
 {
     StockOutReview review;
-    QSqlQuery state = db.query();
-    prepareOrThrow(state, kNoteStateSql);
-    const NoteState note = noteState(state, noteId);
+    // Prepared once per connection, as the posting's own statements: the form reviews every note.
+    const NoteState note = noteState(db.prepared(kNoteStateSql), noteId);
     if (!note.open) {
         review.result = {PostStockOut::VoidOrPosted, -1};
         return review;
     }
     review.saleCode = note.saleCode;
     // Every line with its stock and goods rows in one statement.
-    forEachRow(db,
-               QStringLiteral("SELECT d.PrdCode, COALESCE(p.PrdName, ''), d.qty, s.Invid, s.Qty, g.cstmid, "
-                              "g.qty FROM Inv_OutDetail d "
-                              "LEFT JOIN B_PrdFile p ON p.PrdCode = d.PrdCode "
-                              "LEFT JOIN Inv_Status_QTY s ON s.Invid = ? AND s.PrdCode = d.PrdCode "
-                              "LEFT JOIN cstm_prd_qty_status g ON g.cstmid = ? AND g.prdcode = d.PrdCode "
-                              "WHERE d.ID = ? ORDER BY d.lineid"),
+    forEachRow(db.prepared(QStringLiteral("SELECT d.PrdCode, COALESCE(p.PrdName, ''), d.qty, s.Invid, s.Qty, g.cstmid, "
+                                          "g.qty FROM Inv_OutDetail d "
+                                          "LEFT JOIN B_PrdFile p ON p.PrdCode = d.PrdCode "
+                                          "LEFT JOIN Inv_Status_QTY s ON s.Invid = ? AND s.PrdCode = d.PrdCode "
+                                          "LEFT JOIN cstm_prd_qty_status g ON g.cstmid = ? AND g.prdcode = d.PrdCode "
+                                          "WHERE d.ID = ? ORDER BY d.lineid")),
                {warehouseId, note.cstmId, noteId}, [&](const QSqlQuery &q) {
                    const StockOutNoteLine line{textValue(q.value(0)).trimmed(), textValue(q.value(1)),
                                                doubleValue(q.value(2))};
