@@ -53,6 +53,13 @@ bool sameValue(const QVariant &value, const QVariant &above)
     return value.isNull() == above.isNull() && value == above;
 }
 
+// Copies the bytes into the kept array, whose room the last ones leave serves.
+void keepBytes(QByteArray &kept, QByteArrayView bytes)
+{
+    kept.resize(bytes.size());
+    std::memcpy(kept.data(), bytes.data(), size_t(bytes.size()));
+}
+
 } // namespace
 
 QStringList searchLookupEntries(const QString &connString, SearchFieldKind kind, const QString &typed)
@@ -162,6 +169,8 @@ const QString &ListQueryReader::text(int i)
 {
     if (m_lite)
         return sqliteText(i);
+    if (m_rows)
+        return cursorText(i);
     Above &above = m_above[size_t(i)];
     QVariant v = value(i);
     if (!sameValue(v, above.value)) {
@@ -177,8 +186,8 @@ const QString &ListQueryReader::sqliteText(int i)
     Above &above = m_above[size_t(i)];
     using Stored = SqliteRows::Stored;
     const Stored type = m_lite->type(i);
-    const bool sameType = type == above.type;
-    above.type = type;
+    const bool sameType = int(type) == above.kind;
+    above.kind = int(type);
     switch (type) {
     case Stored::Null:
         if (!sameType)
@@ -203,13 +212,27 @@ const QString &ListQueryReader::sqliteText(int i)
         const QByteArrayView stored = m_lite->bytes(i);
         if (sameType && stored == above.bytes)
             break;
-        above.bytes.resize(stored.size()); // the room of the last one serves
-        std::memcpy(above.bytes.data(), stored.data(), size_t(stored.size()));
+        keepBytes(above.bytes, stored);
         // A blob is read as a text, as its value would be.
         const QString text = type == Stored::Text ? m_lite->text(i) : QString::fromUtf8(above.bytes);
         above.text = m_trim ? text.trimmed() : text;
     }
     }
+    return above.text;
+}
+
+// A field's type is the column's on PostgreSQL: equal values are sent as equal texts, and values sent
+// alike give the same text in the list.
+const QString &ListQueryReader::cursorText(int i)
+{
+    Above &above = m_above[size_t(i)];
+    const int kind = m_rows->isNull(i) ? 0 : 1;
+    const QByteArrayView sent = kind == 0 ? QByteArrayView() : m_rows->sent(i);
+    if (kind == above.kind && sent == above.bytes)
+        return above.text;
+    above.kind = kind;
+    keepBytes(above.bytes, sent);
+    above.text = cellText(m_rows->value(i), m_trim);
     return above.text;
 }
 

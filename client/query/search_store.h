@@ -44,23 +44,26 @@ public:
     QVariant value(int i) const;
     // Field i of the current row as a list shows it: a number as plainNumber writes it, NULL as a null
     // text. A value equal to the one above it (same type, same value) gives the very text above, so a
-    // long list holds each such text once; on SQLite such a value is compared where it is stored,
-    // without being read out.
+    // long list holds each such text once. On SQLite such a value is compared where it is stored, on
+    // PostgreSQL as the server sent it, without being read out.
     const QString &text(int i);
 
 private:
     // The last value of a field and its text.
     struct Above {
-        std::optional<SqliteRows::Stored> type; // on SQLite
+        // How the value is stored (SQLite's class) or sent (PostgreSQL's cursor: NULL or not); -1 before
+        // the first row.
+        int kind = -1;
         qint64 integer = 0;
         double real = 0;
-        QByteArray bytes;
-        QVariant value; // the other backends
+        QByteArray bytes; // a text as stored or sent
+        QVariant value;   // the driver's
         QString text;
     };
 
     void fetch();
     const QString &sqliteText(int i);
+    const QString &cursorText(int i);
 
     Db m_conn;
     // PostgreSQL: the rows come through a cursor in batches; the driver would read them all first.

@@ -242,6 +242,16 @@ bool CursorRows::next()
     return m_rows > 0;
 }
 
+bool CursorRows::isNull(int i) const
+{
+    return PQgetisnull(m_batch, m_row, i);
+}
+
+QByteArrayView CursorRows::sent(int i) const
+{
+    return QByteArrayView(PQgetvalue(m_batch, m_row, i), PQgetlength(m_batch, m_row, i));
+}
+
 QVariant CursorRows::value(int i) const
 {
     const int type = m_types[size_t(i)];

@@ -2,6 +2,7 @@
 
 #include "platform/db/db.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -43,6 +44,9 @@ public:
     // To the next row; false after the last. Throws DbError.
     bool next();
     QVariant value(int i) const;
+    // Field i of the current row as the server sent it: NULL, or its text (valid until the next row).
+    bool isNull(int i) const;
+    QByteArrayView sent(int i) const;
 
 private:
     CursorRows(Db &db, const QString &cursor, std::vector<int> types);

@@ -594,45 +594,35 @@ void TstSearchStore::listTextsShareTheTextAbove_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("trim");
     QTest::addColumn<QString>("text"); // the second row's text; null for NULL
-    QTest::addColumn<bool>("shared");  // the very characters of the row above's text
+    QTest::addColumn<int>("shared");   // the very characters of the row above's text: 1, 0, or -1 for either
     QTest::addColumn<bool>("oneType"); // both rows of one type, as PostgreSQL needs
     const QString null;
-    QTest::newRow("same text") << "'北京'"
-                               << "'北京'" << false << "北京" << true << true;
-    QTest::newRow("other text") << "'北京'"
-                                << "'上海'" << false << "上海" << false << true;
-    QTest::newRow("longer text") << "'ab'"
-                                 << "'abc'" << false << "abc" << false << true;
-    QTest::newRow("spaces kept") << "' a '"
-                                 << "' a '" << false << " a " << true << true;
-    QTest::newRow("spaces trimmed") << "' a '"
-                                    << "' a '" << true << "a" << true << true;
-    QTest::newRow("other spaces, one trimmed text") << "'a '"
-                                                    << "' a'" << true << "a" << false << true;
-    QTest::newRow("null after text") << "'a'"
-                                     << "NULL" << false << null << false << true;
-    QTest::newRow("null after null") << "NULL"
-                                     << "NULL" << false << null << true << true;
-    QTest::newRow("empty after null") << "NULL"
-                                      << "''" << false << "" << false << true;
-    QTest::newRow("same integer") << "12"
-                                  << "12" << false << "12" << true << true;
-    QTest::newRow("other integer") << "12"
-                                   << "-13" << false << "-13" << false << true;
-    QTest::newRow("large integer") << "1"
-                                   << "9007199254740993" << false << "9007199254740993" << false << true;
-    QTest::newRow("same real") << "2.5"
-                               << "2.5" << false << "2.5" << true << true;
-    QTest::newRow("other real") << "2.5"
-                                << "0.25" << false << "0.25" << false << true;
-    QTest::newRow("negative zero after zero") << "0.0"
-                                              << "-0.0" << false << "0" << true << true;
-    QTest::newRow("integer after text") << "'7'"
-                                        << "7" << false << "7" << false << false;
-    QTest::newRow("real after integer") << "7"
-                                        << "7.0" << false << "7" << false << false;
-    QTest::newRow("blob after text") << "'ab'"
-                                     << "x'6162'" << false << "ab" << false << false;
+    const auto row = [](const char *name, const char *above, const char *value, bool trim, const QString &text,
+                        int shared, bool oneType) {
+        QTest::newRow(name) << QString::fromUtf8(above) << QString::fromUtf8(value) << trim << text << shared
+                            << oneType;
+    };
+    row("same text", "'北京'", "'北京'", false, "北京", 1, true);
+    row("other text", "'北京'", "'上海'", false, "上海", 0, true);
+    row("longer text", "'ab'", "'abc'", false, "abc", 0, true);
+    row("spaces kept", "' a '", "' a '", false, " a ", 1, true);
+    row("spaces trimmed", "' a '", "' a '", true, "a", 1, true);
+    row("other spaces, one trimmed text", "'a '", "' a'", true, "a", 0, true);
+    row("null after text", "'a'", "NULL", false, null, 0, true);
+    row("null after null", "NULL", "NULL", false, null, 1, true);
+    row("empty after null", "NULL", "''", false, "", 0, true);
+    row("same integer", "12", "12", false, "12", 1, true);
+    row("other integer", "12", "-13", false, "-13", 0, true);
+    row("large integer", "1", "9007199254740993", false, "9007199254740993", 0, true);
+    row("same real", "2.5", "2.5", false, "2.5", 1, true);
+    row("other real", "2.5", "0.25", false, "0.25", 0, true);
+    row("negative zero after zero", "0.0", "-0.0", false, "0", 1, true);
+    // Equal values that one backend stores or sends apart: the text is the same either way.
+    row("double zeros", "CAST(0 AS DOUBLE PRECISION)", "CAST(-0.0 AS DOUBLE PRECISION)", false, "0", -1, true);
+    row("numeric scales", "CAST(2.50 AS NUMERIC)", "CAST(2.5 AS NUMERIC)", false, "2.5", -1, true);
+    row("integer after text", "'7'", "7", false, "7", 0, false);
+    row("real after integer", "7", "7.0", false, "7", 0, false);
+    row("blob after text", "'ab'", "x'6162'", false, "ab", 0, false);
 }
 
 // A list's texts: each value as the list shows it, and the text of the row above where the value is
@@ -643,7 +633,7 @@ void TstSearchStore::listTextsShareTheTextAbove()
     QFETCH(QString, value);
     QFETCH(bool, trim);
     QFETCH(QString, text);
-    QFETCH(bool, shared);
+    QFETCH(int, shared);
     QFETCH(bool, oneType);
     if (!oneType && m_set->backend() != Backend::SQLite)
         QSKIP("a column of two types is SQLite's");
@@ -659,8 +649,8 @@ void TstSearchStore::listTextsShareTheTextAbove()
     const QString &second = list.text(0);
     QCOMPARE(second, text);
     QCOMPARE(second.isNull(), text.isNull());
-    if (!text.isEmpty())
-        QCOMPARE(second.constData() == first.constData(), shared);
+    if (!text.isEmpty() && shared >= 0)
+        QCOMPARE(second.constData() == first.constData(), shared == 1);
     QCOMPARE(list.text(1), QStringLiteral("2"));
     QVERIFY(!list.next());
 }
