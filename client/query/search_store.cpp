@@ -57,7 +57,8 @@ bool sameValue(const QVariant &value, const QVariant &above)
 void keepBytes(QByteArray &kept, QByteArrayView bytes)
 {
     kept.resize(bytes.size());
-    std::memcpy(kept.data(), bytes.data(), size_t(bytes.size()));
+    if (!bytes.isEmpty()) // a NULL's view has no data to copy from
+        std::memcpy(kept.data(), bytes.data(), size_t(bytes.size()));
 }
 
 } // namespace
