@@ -41,12 +41,21 @@ SqliteRows::SqliteRows(Db &db, const QString &select, const QVariantList &values
     if (!m_db || !canBind(values))
         throw DbError(QStringLiteral("SqliteRows: not a SQLite connection, or a value it does not bind"));
     refuseNulTexts(values);
-    const int prepared =
-        sqlite3_prepare16_v2(m_db, select.utf16(), int(select.size() * sizeof(QChar)), &m_stmt, nullptr);
+    const void *tail = nullptr;
+    const int prepared = sqlite3_prepare16_v2(m_db, select.utf16(), int(select.size() * sizeof(QChar)), &m_stmt, &tail);
     if (prepared != SQLITE_OK) {
         const DbError e = error();
         sqlite3_finalize(m_stmt);
         throw e;
+    }
+    // One statement, as the driver takes: what follows it is refused, not dropped unseen; nothing but
+    // blanks or a comment is no statement.
+    const auto *rest = static_cast<const QChar *>(tail);
+    const qsizetype restSize = qsizetype(select.size()) - (rest - reinterpret_cast<const QChar *>(select.utf16()));
+    if (!m_stmt || !QStringView(rest, restSize).trimmed().isEmpty()) {
+        sqlite3_finalize(m_stmt);
+        throw DbError(m_stmt ? QStringLiteral("Unable to execute multiple statements at a time")
+                             : QStringLiteral("No statement to run"));
     }
     for (qsizetype i = 0; i < values.size(); ++i)
         if (const int rc = bindAsTheDriver(m_stmt, int(i) + 1, values.at(i)); rc != SQLITE_OK) {

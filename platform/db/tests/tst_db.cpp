@@ -760,6 +760,9 @@ void TstDb::sqliteRowsFailWhereTheyStand()
         QSKIP("SQLite's own reader");
     Db db(m_set->connString());
     QVERIFY_THROWS_EXCEPTION(DbError, SqliteRows(db, QStringLiteral("SELECT nosuch FROM probe"), {}));
+    QVERIFY_THROWS_EXCEPTION(DbError, SqliteRows(db, QStringLiteral("SELECT 1; DELETE FROM probe"), {}));
+    QVERIFY_THROWS_EXCEPTION(DbError, SqliteRows(db, QStringLiteral("  "), {}));
+    SqliteRows closed(db, QStringLiteral("SELECT 1 ; "), {}); // a closing semicolon is one statement
     QVERIFY_THROWS_EXCEPTION(DbError, SqliteRows(db, QStringLiteral("SELECT ?"), {QStringLiteral("a") + QChar(0)}));
     QVERIFY(!SqliteRows::canBind({QDate(2026, 3, 1)}));
     {
