@@ -88,9 +88,9 @@ void backupAccountSet(const QString &localConnString, qint64 id, const QString &
     const QString database = record->databasename.trimmed();
     serverOf(record->serverIP, record->userID, record->pwd)->backup(database, backupFilePath(folder, fileName));
     Db db(localConnString);
-    db.exec(QStringLiteral("INSERT INTO databasebackup (accdata, databasename, datebasebak, cdate, path) "
-                           "VALUES (?, ?, ?, ?, ?)"),
-            {accname, database, fileName, storedDateTime(), folder});
+    db.exec(QStringLiteral("INSERT INTO databasebackup (accdata, databasename, datebasebak, cdate, path, setid) "
+                           "VALUES (?, ?, ?, ?, ?, ?)"),
+            {accname, database, fileName, storedDateTime(), folder, id});
 }
 
 BackupLog readBackupLog(const QString &localConnString)

@@ -26,14 +26,19 @@ const QString kStoreName = QStringLiteral("tempdata");
 
 QList<SchemaStep> storeSteps()
 {
-    QFile f(QStringLiteral(":/accountadmin/sql/01-tempdata.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("缺少数据库脚本：%1").arg(f.fileName()));
-    SchemaStep step;
-    step.version = 1;
-    step.name = QStringLiteral("tempdata/01-tempdata.sql");
-    step.sql = QString::fromUtf8(f.readAll());
-    return {step};
+    const QStringList scripts{QStringLiteral("01-tempdata.sql"), QStringLiteral("02-backup-registration.sql")};
+    QList<SchemaStep> steps;
+    for (const QString &script : scripts) {
+        QFile f(QStringLiteral(":/accountadmin/sql/") + script);
+        if (!f.open(QIODevice::ReadOnly))
+            throw DbError(QStringLiteral("缺少数据库脚本：%1").arg(f.fileName()));
+        SchemaStep step;
+        step.version = int(steps.size()) + 1;
+        step.name = QStringLiteral("tempdata/") + script;
+        step.sql = QString::fromUtf8(f.readAll());
+        steps.append(step);
+    }
+    return steps;
 }
 
 // The first start builds the store under a name of its own and gives it its name when complete, so

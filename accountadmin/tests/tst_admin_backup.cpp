@@ -343,22 +343,22 @@ void TstAdminBackup::restoreListOfOneNameWithTwoDatabases()
     const AccountSetRow second{registerAccountSet(LocalConnString, r), r.accname, r.databasename};
     r.accname = QStringLiteral("别的");
     r.databasename = QStringLiteral("third");
-    registerAccountSet(LocalConnString, r);
+    const qint64 third = registerAccountSet(LocalConnString, r);
     {
         Db db(LocalConnString);
         const QString insert = QStringLiteral("INSERT INTO databasebackup (accdata, databasename, datebasebak, cdate, "
-                                              "path) VALUES (?, ?, ?, ?, ?)");
+                                              "path, setid) VALUES (?, ?, ?, ?, ?, ?)");
         db.exec(insert, {QStringLiteral("同名"), QStringLiteral("first"), QStringLiteral("f.bak"),
-                         QStringLiteral("2025-01-01 10:00:00"), QStringLiteral("/bak/ ")});
+                         QStringLiteral("2025-01-01 10:00:00"), QStringLiteral("/bak/ "), first.id});
         db.exec(insert, {QStringLiteral("同名"), QStringLiteral("second"), QStringLiteral("s.bak"),
-                         QStringLiteral("2025-01-02 10:00:00"), QStringLiteral("/bak")});
+                         QStringLiteral("2025-01-02 10:00:00"), QStringLiteral("/bak"), second.id});
         db.exec(insert, {QStringLiteral("别的"), QStringLiteral("third"), QStringLiteral("t.bak"),
-                         QStringLiteral("2025-01-03 10:00:00"), QStringLiteral("/bak")});
+                         QStringLiteral("2025-01-03 10:00:00"), QStringLiteral("/bak"), third});
         db.exec(insert, {QStringLiteral("同名"), QStringLiteral("first"), QStringLiteral("f2.bak"),
-                         QStringLiteral("2025-01-04 10:00:00"), QStringLiteral("/bak")});
-        // A backup logged for a database no longer registered under the name lists nowhere.
+                         QStringLiteral("2025-01-04 10:00:00"), QStringLiteral("/bak"), first.id});
+        // A backup of a registration that is gone lists nowhere.
         db.exec(insert, {QStringLiteral("同名"), QStringLiteral("gone"), QStringLiteral("g.bak"),
-                         QStringLiteral("2025-01-05 10:00:00"), QStringLiteral("/bak")});
+                         QStringLiteral("2025-01-05 10:00:00"), QStringLiteral("/bak"), third + 100});
     }
     FrmResDB form;
     form.Loaddbinfor(first);

@@ -1,8 +1,11 @@
+#include "accountadmin/backup_store.h"
 #include "accountadmin/local_store.h"
 #include "platform/db/connstring.h"
 #include "platform/db/db.h"
 #include "platform/db/passwordhash.h"
+#include "schema/schema.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -24,7 +27,8 @@ private slots:
     void hostileTextsAreStoredVerbatim();
     void listIsNewestFirst();
     void removalTakesOnlyItsOwnRow();
-    void backupViewJoinsOnNameAndDatabase();
+    void backupsBelongToTheirRegistration();
+    void olderStoreTiesItsBackupsOnce();
 
 private:
     QVariant scalar(const QString &sql, const QVariantList &values = {})
@@ -175,25 +179,75 @@ void TstAdminStore::removalTakesOnlyItsOwnRow()
     QVERIFY(accountSetById(LocalConnString, second));
 }
 
-void TstAdminStore::backupViewJoinsOnNameAndDatabase()
+void TstAdminStore::backupsBelongToTheirRegistration()
 {
-    registerSet(QStringLiteral("acc"), QStringLiteral("d1"), {});
-    registerSet(QStringLiteral("acc"), QStringLiteral("d2"), {});
-    Db db(LocalConnString);
-    db.exec(QStringLiteral("INSERT INTO databasebackup (accdata, databasename, datebasebak, cdate, path) "
-                           "VALUES (?, ?, ?, ?, ?)"),
-            {QStringLiteral("acc"), QStringLiteral("d2"), QStringLiteral("d2_250301090000.bak"),
-             QStringLiteral("2025-03-01 09:00:00"), QStringLiteral("/tmp/bak")});
-    // One row per logged backup, with the set of the same name and database; the file under both names.
-    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM ACCDATA_DATABASE")).toInt(), 1);
-    QCOMPARE(db.scalar(QStringLiteral("SELECT databasename FROM ACCDATA_DATABASE WHERE databasebak = ?"),
-                       {QStringLiteral("d2_250301090000.bak")})
-                 .toString(),
-             QStringLiteral("d2"));
-    QCOMPARE(db.scalar(QStringLiteral("SELECT datebasebak || '|' || bpath FROM ACCDATA_DATABASE WHERE ACCDATA = ?"),
-                       {QStringLiteral("acc")})
-                 .toString(),
-             QStringLiteral("d2_250301090000.bak|/tmp/bak"));
+    // One name and one database name on two servers: two sets, each with its own backups.
+    const qint64 here = registerSet(QStringLiteral("acc"), QStringLiteral("d1"), {});
+    AccountSetRecord r;
+    r.accname = QStringLiteral("acc");
+    r.serverIP = QStringLiteral("db.example:5433");
+    r.userID = QStringLiteral("admin");
+    r.databasename = QStringLiteral("d1");
+    const qint64 there = registerAccountSet(LocalConnString, r);
+    {
+        Db db(LocalConnString);
+        const QString insert = QStringLiteral("INSERT INTO databasebackup (accdata, databasename, datebasebak, cdate, "
+                                              "path, setid) VALUES (?, ?, ?, ?, ?, ?)");
+        db.exec(insert, {QStringLiteral("acc"), QStringLiteral("d1"), QStringLiteral("here.bak"),
+                         QStringLiteral("2025-03-01 09:00:00"), QStringLiteral("/tmp/bak"), here});
+        db.exec(insert, {QStringLiteral("acc"), QStringLiteral("d1"), QStringLiteral("there.bak"),
+                         QStringLiteral("2025-03-02 09:00:00"), QStringLiteral("/tmp/bak"), there});
+    }
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM ACCDATA_DATABASE")).toInt(), 2);
+    const QList<LoggedBackup> ofHere = backupsOf(LocalConnString, here);
+    QCOMPARE(ofHere.size(), 1);
+    QCOMPARE(ofHere[0].datebasebak, QStringLiteral("here.bak"));
+    QCOMPARE(ofHere[0].serverIP, QStringLiteral("(local)"));
+    const QList<LoggedBackup> ofThere = backupsOf(LocalConnString, there);
+    QCOMPARE(ofThere.size(), 1);
+    QCOMPARE(ofThere[0].datebasebak, QStringLiteral("there.bak"));
+    QCOMPARE(ofThere[0].serverIP, QStringLiteral("db.example:5433"));
+    // The import finds a file with the server it was made on.
+    QCOMPARE(backupByFileName(LocalConnString, QStringLiteral("there.bak"))->serverIP,
+             QStringLiteral("db.example:5433"));
+    QCOMPARE(backupByFileName(LocalConnString, QStringLiteral("here.bak"))->bpath, QStringLiteral("/tmp/bak"));
+}
+
+// A store from before backups were tied to registrations: each logged backup goes to the one
+// registration its names find; one that two registrations share is listed for neither.
+void TstAdminStore::olderStoreTiesItsBackupsOnce()
+{
+    Db::closeIdleConnections(*parseConnString(LocalConnString));
+    QFile::remove(localStoreFile());
+    {
+        QFile script(QStringLiteral(":/accountadmin/sql/01-tempdata.sql"));
+        QVERIFY(script.open(QIODevice::ReadOnly));
+        SchemaStep first;
+        first.version = 1;
+        first.name = QStringLiteral("tempdata/01-tempdata.sql");
+        first.sql = QString::fromUtf8(script.readAll());
+        Db db(*parseConnString(LocalConnString), Db::Open::CreateIfMissing);
+        applySteps(db, {first});
+    }
+    const qint64 only = registerSet(QStringLiteral("one"), QStringLiteral("d1"), {});
+    const qint64 twinA = registerSet(QStringLiteral("twin"), QStringLiteral("d2"), {});
+    const qint64 twinB = registerSet(QStringLiteral("twin"), QStringLiteral("d2"), {});
+    {
+        Db db(LocalConnString);
+        const QString insert = QStringLiteral(
+            "INSERT INTO databasebackup (accdata, databasename, datebasebak, cdate, path) VALUES (?, ?, ?, ?, ?)");
+        db.exec(insert, {QStringLiteral("one"), QStringLiteral("d1"), QStringLiteral("one.bak"),
+                         QStringLiteral("2025-03-01 09:00:00"), QStringLiteral("/tmp/bak")});
+        db.exec(insert, {QStringLiteral("twin"), QStringLiteral("d2"), QStringLiteral("twin.bak"),
+                         QStringLiteral("2025-03-02 09:00:00"), QStringLiteral("/tmp/bak")});
+    }
+    prepareLocalStore(LocalConnString);
+    prepareLocalStore(LocalConnString);
+    QCOMPARE(backupsOf(LocalConnString, only).size(), 1);
+    QCOMPARE(backupsOf(LocalConnString, twinA).size(), 0);
+    QCOMPARE(backupsOf(LocalConnString, twinB).size(), 0);
+    QVERIFY(!backupByFileName(LocalConnString, QStringLiteral("twin.bak")));
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM databasebackup")).toInt(), 2);
 }
 
 QTEST_MAIN(TstAdminStore)
