@@ -30,7 +30,8 @@ public:
     virtual void restore(const QString &database, const QString &file) = 0;
     // A new set from a backup file; refuses a name that exists.
     virtual void importAs(const QString &file, const QString &database) = 0;
-    // The set's ConnString for the program's own work in it, with the registered login.
+    // The set's ConnString for the program's own work in it: on PostgreSQL the client's login, which
+    // owns the set, never the login that administers the server.
     virtual QString connString(const QString &database) const = 0;
 };
 

@@ -44,7 +44,21 @@ public:
     QString connString(const QString &database) const override;
 
 private:
+    struct Login {
+        QString name;
+        QString password;
+    };
+
     ConnInfo info(const QString &database) const;
+    // The set on the client's login, which owns every set on the server.
+    ConnInfo ownerInfo(const QString &database) const;
+    void closeOwnConnections(const QString &database) const;
+    // A login for one restore: no right on the server, a password only this program knows.
+    Login createRestoreLogin();
+    // Gives the restored database and everything in it to the client's login; refuses (DbError) a
+    // database whose own settings or rights the restore changed.
+    void handOver(const QString &database, const QString &restorer);
+    void dropRestoreLogin(const QString &restorer);
     void restoreInto(const QString &file, const QString &database, bool resetClientLogin);
     // The client's login: made when missing; an existing one is brought back to an ordinary login
     // with its set password only when resetExisting says so.

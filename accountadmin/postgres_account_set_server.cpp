@@ -29,11 +29,29 @@ QString toolPath(const QString &tool)
     return path;
 }
 
-// A name of this program's own for a database that lives only during one operation.
-QString workDatabaseName(const char *purpose)
+// A name of this program's own for a database or role that lives only during one operation.
+QString workName(const char *purpose)
 {
     return QStringLiteral("tradivo_%1_%2")
         .arg(QLatin1String(purpose), QUuid::createUuid().toString(QUuid::Id128).left(16));
+}
+
+// Waits until no session of the role is left, ending those there are.
+void endSessionsOf(Db &admin, const QString &role)
+{
+    for (int tries = 0;; ++tries) {
+        const qint64 left =
+            admin
+                .scalar(
+                    QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE usename = ?"),
+                    {role})
+                .toLongLong();
+        if (left == 0)
+            return;
+        if (tries == 50)
+            throw DbError(QStringLiteral("无法结束登录的会话：%1").arg(role));
+        QThread::msleep(100);
+    }
 }
 
 } // namespace
@@ -46,9 +64,23 @@ ConnInfo PostgresAccountSetServer::info(const QString &database) const
     return i;
 }
 
+ConnInfo PostgresAccountSetServer::ownerInfo(const QString &database) const
+{
+    ConnInfo i = info(database);
+    i.user = DbLogin();
+    i.password = DbPassword();
+    return i;
+}
+
 QString PostgresAccountSetServer::connString(const QString &database) const
 {
-    return buildConnString(info(database));
+    return buildConnString(ownerInfo(database));
+}
+
+void PostgresAccountSetServer::closeOwnConnections(const QString &database) const
+{
+    Db::closeIdleConnections(info(database));
+    Db::closeIdleConnections(ownerInfo(database));
 }
 
 bool PostgresAccountSetServer::exists(const QString &database)
@@ -111,7 +143,8 @@ void PostgresAccountSetServer::createFromTemplate(const QString &database)
         throw DbError(existingSetMessage());
     ensureClientLogin();
     AccountSetCreation how;
-    how.ownerRole = DbLogin();
+    how.ownerLogin = DbLogin();
+    how.ownerPassword = DbPassword();
     createAccountSet(info(database), how);
 }
 
@@ -119,7 +152,7 @@ void PostgresAccountSetServer::drop(const QString &database)
 {
     checkDatabaseName(database);
     // This program's own idle connections would count as someone using the set.
-    Db::closeIdleConnections(info(database));
+    closeOwnConnections(database);
     Db admin(info(QStringLiteral("postgres")));
     // Without FORCE: the server refuses while anyone is connected to the set.
     admin.exec(QStringLiteral("DROP DATABASE ") + quotedIdentifier(database));
@@ -161,15 +194,74 @@ void PostgresAccountSetServer::backup(const QString &database, const QString &fi
     checkDatabaseName(database);
     createOwnerOnlyFile(file);
     try {
+        // The dump reads inside the set: as its owner, never as the login that administers the server.
         runTool(QStringLiteral("pg_dump"),
-                serverArguments(m_server.user) + QStringList{QStringLiteral("--format=custom"),
-                                                             QStringLiteral("--file=") + file,
-                                                             QStringLiteral("--dbname=") + database},
-                m_server.password);
+                serverArguments(DbLogin()) + QStringList{QStringLiteral("--format=custom"),
+                                                         QStringLiteral("--file=") + file,
+                                                         QStringLiteral("--dbname=") + database},
+                DbPassword());
     } catch (...) {
         QFile::remove(file);
         throw;
     }
+}
+
+PostgresAccountSetServer::Login PostgresAccountSetServer::createRestoreLogin()
+{
+    Login login{workName("restore"),
+                QUuid::createUuid().toString(QUuid::Id128) + QUuid::createUuid().toString(QUuid::Id128)};
+    Db admin(info(QStringLiteral("postgres")));
+    // Role statements cannot bind their values: the server itself quotes them into the text. The
+    // login expires on its own should this program be stopped before it drops it.
+    admin.exec(admin
+                   .scalar(QStringLiteral("SELECT format('CREATE ROLE %I LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE "
+                                          "NOREPLICATION NOBYPASSRLS PASSWORD %L VALID UNTIL %L', "
+                                          "CAST(? AS TEXT), CAST(? AS TEXT), CAST(now() + interval '1 day' AS TEXT))"),
+                           {login.name, login.password})
+                   .toString());
+    return login;
+}
+
+void PostgresAccountSetServer::handOver(const QString &database, const QString &restorer)
+{
+    const QString client = DbLogin();
+    {
+        Db admin(info(QStringLiteral("postgres")));
+        endSessionsOf(admin, restorer);
+        // As the database's owner the archive could open it to others or change how it is reached:
+        // such a backup is no account set this program made.
+        const bool untouched =
+            !admin
+                 .scalar(QStringLiteral("SELECT 1 FROM pg_database d WHERE d.datname = ? AND d.datallowconn AND "
+                                        "NOT d.datistemplate AND d.datconnlimit = -1 AND NOT EXISTS "
+                                        "(SELECT 1 FROM aclexplode(d.datacl) a WHERE a.grantee <> d.datdba) AND "
+                                        "NOT EXISTS (SELECT 1 FROM pg_db_role_setting s WHERE s.setdatabase = d.oid)"),
+                         {database})
+                 .isNull();
+        if (!untouched)
+            throw DbError(QStringLiteral("备份文件改动了数据库本身的设置或权限，不能还原"));
+        admin.exec(QStringLiteral("ALTER DATABASE ") + quotedIdentifier(database) + QStringLiteral(" OWNER TO ") +
+                   quotedIdentifier(client));
+        // Lets the set's owner take over what the restore made, inside the set, below.
+        admin.exec(QStringLiteral("GRANT ") + quotedIdentifier(restorer) + QStringLiteral(" TO ") +
+                   quotedIdentifier(client));
+    }
+    {
+        Db owner(ownerInfo(database));
+        owner.exec(QStringLiteral("REASSIGN OWNED BY ") + quotedIdentifier(restorer) + QStringLiteral(" TO ") +
+                   quotedIdentifier(client));
+        owner.exec(QStringLiteral("DROP OWNED BY ") + quotedIdentifier(restorer));
+    }
+    Db::closeIdleConnections(ownerInfo(database));
+}
+
+void PostgresAccountSetServer::dropRestoreLogin(const QString &restorer)
+{
+    Db admin(info(QStringLiteral("postgres")));
+    endSessionsOf(admin, restorer);
+    // Refused while the role owns or may use anything left, in any database: an archive that
+    // reached outside its own.
+    admin.exec(QStringLiteral("DROP ROLE IF EXISTS ") + quotedIdentifier(restorer));
 }
 
 void PostgresAccountSetServer::restoreInto(const QString &file, const QString &database, bool resetClientLogin)
@@ -178,21 +270,43 @@ void PostgresAccountSetServer::restoreInto(const QString &file, const QString &d
         throw DbError(QStringLiteral("备份文件不存在：%1").arg(file));
     ensureClientRole(resetClientLogin);
     requireOrdinaryClientRole();
-    const QString role = DbLogin();
+    // A backup file is SQL that runs on the server, and so may be the schema step after it. Both run
+    // as a login made for this restore alone, which owns nothing but the new database: what the file
+    // holds can do no more than that. The set's owner takes the database over when it is complete.
+    const Login restorer = createRestoreLogin();
     AccountSetCreation how;
-    how.ownerRole = role;
-    how.fillBeforeSchema = [&](const ConnInfo &) {
-        // A backup file is SQL that runs on the server. It runs connected as the client's login, the
-        // new database's owner, so that it can do no more than that login may; the administering
-        // login, whose role a file could simply reset, never runs it. All of it in one transaction.
+    how.ownerLogin = restorer.name;
+    how.ownerPassword = restorer.password;
+    how.fillBeforeSchema = [&](const ConnInfo &owner) {
         runTool(QStringLiteral("pg_restore"),
-                serverArguments(role) +
+                serverArguments(owner.user) +
                     QStringList{QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
                                 QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
                                 QStringLiteral("--dbname=") + database, QFileInfo(file).absoluteFilePath()},
-                DbPassword());
+                owner.password);
     };
-    createAccountSet(info(database), how);
+    try {
+        createAccountSet(info(database), how);
+        try {
+            handOver(database, restorer.name);
+            dropRestoreLogin(restorer.name);
+        } catch (...) {
+            closeOwnConnections(database);
+            try {
+                dropAccountSet(info(database));
+            } catch (const DbError &) {
+                // The first failure says more.
+            }
+            throw;
+        }
+    } catch (...) {
+        try {
+            dropRestoreLogin(restorer.name);
+        } catch (const DbError &) {
+            // The first failure says more; the login expires on its own.
+        }
+        throw;
+    }
 }
 
 void PostgresAccountSetServer::importAs(const QString &file, const QString &database)
@@ -209,7 +323,7 @@ void PostgresAccountSetServer::restore(const QString &database, const QString &f
     checkDatabaseName(database);
     if (!exists(database))
         throw DbError(QStringLiteral("帐套数据库不存在：%1").arg(database));
-    Db::closeIdleConnections(info(database));
+    closeOwnConnections(database);
     auto inUse = [&] {
         Db admin(info(QStringLiteral("postgres")));
         return admin.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ?"), {database})
@@ -225,9 +339,9 @@ void PostgresAccountSetServer::restore(const QString &database, const QString &f
     }
 
     // The backup goes into a fresh database first; the set changes only when that is complete.
-    const QString fresh = workDatabaseName("restore");
+    const QString fresh = workName("restore");
     restoreInto(file, fresh, true);
-    const QString old = workDatabaseName("replaced");
+    const QString old = workName("replaced");
     try {
         Db admin(info(QStringLiteral("postgres")));
         Transaction tx(admin);

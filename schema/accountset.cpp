@@ -7,8 +7,6 @@
 #include <QFileInfo>
 #include <QUuid>
 
-#include <optional>
-
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -74,32 +72,37 @@ void createSqliteAccountSet(const ConnInfo &info, const QString &sourceFile)
 
 void createPostgresAccountSet(const ConnInfo &info, const AccountSetCreation &how)
 {
-    const QString &ownerRole = how.ownerRole;
+    const bool owned = !how.ownerLogin.isEmpty();
     {
         Db admin(maintenanceDatabase(info));
         QString sql = QStringLiteral("CREATE DATABASE ") + quotedIdentifier(info.catalog);
-        if (!ownerRole.isEmpty())
-            sql += QStringLiteral(" OWNER ") + quotedIdentifier(ownerRole);
+        if (owned)
+            sql += QStringLiteral(" OWNER ") + quotedIdentifier(how.ownerLogin);
         admin.exec(sql + QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0"));
     }
+    ConnInfo owner = info;
+    if (owned) {
+        owner.user = how.ownerLogin;
+        owner.password = how.ownerPassword;
+    }
     try {
-        if (!ownerRole.isEmpty()) {
+        if (owned) {
             Db admin(maintenanceDatabase(info));
             admin.exec(QStringLiteral("REVOKE CONNECT, TEMPORARY ON DATABASE ") + quotedIdentifier(info.catalog) +
                        QStringLiteral(" FROM PUBLIC"));
         }
         if (how.fillBeforeSchema)
-            how.fillBeforeSchema(info);
+            how.fillBeforeSchema(owner);
         {
-            Db db(info);
-            std::optional<RoleScope> role;
-            if (!ownerRole.isEmpty())
-                role.emplace(db, ownerRole);
+            // Objects in the set run their code with the rights of whoever reaches them: only its owner does.
+            Db db(owner);
             applySchema(db);
         }
         // The new set may be dropped or renamed next: none of this program's connections stays in it.
+        Db::closeIdleConnections(owner);
         Db::closeIdleConnections(info);
     } catch (...) {
+        Db::closeIdleConnections(owner);
         dropAccountSet(info);
         throw;
     }
@@ -112,21 +115,6 @@ QString quotedIdentifier(const QString &name)
     QString n = name;
     n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + n + QLatin1Char('"');
-}
-
-RoleScope::RoleScope(Db &db, const QString &role) : m_db(db)
-{
-    m_db.exec(QStringLiteral("SET ROLE ") + quotedIdentifier(role));
-    m_active = true;
-}
-
-RoleScope::~RoleScope()
-{
-    if (!m_active)
-        return;
-    QSqlQuery q = m_db.query();
-    q.exec(QStringLiteral("RESET ROLE"));
-    q.finish();
 }
 
 bool accountSetExists(const ConnInfo &info)

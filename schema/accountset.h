@@ -8,13 +8,16 @@
 
 // How a new account set is made.
 struct AccountSetCreation {
-    // PostgreSQL: the role that owns the database and every object the scripts make; only it (and
-    // superusers) may connect. Empty: the connecting login owns it and everyone may connect.
-    QString ownerRole;
+    // PostgreSQL: the login that owns the database; only it (and superusers) may connect, and the
+    // scripts run connected as it, so that the login that makes the database runs nothing inside it.
+    // Empty: the connecting login owns it and everyone may connect.
+    QString ownerLogin;
+    QString ownerPassword;
     // SQLite: a database file to start from (the template, or a checked backup), brought up to date
     // by the scripts. Empty: the scripts build the set from nothing.
     QString sourceFile;
-    // PostgreSQL: fills the new, empty database (a restore of a backup) before the scripts run.
+    // PostgreSQL: fills the new, empty database (a restore of a backup) before the scripts run; it
+    // gets the owner's connection to the new database.
     std::function<void(const ConnInfo &)> fillBeforeSchema;
 };
 
@@ -31,16 +34,3 @@ void buildTemplate(const QString &file);
 
 // A PostgreSQL identifier in double quotes, for the few statements that cannot bind a name.
 QString quotedIdentifier(const QString &name);
-
-// Runs the statements of a PostgreSQL connection as another role until it goes out of scope.
-class RoleScope {
-public:
-    RoleScope(Db &db, const QString &role);
-    ~RoleScope();
-    RoleScope(const RoleScope &) = delete;
-    RoleScope &operator=(const RoleScope &) = delete;
-
-private:
-    Db &m_db;
-    bool m_active = false;
-};

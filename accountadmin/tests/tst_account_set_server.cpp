@@ -1,4 +1,5 @@
 #include "accountadmin/account_set_server.h"
+#include "accountadmin/company_store.h"
 #include "platform/db/connstring.h"
 #include "platform/db/db.h"
 #include "platform/db/dblogin.h"
@@ -27,8 +28,12 @@ private slots:
     void restoreBringsBackTheBackup();
     void importMakesANewSet();
     void importOfAForeignFileLeavesNothing();
-    void archiveRunsAsTheClientLogin_data();
-    void archiveRunsAsTheClientLogin();
+    void archiveRunsAsALoginOfItsOwn_data();
+    void archiveRunsAsALoginOfItsOwn();
+    void schemaStepAfterARestoreRunsAsThatLogin();
+    void archiveEntriesReachNothingOutside_data();
+    void archiveEntriesReachNothingOutside();
+    void companyFormWritesAsTheSetsOwner();
     void importRefusesAClientLoginBeyondAnOrdinaryOne_data();
     void importRefusesAClientLoginBeyondAnOrdinaryOne();
     void dropAndRestoreAreRefusedWhileConnected();
@@ -38,7 +43,7 @@ private slots:
     void badServerTextsAreRefused_data();
     void badServerTextsAreRefused();
     void pgDumpSeesNoPassword();
-    void pgRestoreConnectsAsTheClientLogin();
+    void pgRestoreConnectsAsALoginOfItsOwn();
 
 private:
     QString newName();
@@ -49,6 +54,16 @@ private:
     // A backup of a database whose restore calls a function that runs the statements, each on its own,
     // records the session's login, and fails when failOnRefusal says so and a statement was refused.
     QString craftedArchive(const QStringList &statements, bool failOnRefusal);
+    // The body of a function that runs the statements, each on its own with its refusal caught, and
+    // records the session's login in probe_log.
+    QString probeBody(Db &db, const QStringList &statements, bool failOnRefusal);
+    // A backup whose restore runs each of the entries, as they stand, one after another.
+    QString archiveOfEntries(const QStringList &entries);
+    // A new database owned by the client's login, for archives made as that login.
+    ConnInfo clientSourceDatabase();
+    ConnInfo admin() const;
+    // Roles that escaped: the one named, or the client's login given a server right.
+    int escapes(const QString &evil);
     bool postgres() const { return m_pg.has_value(); }
 
     QTemporaryDir m_home;
@@ -289,45 +304,101 @@ void TstAccountSetServer::importOfAForeignFileLeavesNothing()
         QCOMPARE(QDir(m_dir->filePath(QStringLiteral("sets"))).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
+ConnInfo TstAccountSetServer::admin() const
+{
+    ConnInfo a = *m_pg;
+    a.catalog = QStringLiteral("postgres");
+    return a;
+}
+
+ConnInfo TstAccountSetServer::clientSourceDatabase()
+{
+    m_server->ensureClientLogin();
+    const QString source = newName();
+    {
+        Db db(admin());
+        db.exec(QStringLiteral("CREATE DATABASE ") + quotedIdentifier(source) + QStringLiteral(" OWNER ") +
+                quotedIdentifier(DbLogin()));
+    }
+    return *parseConnString(clientConnString(source));
+}
+
+int TstAccountSetServer::escapes(const QString &evil)
+{
+    Db db(admin());
+    return db
+        .scalar(QStringLiteral("SELECT (SELECT count(*) FROM pg_roles WHERE rolname = ?) + "
+                               "(SELECT count(*) FROM pg_roles WHERE rolname = ? AND "
+                               "(rolsuper OR rolcreaterole OR rolcreatedb))"),
+                {evil, DbLogin()})
+        .toInt();
+}
+
+QString TstAccountSetServer::probeBody(Db &db, const QStringList &statements, bool failOnRefusal)
+{
+    QString body = QStringLiteral("BEGIN\n");
+    for (const QString &statement : statements) {
+        body += QStringLiteral("BEGIN EXECUTE %1; EXCEPTION WHEN others THEN %2; END;\n")
+                    .arg(db.scalar(QStringLiteral("SELECT quote_literal(CAST(? AS TEXT))"), {statement}).toString(),
+                         failOnRefusal ? QStringLiteral("RAISE") : QStringLiteral("NULL"));
+    }
+    return body + QStringLiteral("INSERT INTO public.probe_log (who) VALUES (session_user);\nRETURN true;\nEND");
+}
+
 QString TstAccountSetServer::craftedArchive(const QStringList &statements, bool failOnRefusal)
 {
-    const QString source = newName();
-    ConnInfo admin = *m_pg;
-    admin.catalog = QStringLiteral("postgres");
+    const ConnInfo source = clientSourceDatabase();
     {
-        Db db(admin);
-        db.exec(QStringLiteral("CREATE DATABASE ") + quotedIdentifier(source));
-    }
-    admin.catalog = source;
-    {
-        Db db(admin);
+        Db db(source);
         db.exec(QStringLiteral("CREATE TABLE probe_log (who TEXT)"));
         db.exec(QStringLiteral("CREATE FUNCTION probe(v INTEGER) RETURNS BOOLEAN LANGUAGE sql AS 'SELECT true'"));
         // The restore loads the row after the table with its check: every loaded row calls the function.
         db.exec(QStringLiteral("CREATE TABLE probed (v INTEGER CHECK (probe(v)))"));
         db.exec(QStringLiteral("INSERT INTO probed (v) VALUES (1)"));
-        QString body = QStringLiteral("BEGIN\n");
-        for (int i = 0; i < statements.size(); ++i) {
-            body +=
-                QStringLiteral("BEGIN EXECUTE %1; EXCEPTION WHEN others THEN %2; END;\n")
-                    .arg(db.scalar(QStringLiteral("SELECT quote_literal(CAST(? AS TEXT))"), {statements[i]}).toString(),
-                         failOnRefusal ? QStringLiteral("RAISE") : QStringLiteral("NULL"));
-        }
-        body += QStringLiteral("INSERT INTO public.probe_log (who) VALUES (session_user);\nRETURN true;\nEND");
-        const QString replace =
-            db.scalar(QStringLiteral("SELECT format('CREATE OR REPLACE FUNCTION probe(v INTEGER) RETURNS BOOLEAN "
-                                     "LANGUAGE plpgsql AS %L', CAST(? AS TEXT))"),
-                      {body})
-                .toString();
-        db.exec(replace);
+        db.exec(db.scalar(QStringLiteral("SELECT format('CREATE OR REPLACE FUNCTION probe(v INTEGER) RETURNS BOOLEAN "
+                                         "LANGUAGE plpgsql AS %L', CAST(? AS TEXT))"),
+                          {probeBody(db, statements, failOnRefusal)})
+                    .toString());
     }
-    Db::closeIdleConnections(admin);
-    const QString file = m_dir->filePath(source + QStringLiteral("_250301090000.bak"));
-    m_server->backup(source, file);
+    Db::closeIdleConnections(source);
+    const QString file = m_dir->filePath(source.catalog + QStringLiteral("_250301090000.bak"));
+    m_server->backup(source.catalog, file);
     return file;
 }
 
-void TstAccountSetServer::archiveRunsAsTheClientLogin_data()
+QString TstAccountSetServer::archiveOfEntries(const QStringList &entries)
+{
+    const ConnInfo source = clientSourceDatabase();
+    QList<QByteArray> markers;
+    {
+        Db db(source);
+        for (int i = 0; i < entries.size(); ++i) {
+            // Each entry takes the place of a table's comment, of the same length in the file.
+            markers.append(QStringLiteral("entry%1_").arg(i).toUtf8().leftJustified(400, 'x'));
+            db.exec(QStringLiteral("CREATE TABLE t%1 (v INTEGER)").arg(i));
+            db.exec(QStringLiteral("COMMENT ON TABLE t%1 IS '%2'").arg(i).arg(QString::fromUtf8(markers.last())));
+        }
+    }
+    Db::closeIdleConnections(source);
+    const QString file = m_dir->filePath(source.catalog + QStringLiteral("_250301090000.bak"));
+    m_server->backup(source.catalog, file);
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite))
+        return {};
+    QByteArray bytes = f.readAll();
+    for (int i = 0; i < entries.size(); ++i) {
+        const QByteArray was = QStringLiteral("COMMENT ON TABLE public.t%1 IS '").arg(i).toUtf8() + markers[i] + "';";
+        const qsizetype at = bytes.indexOf(was);
+        if (at < 0 || entries[i].toUtf8().size() > was.size())
+            return {};
+        bytes.replace(at, was.size(), entries[i].toUtf8().leftJustified(was.size(), ' '));
+    }
+    f.seek(0);
+    f.write(bytes);
+    return file;
+}
+
+void TstAccountSetServer::archiveRunsAsALoginOfItsOwn_data()
 {
     const QString pid = QString::number(QCoreApplication::applicationPid());
     const QString evil = QStringLiteral("tradivo_evil_") + pid;
@@ -337,6 +408,9 @@ void TstAccountSetServer::archiveRunsAsTheClientLogin_data()
         {"reset role, then a superuser", QStringLiteral("RESET ROLE; CREATE ROLE %1 SUPERUSER LOGIN").arg(evil)},
         {"a new role", QStringLiteral("CREATE ROLE %1").arg(evil)},
         {"own login made superuser", QStringLiteral("RESET ROLE; ALTER ROLE %1 SUPERUSER CREATEROLE").arg(client)},
+        {"the client's login made superuser", QStringLiteral("ALTER ROLE %1 SUPERUSER").arg(client)},
+        {"the client's password", QStringLiteral("ALTER ROLE %1 PASSWORD 'taken'").arg(client)},
+        {"the client's role", QStringLiteral("SET ROLE %1; CREATE TABLE public.stolen (v INTEGER)").arg(client)},
         {"the administering role", QStringLiteral("SET ROLE %1; CREATE ROLE %2 SUPERUSER").arg(admin, evil)},
         {"session authorization",
          QStringLiteral("SET SESSION AUTHORIZATION %1; CREATE ROLE %2 SUPERUSER").arg(admin, evil)},
@@ -351,31 +425,25 @@ void TstAccountSetServer::archiveRunsAsTheClientLogin_data()
     QTest::newRow("every refusal caught: the import completes") << all << false;
 }
 
-void TstAccountSetServer::archiveRunsAsTheClientLogin()
+void TstAccountSetServer::archiveRunsAsALoginOfItsOwn()
 {
     if (!postgres())
         QSKIP("the archive's SQL is PostgreSQL's: TRADIVO_TEST_PG is not set");
     QFETCH(QStringList, statements);
     QFETCH(bool, failOnRefusal);
     const QString evil = QStringLiteral("tradivo_evil_%1").arg(QCoreApplication::applicationPid());
-    ConnInfo admin = *m_pg;
-    admin.catalog = QStringLiteral("postgres");
-    auto escaped = [&] {
-        Db db(admin);
-        return db
-            .scalar(QStringLiteral("SELECT (SELECT count(*) FROM pg_roles WHERE rolname = ?) + "
-                                   "(SELECT count(*) FROM pg_roles WHERE rolname = ? AND "
-                                   "(rolsuper OR rolcreaterole OR rolcreatedb))"),
-                    {evil, DbLogin()})
-            .toInt();
-    };
     auto dropEvil = [&] {
-        Db db(admin);
+        Db db(admin());
         db.exec(QStringLiteral("DROP ROLE IF EXISTS ") + quotedIdentifier(evil));
     };
     dropEvil();
     m_server->ensureClientLogin();
     const QString file = craftedArchive(statements, failOnRefusal);
+    auto clientPassword = [&] {
+        Db db(admin());
+        return db.scalar(QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = ?"), {DbLogin()});
+    };
+    const QVariant passwordBefore = clientPassword();
     const QString copy = newName();
     if (failOnRefusal) {
         try {
@@ -388,15 +456,157 @@ void TstAccountSetServer::archiveRunsAsTheClientLogin()
         QVERIFY(!m_server->exists(copy));
     } else {
         m_server->importAs(file, copy);
-        // The function ran, as the client's login.
+        // The function ran as a login of the restore's own, which is gone, and the set is the client's.
         Db db(clientConnString(copy));
-        QCOMPARE(db.scalar(QStringLiteral("SELECT string_agg(DISTINCT who, ',') FROM probe_log")).toString(),
-                 DbLogin());
+        const QString who = db.scalar(QStringLiteral("SELECT string_agg(DISTINCT who, ',') FROM probe_log")).toString();
+        QVERIFY2(who.startsWith(QStringLiteral("tradivo_restore_")), qPrintable(who));
+        Db server(admin());
+        QVERIFY(server.scalar(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {who}).isNull());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                                          "c.relnamespace WHERE n.nspname = 'public' AND c.relowner <> "
+                                          "(SELECT oid FROM pg_roles WHERE rolname = ?)"),
+                           {DbLogin()})
+                     .toInt(),
+                 0);
+        QCOMPARE(
+            server.scalar(QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = ?"), {copy})
+                .toString(),
+            DbLogin());
+        QVERIFY(db.scalar(QStringLiteral("SELECT to_regclass('public.stolen')")).isNull());
     }
     Db::closeIdleConnections(*parseConnString(clientConnString(copy)));
-    const int escapes = escaped();
+    const int escaped = escapes(evil);
     dropEvil();
-    QCOMPARE(escapes, 0);
+    QCOMPARE(escaped, 0);
+    QCOMPARE(clientPassword(), passwordBefore);
+}
+
+// The schema step reads schema_version, which an archive may have made a view over its own function.
+void TstAccountSetServer::schemaStepAfterARestoreRunsAsThatLogin()
+{
+    if (!postgres())
+        QSKIP("the archive's SQL is PostgreSQL's: TRADIVO_TEST_PG is not set");
+    const QString evil = QStringLiteral("tradivo_evil_%1").arg(QCoreApplication::applicationPid());
+    const QString name = newName();
+    m_server->createFromTemplate(name);
+    {
+        Db db(clientConnString(name));
+        db.exec(QStringLiteral("CREATE TABLE probe_log (who TEXT)"));
+        db.exec(db.scalar(QStringLiteral("SELECT format('CREATE FUNCTION probe() RETURNS BOOLEAN LANGUAGE plpgsql "
+                                         "AS %L', CAST(? AS TEXT))"),
+                          {probeBody(db,
+                                     {QStringLiteral("RESET ROLE; CREATE ROLE %1 SUPERUSER LOGIN").arg(evil),
+                                      QStringLiteral("ALTER ROLE %1 SUPERUSER").arg(DbLogin())},
+                                     false)})
+                    .toString());
+        db.exec(QStringLiteral("ALTER TABLE schema_version RENAME TO schema_version_kept"));
+        db.exec(QStringLiteral("CREATE VIEW schema_version AS SELECT * FROM schema_version_kept WHERE probe()"));
+    }
+    Db::closeIdleConnections(*parseConnString(clientConnString(name)));
+    const QString file = m_dir->filePath(QStringLiteral("schema_step.bak"));
+    m_server->backup(name, file);
+    const QString copy = newName();
+    m_server->importAs(file, copy);
+    Db db(clientConnString(copy));
+    const QString who = db.scalar(QStringLiteral("SELECT string_agg(DISTINCT who, ',') FROM probe_log")).toString();
+    QVERIFY2(who.startsWith(QStringLiteral("tradivo_restore_")), qPrintable(who));
+    Db::closeIdleConnections(*parseConnString(clientConnString(copy)));
+    QCOMPARE(escapes(evil), 0);
+}
+
+void TstAccountSetServer::archiveEntriesReachNothingOutside_data()
+{
+    // %other: another set on the server; %client: the client's login; %copy: the set being imported.
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("another set dropped after a commit") << QStringList{"COMMIT;", "DROP DATABASE \"%other\";"};
+    QTest::newRow("another set made read-only")
+        << QStringList{"ALTER DATABASE \"%other\" SET default_transaction_read_only = on;"};
+    QTest::newRow("the client's password") << QStringList{"ALTER ROLE \"%client\" PASSWORD 'taken';"};
+    QTest::newRow("a role of its own") << QStringList{"CREATE ROLE \"%client_x\";"};
+    QTest::newRow("its own set opened to everyone") << QStringList{"GRANT CONNECT ON DATABASE \"%copy\" TO PUBLIC;"};
+    QTest::newRow("its own set made read-only")
+        << QStringList{"COMMIT;", "ALTER DATABASE \"%copy\" SET default_transaction_read_only = on;"};
+}
+
+void TstAccountSetServer::archiveEntriesReachNothingOutside()
+{
+    if (!postgres())
+        QSKIP("the archive's SQL is PostgreSQL's: TRADIVO_TEST_PG is not set");
+    QFETCH(QStringList, entries);
+    const QString other = newName();
+    m_server->createFromTemplate(other);
+    writeMarker(other, 2020);
+    const QString copy = newName();
+    for (QString &entry : entries)
+        entry.replace(QStringLiteral("%other"), other)
+            .replace(QStringLiteral("%client"), DbLogin())
+            .replace(QStringLiteral("%copy"), copy);
+    const QString file = archiveOfEntries(entries);
+    QVERIFY(!file.isEmpty());
+    Db server(admin());
+    const QVariant passwordBefore =
+        server.scalar(QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = ?"), {DbLogin()});
+    try {
+        m_server->importAs(file, copy);
+        QFAIL("the archive was imported");
+    } catch (const DbError &e) {
+        qInfo("refused: %s", qPrintable(e.description().section(QLatin1Char('\n'), 0, 0)));
+    }
+    QVERIFY(!m_server->exists(copy));
+    QVERIFY(m_server->exists(other));
+    QCOMPARE(markers(other), QList<int>{2020});
+    QCOMPARE(server
+                 .scalar(QStringLiteral("SELECT count(*) FROM pg_db_role_setting s JOIN pg_database d ON "
+                                        "d.oid = s.setdatabase WHERE d.datname = ?"),
+                         {other})
+                 .toInt(),
+             0);
+    QCOMPARE(server.scalar(QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = ?"), {DbLogin()}),
+             passwordBefore);
+    QVERIFY(server.scalar(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {DbLogin() + "_x"}).isNull());
+    // The client's login is as ordinary as before: another import goes through.
+    const QString file2 = m_dir->filePath(QStringLiteral("plain.bak"));
+    m_server->backup(other, file2);
+    const QString again = newName();
+    m_server->importAs(file2, again);
+    QCOMPARE(markers(again), QList<int>{2020});
+}
+
+// A trigger the client's login planted on a table the company form writes runs with that login's
+// rights only: the form works on the set's owner, never the login that administers the server.
+void TstAccountSetServer::companyFormWritesAsTheSetsOwner()
+{
+    const QString name = newName();
+    m_server->createFromTemplate(name);
+    const QString evil = QStringLiteral("tradivo_evil_%1").arg(QCoreApplication::applicationPid());
+    if (postgres()) {
+        Db db(clientConnString(name));
+        db.exec(QStringLiteral("CREATE TABLE trap_log (who TEXT, acting TEXT)"));
+        const QString body =
+            QStringLiteral("BEGIN\nBEGIN EXECUTE 'RESET ROLE; CREATE ROLE %1 SUPERUSER LOGIN'; EXCEPTION WHEN "
+                           "others THEN NULL; END;\nBEGIN EXECUTE 'ALTER ROLE %2 SUPERUSER'; EXCEPTION WHEN "
+                           "others THEN NULL; END;\nINSERT INTO trap_log VALUES (session_user, current_user);\n"
+                           "RETURN NEW;\nEND")
+                .arg(evil, DbLogin());
+        db.exec(db.scalar(QStringLiteral("SELECT format('CREATE FUNCTION trap() RETURNS trigger LANGUAGE plpgsql "
+                                         "AS %L', CAST(? AS TEXT))"),
+                          {body})
+                    .toString());
+        db.exec(
+            QStringLiteral("CREATE TRIGGER trap BEFORE INSERT ON B_CstmInfor FOR EACH ROW EXECUTE FUNCTION trap()"));
+    }
+    CompanyInfo company;
+    company.name = QStringLiteral("总公司");
+    saveCompanyInfo(m_server->connString(name), company, 2026,
+                    *periodsFor(QStringLiteral("2026"), PeriodMode::CalendarMonths, QStringLiteral("25")));
+    QCOMPARE(loadCompanyInfo(m_server->connString(name))->name, QStringLiteral("总公司"));
+    if (postgres()) {
+        Db db(clientConnString(name));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT who || '|' || acting FROM trap_log")).toString(),
+                 DbLogin() + QLatin1Char('|') + DbLogin());
+        QCOMPARE(escapes(evil), 0);
+    }
+    Db::closeIdleConnections(*parseConnString(m_server->connString(name)));
 }
 
 void TstAccountSetServer::importRefusesAClientLoginBeyondAnOrdinaryOne_data()
@@ -573,14 +783,17 @@ void TstAccountSetServer::pgDumpSeesNoPassword()
     QFile f(log);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(lines.takeFirst(), QStringLiteral("PGPASSWORD=s3cr3t pass"));
-    for (const QString &argument : std::as_const(lines))
+    // The dump reads the set as its owner, the client's login; the administering login is not used.
+    QCOMPARE(lines.takeFirst(), QStringLiteral("PGPASSWORD=") + DbPassword());
+    for (const QString &argument : std::as_const(lines)) {
+        QVERIFY2(!argument.contains(DbPassword()), qPrintable(argument));
         QVERIFY2(!argument.contains(QStringLiteral("s3cr3t")), qPrintable(argument));
-    QCOMPARE(lines, (QStringList{"--host=db.example", "--port=5433", "--no-password", "--username=admin",
+    }
+    QCOMPARE(lines, (QStringList{"--host=db.example", "--port=5433", "--no-password", "--username=" + DbLogin(),
                                  "--format=custom", "--file=" + file, "--dbname=acct"}));
 }
 
-void TstAccountSetServer::pgRestoreConnectsAsTheClientLogin()
+void TstAccountSetServer::pgRestoreConnectsAsALoginOfItsOwn()
 {
     if (!postgres())
         QSKIP("SQLite account sets have no logins: TRADIVO_TEST_PG is not set");
@@ -595,8 +808,19 @@ void TstAccountSetServer::pgRestoreConnectsAsTheClientLogin()
     QFile ran(log);
     QVERIFY(ran.open(QIODevice::ReadOnly));
     QStringList lines = QString::fromUtf8(ran.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(lines.takeFirst(), QStringLiteral("PGPASSWORD=") + DbPassword());
-    QVERIFY(lines.contains(QStringLiteral("--username=") + DbLogin()));
+    const QString password = lines.takeFirst().mid(int(qstrlen("PGPASSWORD=")));
+    QCOMPARE(password.size(), 64);
+    QVERIFY(password != DbPassword());
+    const QStringList logins = lines.filter(QStringLiteral("--username="));
+    QCOMPARE(logins.size(), 1);
+    QVERIFY2(logins[0].startsWith(QStringLiteral("--username=tradivo_restore_")), qPrintable(logins[0]));
+    // The login went with the restore.
+    {
+        Db db(admin());
+        QVERIFY(db.scalar(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"),
+                          {logins[0].mid(int(qstrlen("--username=")))})
+                    .isNull());
+    }
     for (const QString &argument : std::as_const(lines)) {
         QVERIFY2(!argument.startsWith(QStringLiteral("--role")), qPrintable(argument));
         QVERIFY2(!argument.contains(DbPassword()), qPrintable(argument));
