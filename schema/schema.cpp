@@ -86,6 +86,9 @@ constexpr StepFile kSteps[] = {
     // The payables view gives each column one type in both branches (so SQLite merges it into the
     // ledger's query); the script is idempotent and runs once more for account sets that had run it.
     {30, "sql/11-reports.sql"},
+    // The sales invoice view finds the salespersons' names by one grouped join instead of a lookup per
+    // line; the script is idempotent and runs once more for account sets that had run it.
+    {31, "sql/08-salesinvoice.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)
