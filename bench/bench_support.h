@@ -135,6 +135,11 @@ int runGrowth(const char *noun, const std::function<std::unique_ptr<GrowthSide>(
 // number of rows.
 qint64 readEveryRow(Db &db, const QString &sql, const QVariantList &values = {});
 
+// Reads every row of a statement to the end straight from the engine, by the SQLite library or libpq on
+// the connection Qt opened, each field made into its text (NULL into a null text); the number of rows.
+// The floor of a unit that reads its rows from the engine itself, as the lists do.
+qint64 readEveryRowFromEngine(Db &db, const QString &sql, const QVariantList &values = {});
+
 // Reads every row of a statement to the end and keeps each row's values, as a list the clerk opens
 // is kept.
 QList<QVariantList> keepEveryRow(Db &db, const QString &sql, const QVariantList &values = {});
