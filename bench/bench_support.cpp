@@ -115,6 +115,22 @@ void addStoredLines(Db &db, int lines, int openItems)
                            "SELECT cstmid, id, 100, 100, 'N' FROM InvoiceFile "
                            "WHERE iyear = 2020 AND iperiod = 1 AND numid < ?"),
             {900000000 + openItems - openItems / 2});
+    // The balances those documents leave, in the tables the postings update: the stock of five
+    // warehouses of their own, the goods awaiting invoice of each vendor's and customer's products,
+    // and the parties' prepaid and pre-received balances.
+    db.exec(QStringLiteral("INSERT INTO Inv_Status_QTY (Invid, PrdCode, Qty) SELECT DISTINCT 900000 + f.numid % 5, "
+                           "d.PrdCode, 1 FROM Inv_InDetail d JOIN Inv_InFile f ON f.id = d.ID "
+                           "WHERE f.iyear = 2020 AND f.iperiod = 1"));
+    db.exec(QStringLiteral("INSERT INTO Prd_For_PurInvioce_Detail (VencherID, prdcode, qty, invoicetoken) "
+                           "SELECT DISTINCT f.VencherID, d.PrdCode, 1, 'N' FROM Inv_InDetail d "
+                           "JOIN Inv_InFile f ON f.id = d.ID WHERE f.iyear = 2020 AND f.iperiod = 1"));
+    db.exec(QStringLiteral("INSERT INTO cstm_prd_qty_status (cstmid, prdcode, qty) "
+                           "SELECT DISTINCT f.CstmID, d.PrdCode, 1 FROM Inv_OutDetail d "
+                           "JOIN Inv_OutFile f ON f.id = d.ID WHERE f.iyear = 2020 AND f.iperiod = 1"));
+    db.exec(QStringLiteral("INSERT INTO pur_vencher_remsub (VencherID, sub) SELECT DISTINCT VencherID, 100 "
+                           "FROM Inv_InFile WHERE iyear = 2020 AND iperiod = 1"));
+    db.exec(QStringLiteral("INSERT INTO cstm_huik_remsub (cstmid, sub) SELECT DISTINCT CstmID, 100 "
+                           "FROM Inv_OutFile WHERE iyear = 2020 AND iperiod = 1"));
 }
 
 qint64 readEveryRow(Db &db, const QString &sql, const QVariantList &values)

@@ -107,8 +107,9 @@ void addBenchProducts(Db &db);
 
 // Stored documents that no posting of a benchmark touches, in the caller's transaction: `lines` posted
 // lines in 2020/01, a quarter each of receipts, stock-out notes, purchase and sales invoices, ten lines
-// a document, of parties and products of their own; and `openItems` open items, half of them
-// purchase, half sales, on those invoices. What a busy account set holds beside the day's work.
+// a document, of parties and products of their own; `openItems` open items, half of them purchase,
+// half sales, on those invoices; and the balances the documents leave (stock, goods awaiting invoice,
+// prepaid and pre-received). What a busy account set holds beside the day's work.
 void addStoredLines(Db &db, int lines, int openItems);
 
 // One side of a growth run: an account set with its documents, each posted as the unit posts it.
