@@ -5,10 +5,11 @@
 //   raw_constant  the same in libxlsxwriter's constant_memory mode
 //   export        columnWorkbook() and XlsxWriter::save(), the column dialog's path
 // Every run is a process of its own, so that its peak memory is its own; the grid is built before the
-// clock starts, and its memory counts in every run alike. The runs take turns, each pair once in
-// each order, and every pair gives a ratio of time and of peak memory; the medians are reported.
+// clock starts, and its memory counts in every run alike. Each round runs the three ways in turn, in
+// another order each round, and gives the export's ratios of time and of peak memory against each raw
+// way; the medians are reported.
 //
-//   bench_export [--pairs N] [--rows N] [--baseline raw|raw_constant]
+//   bench_export [--pairs N] [--rows N]
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -192,40 +193,46 @@ int main(int argc, char **argv)
 
     int pairs = 6;
     int records = 100000;
-    QString baseline = QStringLiteral("raw");
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--pairs"))
             pairs = std::max(1, args[i + 1].toInt());
         else if (args[i] == QLatin1String("--rows"))
             records = std::max(1, args[i + 1].toInt());
-        else if (args[i] == QLatin1String("--baseline"))
-            baseline = args[i + 1];
     }
+    // The export against each of libxlsxwriter's modes: every round runs the three ways, each round in
+    // another order, so that each way meets each place in the turns alike.
+    const QString ways[3] = {QStringLiteral("raw"), QStringLiteral("raw_constant"), QStringLiteral("export")};
     QTemporaryDir folder;
-    std::vector<double> timeRatios, memoryRatios, aboveGridRatios;
-    std::printf("%d records x %d columns; baseline %s\n", records, kCols, qPrintable(baseline));
-    std::printf("pair  %-12s s   MiB   | export s   MiB   | time  memory  above grid\n", qPrintable(baseline));
+    std::vector<double> timeRatios[2], memoryRatios[2], aboveGridRatios[2];
+    std::printf("%d records x %d columns; export against raw (default mode) and raw_constant (constant_memory)\n",
+                records, kCols);
+    std::printf("pair  raw s  MiB    | constant s MiB | export s MiB   | vs raw time memory | vs constant time "
+                "memory above grid\n");
     for (int p = 0; p < pairs; ++p) {
-        std::optional<Run> base, ours;
-        if (p % 2 == 0) {
-            base = runOnce(baseline, records, folder.path());
-            ours = runOnce(QStringLiteral("export"), records, folder.path());
-        } else {
-            ours = runOnce(QStringLiteral("export"), records, folder.path());
-            base = runOnce(baseline, records, folder.path());
+        std::optional<Run> runs[3];
+        for (int turn = 0; turn < 3; ++turn) {
+            const int way = (p + (p % 2 ? 2 - turn : turn)) % 3;
+            runs[way] = runOnce(ways[way], records, folder.path());
+            if (!runs[way]) {
+                std::fprintf(stderr, "a run failed\n");
+                return 1;
+            }
         }
-        if (!base || !ours) {
-            std::fprintf(stderr, "a run failed\n");
-            return 1;
+        const Run &ours = *runs[2];
+        for (int base = 0; base < 2; ++base) {
+            const Run &b = *runs[base];
+            timeRatios[base].push_back(ours.seconds / b.seconds);
+            memoryRatios[base].push_back(ours.peakMib / b.peakMib);
+            aboveGridRatios[base].push_back((ours.peakMib - ours.gridMib) / (b.peakMib - b.gridMib));
         }
-        timeRatios.push_back(ours->seconds / base->seconds);
-        memoryRatios.push_back(ours->peakMib / base->peakMib);
-        aboveGridRatios.push_back((ours->peakMib - ours->gridMib) / (base->peakMib - base->gridMib));
-        std::printf("%4d  %12.2f %6.1f | %8.2f %6.1f | %4.2fx %5.2fx  %5.2fx\n", p + 1, base->seconds, base->peakMib,
-                    ours->seconds, ours->peakMib, timeRatios.back(), memoryRatios.back(), aboveGridRatios.back());
+        std::printf("%4d  %5.2f %6.1f | %5.2f %6.1f  | %5.2f %6.1f | %4.2fx %5.2fx      | %4.2fx %5.2fx  %5.2fx\n",
+                    p + 1, runs[0]->seconds, runs[0]->peakMib, runs[1]->seconds, runs[1]->peakMib, ours.seconds,
+                    ours.peakMib, timeRatios[0].back(), memoryRatios[0].back(), timeRatios[1].back(),
+                    memoryRatios[1].back(), aboveGridRatios[1].back());
         std::fflush(stdout);
     }
-    std::printf("median: time %.2fx, peak memory %.2fx (above the grid %.2fx)\n", median(timeRatios),
-                median(memoryRatios), median(aboveGridRatios));
+    for (int base = 0; base < 2; ++base)
+        std::printf("median against %s: time %.2fx, peak memory %.2fx (above the grid %.2fx)\n", qPrintable(ways[base]),
+                    median(timeRatios[base]), median(memoryRatios[base]), median(aboveGridRatios[base]));
     return 0;
 }

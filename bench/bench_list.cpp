@@ -1,7 +1,8 @@
 // A whole period's stock-in list of 250,000 lines through the list forms' own path (the query, the
 // fill of MsgFind, the column fitting), on a shown form as the clerk sees it: the time until the list
-// first paints with rows and the time until its last row is in, against the same SQL read to its
-// last row by hand. Unit and floor take turns over five rounds; the medians are printed.
+// first paints with rows and the time until its last row is in, against the same statement read to its
+// last row straight from the engine (sqlite3, libpq), each field made into its text. Unit and floor
+// take turns over five rounds; the medians are printed.
 //
 //   bench_list [--rounds N]
 //   TRADIVO_BENCH_PG=<ConnString> adds the PostgreSQL runs.
@@ -129,14 +130,15 @@ query::SearchCondition wholePeriod()
     return condition(QStringLiteral("VW_In_InDetail.CheckFlag"), QStringLiteral("Y"));
 }
 
-// One product's lines, its code typed in lower case, against the same rows read by the exact code.
+// One product's lines, its code typed in lower case, against the same statement read from the engine:
+// the floor seeks the rows by the very index the list does.
 void oneProduct(const BenchBackend &backend, const ListBenchSet &set, int rounds)
 {
     const query::ToolbarMember &member = query::toolbarMember(QStringLiteral("FrminvOrder"));
     const query::SearchCondition where = condition(QStringLiteral("VW_In_InDetail.prdcode"), productCode(1).toLower());
-    const QString floorSql = member.select + QStringLiteral(" WHERE prdcode = ? AND iyear = ? AND iperiod = ?");
+    const query::BoundSql sql = query::listQuerySql(member.select, where, member.periodFilter, kYear, kPeriod, {}, {});
     const int lines = kLines / kProducts;
-    printPlan(set.connString(), query::listQuerySql(member.select, where, member.periodFilter, kYear, kPeriod, {}, {}));
+    printPlan(set.connString(), sql);
     ListForm form;
     form.resize(1000, 640);
     const PairedRounds r = PairedRounds::run(
@@ -147,9 +149,9 @@ void oneProduct(const BenchBackend &backend, const ListBenchSet &set, int rounds
         },
         [&] {
             Db db(set.connString());
-            return readEveryRow(db, floorSql, {productCode(1), kYear, kPeriod}) == lines;
+            return readEveryRowFromEngine(db, sql.text, sql.values) == lines;
         });
-    std::printf("%-10s one product's %d lines: list %7.2f ms  read by exact code %7.2f ms  ratio %5.2f%s\n",
+    std::printf("%-10s one product's %d lines: list %7.2f ms  engine read %7.2f ms  ratio %5.2f%s\n",
                 qPrintable(backend.name), lines, r.unit * 1e3, r.floor * 1e3, r.ratio(),
                 r.ok ? "" : "  (rows missing)");
 }
@@ -196,13 +198,13 @@ bool runBackend(const BenchBackend &backend, int rounds)
                 QElapsedTimer clock;
                 clock.start();
                 Db db(set.connString());
-                ok = readEveryRow(db, sql.text, sql.values) == kLines && ok;
+                ok = readEveryRowFromEngine(db, sql.text, sql.values) == kLines && ok;
                 times.read.append(clock.nsecsElapsed() / 1e9);
             }
         }
     const double whole = median(times.lastRow);
     const double read = median(times.read);
-    std::printf("%-10s first screenful %7.1f ms  last row %7.1f ms  plain read %7.1f ms  ratio %5.2f%s\n",
+    std::printf("%-10s first screenful %7.1f ms  last row %7.1f ms  engine read %7.1f ms  ratio %5.2f%s\n",
                 qPrintable(backend.name), median(times.firstRows) * 1e3, whole * 1e3, read * 1e3,
                 read > 0 ? whole / read : 0, ok ? "" : "  (rows missing)");
     oneProduct(backend, set, rounds);

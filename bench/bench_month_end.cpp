@@ -13,7 +13,8 @@
 //          to a statement
 // Provisional valuation of the 50,000 pairs at contract prices, alone:
 //   unit   valuate through its ConnString, as the provisional entry runs it
-//   floor  its five reads, read to the end on one connection, every row kept
+//   floor  its five reads, read to the end on one connection, then each pair priced and its row of
+//          texts made
 // Each month-end round, the unit's and the floor's, first empties the period's month-end rows; unit
 // and floor take turns over 5 rounds. The medians in seconds, their ratios and the plans of the
 // costing's reads are printed.
@@ -33,8 +34,9 @@
 #include "client/periodclose/provisional_valuation.h"
 #include "client/periodclose/reversal.h"
 
-#include <functional>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -425,18 +427,60 @@ bool valuationUnitRound(const BenchSet *set)
            50000;
 }
 
-// Its five reads, each row kept, as the valuation keeps what it reads.
+// Its five reads, each read to the end on one connection, then each listed pair priced as the valuation
+// prices it: the first row of each read for the pair, the provisional quantity, the contract price net
+// of tax and the amount, the row's figures made into texts beside its six names, and their sum.
 bool valuationFloorRound(const BenchSet *set)
 {
     Db db(set->connString());
-    qint64 rows = 0;
-    for (int i = 0; i < 5; ++i) {
-        const bool period = i > 0 && i < 4;
-        rows += keepEveryRow(db, QString::fromLatin1(kValuationReads[i]),
-                             period ? QVariantList{kYear, kPeriod - (i == 2 ? 1 : 0)} : QVariantList{})
-                    .size();
+    const auto forEachRow = [&db](int read, const std::function<void(const QSqlQuery &)> &row) {
+        const bool period = read > 0 && read < 4;
+        QSqlQuery q = db.query();
+        q.setForwardOnly(true);
+        prepareOrThrow(q, QString::fromLatin1(kValuationReads[read]));
+        bindValues(q, period ? QVariantList{kYear, kPeriod - (read == 2 ? 1 : 0)} : QVariantList{});
+        execOrThrow(q);
+        while (q.next())
+            row(q);
+        q.finish();
+    };
+    const auto pairKey = [](const QString &party, const QString &product) { return party + QChar(u'\x1f') + product; };
+    QList<QStringList> rows;
+    QList<double> quantities;
+    forEachRow(0, [&](const QSqlQuery &q) {
+        QStringList row;
+        row.reserve(13);
+        for (int c = 0; c < 6; ++c)
+            row.append(q.value(c).toString());
+        quantities.append(q.value(6).toDouble());
+        rows.append(std::move(row));
+    });
+    // Received, previous remainder, invoiced and price by vendor and product, the first row winning.
+    QHash<QString, double> figures[4];
+    for (int read = 1; read < 5; ++read)
+        forEachRow(read, [&](const QSqlQuery &q) {
+            const QString key = pairKey(q.value(0).toString(), q.value(1).toString());
+            if (!figures[read - 1].contains(key))
+                figures[read - 1].insert(key, read == 4 ? q.value(2).toDouble() / (1 + q.value(3).toDouble() / 100)
+                                                        : q.value(2).toDouble());
+        });
+    double sum = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QStringList &row = rows[i];
+        const QString key = pairKey(row.at(0), row.at(2));
+        const double qty = quantities.at(i);
+        const double inQty = figures[0].value(key), preQty = figures[1].value(key);
+        const double invoiceQty = figures[2].value(key), price = figures[3].value(key);
+        const double provisional = preQty > invoiceQty ? inQty : qty;
+        const double amount = std::round(provisional * price * 100) / 100;
+        for (const double figure : {preQty, qty, inQty, invoiceQty, provisional})
+            row.append(QString::number(figure, 'f', 6));
+        row.append(QString::number(price, 'f', 6));
+        row.append(QString::number(amount, 'f', 2));
+        sum += amount;
     }
-    return rows > 0;
+    benchmark::DoNotOptimize(QString::number(sum, 'f', 2));
+    return rows.size() == 50000;
 }
 
 QStringList plans(const BenchSet *set)

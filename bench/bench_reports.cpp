@@ -10,8 +10,8 @@
 //   stock_value          Frm_库存物品余额表 over 10,000 products, each valued at its unit cost
 //   profit_one_customer  Frm_本期销售利润分析 of one customer's lines of the period, valued
 // For the analyses the unit is the list query and the cost lookups on one connection, as the form's
-// list runs them; the floor reads the same rows from the base tables in one query (plus, for the
-// stock, one cost query per product).
+// list runs them; the floor reads the same rows from the base tables in one query (plus one cost
+// query per product).
 // unit: the ledger store and builder through the ConnString, as the form's load calls them; floor: the
 // same rows by hand-written queries on the base tables; open: the form created and shown, its grid
 // built. Goals: ratio at most 1.5, open under 1 s.
@@ -22,6 +22,7 @@
 #include "bench/report_bench.h"
 
 #include <QApplication>
+#include <QHash>
 
 #include "client/periodclose/reversal.h"
 #include "client/query/search_store.h"
@@ -436,7 +437,7 @@ QList<ReportCase> analysisCases()
         return costsOf(listOf("Frm_本期销售利润分析", customerCondition()), 2);
     };
     // The customer's lines kept, then each line's unit cost of the period before, or else its product's
-    // last purchase price, as the list's valuation reads them.
+    // last purchase price, as the list's valuation reads them: each product's once.
     profit.floor = [](const Set *set) {
         Db db(set->connString());
         const QList<QVariantList> rows =
@@ -452,18 +453,25 @@ QList<ReportCase> analysisCases()
             db, QStringLiteral("SELECT Price FROM Acc_Prd_Sub WHERE prdcode = ? AND iyear = ? AND iperiod = ?"));
         QSqlQuery last = preparedStatement(
             db, QStringLiteral("SELECT Price, rate FROM VW_Pur_Detail WHERE PrdCode = ? ORDER BY id DESC LIMIT 1"));
+        QHash<QString, double> known;
         double sum = 0;
         for (const QVariantList &row : rows) {
-            bindValues(stored, {row.value(2), Set::kYear, Set::kPeriod - 1});
+            const QString code = row.value(2).toString();
+            if (const auto it = known.constFind(code); it != known.cend()) {
+                sum += *it;
+                continue;
+            }
+            bindValues(stored, {code, Set::kYear, Set::kPeriod - 1});
             execOrThrow(stored);
             double price = stored.next() ? stored.value(0).toDouble() : 0;
             stored.finish();
             if (price == 0) {
-                bindValues(last, {row.value(2)});
+                bindValues(last, {code});
                 execOrThrow(last);
                 price = last.next() ? last.value(0).toDouble() / (1 + last.value(1).toDouble() / 100) : 0;
                 last.finish();
             }
+            known.insert(code, price);
             sum += price;
         }
         benchmark::DoNotOptimize(sum);

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QSqlRecord>
 
+#include "platform/db/pgconnection.h"
+#include "platform/db/sqliteconnection.h"
 #include "schema/accountset.h"
 
 BenchAccountSet::BenchAccountSet(const ConnInfo &info) : m_info(info)
@@ -113,6 +115,22 @@ void addStoredLines(Db &db, int lines, int openItems)
                            "SELECT cstmid, id, 100, 100, 'N' FROM InvoiceFile "
                            "WHERE iyear = 2020 AND iperiod = 1 AND numid < ?"),
             {900000000 + openItems - openItems / 2});
+    // The balances those documents leave, in the tables the postings update: the stock of five
+    // warehouses of their own, the goods awaiting invoice of each vendor's and customer's products,
+    // and the parties' prepaid and pre-received balances.
+    db.exec(QStringLiteral("INSERT INTO Inv_Status_QTY (Invid, PrdCode, Qty) SELECT DISTINCT 900000 + f.numid % 5, "
+                           "d.PrdCode, 1 FROM Inv_InDetail d JOIN Inv_InFile f ON f.id = d.ID "
+                           "WHERE f.iyear = 2020 AND f.iperiod = 1"));
+    db.exec(QStringLiteral("INSERT INTO Prd_For_PurInvioce_Detail (VencherID, prdcode, qty, invoicetoken) "
+                           "SELECT DISTINCT f.VencherID, d.PrdCode, 1, 'N' FROM Inv_InDetail d "
+                           "JOIN Inv_InFile f ON f.id = d.ID WHERE f.iyear = 2020 AND f.iperiod = 1"));
+    db.exec(QStringLiteral("INSERT INTO cstm_prd_qty_status (cstmid, prdcode, qty) "
+                           "SELECT DISTINCT f.CstmID, d.PrdCode, 1 FROM Inv_OutDetail d "
+                           "JOIN Inv_OutFile f ON f.id = d.ID WHERE f.iyear = 2020 AND f.iperiod = 1"));
+    db.exec(QStringLiteral("INSERT INTO pur_vencher_remsub (VencherID, sub) SELECT DISTINCT VencherID, 100 "
+                           "FROM Inv_InFile WHERE iyear = 2020 AND iperiod = 1"));
+    db.exec(QStringLiteral("INSERT INTO cstm_huik_remsub (cstmid, sub) SELECT DISTINCT CstmID, 100 "
+                           "FROM Inv_OutFile WHERE iyear = 2020 AND iperiod = 1"));
 }
 
 qint64 readEveryRow(Db &db, const QString &sql, const QVariantList &values)
@@ -131,6 +149,78 @@ qint64 readEveryRow(Db &db, const QString &sql, const QVariantList &values)
     }
     q.finish();
     return rows;
+}
+
+namespace {
+
+qint64 readSqliteRows(sqlite3 *lite, const QString &sql, const QVariantList &values)
+{
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(lite, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(lite)));
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owned(stmt, sqlite3_finalize);
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &v = values[i];
+        if (v.isNull())
+            sqlite3_bind_null(stmt, i + 1);
+        else if (v.typeId() == QMetaType::Double)
+            sqlite3_bind_double(stmt, i + 1, v.toDouble());
+        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+            sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
+        else {
+            const QByteArray bytes = v.toString().toUtf8();
+            sqlite3_bind_text(stmt, i + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        }
+    }
+    const int columns = sqlite3_column_count(stmt);
+    qint64 rows = 0;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            const auto *field = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+            benchmark::DoNotOptimize(field ? QString::fromUtf8(field, sqlite3_column_bytes(stmt, c)) : QString());
+        }
+        ++rows;
+    }
+    if (step != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(lite)));
+    return rows;
+}
+
+qint64 readPostgresRows(PGconn *pg, QString sql, const QVariantList &values)
+{
+    for (int i = 1; sql.contains(QLatin1Char('?')); ++i)
+        sql.replace(sql.indexOf(QLatin1Char('?')), 1, QStringLiteral("$%1").arg(i));
+    QList<QByteArray> texts;
+    std::vector<const char *> params;
+    for (const QVariant &v : values) {
+        texts.append(v.typeId() == QMetaType::Double ? QByteArray::number(v.toDouble(), 'g', 17)
+                                                     : v.toString().toUtf8());
+        params.push_back(v.isNull() ? nullptr : texts.last().constData());
+    }
+    PGresult *result =
+        PQexecParams(pg, sql.toUtf8().constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0);
+    std::unique_ptr<PGresult, void (*)(PGresult *)> owned(result, PQclear);
+    if (PQresultStatus(result) != PGRES_TUPLES_OK)
+        throw DbError(QString::fromUtf8(PQresultErrorMessage(result)));
+    const int rows = PQntuples(result);
+    const int columns = PQnfields(result);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            benchmark::DoNotOptimize(PQgetisnull(result, r, c)
+                                         ? QString()
+                                         : QString::fromUtf8(PQgetvalue(result, r, c), PQgetlength(result, r, c)));
+    return rows;
+}
+
+} // namespace
+
+qint64 readEveryRowFromEngine(Db &db, const QString &sql, const QVariantList &values)
+{
+    if (db.backend() == Backend::SQLite)
+        return readSqliteRows(sqliteConnection(db.database()), sql, values);
+    return readPostgresRows(pgConnection(db.database()), sql, values);
 }
 
 QList<QVariantList> keepEveryRow(Db &db, const QString &sql, const QVariantList &values)

@@ -107,8 +107,9 @@ void addBenchProducts(Db &db);
 
 // Stored documents that no posting of a benchmark touches, in the caller's transaction: `lines` posted
 // lines in 2020/01, a quarter each of receipts, stock-out notes, purchase and sales invoices, ten lines
-// a document, of parties and products of their own; and `openItems` open items, half of them
-// purchase, half sales, on those invoices. What a busy account set holds beside the day's work.
+// a document, of parties and products of their own; `openItems` open items, half of them purchase,
+// half sales, on those invoices; and the balances the documents leave (stock, goods awaiting invoice,
+// prepaid and pre-received). What a busy account set holds beside the day's work.
 void addStoredLines(Db &db, int lines, int openItems);
 
 // One side of a growth run: an account set with its documents, each posted as the unit posts it.
@@ -134,6 +135,11 @@ int runGrowth(const char *noun, const std::function<std::unique_ptr<GrowthSide>(
 // Reads every row and column of a statement to the end, as a floor's hand-written read does; the
 // number of rows.
 qint64 readEveryRow(Db &db, const QString &sql, const QVariantList &values = {});
+
+// Reads every row of a statement to the end straight from the engine, by the SQLite library or libpq on
+// the connection Qt opened, each field made into its text (NULL into a null text); the number of rows.
+// The floor of a unit that reads its rows from the engine itself, as the lists do.
+qint64 readEveryRowFromEngine(Db &db, const QString &sql, const QVariantList &values = {});
 
 // Reads every row of a statement to the end and keeps each row's values, as a list the clerk opens
 // is kept.

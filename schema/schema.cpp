@@ -86,6 +86,10 @@ constexpr StepFile kSteps[] = {
     // The payables view gives each column one type in both branches (so SQLite merges it into the
     // ledger's query); the script is idempotent and runs once more for account sets that had run it.
     {30, "sql/11-reports.sql"},
+    // The sales invoice view finds the salespersons' names by one grouped join instead of a lookup per
+    // line; the script is idempotent and runs once more for account sets that had run it.
+    {31, "sql/08-salesinvoice.sql"},
+    {32, "upgrade/0032-voucher-party-indexes.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)
@@ -233,6 +237,10 @@ QStringList statementsFor(const QString &sql, Backend backend)
     text.replace(QStringLiteral("{{TODAY}}"), Dialect::currentDate(backend));
     text.replace(QStringLiteral("{{CASCADE}}"),
                  backend == Backend::PostgreSQL ? QStringLiteral(" CASCADE") : QString());
+    // SQLite gives a view column computed by an expression its collation when it merges the view into a
+    // query; an index meant to serve that column must hold the expression with it.
+    text.replace(QStringLiteral("{{VIEW_COLLATE}}"),
+                 backend == Backend::SQLite ? QStringLiteral(" COLLATE BINARY") : QString());
 
     // A statement ends with the line that ends in ';'; comment lines are dropped.
     QStringList statements;

@@ -16,7 +16,7 @@ struct SchemaStep {
 // Every step of this program's schema, oldest version first.
 QList<SchemaStep> schemaSteps();
 
-// The script text for a backend: {{IDENTITY}}, {{NOW}}, {{TODAY}} and {{CASCADE}} replaced,
+// The script text for a backend: {{IDENTITY}}, {{NOW}}, {{TODAY}}, {{CASCADE}} and {{VIEW_COLLATE}} replaced,
 // split into single statements.
 QStringList statementsFor(const QString &sql, Backend backend);
 

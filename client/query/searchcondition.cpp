@@ -57,9 +57,20 @@ QVariant boundValue(const SearchClause &clause, const QString &value)
     return number ? QVariant(*number) : QVariant(QMetaType::fromType<double>());
 }
 
+// A case-blind text comparison is never true for NULL, so saying so first changes no row. It lets SQLite
+// read an outer-joined column's table first, by its case-blind index, instead of scanning the rows it
+// is joined to.
+bool comparesAsText(const SearchClause &clause)
+{
+    return clause.relation == SearchRelation::Like ||
+           (clause.kind != SearchFieldKind::Date && clause.valueType != SearchValueType::Number);
+}
+
 void appendClauseSql(const SearchClause &clause, BoundSql &out)
 {
     const ComparisonSides sides = comparisonSides(clause);
+    if (comparesAsText(clause))
+        out.text += clause.expression + QStringLiteral(" IS NOT NULL AND ");
     switch (clause.relation) {
     case SearchRelation::Between:
         out.text += sides.column + QStringLiteral(" >= ") + sides.value + QStringLiteral(" AND ") + sides.column +

@@ -15,8 +15,8 @@ using CostLookup = std::function<double(const QString &prdCode)>;
 enum class CostPeriod { Previous, Current };
 
 // Runs the valuation with a cost lookup for the period, counted from the login's year and period,
-// that holds one connection for the whole run: a connection per product would cost tens of
-// milliseconds each on PostgreSQL. Throws DbError.
+// that holds one connection for the whole run (a connection per product would cost tens of
+// milliseconds each on PostgreSQL) and reads each product's cost once. Throws DbError.
 void withUnitCosts(const QString &connString, int year, int period, CostPeriod which,
                    const std::function<void(const CostLookup &)> &valuation);
 

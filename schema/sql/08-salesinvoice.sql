@@ -93,11 +93,11 @@ CREATE INDEX IF NOT EXISTS invoicedetailTemp_InvoiceID ON invoicedetailTemp (Inv
 
 -- One row per invoice line with its header, customer, salesperson and product, in entry order. An
 -- invoice without lines still has its one row; a name that is missing reads ''. Salespersons are
--- found by code, and a code filed twice must not double the lines.
+-- found by code, and a code filed twice must not double the lines: the names are grouped by code once,
+-- not looked up once per line.
 DROP VIEW IF EXISTS vw_invoiceFile{{CASCADE}};
 CREATE VIEW vw_invoiceFile AS
-SELECT f.id, f.iyear, f.iperiod, f.numid, f.InvoiceCode, f.sellercode,
-       COALESCE((SELECT min(s.SellerName) FROM B_SellerDetail s WHERE s.SellerCode = f.sellercode), '') AS sellername,
+SELECT f.id, f.iyear, f.iperiod, f.numid, f.InvoiceCode, f.sellercode, COALESCE(s.SellerName, '') AS sellername,
        f.cstmid, COALESCE(c.SXName, '') AS cstmname, COALESCE(c.Addr, '') AS addr,
        f.Tax AS tax, f.JiaE AS jiae, f.ShuiE AS shuie, f.TotalSub AS totalsub, f.fee, f.pctime, f.LRman,
        f.Flag AS flag, f.CHECKflag AS CheckFlag, f.CheckMan AS Checkman,
@@ -106,6 +106,8 @@ SELECT f.id, f.iyear, f.iperiod, f.numid, f.InvoiceCode, f.sellercode,
        d.price AS fpPrice, d.sub AS fpsub
 FROM InvoiceFile f
 LEFT JOIN invoicedetail d ON d.id = f.id
+LEFT JOIN (SELECT SellerCode, min(SellerName) AS SellerName FROM B_SellerDetail GROUP BY SellerCode) s
+    ON s.SellerCode = f.sellercode
 LEFT JOIN B_CstmDetail c ON c.CstmID = f.cstmid
 LEFT JOIN B_PrdFile p ON p.PrdCode = d.PrdCode;
 

@@ -144,7 +144,8 @@ void TstFrmSearch::okWithAConditionHandsItOver()
     child<QPushButton>(dlg, "Command3")->click();
     QCOMPARE(SearchAccepted, qint16(-1));
     QCOMPARE(SearchWhere.displayText(), QStringLiteral("合同编码= 'P03'"));
-    QCOMPARE(SearchWhere.sql().text, QStringLiteral("upper(CAST(VW_In_InDetail.PurCode AS TEXT)) = upper(?)"));
+    QCOMPARE(SearchWhere.sql().text, QStringLiteral("VW_In_InDetail.PurCode IS NOT NULL AND "
+                                                    "upper(CAST(VW_In_InDetail.PurCode AS TEXT)) = upper(?)"));
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QVERIFY(!dlg.isVisible());
 }

@@ -381,7 +381,7 @@ void TstSearchStore::periodFilterAppliesToTheWholeOrCondition()
     third.value = QStringLiteral("xzy");
     c.append(third);
     const BoundSql sql = listQuerySql(kSelect, c, true, 2024, 3, {});
-    const QString code = QStringLiteral("upper(CAST(q_rows.code AS TEXT)) = upper(?)");
+    const QString code = QStringLiteral("q_rows.code IS NOT NULL AND upper(CAST(q_rows.code AS TEXT)) = upper(?)");
     QCOMPARE(sql.text, QStringLiteral("SELECT id FROM q_rows WHERE (") + code + QStringLiteral(" OR ") + code +
                            QStringLiteral(" OR ") + code + QStringLiteral(") AND iyear = ? AND iperiod = ?"));
     // Row 3 is period 2 and row 6 the year before: only the current period's row 4 is listed.

@@ -29,10 +29,10 @@ const QDate kMar1(2024, 3, 1);
 const QDate kMar31(2024, 3, 31);
 const QString kLike = QStringLiteral(" LIKE upper(?) ESCAPE '\\'");
 
-// A text column as every relation but the dates compares it: letter case ignored.
+// A text column as every relation but the dates compares it: letter case ignored, NULL never matching.
 QString textSide(const QString &expr)
 {
-    return QStringLiteral("upper(CAST(%1 AS TEXT))").arg(expr);
+    return QStringLiteral("%1 IS NOT NULL AND upper(CAST(%1 AS TEXT))").arg(expr);
 }
 const QString kNumberValue = QStringLiteral(" CAST(? AS DOUBLE PRECISION)");
 
@@ -116,11 +116,11 @@ void TstSearchBuilder::clauseTexts_data()
         << QVariantList{QStringLiteral("P03")};
     QTest::newRow("plain like, trimmed on both sides")
         << false << AND << 4 << QStringLiteral("like") << kMar1 << kMar31 << QString() << QStringLiteral(" P03 ")
-        << QStringLiteral("合同编码 like '%P03%'") << QStringLiteral("upper(CAST(%1 AS TEXT))").arg(purCode) + kLike
+        << QStringLiteral("合同编码 like '%P03%'") << textSide(purCode) + kLike
         << QVariantList{QStringLiteral("%P03%")};
     QTest::newRow("plain like takes percent and underscore literally")
         << false << AND << 4 << QStringLiteral("like") << kMar1 << kMar31 << QString() << QStringLiteral("5%_a")
-        << QStringLiteral("合同编码 like '%5%_a%'") << QStringLiteral("upper(CAST(%1 AS TEXT))").arg(purCode) + kLike
+        << QStringLiteral("合同编码 like '%5%_a%'") << textSide(purCode) + kLike
         << QVariantList{QStringLiteral("%5\\%\\_a%")};
     QTest::newRow("AND with an empty value compares with the empty text")
         << false << AND << 4 << QStringLiteral("=") << kMar1 << kMar31 << QString() << QString()
@@ -199,8 +199,7 @@ void TstSearchBuilder::clauseTexts_data()
     QTest::newRow("lookup like matches the picked code")
         << false << AND << 0 << QStringLiteral("like") << kMar1 << kMar31 << QStringLiteral("V_01  |  Acme")
         << QString() << QStringLiteral("供应商编码like 'V_01'")
-        << QStringLiteral("upper(CAST(VW_In_InDetail.VencherID AS TEXT))") + kLike
-        << QVariantList{QStringLiteral("V\\_01")};
+        << textSide(QStringLiteral("VW_In_InDetail.VencherID")) + kLike << QVariantList{QStringLiteral("V\\_01")};
     QTest::newRow("customer field reads the customer combo")
         << false << AND << 6 << QStringLiteral("=") << kMar1 << kMar31 << QStringLiteral("V001  |  Acme") << QString()
         << QStringLiteral("客户编码= 'C001'")
@@ -334,9 +333,9 @@ void TstSearchBuilder::workedExampleOfThreeClicks()
     QCOMPARE(c.displayText(), QStringLiteral("制单日期>= '2024-03-01 ' and 制单日期=<'2024-03-31' or 供应商编码= "
                                              "'V0312' and 合同编码 like '%P03%'"));
     const QString pctime = dateSide(QStringLiteral("VW_In_InDetail.PCTIME"));
-    QCOMPARE(c.sql().text, pctime + QStringLiteral(" >= ? AND ") + pctime +
-                               QStringLiteral(" <= ? OR upper(CAST(VW_In_InDetail.VencherID AS TEXT)) = upper(?) AND "
-                                              "upper(CAST(VW_In_InDetail.PurCode AS TEXT))") +
+    QCOMPARE(c.sql().text, pctime + QStringLiteral(" >= ? AND ") + pctime + QStringLiteral(" <= ? OR ") +
+                               textSide(QStringLiteral("VW_In_InDetail.VencherID")) +
+                               QStringLiteral(" = upper(?) AND ") + textSide(QStringLiteral("VW_In_InDetail.PurCode")) +
                                kLike);
     QCOMPARE(c.sql().values, (QVariantList{QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"),
                                            QStringLiteral("V0312"), QStringLiteral("%P03%")}));
@@ -349,9 +348,9 @@ void TstSearchBuilder::mixedClausesKeepTheirOrderWithoutBrackets()
     addSearchClause(c, SearchJoin::And, input(4, QStringLiteral("="), QStringLiteral("B")), kNames, kCaptions, kTypes);
     addSearchClause(c, SearchJoin::Or, input(4, QStringLiteral("="), QStringLiteral("C")), kNames, kCaptions, kTypes);
     QCOMPARE(c.displayText(), QStringLiteral("单据ID= '1' and 合同编码= 'B' or 合同编码= 'C'"));
-    QCOMPARE(c.sql().text, QStringLiteral("VW_In_InDetail.numid = CAST(? AS DOUBLE PRECISION) AND "
-                                          "upper(CAST(VW_In_InDetail.PurCode AS TEXT)) = upper(?) OR "
-                                          "upper(CAST(VW_In_InDetail.PurCode AS TEXT)) = upper(?)"));
+    const QString purCode = textSide(QStringLiteral("VW_In_InDetail.PurCode")) + QStringLiteral(" = upper(?)");
+    QCOMPARE(c.sql().text, QStringLiteral("VW_In_InDetail.numid = CAST(? AS DOUBLE PRECISION) AND ") + purCode +
+                               QStringLiteral(" OR ") + purCode);
 }
 
 void TstSearchBuilder::relationTextsInListOrder()

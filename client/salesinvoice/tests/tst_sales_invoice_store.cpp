@@ -53,6 +53,8 @@ private slots:
     void failingThirdLineLeavesNothing();
     void twoDesksSavingOneNumberStoreOne();
     void lists();
+    void viewNamesSellerByCode_data();
+    void viewNamesSellerByCode();
 
 private:
     std::unique_ptr<TestAccountSet> m_set;
@@ -331,6 +333,45 @@ void TstSalesInvoiceStore::lists()
     const QList<BankAccount> banks = companyBankAccounts(m_set->connString());
     QCOMPARE(banks.size(), 2);
     QCOMPARE(banks[1].name + banks[1].number, QStringLiteral("建设银行222"));
+}
+
+void TstSalesInvoiceStore::viewNamesSellerByCode_data()
+{
+    QTest::addColumn<QString>("sellerCode"); // a null text stores NULL
+    QTest::addColumn<QString>("sellerName");
+    const QString none = QString(QLatin1String(""));
+    QTest::newRow("one salesperson") << kSellerCode << QStringLiteral("赵六");
+    QTest::newRow("code filed twice") << QStringLiteral("T2") << QStringLiteral("Alice");
+    QTest::newRow("code without a salesperson") << QStringLiteral("NOBODY") << none;
+    QTest::newRow("no code") << QString() << none;
+    QTest::newRow("empty code") << none << QStringLiteral("Empty");
+}
+
+// Each line of the view carries its salesperson's name once, the least name when the code is filed
+// twice, '' when there is none; a salesperson without a code names no invoice without one.
+void TstSalesInvoiceStore::viewNamesSellerByCode()
+{
+    QFETCH(QString, sellerCode);
+    QFETCH(QString, sellerName);
+    const QVariant code = sellerCode.isNull() ? QVariant() : QVariant(sellerCode);
+    m_set->exec(QStringLiteral("INSERT INTO B_SellerDetail (SellerCode, SellerName) VALUES "
+                               "('T2', 'Bob'), ('T2', 'Alice'), ('T2', NULL), (NULL, 'Nobody'), ('', 'Empty')"));
+    const qint64 id = storeInvoice(*m_set, 1, {{QStringLiteral("A0001"), 1}, {QStringLiteral("A0002"), 2}});
+    m_set->exec(QStringLiteral("UPDATE InvoiceFile SET sellercode = ? WHERE id = ?"), {code, id});
+    m_set->exec(QStringLiteral("INSERT INTO InvoiceFile (iyear, iperiod, numid, sellercode) VALUES (?, ?, 2, ?)"),
+                {kYear, kPeriod, code});
+
+    const QString viewLines = QStringLiteral("SELECT count(*) FROM vw_invoiceFile WHERE numid = ? AND sellername = ?");
+    QCOMPARE(m_set->scalar(viewLines, {1, sellerName}).toInt(), 2);
+    QCOMPARE(m_set->scalar(viewLines, {2, sellerName}).toInt(), 1);
+    // The same rows as a lookup per line gives.
+    QCOMPARE(m_set
+                 ->scalar(QStringLiteral("SELECT count(*) FROM vw_invoiceFile v JOIN InvoiceFile f ON f.id = v.id "
+                                         "WHERE v.sellername = COALESCE((SELECT min(s.SellerName) FROM "
+                                         "B_SellerDetail s WHERE s.SellerCode = f.sellercode), '')"))
+                 .toInt(),
+             3);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM vw_invoiceFile")).toInt(), 3);
 }
 
 QTEST_GUILESS_MAIN(TstSalesInvoiceStore)
