@@ -18,6 +18,10 @@
 #include <memory>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 // Characters that take two half-width places: the Chinese, Japanese and Korean scripts, their
@@ -65,6 +69,25 @@ Qt::Alignment qtAlignment(int flexAlignment, const QString &text)
 constexpr int kNoAlignment = -1;
 
 const QString kEmptyText = QStringLiteral("");
+
+// A grid of this many cells or more leaves its texts spread over the heap, where glibc keeps the freed
+// room unless it is asked to give it back.
+constexpr size_t kLargeGridCells = 500000;
+
+// Once the event loop runs again, so that a form of several grids is trimmed once, after all of them.
+void trimHeapSoon()
+{
+#ifdef __GLIBC__
+    static bool queued = false;
+    if (queued || !QCoreApplication::instance())
+        return;
+    queued = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        queued = false;
+        malloc_trim(0);
+    });
+#endif
+}
 
 struct CellStyle {
     QColor back;
@@ -423,7 +446,11 @@ FlexGrid::FlexGrid(QWidget *parent)
             });
 }
 
-FlexGrid::~FlexGrid() = default;
+FlexGrid::~FlexGrid()
+{
+    if (size_t(rowCount()) * size_t(columnCount()) >= kLargeGridCells)
+        trimHeapSoon();
+}
 
 int FlexGrid::rowCount() const
 {
