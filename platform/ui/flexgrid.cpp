@@ -1,5 +1,6 @@
 #include "platform/ui/flexgrid.h"
 
+#include "platform/ui/flexgridmerges.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/twips.h"
 
@@ -16,6 +17,10 @@
 #include <cmath>
 #include <memory>
 #include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -64,6 +69,25 @@ Qt::Alignment qtAlignment(int flexAlignment, const QString &text)
 constexpr int kNoAlignment = -1;
 
 const QString kEmptyText = QStringLiteral("");
+
+// A grid of this many cells or more leaves its texts spread over the heap, where glibc keeps the freed
+// room unless it is asked to give it back.
+constexpr size_t kLargeGridCells = 500000;
+
+// Once the event loop runs again, so that a form of several grids is trimmed once, after all of them.
+void trimHeapSoon()
+{
+#ifdef __GLIBC__
+    static bool queued = false;
+    if (queued || !QCoreApplication::instance())
+        return;
+    queued = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        queued = false;
+        malloc_trim(0);
+    });
+#endif
+}
 
 struct CellStyle {
     QColor back;
@@ -389,7 +413,8 @@ private:
     int m_dirtyRight = -1;
 };
 
-FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new FlexGridModel(this))
+FlexGrid::FlexGrid(QWidget *parent)
+    : QTableView(parent), m_model(new FlexGridModel(this)), m_merges(std::make_unique<FlexGridMerges>())
 {
     setModel(m_model);
     horizontalHeader()->hide();
@@ -408,6 +433,8 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new FlexGridMo
             [this](const QModelIndex &current, const QModelIndex &previous) {
                 const int r = current.row();
                 const int c = current.column();
+                // The view's spans follow the current cell, which keys move from.
+                showMerges();
                 if (m_moving || r < 0 || c < 0)
                     return;
                 if (previous.isValid())
@@ -419,7 +446,11 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new FlexGridMo
             });
 }
 
-FlexGrid::~FlexGrid() = default;
+FlexGrid::~FlexGrid()
+{
+    if (size_t(rowCount()) * size_t(columnCount()) >= kLargeGridCells)
+        trimHeapSoon();
+}
 
 int FlexGrid::rowCount() const
 {
@@ -434,11 +465,12 @@ int FlexGrid::columnCount() const
 void FlexGrid::setRows(int n)
 {
     n = qMax(n, m_fixedRows);
+    const int old = rowCount();
     m_model->setRowTotal(n);
     m_mergeRow.resize(n, false);
     if (m_row >= n)
         m_row = qMax(0, n - 1);
-    scheduleMerges();
+    rowsChanged(qMin(old, n));
 }
 
 void FlexGrid::setCols(int n)
@@ -449,7 +481,7 @@ void FlexGrid::setCols(int n)
     m_mergeCol.resize(n, false);
     if (m_col >= n)
         m_col = qMax(0, n - 1);
-    scheduleMerges();
+    rowsChanged(0);
 }
 
 void FlexGrid::setFixedRows(int n)
@@ -483,7 +515,11 @@ void FlexGrid::setTextMatrix(int r, int c, const QString &text)
     if (!validCell(r, c))
         return;
     m_model->setText(r, c, text);
-    scheduleMerges();
+    // In a merging row a text decides whether its neighbours are covered by the row's runs.
+    if (MergeRow(r))
+        textsChanged(r, c - 1, c + 1);
+    else
+        textsChanged(r, c, c);
 }
 
 void FlexGrid::moveCurrent(int r, int c)
@@ -586,77 +622,120 @@ void FlexGrid::setFormatString(const QString &format)
 
 void FlexGrid::setMergeCells(int mode)
 {
+    const bool was = m_mergeCells != flexMergeNever;
     m_mergeCells = mode;
-    if (mode == flexMergeNever)
+    if (mode == flexMergeNever) {
         clearSpans();
-    scheduleMerges();
+        m_spans.clear();
+        m_merges->reset();
+        return;
+    }
+    // Runs are not followed while nothing merges.
+    if (!was)
+        m_merges->reset();
+    showMerges();
 }
 
 void FlexGrid::setMergeCol(int c, bool on)
 {
-    if (c >= 0 && c < m_mergeCol.size()) {
+    if (c >= 0 && c < m_mergeCol.size() && m_mergeCol[c] != on) {
         m_mergeCol[c] = on;
-        scheduleMerges();
+        m_merges->stale(0, c, c);
+        showMerges();
     }
 }
 
 void FlexGrid::setMergeRow(int r, bool on)
 {
-    if (r >= 0 && r < m_mergeRow.size()) {
+    if (r >= 0 && r < m_mergeRow.size() && m_mergeRow[r] != on) {
         m_mergeRow[r] = on;
-        scheduleMerges();
+        m_merges->stale(r);
+        showMerges();
     }
 }
 
-void FlexGrid::scheduleMerges()
+QRect FlexGrid::mergedCell(int r, int c) const
 {
-    if (m_mergeCells == flexMergeNever || m_mergePending)
-        return;
-    m_mergePending = true;
-    QTimer::singleShot(0, this, [this] { refreshMerges(); });
+    if (!validCell(r, c) || m_mergeCells == flexMergeNever)
+        return QRect(c, r, 1, 1);
+    // The runs are a cache of the texts: brought up to date by whoever reads them first.
+    m_merges->update(*this);
+    return m_merges->area(*this, r, c);
 }
 
-// Equal neighbouring texts in a merging column or row are shown as one cell.
-void FlexGrid::refreshMerges()
+void FlexGrid::textsChanged(int r, int first, int last)
 {
-    m_mergePending = false;
-    clearSpans();
     if (m_mergeCells == flexMergeNever)
         return;
-    QList<QList<bool>> covered(rowCount(), QList<bool>(columnCount(), false));
-    for (int r = 0; r < rowCount(); ++r) {
-        if (!MergeRow(r))
-            continue;
-        for (int c = 0; c < columnCount();) {
-            int end = c + 1;
-            while (end < columnCount() && !TextMatrix(r, c).isEmpty() && TextMatrix(r, end) == TextMatrix(r, c))
-                ++end;
-            if (end - c > 1) {
-                setSpan(r, c, 1, end - c);
-                for (int k = c; k < end; ++k)
-                    covered[r][k] = true;
-            }
-            c = end;
-        }
+    m_merges->stale(r, first, last);
+    queueMerges();
+}
+
+// Rows from r on were added, removed or moved: the view has moved its spans with them.
+void FlexGrid::rowsChanged(int r)
+{
+    m_spansKnown = false;
+    textsChanged(r);
+}
+
+// Texts written one by one are merged together once control returns to the event loop; anything
+// the clerk does reaches the grid through its events, which merge first.
+void FlexGrid::queueMerges()
+{
+    if (m_mergesQueued)
+        return;
+    m_mergesQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_mergesQueued)
+                showMerges();
+        },
+        Qt::QueuedConnection);
+}
+
+// The view spans the merged areas around the rows in view and around the current cell, each with a
+// row either side: what is painted, clicked or reached by a key. Spans over the whole of a long list
+// would cost the view an object each.
+void FlexGrid::showMerges()
+{
+    m_mergesQueued = false;
+    if (m_mergeCells == flexMergeNever)
+        return;
+    m_merges->update(*this);
+    // A grid not laid out yet shows no row; below the last row nothing is shown either.
+    const int height = viewport()->height();
+    int top = height > 0 ? rowAt(0) : -1;
+    int bottom = top < 0 ? -1 : rowAt(height - 1);
+    if (top < 0)
+        top = rowCount();
+    else if (bottom < 0)
+        bottom = rowCount() - 1;
+    std::vector<QRect> areas = m_merges->areasIn(*this, top - 1, bottom + 1);
+    const int current = currentIndex().isValid() ? currentIndex().row() : m_row;
+    if (current < top - 1 || current > bottom + 1) {
+        const std::vector<QRect> around = m_merges->areasIn(*this, current - 1, current + 1);
+        areas.insert(areas.end(), around.begin(), around.end());
+        std::sort(areas.begin(), areas.end(),
+                  [](const QRect &a, const QRect &b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); });
+        areas.erase(std::unique(areas.begin(), areas.end()), areas.end());
     }
-    for (int c = 0; c < columnCount(); ++c) {
-        if (!MergeCol(c))
-            continue;
-        for (int r = 0; r < rowCount();) {
-            int end = r + 1;
-            while (end < rowCount() && !covered[r][c] && !covered[end][c] && !TextMatrix(r, c).isEmpty() &&
-                   TextMatrix(end, c) == TextMatrix(r, c))
-                ++end;
-            if (end - r > 1)
-                setSpan(r, c, end - r, 1);
-            r = end;
-        }
-    }
+    if (m_spansKnown && areas == m_spans)
+        return;
+    clearSpans();
+    for (const QRect &a : areas)
+        setSpan(a.y(), a.x(), a.height(), a.width());
+    m_spans = std::move(areas);
+    m_spansKnown = true;
 }
 
 QRect FlexGrid::cellRect(int r, int c) const
 {
-    const QRect inViewport = visualRect(model()->index(r, c));
+    // A merged cell outside the view's spans measures as the cells it covers together.
+    const QRect area = mergedCell(r, c);
+    QRect inViewport = visualRect(model()->index(area.top(), area.left()));
+    if (area.width() > 1 || area.height() > 1)
+        inViewport |= visualRect(model()->index(area.bottom(), area.right()));
     return inViewport.translated(viewport()->pos());
 }
 
@@ -685,7 +764,7 @@ void FlexGrid::AddItem(const QString &itemText, int index)
     const int at = (index < 0 || index > rowCount()) ? rowCount() : index;
     m_model->insertItemAt(at, itemText);
     m_mergeRow.insert(at, false);
-    scheduleMerges();
+    rowsChanged(at);
 }
 
 void FlexGrid::insertRows(int index, QList<QString> &cells, int width)
@@ -695,7 +774,7 @@ void FlexGrid::insertRows(int index, QList<QString> &cells, int width)
     m_model->insertRowsAt(at, cells, width);
     cells.clear();
     m_mergeRow.insert(at, rowCount() - before, false);
-    scheduleMerges();
+    rowsChanged(at);
 }
 
 void FlexGrid::RemoveItem(int index)
@@ -711,13 +790,13 @@ void FlexGrid::RemoveItem(int index)
     m_mergeRow.removeAt(index);
     if (m_row >= rowCount())
         m_row = rowCount() - 1;
-    scheduleMerges();
+    rowsChanged(index);
 }
 
 void FlexGrid::Clear()
 {
     m_model->clearTexts();
-    scheduleMerges();
+    textsChanged(0);
 }
 
 QColor FlexGrid::CellBackColor() const
@@ -809,6 +888,56 @@ GridSnapshot FlexGrid::snapshot() const
             s.setTextMatrix(r, c, TextMatrix(r, c));
     }
     return s;
+}
+
+bool FlexGrid::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+        showMerges();
+        break;
+    default:
+        break;
+    }
+    return QTableView::event(event);
+}
+
+// Whatever is painted or clicked is merged first: a list never shows or takes a click half merged.
+bool FlexGrid::viewportEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Paint:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ToolTip:
+    case QEvent::ContextMenu:
+        showMerges();
+        break;
+    default:
+        break;
+    }
+    return QTableView::viewportEvent(event);
+}
+
+void FlexGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dy != 0)
+        showMerges();
+}
+
+// A key lands on a merged cell's first cell, also where the view has no span for it.
+QModelIndex FlexGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex to = QTableView::moveCursor(cursorAction, modifiers);
+    if (!to.isValid())
+        return to;
+    const QRect area = mergedCell(to.row(), to.column());
+    return model()->index(area.top(), area.left());
 }
 
 void FlexGrid::keyPressEvent(QKeyEvent *event)

@@ -6,8 +6,12 @@
 #include <QStringList>
 #include <QTableView>
 
+#include <climits>
+#include <memory>
 #include <span>
+#include <vector>
 
+class FlexGridMerges;
 class FlexGridModel;
 class QFontMetricsF;
 
@@ -91,6 +95,9 @@ public:
     void setMergeCol(int c, bool on);
     bool MergeRow(int r) const { return m_mergeRow.value(r, false); }
     void setMergeRow(int r, bool on);
+    // The area, in cells (x the column, y the row), that the grid shows as one cell holding (r, c):
+    // the cell itself when it is not merged.
+    QRect mergedCell(int r, int c) const;
 
     // The current cell's geometry in twips, relative to the grid, for floating editors.
     int CellLeft() const;
@@ -146,6 +153,10 @@ signals:
     void RowColChange();
 
 protected:
+    bool event(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -154,8 +165,10 @@ private:
     friend class FlexGridModel;
     bool isFixed(int r, int c) const { return r < m_fixedRows || c < m_fixedCols; }
     bool validCell(int r, int c) const { return r >= 0 && c >= 0 && r < rowCount() && c < columnCount(); }
-    void refreshMerges();
-    void scheduleMerges();
+    void textsChanged(int r, int first = 0, int last = INT_MAX);
+    void rowsChanged(int r);
+    void queueMerges();
+    void showMerges();
     void moveCurrent(int r, int c);
 
     FlexGridModel *m_model;
@@ -164,7 +177,12 @@ private:
     int m_row = 1;
     int m_col = 1;
     int m_mergeCells = flexMergeNever;
-    bool m_mergePending = false;
+    // The merged areas of the whole grid, kept up to date where asked; the view's spans hold only
+    // those around the rows in view and the current cell.
+    std::unique_ptr<FlexGridMerges> m_merges;
+    std::vector<QRect> m_spans;
+    bool m_spansKnown = false; // whether the view's spans are m_spans
+    bool m_mergesQueued = false;
     bool m_moving = false;
     QString m_formatString;
     QColor m_backColorFixed;

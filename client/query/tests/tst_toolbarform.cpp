@@ -216,6 +216,7 @@ private slots:
     void totalsFlagSaysWhetherTheListEndsWithTotals();
     void printGoesToTheInstalledPrintServer();
     void typedKeyFormTrimsMergesAndReturns();
+    void listIsMergedForTheFirstClickAndFreedWithItsForm();
     void functionKeysActOnTheTypedKeyForm();
     void ledgerFindReturnsToItsQueryDialog();
     void memberTableIsComplete();
@@ -710,6 +711,29 @@ void TstToolbarForm::typedKeyFormTrimsMergesAndReturns()
     QVERIFY(form->actionByKey(QStringLiteral("add"))->isEnabled());
     QVERIFY(!form->actionByKey(QStringLiteral("print"))->isEnabled());
     QVERIFY(!form->actionByKey(QStringLiteral("Export"))->isEnabled());
+}
+
+// The merges are there before the event loop runs after the list; closing the form takes the grid
+// and its rows with it.
+void TstToolbarForm::listIsMergedForTheFirstClickAndFreedWithItsForm()
+{
+    for (int line = 0; line < 30; ++line)
+        insert(1 + line / 10, QStringLiteral("K%1").arg(line, 2, 10, QLatin1Char('0')), 1.0);
+    QPointer<TestForm> form = makeForm(typedKeyMember());
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    SearchWhere = SearchCondition::all();
+    form->ShowList();
+    FlexGrid *grid = form->MsgFind;
+    QCOMPARE(grid->Rows(), 32);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(15, 0)).center());
+    QCOMPARE(grid->Row(), 11);
+    QCOMPARE(grid->rowSpan(11, 0), 10);
+    QPointer<FlexGrid> list = grid;
+    form->actionByKey(QStringLiteral("stop"))->trigger(); // back to the detail view
+    form->actionByKey(QStringLiteral("stop"))->trigger(); // closes
+    QTRY_VERIFY(form.isNull());
+    QVERIFY(list.isNull());
 }
 
 void TstToolbarForm::functionKeysActOnTheTypedKeyForm()

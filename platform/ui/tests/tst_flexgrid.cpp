@@ -1,8 +1,11 @@
 #include "platform/ui/flexgrid.h"
+#include "platform/ui/twips.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QRandomGenerator>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
@@ -20,6 +23,97 @@ QStringList rowOf(const FlexGrid &g, int r)
 {
     const std::span<const QString> texts = g.rowTexts(r);
     return QStringList(texts.begin(), texts.end());
+}
+
+// The merged areas worked out over the whole grid, as it always has: the merging rows' runs of equal
+// texts first, then the merging columns' runs around the cells those cover. Each cell's area.
+QList<QList<QRect>> wholeGridAreas(const FlexGrid &g)
+{
+    QList<QList<QRect>> area(g.Rows(), QList<QRect>(g.Cols()));
+    QList<QList<bool>> covered(g.Rows(), QList<bool>(g.Cols(), false));
+    for (int r = 0; r < g.Rows(); ++r)
+        for (int c = 0; c < g.Cols(); ++c)
+            area[r][c] = QRect(c, r, 1, 1);
+    if (g.MergeCells() == FlexGrid::flexMergeNever)
+        return area;
+    for (int r = 0; r < g.Rows(); ++r) {
+        if (!g.MergeRow(r))
+            continue;
+        for (int c = 0; c < g.Cols();) {
+            int end = c + 1;
+            while (end < g.Cols() && !g.TextMatrix(r, c).isEmpty() && g.TextMatrix(r, end) == g.TextMatrix(r, c))
+                ++end;
+            for (int k = c; end - c > 1 && k < end; ++k) {
+                covered[r][k] = true;
+                area[r][k] = QRect(c, r, end - c, 1);
+            }
+            c = end;
+        }
+    }
+    for (int c = 0; c < g.Cols(); ++c) {
+        if (!g.MergeCol(c))
+            continue;
+        for (int r = 0; r < g.Rows();) {
+            int end = r + 1;
+            while (end < g.Rows() && !covered[r][c] && !covered[end][c] && !g.TextMatrix(r, c).isEmpty() &&
+                   g.TextMatrix(end, c) == g.TextMatrix(r, c))
+                ++end;
+            for (int k = r; end - r > 1 && k < end; ++k)
+                area[k][c] = QRect(c, r, 1, end - r);
+            r = end;
+        }
+    }
+    return area;
+}
+
+// The first cell where the grid's merged areas differ from those worked out over the whole grid.
+QString firstMergeDifference(const FlexGrid &g)
+{
+    const QList<QList<QRect>> expected = wholeGridAreas(g);
+    for (int r = 0; r < g.Rows(); ++r)
+        for (int c = 0; c < g.Cols(); ++c)
+            if (g.mergedCell(r, c) != expected[r][c])
+                return QStringLiteral("(%1, %2): %3 x %4 at %5,%6, expected %7 x %8 at %9,%10")
+                    .arg(r)
+                    .arg(c)
+                    .arg(g.mergedCell(r, c).height())
+                    .arg(g.mergedCell(r, c).width())
+                    .arg(g.mergedCell(r, c).y())
+                    .arg(g.mergedCell(r, c).x())
+                    .arg(expected[r][c].height())
+                    .arg(expected[r][c].width())
+                    .arg(expected[r][c].y())
+                    .arg(expected[r][c].x());
+    return {};
+}
+
+// Whether the view spans every merged area that reaches into the rows from first to last, as drawn.
+QString firstUnspannedArea(const FlexGrid &g, int first, int last)
+{
+    for (int r = std::max(0, first); r <= std::min(last, g.Rows() - 1); ++r)
+        for (int c = 0; c < g.Cols(); ++c) {
+            const QRect area = g.mergedCell(r, c);
+            if (g.rowSpan(r, c) != area.height() || g.columnSpan(r, c) != area.width())
+                return QStringLiteral("(%1, %2)").arg(r).arg(c);
+        }
+    return {};
+}
+
+// A shown grid of a long list: a column of documents of ten lines, a column with one run from row
+// 2000 to 7999 and a column of texts of their own; the closing row empty.
+void fillLongList(FlexGrid &g, int rows)
+{
+    g.setCols(3);
+    g.setRows(rows + 2);
+    g.setFormatString(QStringLiteral("单据号|记账|产品"));
+    for (int r = 1; r <= rows; ++r) {
+        g.setTextMatrix(r, 0, QString::number((r - 1) / 10 + 1));
+        g.setTextMatrix(r, 1, r >= 2000 && r < 8000 ? QStringLiteral("Y") : QString::number(r));
+        g.setTextMatrix(r, 2, QStringLiteral("P%1").arg(r));
+    }
+    g.setMergeCells(FlexGrid::flexMergeFree);
+    g.setMergeCol(0, true);
+    g.setMergeCol(1, true);
 }
 
 } // namespace
@@ -48,6 +142,14 @@ private slots:
     void widthsAreInTwips();
     void snapshotEqualsTheGrid();
     void keyPressCanBeSwallowed();
+    void mergesJoinEqualNeighbours_data();
+    void mergesJoinEqualNeighbours();
+    void mergesFollowEveryChange();
+    void viewSpansTheMergesAroundTheRowsInView_data();
+    void viewSpansTheMergesAroundTheRowsInView();
+    void gridWithoutRoomSpansOnlyAroundItsCurrentCell();
+    void clickAndKeysLandOnAMergedCellsFirstCell();
+    void aClickBeforeTheEventLoopFindsTheNewListMerged();
 };
 
 void TstFlexGrid::startsWithTheGridDefaults()
@@ -494,6 +596,258 @@ void TstFlexGrid::keyPressCanBeSwallowed()
     QTest::keyClick(&g, Qt::Key_Apostrophe);
     QTest::keyClick(&g, Qt::Key_Return);
     QCOMPARE(seen, (QList<int>{'5', '\'', 13}));
+}
+
+void TstFlexGrid::mergesJoinEqualNeighbours_data()
+{
+    QTest::addColumn<QStringList>("rows"); // below the heading row "h0|h1|h2"
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QList<int>>("mergeCols");
+    QTest::addColumn<QList<int>>("mergeRows");
+    QTest::addColumn<QList<QRect>>("areas"); // x the column, y the row
+
+    const QStringList topAndBottom{QStringLiteral("A|x|1"), QStringLiteral("A|y|2"), QStringLiteral("B|y|3"),
+                                   QStringLiteral("B|y|4")};
+    const QList<QRect> topAndBottomAreas{QRect(0, 1, 1, 2), QRect(0, 3, 1, 2), QRect(1, 2, 1, 3)};
+    QTest::newRow("runs at the top and the bottom")
+        << topAndBottom << int(FlexGrid::flexMergeFree) << QList<int>{0, 1} << QList<int>{} << topAndBottomAreas;
+    QTest::newRow("never merges") << topAndBottom << int(FlexGrid::flexMergeNever) << QList<int>{0, 1} << QList<int>{}
+                                  << QList<QRect>{};
+    for (const int mode :
+         {FlexGrid::flexMergeRestrictRows, FlexGrid::flexMergeRestrictColumns, FlexGrid::flexMergeRestrictAll})
+        QTest::addRow("mode %d merges freely", mode)
+            << topAndBottom << mode << QList<int>{0, 1} << QList<int>{} << topAndBottomAreas;
+    QTest::newRow("only the merging columns")
+        << QStringList{QStringLiteral("A|A|A"), QStringLiteral("A|A|A")} << int(FlexGrid::flexMergeFree)
+        << QList<int>{1} << QList<int>{} << QList<QRect>{QRect(1, 1, 1, 2)};
+    QTest::newRow("empty texts and the closing empty row stay apart")
+        << QStringList{QStringLiteral("|x|"), QStringLiteral("|x|"), QStringLiteral("||"), QStringLiteral("||")}
+        << int(FlexGrid::flexMergeFree) << QList<int>{0, 1, 2} << QList<int>{} << QList<QRect>{QRect(1, 1, 1, 2)};
+    QTest::newRow("a merging row's run breaks the columns' runs")
+        << QStringList{QStringLiteral("A|A|1"), QStringLiteral("A|A|2"), QStringLiteral("A|B|3")}
+        << int(FlexGrid::flexMergeFree) << QList<int>{0, 1} << QList<int>{2} << QList<QRect>{QRect(0, 2, 2, 1)};
+    QTest::newRow("a merging row without equal neighbours leaves the columns alone")
+        << QStringList{QStringLiteral("A|x|1"), QStringLiteral("A|y|2")} << int(FlexGrid::flexMergeFree)
+        << QList<int>{0} << QList<int>{2} << QList<QRect>{QRect(0, 1, 1, 2)};
+    QTest::newRow("the heading row merges as any other")
+        << QStringList{QStringLiteral("h0|x|h2")} << int(FlexGrid::flexMergeFree) << QList<int>{0, 2} << QList<int>{}
+        << QList<QRect>{QRect(0, 0, 1, 2), QRect(2, 0, 1, 2)};
+}
+
+void TstFlexGrid::mergesJoinEqualNeighbours()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(int, mode);
+    QFETCH(QList<int>, mergeCols);
+    QFETCH(QList<int>, mergeRows);
+    QFETCH(QList<QRect>, areas);
+    FlexGrid g;
+    g.setFormatString(QStringLiteral("h0|h1|h2"));
+    for (const QString &row : rows)
+        g.AddItem(QString(row).replace(QLatin1Char('|'), QLatin1Char('\t')));
+    g.RemoveItem(1); // the grid's own empty row before the added ones
+    g.setMergeCells(mode);
+    for (const int c : mergeCols)
+        g.setMergeCol(c, true);
+    for (const int r : mergeRows)
+        g.setMergeRow(r, true);
+    for (int r = 0; r < g.Rows(); ++r)
+        for (int c = 0; c < g.Cols(); ++c) {
+            QRect expected(c, r, 1, 1);
+            for (const QRect &area : areas)
+                if (area.contains(c, r))
+                    expected = area;
+            QCOMPARE(g.mergedCell(r, c), expected);
+        }
+    // As drawn: a short grid is in view whole, so every area is a span of the view.
+    g.resize(400, 300);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    for (const QRect &area : areas) {
+        QCOMPARE(g.rowSpan(area.y(), area.x()), area.height());
+        QCOMPARE(g.columnSpan(area.y(), area.x()), area.width());
+    }
+    // Export and printing read the flags, not the areas.
+    const GridSnapshot s = g.snapshot();
+    QCOMPARE(s.MergeCells(), mode);
+    for (int c = 0; c < g.Cols(); ++c)
+        QCOMPARE(s.MergeCol(c), mergeCols.contains(c));
+    for (int r = 0; r < g.Rows(); ++r)
+        QCOMPARE(s.MergeRow(r), mergeRows.contains(r));
+}
+
+// Rows added, removed and rewritten anywhere, merging rows switched on and off: the areas are always
+// those worked out over the whole grid afresh.
+void TstFlexGrid::mergesFollowEveryChange()
+{
+    FlexGrid g;
+    g.setCols(4);
+    g.setRows(60);
+    g.setMergeCells(FlexGrid::flexMergeFree);
+    g.setMergeCol(0, true);
+    g.setMergeCol(1, true);
+    g.setMergeCol(3, true);
+    QRandomGenerator random(55);
+    const QStringList texts{QString(), QStringLiteral("a"), QStringLiteral("b")};
+    const auto text = [&] { return texts[random.bounded(int(texts.size()))]; };
+    for (int r = 0; r < g.Rows(); ++r)
+        for (int c = 0; c < g.Cols(); ++c)
+            g.setTextMatrix(r, c, text());
+    QCOMPARE(firstMergeDifference(g), QString());
+    for (int step = 0; step < 400; ++step) {
+        const int r = random.bounded(g.Rows());
+        switch (random.bounded(7)) {
+        case 0: {
+            QList<QString> cells;
+            const int count = 1 + random.bounded(5);
+            for (int k = 0; k < count * g.Cols(); ++k)
+                cells.append(text());
+            g.insertRows(r, cells, g.Cols());
+            break;
+        }
+        case 1:
+            g.AddItem(text() + QLatin1Char('\t') + text() + QLatin1Char('\t') + text(), r);
+            break;
+        case 2:
+            g.RemoveItem(r);
+            break;
+        case 3:
+            g.setMergeRow(r, !g.MergeRow(r));
+            break;
+        case 4:
+            g.setRows(std::max(2, g.Rows() + random.bounded(-4, 5)));
+            break;
+        case 5:
+            g.setMergeCol(2, !g.MergeCol(2));
+            break;
+        default:
+            g.setTextMatrix(r, random.bounded(g.Cols()), text());
+            break;
+        }
+        const QString difference = firstMergeDifference(g);
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(difference)));
+    }
+}
+
+void TstFlexGrid::viewSpansTheMergesAroundTheRowsInView_data()
+{
+    QTest::addColumn<int>("topRow");
+    QTest::newRow("top of the list") << 0;
+    QTest::newRow("a document cut by the view's top") << 4005;
+    QTest::newRow("the middle of a run longer than the view") << 5000;
+    QTest::newRow("the end of the long run") << 7990;
+    QTest::newRow("the bottom of the list") << 9999;
+}
+
+// Only the merged areas in view are spans of the view, however long the list: a document far away
+// is no span, and each area in view is spanned whole, also where it starts above the view.
+void TstFlexGrid::viewSpansTheMergesAroundTheRowsInView()
+{
+    QFETCH(int, topRow);
+    FlexGrid g;
+    g.resize(400, 300);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    fillLongList(g, 10000);
+    g.scrollTo(g.model()->index(topRow, 0), QAbstractItemView::PositionAtTop);
+    const int first = g.rowAt(0);
+    const int last = g.rowAt(g.viewport()->height() - 1) < 0 ? g.Rows() - 1 : g.rowAt(g.viewport()->height() - 1);
+    QVERIFY(last > first);
+    QCOMPARE(firstUnspannedArea(g, first, last), QString());
+    const QRect longRun = g.mergedCell(5000, 1);
+    QCOMPARE(longRun, QRect(1, 2000, 1, 6000));
+    if (first > 2000 && last < 8000)
+        QVERIFY(g.visualRect(g.model()->index(first, 1)).height() > g.viewport()->height());
+    for (const int far : {1, 3001, 6001, 9991}) {
+        if (far >= first - 20 && far <= last + 20)
+            continue;
+        QCOMPARE(g.rowSpan(far, 0), 1);
+        QCOMPARE(g.mergedCell(far, 0), QRect(0, far, 1, 10));
+    }
+    // What is painted is merged: the drawn cell of a row in view is its document's.
+    QCOMPARE(g.cellRect(first, 0), g.visualRect(g.model()->index(first, 0)).translated(g.viewport()->pos()));
+}
+
+// A grid without room shows no row: only the current cell's areas are spans.
+void TstFlexGrid::gridWithoutRoomSpansOnlyAroundItsCurrentCell()
+{
+    QWidget form;
+    form.resize(400, 300);
+    FlexGrid g(&form);
+    g.setGeometry(0, 0, 400, 0);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    fillLongList(g, 10000);
+    QCOMPARE(g.rowSpan(1, 0), 10);
+    QCOMPARE(g.rowSpan(5001, 0), 1);
+    QCOMPARE(g.rowSpan(9991, 0), 1);
+    QCOMPARE(g.mergedCell(9995, 0), QRect(0, 9991, 1, 10));
+}
+
+// A click straight after the merges are set, before the event loop runs, and the keys after it land
+// on the first cell of a merged area, also on one the view has no span for.
+void TstFlexGrid::clickAndKeysLandOnAMergedCellsFirstCell()
+{
+    FlexGrid g;
+    g.resize(400, 300);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    fillLongList(g, 10000);
+    const QPoint inRun = g.visualRect(g.model()->index(5, 0)).center();
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, inRun);
+    QCOMPARE(g.Row(), 1);
+    QCOMPARE(g.Col(), 0);
+    QTest::keyClick(&g, Qt::Key_Down);
+    QCOMPARE(g.Row(), 11);
+    QTest::keyClick(&g, Qt::Key_Down);
+    QCOMPARE(g.Row(), 21);
+    QTest::keyClick(&g, Qt::Key_Up);
+    QCOMPARE(g.Row(), 11);
+    // Into the long run from below the view's rows: its first row, far above.
+    g.setCurrentCell(8000, 1);
+    QTest::keyClick(&g, Qt::Key_Up);
+    QCOMPARE(g.Row(), 2000);
+    QTest::keyClick(&g, Qt::Key_Down);
+    QCOMPARE(g.Row(), 8000);
+    // A merged cell's place reaches beyond the view.
+    g.setRow(5500);
+    QCOMPARE(g.CellTop(), toTwips(g.rowViewportPosition(2000) + g.viewport()->y()));
+    // A page down, past the rows the view spans: the first line of the document it reaches.
+    g.setCurrentCell(1, 0);
+    const int viewRows = g.rowAt(g.viewport()->height() - 1);
+    g.setCurrentCell(viewRows, 2);
+    g.setCol(0);
+    QTest::keyClick(&g, Qt::Key_PageDown);
+    QVERIFY2(g.Row() > viewRows + 1, qPrintable(QString::number(g.Row())));
+    QCOMPARE(g.Row(), g.mergedCell(g.Row(), 0).y());
+    QCOMPARE(g.Row() % 10, 1);
+}
+
+// A list filled again while the grid still merges is merged when the event loop next runs; a click
+// that comes first finds it merged all the same.
+void TstFlexGrid::aClickBeforeTheEventLoopFindsTheNewListMerged()
+{
+    FlexGrid g;
+    g.resize(400, 300);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    fillLongList(g, 100);
+    g.setRows(2);
+    QList<QString> cells;
+    for (int r = 0; r < 50; ++r)
+        cells << QStringLiteral("D%1").arg(r / 5) << QStringLiteral("x") << QString::number(r);
+    const QList<QString> again = cells;
+    g.insertRows(1, cells, 3);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(g.model()->index(9, 0)).center());
+    QCOMPARE(g.Row(), 6);
+    QCOMPARE(g.rowSpan(6, 0), 5);
+    QCOMPARE(g.rowSpan(1, 1), 50);
+    // The same list once more: the view dropped its spans with the rows, so they are set again.
+    g.setRows(2);
+    cells = again;
+    g.insertRows(1, cells, 3);
+    QApplication::processEvents();
+    QCOMPARE(g.rowSpan(6, 0), 5);
 }
 
 QTEST_MAIN(TstFlexGrid)

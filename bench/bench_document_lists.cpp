@@ -1,0 +1,448 @@
+// Every document list a clerk opens, through its own form on a shown window: a period of 250,000
+// lines of stock-in, stock-out, sales order, purchase invoice and sales invoice, and of 100,000
+// payments and receipts. Each list is timed from "查询" answered (ShowList) until its rows are in,
+// merged and painted with the events after it run: its first screenful and the whole. The floor is
+// the same statement read by the engine itself (the SQLite library, libpq), each field made into its
+// text. Resident memory is read before the form opens and after it closes. Unit and floor take turns
+// over the rounds, after one untimed round; the medians are printed.
+//
+//   bench_document_lists [--rounds N]
+//   TRADIVO_BENCH_PG=<ConnString> adds the PostgreSQL runs.
+
+#include "bench/bench_support.h"
+#include "client/purchase/frminvorder.h"
+#include "client/purchaseinvoice/frmpurinvoice.h"
+#include "client/query/search_store.h"
+#include "client/query/searchexchange.h"
+#include "client/query/toolbarmember.h"
+#include "client/sales/frmoutinv.h"
+#include "client/sales/frmsaleorder.h"
+#include "client/salesinvoice/frmsalesinvoice.h"
+#include "client/settlement/frmfukuan.h"
+#include "client/settlement/frmhuikuan.h"
+#include "client/shell/procedures/pubvar.h"
+#include "platform/ui/flexgrid.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QFile>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <malloc.h>
+#include <unistd.h>
+
+using shell::PubVar;
+
+namespace {
+
+using namespace largeset;
+
+constexpr int kLines = 250000;
+constexpr int kDocuments = kLines / kLinesPerDocument;
+constexpr int kVouchers = 100000;
+constexpr int kParties = 100;
+constexpr int kSellers = 20;
+
+// A period of every document kind, as a busy company's account set holds it.
+class ListsBenchSet : public BenchAccountSet {
+public:
+    explicit ListsBenchSet(const ConnInfo &info) : BenchAccountSet(info)
+    {
+        Db db(connString());
+        Transaction tx(db);
+        createBenchCounters(db, kVouchers, kProducts);
+        addBenchProducts(db);
+        const QVariantList period{kYear, kPeriod};
+        const QString date = QStringLiteral("'2026-03-' || substr('0' || CAST(1 + i % 28 AS TEXT), -2)");
+        db.exec(QStringLiteral("INSERT INTO B_VercherDetail (VencherID, VencherName, fzcode) SELECT 'V' || CAST(i AS "
+                               "TEXT), '供应商有限公司' || CAST(i AS TEXT), 'v' || CAST(i AS TEXT) FROM bench_n "
+                               "WHERE i < ?"),
+                {kParties});
+        db.exec(QStringLiteral("INSERT INTO B_CstmDetail (CstmID, CstmName, SXName, FZCode) SELECT 'C' || CAST(i AS "
+                               "TEXT), '客户有限公司' || CAST(i AS TEXT), '客户' || CAST(i AS TEXT), 'c' || CAST(i AS "
+                               "TEXT) FROM bench_n WHERE i < ?"),
+                {kParties});
+        db.exec(QStringLiteral("INSERT INTO B_SellerDetail (SellerCode, SellerName) SELECT CAST(i + 1 AS TEXT), "
+                               "'业务员' || CAST(i AS TEXT) FROM bench_n WHERE i < ?"),
+                {kSellers});
+        const QString documents = QStringLiteral(" FROM bench_n WHERE i < ?");
+        db.exec(QStringLiteral("INSERT INTO Inv_InFile (iyear, iperiod, numid, INVID, PurCode, VencherID, TUserName, "
+                               "InvClass, InvName, pctime, flag, CheckFlag) SELECT CAST(? AS INTEGER), CAST(? AS "
+                               "INTEGER), i + 1, 'RK' || CAST(i + 1 AS TEXT), 'HT' || CAST(i % 977 AS TEXT), 'V' || "
+                               "CAST(i % ? AS TEXT), '张三', '采购入库', '一号库房', ") +
+                    date + QStringLiteral(", 'Y', 'Y'") + documents,
+                period + QVariantList{kParties, kDocuments});
+        db.exec(QStringLiteral("INSERT INTO Inv_OutFile (iyear, iperiod, numid, INVID, Salecode, CstmID, TUserName, "
+                               "OutClass, InvName, pctime, flag, CheckFlag) SELECT CAST(? AS INTEGER), CAST(? AS "
+                               "INTEGER), i + 1, 'CK' || CAST(i + 1 AS TEXT), 'XS' || CAST(i % 977 AS TEXT), 'C' || "
+                               "CAST(i % ? AS TEXT), '李四', '销售出库', '一号库房', ") +
+                    date + QStringLiteral(", 'Y', 'Y'") + documents,
+                period + QVariantList{kParties, kDocuments});
+        db.exec(QStringLiteral("INSERT INTO Sale_SaleOrderFile (iyear, iperiod, NUMid, Orderid, Cstmid, SellerCode, "
+                               "TaxRate, D_date, S_date, Flag, CHECKflag) SELECT CAST(? AS INTEGER), CAST(? AS "
+                               "INTEGER), i + 1, 'DD' || CAST(i + 1 AS TEXT), 'C' || CAST(i % ? AS TEXT), CAST(1 + "
+                               "i % ? AS TEXT), 17, ") +
+                    date + QStringLiteral(", ") + date + QStringLiteral(", 'Y', 'Y'") + documents,
+                period + QVariantList{kParties, kSellers, kDocuments});
+        db.exec(QStringLiteral("INSERT INTO PurInvoiceFile (iyear, iperiod, numid, PurInvoiceIDTrue, PurInvoiceDate, "
+                               "VendorID, FPType, FPClass, Taxratio, fptotal, Yunzafee, EMP, Vouchid, Acctoken) "
+                               "SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), i + 1, 'FP' || CAST(i + 1 AS TEXT), ") +
+                    date +
+                    QStringLiteral(", 'V' || CAST(i % ? AS TEXT), '01', 2, 17, 1000 + i % 997, 10, '开票员', i + 1, "
+                                   "'N'") +
+                    documents,
+                period + QVariantList{kParties, kDocuments});
+        db.exec(QStringLiteral("INSERT INTO InvoiceFile (iyear, iperiod, numid, InvoiceCode, sellercode, cstmid, Tax, "
+                               "JiaE, ShuiE, TotalSub, pctime, LRman, fee, Flag, CHECKflag) SELECT CAST(? AS "
+                               "INTEGER), CAST(? AS INTEGER), i + 1, 'KP' || CAST(i + 1 AS TEXT), CAST(1 + i % ? AS "
+                               "TEXT), 'C' || CAST(i % ? AS TEXT), 17, 1000, 170, 1170, ") +
+                    date + QStringLiteral(", '开票员', 0, 'Y', 'Y'") + documents,
+                period + QVariantList{kSellers, kParties, kDocuments});
+        // Ten lines a document, each of a product of its own.
+        const QString lines = QStringLiteral(" JOIN bench_n k ON k.i < ? JOIN bench_prd p ON p.n = (f.numid * 10 + "
+                                             "k.i) % ? WHERE f.iyear = ? AND f.iperiod = ?");
+        const QVariantList lineValues = QVariantList{kLinesPerDocument, kProducts} + period;
+        db.exec(QStringLiteral("INSERT INTO Inv_InDetail (ID, PrdCode, qty) SELECT f.id, p.code, 2 + (f.numid + k.i) "
+                               "% 7 FROM Inv_InFile f") +
+                    lines,
+                lineValues);
+        db.exec(QStringLiteral("INSERT INTO Inv_OutDetail (ID, PrdCode, qty) SELECT f.id, p.code, 1 + (f.numid + k.i) "
+                               "% 5 FROM Inv_OutFile f") +
+                    lines,
+                lineValues);
+        db.exec(QStringLiteral("INSERT INTO Sale_SaleOrderDetail (ID, PrdCode, NoTaxprice, qty, discount, Ssub) "
+                               "SELECT f.id, p.code, 12.5, 1 + k.i % 4, 100, 12.5 * (1 + k.i % 4) FROM "
+                               "Sale_SaleOrderFile f") +
+                    lines,
+                lineValues);
+        db.exec(QStringLiteral("INSERT INTO PurInvoiceDetail (PurInvoiceID, M_code, fpQty, NoTaxPrice, TaxRatio, "
+                               "Costsub, Taxsub, TotalSub, yzfee, PurRemQty, discount) SELECT f.ID, p.code, 1 + k.i % "
+                               "6, 10, 17, 10 * (1 + k.i % 6), 1.7 * (1 + k.i % 6), 11.7 * (1 + k.i % 6), 1, 0, 100 "
+                               "FROM PurInvoiceFile f") +
+                    lines,
+                lineValues);
+        db.exec(QStringLiteral("INSERT INTO invoicedetail (id, PrdCode, qty, price, sub, F_JiaE, F_ShuiE) SELECT f.id, "
+                               "p.code, 1 + k.i % 3, 20, 20 * (1 + k.i % 3), 20, 3.4 FROM InvoiceFile f") +
+                    lines,
+                lineValues);
+        db.exec(QStringLiteral("INSERT INTO Pur_Fukuan_detail (iyear, iperiod, numid, FKCode, VencherID, pctime, sub, "
+                               "LRMan, flag, CheckFlag, checkman) SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), i + "
+                               "1, 'FK' || CAST(i + 1 AS TEXT), 'V' || CAST(i % ? AS TEXT), ") +
+                    date + QStringLiteral(", 100 + i % 991, '出纳', 'Y', 'Y', '会计'") + documents,
+                period + QVariantList{kParties, kVouchers});
+        db.exec(QStringLiteral("INSERT INTO HuiKuanDetail (iyear, iperiod, numid, PayCode, cstmid, pctime, LRMan, "
+                               "PayType, HuikSub, flag, CheckFlag, checkman) SELECT CAST(? AS INTEGER), CAST(? AS "
+                               "INTEGER), i + 1, 'HK' || CAST(i + 1 AS TEXT), 'C' || CAST(i % ? AS TEXT), ") +
+                    date + QStringLiteral(", '出纳', '现金', 100 + i % 991, 'Y', 'Y', '会计'") + documents,
+                period + QVariantList{kParties, kVouchers});
+        db.exec(QStringLiteral("DROP TABLE bench_n"));
+        db.exec(QStringLiteral("DROP TABLE bench_prd"));
+        tx.commit();
+        // As a server's own statistics would have it after such a load.
+        if (db.backend() == Backend::PostgreSQL)
+            db.exec(QStringLiteral("VACUUM ANALYZE"));
+    }
+};
+
+// The list query of any form of the frame, as "查询" runs it once the dialog is answered.
+struct ListStep : query::ToolbarForm {
+    static void run(query::ToolbarForm *form) { (form->*(&ListStep::ShowList))(); }
+};
+
+struct ListCase {
+    const char *label;
+    QString member;
+    int rows;
+    std::function<query::ToolbarForm *()> open;
+};
+
+template <class Form> std::function<query::ToolbarForm *()> opener()
+{
+    return [] { return new Form(); };
+}
+
+QList<ListCase> listCases()
+{
+    return {
+        {"stock-in", QStringLiteral("FrminvOrder"), kLines, opener<purchase::FrminvOrder>()},
+        {"stock-out", QStringLiteral("FrmOutInv"), kLines, opener<sales::FrmOutInv>()},
+        {"sales order", QStringLiteral("FrmSaleOrder"), kLines, opener<sales::FrmSaleOrder>()},
+        {"purchase invoice", QStringLiteral("FrmPurInvoice"), kLines, opener<purchaseinvoice::FrmPurInvoice>()},
+        {"sales invoice", QStringLiteral("frm_销售发票"), kLines, opener<salesinvoice::FrmSalesInvoice>()},
+        {"payments", QStringLiteral("FrmFuKuan"), kVouchers, opener<settlement::FrmFuKuan>()},
+        {"receipts", QStringLiteral("Frmhuikuan"), kVouchers, opener<settlement::Frmhuikuan>()},
+    };
+}
+
+// The process's resident memory in bytes.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+// The paints of a list's grid: the first with rows, and whether one came after a moment.
+class Paints : public QObject {
+public:
+    Paints(FlexGrid *grid, const QElapsedTimer &clock) : m_grid(grid), m_clock(clock) {}
+    qint64 first = -1;
+    bool since = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            since = true;
+            if (first < 0 && m_grid->Rows() > 2)
+                first = m_clock.nsecsElapsed();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    FlexGrid *m_grid;
+    const QElapsedTimer &m_clock;
+};
+
+struct UnitRun {
+    double firstScreen = 0; // seconds
+    double whole = 0;
+    qint64 residentBefore = 0;
+    qint64 residentAfter = 0;
+    bool ok = false;
+};
+
+// Opens the form, lists the period, waits until the list is painted with every event after it run,
+// then closes the form as "退出" does and lets the events delete it.
+UnitRun listThroughTheForm(const ListCase &list)
+{
+    UnitRun run;
+    // What the floor's read freed is given back first: the memory before is the process's own.
+    malloc_trim(0);
+    run.residentBefore = residentBytes();
+    {
+        query::ToolbarForm *form = list.open();
+        form->show();
+        QApplication::processEvents();
+        // After the form's load, which empties the condition.
+        query::SearchWhere = query::SearchCondition::all();
+        query::SearchOrderBy = {};
+        QElapsedTimer clock;
+        Paints paints(form->MsgFind, clock);
+        form->MsgFind->viewport()->installEventFilter(&paints);
+        clock.start();
+        ListStep::run(form);
+        paints.since = false;
+        const QDeadlineTimer deadline(10000);
+        while (!paints.since && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QApplication::processEvents();
+        run.whole = clock.nsecsElapsed() / 1e9;
+        run.firstScreen = (paints.first < 0 ? clock.nsecsElapsed() : paints.first) / 1e9;
+        run.ok = paints.since && form->MsgFind->Rows() == list.rows + 2 && form->listShown();
+        form->MsgFind->viewport()->removeEventFilter(&paints);
+        form->close();
+        form->deleteLater();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    run.residentAfter = residentBytes();
+    return run;
+}
+
+// The statement read by the engine itself, on a connection of its own opened once.
+class RawReader {
+public:
+    explicit RawReader(const ConnInfo &info)
+    {
+        if (info.backend == Backend::SQLite) {
+            if (sqlite3_open_v2(info.sqliteFile().toUtf8().constData(), &m_lite, SQLITE_OPEN_READONLY, nullptr) !=
+                SQLITE_OK)
+                throw DbError(QStringLiteral("the raw read cannot open the account set"));
+            return;
+        }
+        const QByteArray host = info.host().toUtf8();
+        const QByteArray port = QByteArray::number(info.port());
+        const QByteArray name = info.catalog.toUtf8();
+        const QByteArray user = info.user.toUtf8();
+        const QByteArray password = info.password.toUtf8();
+        const char *keys[] = {"host", "port", "dbname", "user", "password", nullptr};
+        const char *values[] = {host.constData(), port.constData(),     name.constData(),
+                                user.constData(), password.constData(), nullptr};
+        m_pg = PQconnectdbParams(keys, values, 0);
+        if (PQstatus(m_pg) != CONNECTION_OK)
+            throw DbError(QString::fromUtf8(PQerrorMessage(m_pg)));
+    }
+    ~RawReader()
+    {
+        sqlite3_close(m_lite);
+        PQfinish(m_pg);
+    }
+    RawReader(const RawReader &) = delete;
+    RawReader &operator=(const RawReader &) = delete;
+
+    // The rows read, each field made into its text; -1 when the engine refused the statement.
+    qint64 read(const query::BoundSql &sql) { return m_lite ? readSqlite(sql) : readPostgres(sql); }
+
+private:
+    qint64 readSqlite(const query::BoundSql &sql)
+    {
+        sqlite3_stmt *stmt = nullptr;
+        const QByteArray text = sql.text.toUtf8();
+        if (sqlite3_prepare_v2(m_lite, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
+            return -1;
+        QList<QByteArray> values;
+        for (int i = 0; i < sql.values.size(); ++i) {
+            const QVariant &v = sql.values[i];
+            if (v.typeId() == QMetaType::QString) {
+                values.append(v.toString().toUtf8());
+                sqlite3_bind_text(stmt, i + 1, values.last().constData(), int(values.last().size()), SQLITE_STATIC);
+            } else {
+                sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
+            }
+        }
+        const int fields = sqlite3_column_count(stmt);
+        qint64 rows = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < fields; ++c) {
+                const char *field = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+                const QString made = QString::fromUtf8(field, sqlite3_column_bytes(stmt, c));
+                benchmark::DoNotOptimize(made);
+            }
+            ++rows;
+        }
+        sqlite3_finalize(stmt);
+        return rows;
+    }
+
+    qint64 readPostgres(const query::BoundSql &sql)
+    {
+        QString text = sql.text;
+        for (int i = 1; text.contains(QLatin1Char('?')); ++i)
+            text.replace(text.indexOf(QLatin1Char('?')), 1, QStringLiteral("$%1").arg(i));
+        QList<QByteArray> values;
+        std::vector<const char *> pointers;
+        for (const QVariant &v : sql.values)
+            values.append(v.toString().toUtf8());
+        for (const QByteArray &v : values)
+            pointers.push_back(v.constData());
+        PGresult *result = PQexecParams(m_pg, text.toUtf8().constData(), int(pointers.size()), nullptr, pointers.data(),
+                                        nullptr, nullptr, 0);
+        if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+            std::fprintf(stderr, "%s", PQresultErrorMessage(result));
+            PQclear(result);
+            return -1;
+        }
+        const int rows = PQntuples(result);
+        const int fields = PQnfields(result);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < fields; ++c) {
+                const QString made = QString::fromUtf8(PQgetvalue(result, r, c), PQgetlength(result, r, c));
+                benchmark::DoNotOptimize(made);
+            }
+        PQclear(result);
+        return rows;
+    }
+
+    sqlite3 *m_lite = nullptr;
+    PGconn *m_pg = nullptr;
+};
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+bool runList(const BenchBackend &backend, RawReader &raw, const ListCase &list, int rounds)
+{
+    const query::ToolbarMember &member = query::toolbarMember(list.member);
+    const query::BoundSql sql = query::listQuerySql(member.select, query::SearchCondition::all(), member.periodFilter,
+                                                    kYear, kPeriod, {}, member.listOrder);
+    QList<double> firstScreen, whole, read, stays;
+    qint64 before = 0;
+    qint64 after = 0;
+    bool ok = true;
+    // The first round warms the caches up and is not counted.
+    for (int round = 0; round <= rounds; ++round)
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((round + turn) % 2 == 0) {
+                const UnitRun run = listThroughTheForm(list);
+                ok = run.ok && ok;
+                if (round == 0)
+                    continue;
+                firstScreen.append(run.firstScreen);
+                whole.append(run.whole);
+                stays.append(double(run.residentAfter - run.residentBefore));
+                before = run.residentBefore;
+                after = run.residentAfter;
+            } else {
+                QElapsedTimer clock;
+                clock.start();
+                ok = raw.read(sql) == list.rows && ok;
+                if (round > 0)
+                    read.append(clock.nsecsElapsed() / 1e9);
+            }
+        }
+    const double unit = median(whole);
+    const double floor = median(read);
+    const double ratio = floor > 0 ? unit / floor : 0;
+    const double first = median(firstScreen);
+    const bool met = first < 0.1 && unit < 1.0 && ratio <= 1.5 && median(stays) <= 10e6;
+    std::printf("%-10s %-16s %6d rows  first screenful %6.1f ms  whole %7.1f ms  raw read %7.1f ms  ratio %5.2f  "
+                "resident %6.1f -> %6.1f MB, stays %5.1f MB%s%s\n",
+                qPrintable(backend.name), list.label, list.rows, first * 1e3, unit * 1e3, floor * 1e3, ratio,
+                before / 1e6, after / 1e6, median(stays) / 1e6, met ? "" : "  (over a target)",
+                ok ? "" : "  (rows missing)");
+    std::fflush(stdout);
+    return ok;
+}
+
+bool runBackend(const BenchBackend &backend, int rounds, const QStringList &only)
+{
+    ListsBenchSet set(backend.info);
+    PubVar.ConnString = set.connString();
+    PubVar.CurYear = qint16(kYear);
+    PubVar.CurPeriod = qint16(kPeriod);
+    RawReader raw(set.info());
+    bool ok = true;
+    for (const ListCase &list : listCases())
+        if (only.isEmpty() || only.contains(QString::fromUtf8(list.label)))
+            ok = runList(backend, raw, list, rounds) && ok;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    keepHeapForReuse(); // as the client starts
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int rounds = 3;
+    QStringList only;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--rounds") == 0)
+            rounds = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--list") == 0)
+            only.append(QString::fromUtf8(argv[i + 1]));
+    }
+    return exitCodeOf([&] {
+        QTemporaryDir dir;
+        std::printf("medians of %d rounds after one untimed; targets: first screenful < 100 ms, whole < 1 s and "
+                    "<= 1.5x the raw read, <= 10 MB staying after the form closes\n",
+                    rounds);
+        bool ok = true;
+        for (const BenchBackend &backend : benchBackends(dir.path(), QStringLiteral("bench_document_lists")))
+            ok = runBackend(backend, rounds, only) && ok;
+        return ok ? 0 : 3;
+    });
+}
