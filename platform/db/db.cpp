@@ -133,6 +133,8 @@ struct KeptConnection {
     QString file;
     dev_t device = 0;
     ino_t inode = 0;
+    // The statement that ended the operation's PostgreSQL transaction, which its commit throws.
+    std::optional<DbError> failure;
 };
 
 namespace {
@@ -323,6 +325,7 @@ public:
         for (const auto &[sql, s] : c->statements)
             s.query->finish();
         c->inUse = false;
+        c->failure.reset();
         c->lastUse = ++m_clock;
         bool keep = true;
         if (c->backend == Backend::PostgreSQL) {
@@ -344,6 +347,14 @@ public:
         if (!keep)
             closeWhere([c](const KeptConnection &k) { return &k == c; });
         trimIdle();
+    }
+
+    KeptConnection *inUseBy(const QSqlDriver *driver) const
+    {
+        for (const auto &c : m_connections)
+            if (c->inUse && c->db.driver() == driver)
+                return c.get();
+        return nullptr;
     }
 
     void closeIdle(const QString &key)
@@ -457,6 +468,32 @@ ConnectionPool &pool()
     return p;
 }
 
+// PostgreSQL runs nothing after a failed statement until its transaction ends, not even the freeing
+// of a prepared statement ("Unable to free statement"), which then stays allocated on the kept
+// connection. A failure inside a transaction rolls it back at once and begins another in its place,
+// which its Transaction never commits: the statements the operation still holds (its own queries
+// going as the error unwinds them, a statement prepared anew) are freed as they go, and whatever the
+// operation runs after the failure is rolled back with it.
+DbError failed(QSqlQuery &q, const QSqlError &e)
+{
+    const DbError error = errorOf(e);
+    q.finish();
+    KeptConnection *c = q.driver() ? pool().inUseBy(q.driver()) : nullptr;
+    PGconn *pg = c && c->backend == Backend::PostgreSQL ? pgConnection(c->db) : nullptr;
+    if (!pg)
+        return error;
+    // The end of the failed statement's result may still wait, as settled() says.
+    if (PQtransactionStatus(pg) == PQTRANS_ACTIVE)
+        while (PGresult *r = PQgetResult(pg))
+            PQclear(r);
+    if (PQtransactionStatus(pg) == PQTRANS_INERROR) {
+        c->failure = error;
+        if (c->db.rollback())
+            c->db.transaction();
+    }
+    return error;
+}
+
 } // namespace
 
 Db::Db(const QString &connString, Open mode)
@@ -534,11 +571,8 @@ void Db::exec(const QString &sql, const QVariantList &values)
     QSqlQuery q = query();
     if (values.isEmpty()) {
         // Statements without values run unprepared: PostgreSQL cannot prepare DDL.
-        if (!q.exec(sql)) {
-            const DbError error = errorOf(q.lastError());
-            q.finish();
-            throw error;
-        }
+        if (!q.exec(sql))
+            throw failed(q, q.lastError());
     } else {
         prepareOrThrow(q, sql);
         bindValues(q, values);
@@ -566,6 +600,7 @@ Transaction::Transaction(Db &db) : m_db(db)
         m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
     else if (!m_db.database().transaction())
         throw errorOf(m_db.database().lastError());
+    m_db.m_conn->failure.reset();
     m_open = true;
 }
 
@@ -665,6 +700,8 @@ void Transaction::commit()
     if (!m_open)
         return;
     // A failed commit leaves m_open set, so the destructor rolls back.
+    if (m_db.m_conn->failure)
+        throw *m_db.m_conn->failure;
     if (m_db.backend() == Backend::SQLite)
         m_db.exec(QStringLiteral("COMMIT"));
     else if (!m_db.database().commit())
@@ -683,7 +720,7 @@ void keepHeapForReuse()
 void prepareOrThrow(QSqlQuery &q, const QString &sql)
 {
     if (!q.prepare(sql))
-        throw errorOf(q.lastError());
+        throw failed(q, q.lastError());
 }
 
 void refuseNulTexts(const QVariantList &values)
@@ -711,11 +748,8 @@ void bindValues(QSqlQuery &q, const QVariantList &values)
 
 void execOrThrow(QSqlQuery &q)
 {
-    if (!q.exec()) {
-        const DbError error = errorOf(q.lastError());
-        q.finish();
-        throw error;
-    }
+    if (!q.exec())
+        throw failed(q, q.lastError());
 }
 
 qint64 insertReturningId(QSqlQuery &q)
