@@ -52,6 +52,12 @@ double numberOf(const QLineEdit *box)
     return *n;
 }
 
+// A price box at save: empty is 0, anything else is read as a number box is.
+double priceOf(const QLineEdit *box)
+{
+    return box->text().trimmed().isEmpty() ? 0 : numberOf(box);
+}
+
 } // namespace
 
 FrmPrd::FrmPrd(QWidget *parent) : MasterFileForm(QStringLiteral("FrmPrd"), parent)
@@ -293,9 +299,8 @@ void FrmPrd::Save()
     p.UCount = numberOf(UCount);
     p.ClassName = classText;
     p.remark = remark->toPlainText();
-    // The prices take the number their text starts with; empty or no number is 0.
-    p.cgPrice = leadingNumber(TxtcgPrice->text());
-    p.xsPrice = leadingNumber(TxtxsPrice->text());
+    p.cgPrice = priceOf(TxtcgPrice);
+    p.xsPrice = priceOf(TxtxsPrice);
 
     const QString conn = PubVar.ConnString;
     saveRecord(

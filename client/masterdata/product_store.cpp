@@ -4,6 +4,8 @@
 #include "platform/db/rows.h"
 #include "platform/text/format.h"
 
+#include <cmath>
+
 namespace masterdata {
 
 namespace {
@@ -27,8 +29,13 @@ ProductRecord readProduct(const QSqlQuery &q)
     return p;
 }
 
+// Every figure of the product within the bound of a typed figure: the form reads them so, and a value
+// beyond it (inf and NaN among them, which the backends store apart) is refused whatever calls.
 QVariantList productValues(const ProductRecord &p)
 {
+    for (double figure : {p.unitiont, p.AvaDate, p.LCount, p.UCount, p.cgPrice, p.xsPrice})
+        if (!(std::fabs(figure) <= kMaxTypedNumber))
+            throw DbError(QStringLiteral("产品的数字超出允许范围，不能保存！"));
     return {p.PrdCode.trimmed(), p.PrdName, p.FZCode,  p.guige,  p.unit, p.unitiont, p.AvaDate, p.LCount, p.UCount,
             p.ClassName,         p.remark,  p.cgPrice, p.xsPrice};
 }

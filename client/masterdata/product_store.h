@@ -33,6 +33,8 @@ QStringList productClassEntries(const QString &connString);
 std::optional<QString> nextProductCode(const QString &connString, const QString &classCode);
 
 bool productExists(const QString &connString, const QString &prdCode);
+// Both throw DbError, also for a figure of the record beyond kMaxTypedNumber or not finite, before
+// anything is written.
 void insertProduct(const QString &connString, const ProductRecord &product);
 // Rewrites the product whose code the record holds; false when no row has that code.
 bool updateProduct(const QString &connString, const ProductRecord &product);

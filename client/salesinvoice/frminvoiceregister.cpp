@@ -34,6 +34,8 @@ const QString kEditionHeadings = QStringLiteral("版别代码|版别名称|备�
 const QString kRegistered = QStringLiteral("登记");
 const QString kIssued = QStringLiteral("领用");
 const QString kGroupTooLarge = QStringLiteral("每组发票不能超过100000张！");
+const QString kNumberTooWide = QStringLiteral("发票组、起始号和终止号不能超过%1个字符！").arg(kMaxInvoiceNumberWidth);
+const QString kRemarkTooLong = QStringLiteral("备注不能超过%1个字符！").arg(kMaxRegisterRemarkLength);
 constexpr int kFormWidth = 9495;
 constexpr int kFormHeight = 7080;
 constexpr int kEntryColumns = 8;
@@ -211,10 +213,14 @@ int FrmInvoiceRegister::completeRows() const
 void FrmInvoiceRegister::SaveData()
 {
     const int complete = completeRows();
-    // An oversized group is refused before any group of the grid is written, so the clerk splits it
-    // and saves the grid again as it stands.
+    // An oversized group, or a text wider than it may be, is refused before any group of the grid is
+    // written, so the clerk corrects it and saves the grid again as it stands.
     for (int r = 1; r <= complete; ++r) {
         const InvoiceGroupEntry entry = entryOf(r);
+        if (const std::optional<RegisterGroupResult> refusal = textTooWide(entry)) {
+            tell(*refusal == RegisterGroupResult::NumberTooWide ? kNumberTooWide : kRemarkTooLong);
+            return;
+        }
         const std::optional<InvoiceNumberRange> range = invoiceNumberRange(entry.start, entry.end);
         if (range && range->tooLarge()) {
             tell(kGroupTooLarge + entry.group.trimmed());
@@ -252,6 +258,14 @@ void FrmInvoiceRegister::SaveData()
             break;
         case RegisterGroupResult::TooManyNumbers:
             tell(kGroupTooLarge + entry.group.trimmed());
+            failed = true;
+            break;
+        case RegisterGroupResult::NumberTooWide:
+            tell(kNumberTooWide);
+            failed = true;
+            break;
+        case RegisterGroupResult::RemarkTooLong:
+            tell(kRemarkTooLong);
             failed = true;
             break;
         }

@@ -19,9 +19,21 @@ QList<InvoiceEdition> invoiceEditions(const QString &connString)
                 });
 }
 
+std::optional<RegisterGroupResult> textTooWide(const InvoiceGroupEntry &entry)
+{
+    for (const QString &number : {entry.group.trimmed(), entry.start, entry.end})
+        if (number.size() > kMaxInvoiceNumberWidth)
+            return RegisterGroupResult::NumberTooWide;
+    if (entry.remark.size() > kMaxRegisterRemarkLength)
+        return RegisterGroupResult::RemarkTooLong;
+    return std::nullopt;
+}
+
 RegisterGroupResult registerInvoiceGroup(const QString &connString, const InvoiceGroupEntry &entry,
                                          const QString &clerk, const QString &date)
 {
+    if (const std::optional<RegisterGroupResult> refusal = textTooWide(entry))
+        return *refusal;
     const QString group = entry.group.trimmed();
     Db conn(connString);
     Transaction tx(conn);

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace salesinvoice {
 
 // The register of blank invoice numbers (发票领用): one row per number, addressed by group and
@@ -29,14 +31,26 @@ struct InvoiceGroupEntry {
     QString remark;
 };
 
+// The widest text a group's number cells (its name, start and end) may hold, the width of an invoice
+// number, and the longest remark. The numbers are written on every row of the group, so a wider text
+// grows the account set by that much for each of up to kMaxGroupNumbers rows.
+constexpr int kMaxInvoiceNumberWidth = 20;
+constexpr int kMaxRegisterRemarkLength = 200;
+
 enum class RegisterGroupResult {
     Registered,
+    NumberTooWide,    // the group, start or end has more than kMaxInvoiceNumberWidth characters
+    RemarkTooLong,    // the remark has more than kMaxRegisterRemarkLength characters
     GroupTaken,       // the group name is registered already, or another desk registered it first
     EmptyRange,       // the end lies below the start: nothing to write
     CopiesNotNumber,  // 份数 is no number
     NumberOutOfRange, // the start or end lies outside the 64-bit range
     TooManyNumbers,   // the range holds more than kMaxGroupNumbers numbers
 };
+
+// NumberTooWide or RemarkTooLong when a text of the entry is wider than it may be, as it would be
+// written (the group trimmed, the start, end and remark as typed); else nothing.
+std::optional<RegisterGroupResult> textTooWide(const InvoiceGroupEntry &entry);
 
 // Registers every number of the group in the state "登记", in one transaction through one prepared
 // insert: a refusal or a failure writes none of the group's numbers. The clerk and date stamp

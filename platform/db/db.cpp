@@ -19,7 +19,9 @@
 #include <poll.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <exception>
 #include <map>
@@ -131,6 +133,8 @@ struct KeptConnection {
     QString file;
     dev_t device = 0;
     ino_t inode = 0;
+    // The statement that ended the operation's PostgreSQL transaction, which its commit throws.
+    std::optional<DbError> failure;
 };
 
 namespace {
@@ -180,11 +184,80 @@ void sqlRound15(sqlite3_context *context, int, sqlite3_value **args)
         sqlite3_result_double(context, round15(sqlite3_value_double(args[0])));
 }
 
+// The value of a decimal rounded half away from zero to six decimals, as PostgreSQL's
+// round(numeric, 6) rounds it and its cast back to a double reads it (strtod). significant: the
+// digits the decimal is taken with (printf's %.15g for 15), or 0 for the value's shortest digits.
+double roundedToSixDecimals(double value, int significant)
+{
+    if (!std::isfinite(value) || value == 0)
+        return value == 0 ? 0.0 : value;
+    char text[48];
+    const char *end =
+        (significant > 0
+             ? std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific, significant - 1)
+             : std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific))
+            .ptr;
+    const char *e = std::find<const char *>(text, end, 'e');
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    // A carry digit in front, the digits, then room for the exponent.
+    char digits[48] = {'0'};
+    int count = 1;
+    for (const char *c = text; c != e; ++c)
+        if (*c != '.')
+            digits[count++] = *c;
+    // The digits up to the sixth decimal, the carry digit included.
+    const int kept = 1 + exponent + 1 + 6;
+    double rounded = 0;
+    if (kept >= count) {
+        std::from_chars(text, end, rounded);
+    } else if (kept > 0) {
+        const bool up = digits[kept] >= '5';
+        int i = kept - 1;
+        for (; up && digits[i] == '9'; --i)
+            digits[i] = '0';
+        if (up)
+            ++digits[i];
+        // The kept digits are the value in millionths.
+        digits[kept] = 'e';
+        const char *last = std::to_chars(digits + kept + 1, digits + sizeof digits, -6).ptr;
+        std::from_chars(digits, last, rounded);
+    }
+    return rounded == 0 ? 0.0 : std::copysign(rounded, value);
+}
+
+// round6(x): a double rounded as PostgreSQL rounds round(CAST(x AS NUMERIC), 6) of a double, through
+// its 15 significant digits. round6_bound(x): as it rounds a value bound to that cast, which it reads
+// as the decimal the driver sends, a double's shortest digits. NULL stays NULL.
+void sqlRound6(sqlite3_context *context, int, sqlite3_value **args)
+{
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL)
+        sqlite3_result_null(context);
+    else
+        sqlite3_result_double(context, roundedToSixDecimals(sqlite3_value_double(args[0]), 15));
+}
+
+void sqlRound6Bound(sqlite3_context *context, int, sqlite3_value **args)
+{
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL)
+        sqlite3_result_null(context);
+    else
+        sqlite3_result_double(context, roundedToSixDecimals(sqlite3_value_double(args[0]), 0));
+}
+
 bool addSqliteFunctions(const QSqlDatabase &db)
 {
     sqlite3 *lite = sqliteConnection(db);
-    return lite && sqlite3_create_function_v2(lite, "round15", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                              sqlRound15, nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!lite)
+        return false;
+    using Function = void (*)(sqlite3_context *, int, sqlite3_value **);
+    const std::pair<const char *, Function> functions[] = {
+        {"round15", sqlRound15}, {"round6", sqlRound6}, {"round6_bound", sqlRound6Bound}};
+    for (const auto &[name, function] : functions)
+        if (sqlite3_create_function_v2(lite, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, function, nullptr,
+                                       nullptr, nullptr) != SQLITE_OK)
+            return false;
+    return true;
 }
 
 // True when the server can take the next statement. An idle PostgreSQL connection has nothing to
@@ -252,6 +325,7 @@ public:
         for (const auto &[sql, s] : c->statements)
             s.query->finish();
         c->inUse = false;
+        c->failure.reset();
         c->lastUse = ++m_clock;
         bool keep = true;
         if (c->backend == Backend::PostgreSQL) {
@@ -273,6 +347,14 @@ public:
         if (!keep)
             closeWhere([c](const KeptConnection &k) { return &k == c; });
         trimIdle();
+    }
+
+    KeptConnection *inUseBy(const QSqlDriver *driver) const
+    {
+        for (const auto &c : m_connections)
+            if (c->inUse && c->db.driver() == driver)
+                return c.get();
+        return nullptr;
     }
 
     void closeIdle(const QString &key)
@@ -325,7 +407,7 @@ private:
             }
             if (!addSqliteFunctions(c->db)) {
                 close(*c);
-                throw DbError(QStringLiteral("无法在 SQLite 连接上注册函数 round15"));
+                throw DbError(QStringLiteral("无法在 SQLite 连接上注册函数 round15 和 round6"));
             }
             const auto id = fileIdentity(c->file);
             if (id) {
@@ -384,6 +466,32 @@ ConnectionPool &pool()
 {
     thread_local ConnectionPool p;
     return p;
+}
+
+// PostgreSQL runs nothing after a failed statement until its transaction ends, not even the freeing
+// of a prepared statement ("Unable to free statement"), which then stays allocated on the kept
+// connection. A failure inside a transaction rolls it back at once and begins another in its place,
+// which its Transaction never commits: the statements the operation still holds (its own queries
+// going as the error unwinds them, a statement prepared anew) are freed as they go, and whatever the
+// operation runs after the failure is rolled back with it.
+DbError failed(QSqlQuery &q, const QSqlError &e)
+{
+    const DbError error = errorOf(e);
+    q.finish();
+    KeptConnection *c = q.driver() ? pool().inUseBy(q.driver()) : nullptr;
+    PGconn *pg = c && c->backend == Backend::PostgreSQL ? pgConnection(c->db) : nullptr;
+    if (!pg)
+        return error;
+    // The end of the failed statement's result may still wait, as settled() says.
+    if (PQtransactionStatus(pg) == PQTRANS_ACTIVE)
+        while (PGresult *r = PQgetResult(pg))
+            PQclear(r);
+    if (PQtransactionStatus(pg) == PQTRANS_INERROR) {
+        c->failure = error;
+        if (c->db.rollback())
+            c->db.transaction();
+    }
+    return error;
 }
 
 } // namespace
@@ -463,11 +571,8 @@ void Db::exec(const QString &sql, const QVariantList &values)
     QSqlQuery q = query();
     if (values.isEmpty()) {
         // Statements without values run unprepared: PostgreSQL cannot prepare DDL.
-        if (!q.exec(sql)) {
-            const DbError error = errorOf(q.lastError());
-            q.finish();
-            throw error;
-        }
+        if (!q.exec(sql))
+            throw failed(q, q.lastError());
     } else {
         prepareOrThrow(q, sql);
         bindValues(q, values);
@@ -495,6 +600,7 @@ Transaction::Transaction(Db &db) : m_db(db)
         m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
     else if (!m_db.database().transaction())
         throw errorOf(m_db.database().lastError());
+    m_db.m_conn->failure.reset();
     m_open = true;
 }
 
@@ -594,6 +700,8 @@ void Transaction::commit()
     if (!m_open)
         return;
     // A failed commit leaves m_open set, so the destructor rolls back.
+    if (m_db.m_conn->failure)
+        throw *m_db.m_conn->failure;
     if (m_db.backend() == Backend::SQLite)
         m_db.exec(QStringLiteral("COMMIT"));
     else if (!m_db.database().commit())
@@ -612,7 +720,7 @@ void keepHeapForReuse()
 void prepareOrThrow(QSqlQuery &q, const QString &sql)
 {
     if (!q.prepare(sql))
-        throw errorOf(q.lastError());
+        throw failed(q, q.lastError());
 }
 
 void refuseNulTexts(const QVariantList &values)
@@ -640,11 +748,8 @@ void bindValues(QSqlQuery &q, const QVariantList &values)
 
 void execOrThrow(QSqlQuery &q)
 {
-    if (!q.exec()) {
-        const DbError error = errorOf(q.lastError());
-        q.finish();
-        throw error;
-    }
+    if (!q.exec())
+        throw failed(q, q.lastError());
 }
 
 qint64 insertReturningId(QSqlQuery &q)

@@ -79,6 +79,7 @@ public:
     static quint64 connectionsOpened();
 
 private:
+    friend class Transaction;
     void acquire(const ConnInfo &info, Open mode);
 
     KeptConnection *m_conn = nullptr;
@@ -87,6 +88,8 @@ private:
 };
 
 // Rolls back unless commit() ran. SQLite write transactions take the write lock at once.
+// On PostgreSQL a failed statement ends the transaction where it fails (see execOrThrow): commit()
+// then throws that statement's DbError, and nothing run after it is written.
 class Transaction {
 public:
     explicit Transaction(Db &db);
@@ -151,6 +154,11 @@ void lockAgainstWrite(Db &db, PeriodTable table);
 // blocks of 1 MB and more are mapped on their own, so a long list's memory still goes back.
 void keepHeapForReuse();
 
+// A statement that fails inside a PostgreSQL transaction rolls the transaction back before the
+// DbError is thrown, and begins another that is never committed: the server runs nothing else in a
+// failed transaction, not even the freeing of the statements the operation still holds, which would
+// otherwise stay allocated on the kept connection. So is it for prepareOrThrow, execOrThrow and
+// Db::exec.
 void prepareOrThrow(QSqlQuery &q, const QString &sql);
 // Binds the values in order from the first placeholder on. Every value is checked before any is bound:
 // a refused value leaves the statement as it was.

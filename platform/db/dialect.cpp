@@ -22,9 +22,14 @@ QString currentDate(Backend b)
 
 QString roundedBalance(Backend b, const QString &expr)
 {
-    // PostgreSQL rounds to decimals only in NUMERIC; the result goes back into DOUBLE PRECISION.
-    return b == Backend::SQLite ? QStringLiteral("round(%1, 6)").arg(expr)
-                                : QStringLiteral("round(CAST(%1 AS NUMERIC), 6)").arg(expr);
+    // PostgreSQL rounds to decimals only in NUMERIC; the result goes back into DOUBLE PRECISION. A
+    // double becomes NUMERIC through its 15 significant digits, but a lone placeholder is typed NUMERIC
+    // and read from the digits the driver sends, a double's shortest ones. SQLite's own round() is
+    // inexact past 15 digits: it calls the functions each connection registers, which round as the
+    // server does.
+    if (b == Backend::PostgreSQL)
+        return QStringLiteral("round(CAST(%1 AS NUMERIC), 6)").arg(expr);
+    return expr == QLatin1String("?") ? QStringLiteral("round6_bound(?)") : QStringLiteral("round6(%1)").arg(expr);
 }
 
 QString round15(Backend b, const QString &expr)

@@ -9,7 +9,8 @@ namespace Dialect {
 QString identityColumn(Backend b);  // an integer key filled by the database
 QString currentDateTime(Backend b); // the server's date-time as text "yyyy-MM-dd HH:mm:ss"
 QString currentDate(Backend b);     // "yyyy-MM-dd"
-// expr rounded to six decimals, as balances are written and tested.
+// expr rounded to six decimals, as balances are written and tested: half away from zero, the same
+// double on both backends.
 QString roundedBalance(Backend b, const QString &expr);
 // expr rounded to 15 significant digits exactly as round15 (platform/text/format.h) rounds it in the
 // client, so that a figure computed and written inside the engine is stored as the client stores it.

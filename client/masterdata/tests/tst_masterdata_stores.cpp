@@ -2,8 +2,10 @@
 
 #include "client/masterdata/party_store.h"
 #include "client/masterdata/product_store.h"
+#include "platform/db/db.h"
 #include "schema/testing/testaccountset.h"
 
+#include <limits>
 #include <memory>
 
 using namespace masterdata;
@@ -97,6 +99,8 @@ private slots:
     void productRoundTripsHostileText_data();
     void productRoundTripsHostileText();
     void productUpdateRewritesByCode();
+    void productFiguresOutOfBoundAreRefused_data();
+    void productFiguresOutOfBoundAreRefused();
     void productDeleteGuardedByAnyStockRow();
     void productGridListsEveryProduct();
 
@@ -245,6 +249,54 @@ void TstMasterdataStores::productUpdateRewritesByCode()
     QCOMPARE(findProduct(m_set->connString(), QStringLiteral("A0010001"))->PrdName, QStringLiteral("维生素C片"));
     QVERIFY(!updateProduct(m_set->connString(), sampleProduct(QStringLiteral("Z9990001"))));
     QVERIFY(!findProduct(m_set->connString(), QStringLiteral("Z9990001")));
+}
+
+void TstMasterdataStores::productFiguresOutOfBoundAreRefused_data()
+{
+    // inf and NaN would be stored apart by the two backends (SQLite keeps NaN as NULL).
+    QTest::addColumn<QString>("figure");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("refused");
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("purchase price of the largest double") << "cgPrice" << 1.7e308 << true;
+    QTest::newRow("sales price infinite") << "xsPrice" << inf << true;
+    QTest::newRow("sales price minus infinity") << "xsPrice" << -inf << true;
+    QTest::newRow("purchase price not a number") << "cgPrice" << std::numeric_limits<double>::quiet_NaN() << true;
+    QTest::newRow("upper limit past the typed bound") << "UCount" << 1.000001e12 << true;
+    QTest::newRow("sales price at the typed bound") << "xsPrice" << 1e12 << false;
+    QTest::newRow("purchase price of cents") << "cgPrice" << 12.34 << false;
+}
+
+void TstMasterdataStores::productFiguresOutOfBoundAreRefused()
+{
+    QFETCH(QString, figure);
+    QFETCH(double, value);
+    QFETCH(bool, refused);
+    const QString cs = m_set->connString();
+    insertProduct(cs, sampleProduct(QStringLiteral("A0010001")));
+    ProductRecord p = sampleProduct(QStringLiteral("A0010002"));
+    double *field = figure == QLatin1String("cgPrice")   ? &p.cgPrice
+                    : figure == QLatin1String("xsPrice") ? &p.xsPrice
+                                                         : &p.UCount;
+    *field = value;
+    ProductRecord changed = p;
+    changed.PrdCode = QStringLiteral("A0010001");
+    if (refused) {
+        QVERIFY_THROWS_EXCEPTION(DbError, insertProduct(cs, p));
+        QVERIFY_THROWS_EXCEPTION(DbError, updateProduct(cs, changed));
+        QVERIFY(!productExists(cs, p.PrdCode));
+        const std::optional<ProductRecord> kept = findProduct(cs, QStringLiteral("A0010001"));
+        QCOMPARE(kept->cgPrice, 3.5);
+        QCOMPARE(kept->xsPrice, 5.25);
+        QCOMPARE(kept->UCount, 500.0);
+        return;
+    }
+    insertProduct(cs, p);
+    QVERIFY(updateProduct(cs, changed));
+    for (const QString &code : {QStringLiteral("A0010001"), QStringLiteral("A0010002")}) {
+        const std::optional<ProductRecord> back = findProduct(cs, code);
+        QCOMPARE(figure == QLatin1String("cgPrice") ? back->cgPrice : back->xsPrice, value);
+    }
 }
 
 void TstMasterdataStores::productDeleteGuardedByAnyStockRow()

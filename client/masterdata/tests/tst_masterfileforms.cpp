@@ -273,7 +273,7 @@ void TstMasterFileForms::productSaveInsertsAndRefreshesTheGrid()
     choose(f.ClassName, QStringLiteral("A001-片剂"));
     fillProduct(f, f.PrdCode->text(), kHostile);
     f.TxtcgPrice->clear();
-    f.TxtxsPrice->setText(QStringLiteral("8元"));
+    f.TxtxsPrice->setText(QStringLiteral(" 8 "));
     QCOMPARE(f.FZCode->text(), shell::GetFZCode(kHostile));
     script.answer(MsgBoxResult::Ok);
     click(f, QStringLiteral("存盘"));
@@ -338,6 +338,13 @@ void TstMasterFileForms::productSaveGuards_data()
     QTest::newRow("package not a number") << QStringLiteral("unitiont") << QStringLiteral("12ab") << kTrap;
     QTest::newRow("limit with sql") << QStringLiteral("LCount") << QStringLiteral("1); DELETE FROM B_PrdClass; --")
                                     << kTrap;
+    // Prices are read as the other figures are: the whole text, within the bound of a typed figure.
+    QTest::newRow("price of the largest double") << QStringLiteral("TxtcgPrice") << QStringLiteral("1.7e308") << kTrap;
+    QTest::newRow("price past the typed bound")
+        << QStringLiteral("TxtxsPrice") << QStringLiteral("1000000000001") << kTrap;
+    QTest::newRow("price inf") << QStringLiteral("TxtxsPrice") << QStringLiteral("inf") << kTrap;
+    QTest::newRow("price nan") << QStringLiteral("TxtcgPrice") << QStringLiteral("nan") << kTrap;
+    QTest::newRow("price with a unit") << QStringLiteral("TxtxsPrice") << QStringLiteral("8元") << kTrap;
 }
 
 void TstMasterFileForms::productSaveGuards()

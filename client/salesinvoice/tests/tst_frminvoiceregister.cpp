@@ -212,6 +212,19 @@ void TstFrmInvoiceRegister::saves_data()
                       group(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("3")), kEmpty}
         << QStringList{QStringLiteral("T:2")} << QStringList{QStringLiteral("每组发票不能超过100000张！B")}
         << QStringList{QStringLiteral("A"), QStringLiteral(" B "), QStringLiteral("C"), QString()};
+    // So also for a text wider than the register holds.
+    QTest::newRow("start of 40 digits in the second group")
+        << QList<Row>{group(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("3")),
+                      group(QStringLiteral("B"), QString(39, QLatin1Char('0')) + QLatin1Char('1'), QStringLiteral("3")),
+                      kEmpty}
+        << QStringList{QStringLiteral("T:2")} << QStringList{QStringLiteral("发票组、起始号和终止号不能超过20个字符！")}
+        << QStringList{QStringLiteral("A"), QStringLiteral("B"), QString()};
+    Row longRemark = group(QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("3"));
+    longRemark[7] = QString(201, QLatin1Char('x'));
+    QTest::newRow("remark of 201 characters")
+        << QList<Row>{group(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("3")), longRemark, kEmpty}
+        << QStringList{QStringLiteral("T:2")} << QStringList{QStringLiteral("备注不能超过200个字符！")}
+        << QStringList{QStringLiteral("A"), QStringLiteral("B"), QString()};
     QTest::newRow("end below start") << QList<Row>{group(QStringLiteral("A"), QStringLiteral("9"), QStringLiteral("3")),
                                                    group(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("3"))}
                                      << QStringList{QStringLiteral("C:3"), QStringLiteral("T:2")} << QStringList{kSaved}

@@ -33,6 +33,8 @@ private slots:
     void registersEveryNumberOfTheGroup();
     void refusalsWriteNothing_data();
     void refusalsWriteNothing();
+    void textsWiderThanTheRegisterHolds_data();
+    void textsWiderThanTheRegisterHolds();
     void groupsMayCoverTheSameNumbers();
     void hostileGroupNameIsStoredAndDeletedAlone();
     void twoDesksRegisteringOneGroup();
@@ -141,6 +143,65 @@ void TstInvoiceRegisterStore::refusalsWriteNothing()
                                   group(QStringLiteral("G1"), QStringLiteral("5"), QStringLiteral("6")), kClerk, kDate),
              RegisterGroupResult::GroupTaken);
     QCOMPARE(count(QStringLiteral("G1")), 2);
+}
+
+void TstInvoiceRegisterStore::textsWiderThanTheRegisterHolds_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("remark");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("rows");
+    const QString widest = QString(19, QLatin1Char('0')) + QLatin1Char('1');
+    const QString remark = QString(200, QChar(0x5907));
+    const auto ok = int(RegisterGroupResult::Registered);
+    const auto wide = int(RegisterGroupResult::NumberTooWide);
+    QTest::newRow("start of 40 digits") << "G1" << QString(39, QLatin1Char('0')) + QLatin1Char('1') << "3"
+                                        << "" << wide << 0;
+    QTest::newRow("end of 21 digits") << "G1"
+                                      << "1" << QLatin1Char('0') + widest << "" << wide << 0;
+    QTest::newRow("start of 20 blanks and a digit") << "G1" << QString(20, QLatin1Char(' ')) + QLatin1Char('1') << "3"
+                                                    << "" << wide << 0;
+    QTest::newRow("group of 21 characters") << QString(21, QLatin1Char('G')) << "1"
+                                            << "3"
+                                            << "" << wide << 0;
+    QTest::newRow("remark of 201 characters")
+        << "G1"
+        << "1"
+        << "3" << remark + QLatin1Char('x') << int(RegisterGroupResult::RemarkTooLong) << 0;
+    QTest::newRow("numbers of 20 digits")
+        << "G1" << widest << QString(widest).replace(19, 1, QLatin1Char('3')) << "" << ok << 3;
+    QTest::newRow("group of 20 between blanks")
+        << QLatin1Char(' ') + QString(20, QLatin1Char('G')) + QLatin1Char(' ') << "1"
+        << "3"
+        << "" << ok << 3;
+    QTest::newRow("remark of 200 characters") << "G1"
+                                              << "1"
+                                              << "3" << remark << ok << 3;
+}
+
+void TstInvoiceRegisterStore::textsWiderThanTheRegisterHolds()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QString, remark);
+    QFETCH(int, result);
+    QFETCH(int, rows);
+    const InvoiceGroupEntry entry{QStringLiteral("01"),
+                                  QStringLiteral("默认版别"),
+                                  name,
+                                  QStringLiteral("普通发票"),
+                                  QStringLiteral("3"),
+                                  start,
+                                  end,
+                                  remark};
+    QCOMPARE(int(registerInvoiceGroup(m_set->connString(), entry, kClerk, kDate)), result);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM 发票领用")).toInt(), rows);
+    if (rows > 0)
+        QCOMPARE(m_set->scalar(QStringLiteral("SELECT 备注 FROM 发票领用 WHERE 发票代码 = ?"), {end}).toString(),
+                 remark);
 }
 
 void TstInvoiceRegisterStore::groupsMayCoverTheSameNumbers()

@@ -29,6 +29,8 @@ private slots:
     void zeroAddsRowWhenAsked();
     void outOfRangeIsRefused_data();
     void outOfRangeIsRefused();
+    void roundsAsPostgreSQL_data();
+    void roundsAsPostgreSQL();
 
 private:
     QVariant balance(const QString &k2 = QStringLiteral("P1")) const;
@@ -215,3 +217,47 @@ void TstBalance::outOfRangeIsRefused()
 
 QTEST_GUILESS_MAIN(TstBalance)
 #include "tst_balance.moc"
+
+void TstBalance::roundsAsPostgreSQL_data()
+{
+    // The balance each change leaves, as PostgreSQL wrote it: there round(CAST(x AS NUMERIC), 6)
+    // takes a double sum by its 15 significant digits, and a lone bound amount by the digits the driver
+    // sends; both round half away from zero. SQLite must write the very same doubles.
+    QTest::addColumn<QVariant>("before"); // invalid: no row
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("stock 2 and a receipt of 9.9e14") << QVariant(2.0) << 9.9e14 << 990000000000002.0;
+    QTest::newRow("tie at the sixteenth digit, to the even below") << QVariant(2.5) << 9.9e14 << 990000000000002.0;
+    QTest::newRow("near 1e10 with seven decimals") << QVariant(12345678901.234567) << 4e-7 << 12345678901.2346;
+    QTest::newRow("near 1e11, a millionth more") << QVariant(123456789012.345678) << 1e-6 << 123456789012.346;
+    QTest::newRow("near 1e15, half off") << QVariant(999999999999999.0) << -0.5 << 999999999999998.0;
+    QTest::newRow("tie at the sixteenth digit, to the even above")
+        << QVariant(123456789012345.0) << 0.5 << 123456789012346.0;
+    QTest::newRow("bound amount of 17 digits") << QVariant() << 1234567890.1234567 << 1234567890.123457;
+    QTest::newRow("the same amount onto zero") << QVariant(0.0) << 1234567890.1234567 << 1234567890.12346;
+    QTest::newRow("bound amount near the bound") << QVariant() << 987654321098765.4 << 987654321098765.4;
+    QTest::newRow("fall leaving half a millionth") << QVariant(2.0000005) << -1.0 << 1.000001;
+    QTest::newRow("fall leaving below half a millionth") << QVariant(1.0) << -4.9e-7 << 1.0;
+    QTest::newRow("negative thirds") << QVariant(1e10) << -1e10 / 3 << 6666666666.66667;
+    QTest::newRow("bound half a millionth") << QVariant() << 5e-7 << 1e-6;
+    QTest::newRow("bound quarter of a millionth") << QVariant() << 2.5e-7 << 0.0;
+    QTest::newRow("tiny") << QVariant() << 1e-20 << 0.0;
+    QTest::newRow("bound 2.675 thousandths") << QVariant() << 0.0026755 << 0.002676;
+}
+
+void TstBalance::roundsAsPostgreSQL()
+{
+    QFETCH(QVariant, before);
+    QFETCH(double, amount);
+    QFETCH(double, expected);
+    if (before.isValid())
+        m_set->exec(QStringLiteral("INSERT INTO probe_balance (k1, k2, amount) VALUES (?, ?, ?)"),
+                    {1, QStringLiteral("P1"), before});
+    {
+        Db db(m_set->connString());
+        QVERIFY(changeBalance(db, kProbe, {1, QStringLiteral("P1")}, amount, {}, ZeroChange::AddsRow));
+    }
+    const double stored = balance().toDouble();
+    QVERIFY2(stored == expected,
+             qPrintable(QStringLiteral("stored %1, PostgreSQL %2").arg(stored, 0, 'g', 17).arg(expected, 0, 'g', 17)));
+}

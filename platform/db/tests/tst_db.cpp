@@ -47,6 +47,8 @@ private slots:
     void preparedStatementsOutliveARollback();
     void failedUseLeavesAKeptStatementUsable_data();
     void failedUseLeavesAKeptStatementUsable();
+    void refusedSaveFreesItsStatementsAfterTheRollback_data();
+    void refusedSaveFreesItsStatementsAfterTheRollback();
     void keptStatementOutsideATransactionKeepsTheConnection_data();
     void keptStatementOutsideATransactionKeepsTheConnection();
     void errorTextsMaskTheConnectionsSecrets();
@@ -548,6 +550,118 @@ void TstDb::failedUseLeavesAKeptStatementUsable()
         3);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 5);
     // The failure cost the connection nothing.
+    QCOMPARE(Db::connectionsOpened(), opened);
+}
+
+// A save's body inside its transaction: it meets a number another desk took and returns the refusal,
+// or commits; the statements it made go as it returns, before its Transaction.
+using SaveBody = std::function<void(Db &, Transaction &)>;
+Q_DECLARE_METATYPE(SaveBody)
+
+namespace {
+
+const QString kTakenInsert = QStringLiteral("INSERT INTO probe (id, name) VALUES (?, ?)");
+
+bool refusedAsTaken(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const DbError &e) {
+        if (e.isUniqueViolation())
+            return true;
+        throw;
+    }
+    return false;
+}
+
+} // namespace
+
+void TstDb::refusedSaveFreesItsStatementsAfterTheRollback_data()
+{
+    QTest::addColumn<SaveBody>("body");
+    QTest::addColumn<bool>("goesOn"); // after the refusal: PostgreSQL's case alone
+    QTest::newRow("its own query") << SaveBody([](Db &db, Transaction &) {
+        QSqlQuery q = db.query();
+        prepareOrThrow(q, kTakenInsert);
+        bindValues(q, {1, QStringLiteral("taken")});
+        QVERIFY(refusedAsTaken([&] { execOrThrow(q); }));
+    }) << false;
+    QTest::newRow("Db::exec") << SaveBody([](Db &db, Transaction &) {
+        QVERIFY(refusedAsTaken([&] { db.exec(kTakenInsert, {1, QStringLiteral("taken")}); }));
+    }) << false;
+    QTest::newRow("a returned id") << SaveBody([](Db &db, Transaction &) {
+        QSqlQuery q = db.query();
+        prepareOrThrow(q, QStringLiteral("INSERT INTO probe_auto (name) VALUES (?) RETURNING id"));
+        bindValues(q, {QStringLiteral("taken")});
+        QVERIFY(!insertReturningIdUnlessTaken(q));
+    }) << false;
+    QTest::newRow("a query read before the refusal") << SaveBody([](Db &db, Transaction &) {
+        QSqlQuery read = db.query();
+        prepareOrThrow(read, QStringLiteral("SELECT name FROM probe WHERE id = ?"));
+        bindValues(read, {1});
+        execOrThrow(read);
+        QVERIFY(read.next());
+        QSqlQuery q = db.query();
+        prepareOrThrow(q, kTakenInsert);
+        bindValues(q, {1, QStringLiteral("taken")});
+        QVERIFY(refusedAsTaken([&] { execOrThrow(q); }));
+    }) << false;
+    QTest::newRow("its query prepared anew after the refusal") << SaveBody([](Db &db, Transaction &) {
+        QSqlQuery q = db.query();
+        prepareOrThrow(q, kTakenInsert);
+        bindValues(q, {1, QStringLiteral("taken")});
+        QVERIFY(refusedAsTaken([&] { execOrThrow(q); }));
+        prepareOrThrow(q, QStringLiteral("SELECT count(*) FROM probe WHERE id > ?"));
+    }) << false;
+    // Nothing run after the refusal is written, nor committed.
+    QTest::newRow("a write and a commit after the refusal") << SaveBody([](Db &db, Transaction &tx) {
+        QVERIFY(refusedAsTaken([&] { db.exec(kTakenInsert, {1, QStringLiteral("taken")}); }));
+        db.exec(kTakenInsert, {50, QStringLiteral("after the refusal")});
+        tx.commit();
+    }) << true;
+}
+
+void TstDb::refusedSaveFreesItsStatementsAfterTheRollback()
+{
+    QFETCH(SaveBody, body);
+    QFETCH(bool, goesOn);
+    if (goesOn && m_set->backend() == Backend::SQLite)
+        QSKIP("a failed statement does not end a SQLite transaction");
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Unable to free statement")));
+    m_set->exec(kTakenInsert, {1, QStringLiteral("first")});
+    m_set->exec(QStringLiteral("INSERT INTO probe_auto (name) VALUES (?)"), {QStringLiteral("taken")});
+    const bool pg = m_set->backend() == Backend::PostgreSQL;
+    const QString statementsLeft = QStringLiteral("SELECT count(*) FROM pg_prepared_statements");
+    const auto save = [&](const SaveBody &b) {
+        Db db(m_set->connString());
+        Transaction tx(db);
+        b(db, tx);
+    };
+    int before = 0;
+    {
+        Db db(m_set->connString());
+        if (pg)
+            before = db.scalar(statementsLeft).toInt();
+    }
+    const quint64 opened = Db::connectionsOpened();
+    if (goesOn)
+        QVERIFY_THROWS_EXCEPTION(DbError, save(body));
+    else
+        save(body);
+    if (QTest::currentTestFailed())
+        return;
+    if (pg) {
+        Db db(m_set->connString());
+        QCOMPARE(db.scalar(statementsLeft).toInt(), before);
+    }
+    // The same connection saves the next one.
+    save([](Db &db, Transaction &tx) {
+        db.exec(kTakenInsert, {2, QStringLiteral("next")});
+        tx.commit();
+    });
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM probe WHERE id = 50")).toInt(), 0);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT name FROM probe WHERE id = 1")).toString(), QStringLiteral("first"));
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT name FROM probe WHERE id = 2")).toString(), QStringLiteral("next"));
     QCOMPARE(Db::connectionsOpened(), opened);
 }
 
