@@ -1,5 +1,6 @@
 #include "client/purchase/receipt_posting_dialogue.h"
 
+#include "client/document/note_posting_dialogue.h"
 #include "client/purchase/receipt_posting.h"
 #include "client/shell/procedures/getjzm.h"
 #include "client/shell/procedures/pubvar.h"
@@ -15,14 +16,7 @@ bool askAndPostReceipt(const ReceiptOnForm &shown, const QString &caption)
     try {
         if (shell::IsStockClosed() || shell::IsPurClosed())
             return false;
-        // Never post into whatever warehouse happens to be selected: a loaded receipt whose
-        // warehouse is no longer listed selects none.
-        if (!shown.warehouseId) {
-            MsgBox(QStringLiteral("信息不全不能保存！"), MsgBoxButtons::Ok, MsgBoxIcon::Information, caption);
-            return false;
-        }
-        if (MsgBox(QStringLiteral("记账后的单据无法修改，您是否确认对该单据记账！"), MsgBoxButtons::OkCancel,
-                   MsgBoxIcon::None, QStringLiteral("系统记账")) != MsgBoxResult::Ok)
+        if (!document::confirmNotePosting(shown.warehouseId.has_value(), caption))
             return false;
 
         ReceiptPosting posting;
@@ -44,8 +38,7 @@ bool askAndPostReceipt(const ReceiptOnForm &shown, const QString &caption)
 
         switch (postReceipt(PubVar.ConnString, posting).outcome) {
         case PostReceipt::Posted:
-            MsgBox(QStringLiteral("系统成功记账！"), MsgBoxButtons::Ok, MsgBoxIcon::Information,
-                   QStringLiteral("系统记账"));
+            document::tellNotePosted();
             return true;
         case PostReceipt::VoidOrPosted:
             MsgBox(QStringLiteral("该单据被作废或者已经记帐！"), MsgBoxButtons::Ok, MsgBoxIcon::Information, caption);

@@ -2,6 +2,7 @@
 
 #include "client/document/detailgridediting.h"
 #include "client/document/floatingcelleditor.h"
+#include "client/document/invoice_posting_boxes.h"
 #include "client/document/lookuppanel.h"
 #include "client/document/navbuttons.h"
 #include "client/document/partytreepicker.h"
@@ -642,22 +643,10 @@ void FrmPurInvoice::aduit()
         return;
     // A database failure reaches the toolbar's trap and leaves the form as it is.
     const InvoicePostingResult result = postPurchaseInvoice(PubVar.ConnString, *id, PubVar.OperatorName);
-    switch (result.outcome) {
-    case PostInvoice::Posted:
-        tell(QStringLiteral("成功记账！"));
+    document::tellInvoicePosting(result.outcome, member().caption, shell::ClosedSide::Purchase);
+    if (result.outcome == PostInvoice::Posted) {
         actionByKey(QStringLiteral("aduit"))->setEnabled(false);
         actionByKey(QStringLiteral("kill"))->setEnabled(false);
-        break;
-    case PostInvoice::VoidOrPosted:
-        tell(QStringLiteral("该单据被作废或者已经记帐！"));
-        break;
-    case PostInvoice::GoodsShort:
-        MsgBox(QStringLiteral("该发票无法消货请检查发票信息！"), MsgBoxButtons::Ok, MsgBoxIcon::Critical,
-               QStringLiteral("记账失败"));
-        break;
-    case PostInvoice::PeriodClosed:
-        shell::tellPeriodClosed(shell::ClosedSide::Purchase);
-        break;
     }
     ClearInvoice();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/document/invoice_posting_outcome.h"
+
 #include <QString>
 
 namespace purchaseinvoice {
@@ -7,12 +9,9 @@ namespace purchaseinvoice {
 // Posting a purchase invoice: the stamp on the header, the vendor's payable as an open item, and the
 // invoiced quantities taken off the vendor's goods awaiting invoice.
 
-enum class PostInvoice {
-    Posted,
-    VoidOrPosted, // gone, or posted already (by another desk too)
-    GoodsShort,   // a line the vendor's goods awaiting invoice do not cover
-    PeriodClosed, // month-end closed the invoice's period for purchasing meanwhile
-};
+// Missing is never answered here: a missing invoice is VoidOrPosted. GoodsShort: a line the vendor's goods
+// awaiting invoice do not cover. PeriodClosed: month-end closed the invoice's period for purchasing.
+using document::PostInvoice;
 
 struct InvoicePostingResult {
     PostInvoice outcome = PostInvoice::Posted;

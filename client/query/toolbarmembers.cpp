@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include "client/query/toolbar_list_store.h"
+
 namespace query {
 
 const QString kTrapText = QStringLiteral("未名错误请检查单据是否完整或者数据库连接是否正常！");
@@ -26,6 +28,7 @@ ToolbarMember member(const char *form, const char *caption, MemberKind kind, boo
     m.caption = QString::fromUtf8(caption);
     m.kind = kind;
     m.periodFilter = periodFilter;
+    m.select = toolbarListSelect(m.form);
     if (kind == MemberKind::RecordEditor || kind == MemberKind::Document || kind == MemberKind::Voucher) {
         m.pick = PickEvent::DoubleClick;
     }
@@ -42,9 +45,6 @@ void recordEditors(QList<ToolbarMember> &list)
                         F{QStringLiteral("B_PrdFile.PrdName"), QStringLiteral("产品名称")},
                         F{QStringLiteral("B_PrdFile.ClassName"), QStringLiteral("产品类别")}};
     prd.headings = QStringLiteral("产品编码|辅助码|产品名称|规格|单位|件装|有效期|下限|上限|类别  ");
-    prd.select =
-        QStringLiteral("SELECT  PrdCode,FZCode,PrdName,guige,unit,unitiont,AvaDate,LCount,UCount,ClassName from "
-                       "B_PrdFile");
     prd.deleteNeedsDetailView = true;
     prd.pickEmptyRowHidesList = true;
     list << prd;
@@ -56,8 +56,6 @@ void recordEditors(QList<ToolbarMember> &list)
                          F{QStringLiteral("B_CstmDetail.EMail"), QStringLiteral("Email")},
                          F{QStringLiteral("B_CstmDetail.CityName"), QStringLiteral("城市")}};
     cstm.headings = QStringLiteral("客户编码|客户名称|地址|联系人|电话|手机|省份|城市 ");
-    cstm.select =
-        QStringLiteral("SELECT  CstmID,SXName,Addr,GHLXR,TELNAME,MOBILE,ProviceName,CityName  from B_CstmDetail");
     cstm.deleteNeedsDetailView = true;
     cstm.pickEmptyRowHidesList = true;
     list << cstm;
@@ -69,8 +67,6 @@ void recordEditors(QList<ToolbarMember> &list)
                          F{QStringLiteral("B_VercherDetail.EMail"), QStringLiteral("Email")},
                          F{QStringLiteral("B_VercherDetail.CityName"), QStringLiteral("城市")}};
     vend.headings = QStringLiteral("供应商编码|供应商名称|地址|联系人|电话|手机|省份|城市 ");
-    vend.select =
-        QStringLiteral("SELECT  VencherID,SXName,Addr,GHLXR,TELNAME,MOBILE,ProviceName,CityName  from B_VercherDetail");
     vend.deleteNeedsDetailView = true;
     vend.pickEmptyRowHidesList = true;
     list << vend;
@@ -86,8 +82,6 @@ void documents(QList<ToolbarMember> &list)
                           F{QStringLiteral("VW_Pur_Detail.PurCode"), QStringLiteral("合同编码")}};
     order.headings =
         QStringLiteral("单据号|供应商名称|合同号|制单人|产品代码|产品名称|规格|单位|数量|价格|金额|运费  ");
-    order.select = QStringLiteral("SELECT numid,VencherName,PurCode,TUserName,PrdCode,PrdName,guige,unit,Num,Price,sub,"
-                                  "runfee  from VW_Pur_Detail");
     order.saveNeedsDetailView = true;
     order.trapText = kTrapTextBang;
     order.pick = PickEvent::None; // a contract is loaded by its number; its list ignores a double click
@@ -106,9 +100,6 @@ void documents(QList<ToolbarMember> &list)
                        F{QStringLiteral("VW_In_InDetail.PCTIME"), QStringLiteral("制单日期")}};
     in.headings = QStringLiteral(
         "库房|单据号|入库单号|入库方式 |供应商名称|合同号|制单人|产品代码|产品名称|规格|单位|数量|是否记账 ");
-    in.select =
-        QStringLiteral("SELECT InvName,numid,invID,InvClass,VencherName,PurCode,TUserName,PrdCode,PrdName,guige,"
-                       "unit,QTY,checkflag  from VW_In_InDetail");
     in.saveGuards = {PeriodGuard::Stock, PeriodGuard::Purchase};
     in.saveNeedsDetailView = true;
     in.deleteGuards = {PeriodGuard::Stock, PeriodGuard::Purchase};
@@ -128,8 +119,6 @@ void documents(QList<ToolbarMember> &list)
                         F{QStringLiteral("VW_Prd_OutInv.PCTIME"), QStringLiteral("制单日期")}};
     out.headings = QStringLiteral(
         "库房|单据号|出库单号|出库方式|客户名称|订单号|制单人|产品代码|产品名称|规格|单位|数量|是否记账");
-    out.select = QStringLiteral("SELECT InvName,numid,invID,outClass,cstmname,saleCode,TUserName,PrdCode,PrdName,guige,"
-                                "unit,QTY,checkflag  from VW_Prd_OutInv");
     out.saveGuards = {PeriodGuard::Stock};
     out.saveNeedsDetailView = true;
     out.deleteGuards = {PeriodGuard::Stock};
@@ -150,8 +139,6 @@ void documents(QList<ToolbarMember> &list)
                          F{QStringLiteral("VW_Sale_OrderDetail.SellerName"), QStringLiteral("销售员")}};
     sale.headings =
         QStringLiteral("单据号|客户名称|销售单号|销售员|记账标示|产品代码|产品名称|规格|单位|数量|价格 |折扣 |金额 ");
-    sale.select = QStringLiteral("SELECT numid,CstmName,Orderid,SellerName,CheckFlag,PrdCode,PrdName,guige,unit,qty,"
-                                 "notaxPrice,discount,Ssub  from VW_Sale_OrderDetail");
     sale.saveGuards = {PeriodGuard::Stock, PeriodGuard::Sale};
     sale.saveNeedsDetailView = true;
     sale.deleteGuards = {PeriodGuard::Stock, PeriodGuard::Sale};
@@ -169,8 +156,6 @@ void vouchers(QList<ToolbarMember> &list)
                         F{QStringLiteral("vw_pur_fukuan_detail.fkCode"), QStringLiteral("单椐号")},
                         F{QStringLiteral("vw_pur_fukuan_detail.PCTIME"), QStringLiteral("单据日期")}};
     pay.headings = QStringLiteral("单据号|结算单编码|供应商名称|单据状态|记账人|付款金额|付款日期 ");
-    pay.select =
-        QStringLiteral("SELECT numid,fkCode,VencherName,checkFlag,checkman,Sub,pctime  from vw_pur_fukuan_detail ");
     pay.saveGuards = {PeriodGuard::Purchase};
     pay.saveNeedsDetailView = true;
     pay.saveQuestion = QStringLiteral("您确信保存该单据!");
@@ -186,8 +171,6 @@ void vouchers(QList<ToolbarMember> &list)
                            F{QStringLiteral("vw_pur_acc_detail.PayCode"), QStringLiteral("单椐编码")},
                            F{QStringLiteral("vw_pur_acc_detail.PCTIME"), QStringLiteral("单据日期")}};
     purAcc.headings = QStringLiteral("单据号|结算单编码|供应商名称|单据状态|记账人|结算金额|结算日期 ");
-    purAcc.select =
-        QStringLiteral("SELECT numid,PayCode,VencherName,checkFlag,checkman,Sub,pctime  from vw_pur_acc_detail ");
     purAcc.saveGuards = {PeriodGuard::Purchase};
     purAcc.saveNeedsDetailView = true;
     purAcc.saveQuestion = QStringLiteral("您确信保存该单据!");
@@ -203,8 +186,6 @@ void vouchers(QList<ToolbarMember> &list)
                             F{QStringLiteral("HuiKuanDetailsearch.checkFlag"), QStringLiteral("结算状态")},
                             F{QStringLiteral("HuiKuanDetailsearch.PCTIME"), QStringLiteral("单据日期")}};
     receipt.headings = QStringLiteral("单据号|单据编码|客户名称|结算状态|记账人|回款金额|单据日期 ");
-    receipt.select =
-        QStringLiteral("SELECT numid,PayCode,cstmname,checkFlag,CheckMan,HuikSub,pctime  from HuiKuanDetailsearch ");
     receipt.saveGuards = {PeriodGuard::Stock, PeriodGuard::Sale};
     receipt.saveNeedsDetailView = true;
     receipt.deleteGuards = {PeriodGuard::Stock, PeriodGuard::Sale};
@@ -219,8 +200,6 @@ void vouchers(QList<ToolbarMember> &list)
                             F{QStringLiteral("vw_sale_acc_detail.AccCode"), QStringLiteral("结算单编码")},
                             F{QStringLiteral("vw_sale_acc_detail.PCTIME"), QStringLiteral("结算日期")}};
     saleAcc.headings = QStringLiteral("单据号|结算单编码|客户名称|发票编码|结算状态|结算人|结算金额|结算日期 ");
-    saleAcc.select = QStringLiteral("SELECT numid,accCode,CstmName,Invoicecode,checkFlag,checkman,Sub,pctime  from "
-                                    "vw_sale_acc_detail ");
     saleAcc.saveGuards = {PeriodGuard::Sale};
     saleAcc.saveNeedsDetailView = true;
     saleAcc.deleteGuards = {PeriodGuard::Sale};
@@ -234,11 +213,10 @@ void vouchers(QList<ToolbarMember> &list)
     list << unused;
 }
 
-ToolbarMember report(const char *form, const char *caption, const QString &select, const QString &headings,
-                     const QList<SearchField> &fields, ListTotals totals = {}, bool periodFilter = false)
+ToolbarMember report(const char *form, const char *caption, const QString &headings, const QList<SearchField> &fields,
+                     ListTotals totals = {}, bool periodFilter = false)
 {
     ToolbarMember m = member(form, caption, MemberKind::Report, periodFilter);
-    m.select = select;
     m.headings = headings;
     m.searchFields = fields;
     m.totals = totals;
@@ -249,9 +227,7 @@ void reports(QList<ToolbarMember> &list)
 {
     const QString money = QStringLiteral("#,##0.00");
     ToolbarMember leave =
-        report("FrmPrdLeaveReport", "应付货物余额报表",
-               QStringLiteral("SELECT VencherName,PrdCode,PrdName,guige,unit,Qty  from vw_prd_leave_detail "),
-               QStringLiteral("供应商名称|产品代码|产品名称|规格|单位|数量  "),
+        report("FrmPrdLeaveReport", "应付货物余额报表", QStringLiteral("供应商名称|产品代码|产品名称|规格|单位|数量  "),
                {F{QStringLiteral("vw_prd_leave_detail.VencherName"), QStringLiteral("供应商名称")},
                 F{QStringLiteral("vw_prd_leave_detail.prdcode"), QStringLiteral("产品编码")},
                 F{QStringLiteral("vw_prd_leave_detail.InvID"), QStringLiteral("入库单号")},
@@ -260,14 +236,12 @@ void reports(QList<ToolbarMember> &list)
     list << leave;
 
     list << report("FrmCstmRemsub", "客户预收余额表",
-                   QStringLiteral("SELECT CSTMID,CSTMNAME,Sub  from VW_CstmHuiKRemSub "),
                    QStringLiteral("客户编码  |客户名称          | 预收余额          "),
                    {F{QStringLiteral("VW_CstmHuiKRemSub.CSTMNAME"), QStringLiteral("客户名称")},
                     F{QStringLiteral("VW_CstmHuiKRemSub.CSTMID"), QStringLiteral("客户编码")},
                     F{QStringLiteral("VW_CstmHuiKRemSub.Sub"), QStringLiteral("金额"), kNumber}});
 
     list << report("Frm_应付货物余额", "本期应付期货余额",
-                   QStringLiteral("SELECT VencherName,PrdCode,PrdName,guige,unit,Qty  from vw_prd_leave_detail "),
                    QStringLiteral("供应商名称|产品代码|产品名称|规格|单位|数量  "),
                    {F{QStringLiteral("vw_prd_leave_detail.VencherName"), QStringLiteral("供应商名称")},
                     F{QStringLiteral("vw_prd_leave_detail.Vencherid"), QStringLiteral("供应商编码")},
@@ -275,23 +249,18 @@ void reports(QList<ToolbarMember> &list)
                     F{QStringLiteral("vw_prd_leave_detail.prdname"), QStringLiteral("产品名称")},
                     F{QStringLiteral("vw_prd_leave_detail.qty"), QStringLiteral("余额"), kNumber}},
                    ListTotals{4, {5}, {}});
-    list << report(
-        "Frm_应付账款余额", "本期应付账款余额",
-        QStringLiteral("SELECT VendorID,VencherName,PurInvoiceIDTrue,PurInvoiceDate,RemSUB  from rep_vendor_sub "),
-        QStringLiteral("供应商编码|供应商名称|发票编码|发票日期  |金额  "),
-        {F{QStringLiteral("rep_vendor_sub.VencherName"), QStringLiteral("供应商名称")},
-         F{QStringLiteral("rep_vendor_sub.Vencherid"), QStringLiteral("供应商编码")},
-         F{QStringLiteral("rep_vendor_sub.RemSUB"), QStringLiteral("余额"), kNumber}},
-        ListTotals{3, {4}, {}});
-    list << report("Frm_预付余额报表", "本期预付账款余额",
-                   QStringLiteral("SELECT VencherID,VencherName,SUB  from rep_vendor_remsub "),
-                   QStringLiteral("供应商编码|供应商名称|金额  "),
+    list << report("Frm_应付账款余额", "本期应付账款余额",
+                   QStringLiteral("供应商编码|供应商名称|发票编码|发票日期  |金额  "),
+                   {F{QStringLiteral("rep_vendor_sub.VencherName"), QStringLiteral("供应商名称")},
+                    F{QStringLiteral("rep_vendor_sub.Vencherid"), QStringLiteral("供应商编码")},
+                    F{QStringLiteral("rep_vendor_sub.RemSUB"), QStringLiteral("余额"), kNumber}},
+                   ListTotals{3, {4}, {}});
+    list << report("Frm_预付余额报表", "本期预付账款余额", QStringLiteral("供应商编码|供应商名称|金额  "),
                    {F{QStringLiteral("rep_vendor_remsub.VencherName"), QStringLiteral("供应商名称")},
                     F{QStringLiteral("rep_vendor_remsub.VencherID"), QStringLiteral("供应商编码")},
                     F{QStringLiteral("rep_vendor_remsub.SUB"), QStringLiteral("余额"), kNumber}},
                    ListTotals{1, {2}, {}});
     list << report("Frm_销售货物余额", "本期应收期货余额",
-                   QStringLiteral("SELECT cstmid,cstmname,prdcode,prdname,guige,unit,qty  from rep_cstm_remprd "),
                    QStringLiteral("客户编码     |客户名称     |产品编码|产品名称|规格|单位  |数量    "),
                    {F{QStringLiteral("rep_cstm_remprd.cstmname"), QStringLiteral("客户名称")},
                     F{QStringLiteral("rep_cstm_remprd.cstmid"), QStringLiteral("客户编码")},
@@ -299,39 +268,33 @@ void reports(QList<ToolbarMember> &list)
                     F{QStringLiteral("rep_cstm_remprd.prdname"), QStringLiteral("产品名称")},
                     F{QStringLiteral("rep_cstm_remprd.qty"), QStringLiteral("数量"), kNumber}});
     list << report("Frm_应收账款余额", "本期应收账款余额",
-                   QStringLiteral("SELECT cstmid,cstmName,InvoiceCode,pctime,Remsub  from rep_cstm_sub "),
                    QStringLiteral("客户编码     |客户名称       |发票编码|发票日期   |余额    "),
                    {F{QStringLiteral("rep_cstm_sub.cstmname"), QStringLiteral("客户名称")},
                     F{QStringLiteral("rep_cstm_sub.cstmid"), QStringLiteral("客户编码")},
                     F{QStringLiteral("rep_cstm_sub.RemSUB"), QStringLiteral("余额"), kNumber}},
                    ListTotals{3, {4}, {}});
-    list << report("Frm_预收账款余额", "本期预收账款余额",
-                   QStringLiteral("SELECT cstmid,cstmName,sub  from rep_cstm_remsub "),
-                   QStringLiteral("客户编码     |客户名称         |余额    "),
+    list << report("Frm_预收账款余额", "本期预收账款余额", QStringLiteral("客户编码     |客户名称         |余额    "),
                    {F{QStringLiteral("rep_cstm_remsub.cstmname"), QStringLiteral("客户名称")},
                     F{QStringLiteral("rep_cstm_remsub.cstmid"), QStringLiteral("客户编码")},
                     F{QStringLiteral("rep_cstm_remsub.sub"), QStringLiteral("余额"), kNumber}},
                    ListTotals{1, {2}, {}});
     list << report("Frm_库存物品余额表", "库存物品余额表",
-                   QStringLiteral("SELECT prdcode,prdname,guige,unit,qty  from rep_inv_status_search "),
                    QStringLiteral("产品编码|产品名称|规格|单位  |数量   |单价 |金额   "),
                    {F{QStringLiteral("rep_inv_status_search.prdcode"), QStringLiteral("产品编码")},
                     F{QStringLiteral("rep_inv_status_search.prdname"), QStringLiteral("产品名称")},
                     F{QStringLiteral("rep_inv_status_search.qty"), QStringLiteral("数量"), kNumber}},
                    ListTotals{5, {6}, money});
-    ToolbarMember ageing = report("Frm_销售帐龄分析", "销售帐龄分析",
-                                  QStringLiteral("SELECT cstmid,cstmname,pctime,remsub  from Rem_Cstm_ZL "),
-                                  QStringLiteral("客户编码|客户名称|开票日期|金额  |帐龄  "),
-                                  {F{QStringLiteral("Rem_Cstm_ZL.cstmname"), QStringLiteral("客户名称")},
-                                   F{QStringLiteral("Rem_Cstm_ZL.cstmid"), QStringLiteral("客户编码")},
-                                   F{QStringLiteral("Rem_Cstm_ZL.remsub"), QStringLiteral("余额"), kNumber}},
-                                  ListTotals{2, {3}, money});
+    ToolbarMember ageing =
+        report("Frm_销售帐龄分析", "销售帐龄分析", QStringLiteral("客户编码|客户名称|开票日期|金额  |帐龄  "),
+               {F{QStringLiteral("Rem_Cstm_ZL.cstmname"), QStringLiteral("客户名称")},
+                F{QStringLiteral("Rem_Cstm_ZL.cstmid"), QStringLiteral("客户编码")},
+                F{QStringLiteral("Rem_Cstm_ZL.remsub"), QStringLiteral("余额"), kNumber}},
+               ListTotals{2, {3}, money});
     ageing.trapText.clear();
     list << ageing;
     // The rate column of the totals is the form's own.
     list << report(
         "Frm_本期销售利润分析", "本期销售利润分析",
-        QStringLiteral("SELECT cstmid,cstmname,prdcode,prdname,guige,unit,qty,sub,f_jiae  from Rep_Prdinvoicesub "),
         QStringLiteral("客户编码     |客户名称     |产品编码|产品名称|规格|单位  |数量   |销售金额|销售价额|成本价|"
                        "成本金额|利润额|利润率 "),
         {F{QStringLiteral("Rep_Prdinvoicesub.cstmname"), QStringLiteral("客户名称")},
@@ -340,10 +303,9 @@ void reports(QList<ToolbarMember> &list)
          F{QStringLiteral("Rep_Prdinvoicesub.prdname"), QStringLiteral("产品名称")},
          F{QStringLiteral("Rep_Prdinvoicesub.sub"), QStringLiteral("余额"), kNumber}},
         ListTotals{1, {10, 11, 7, 8}, money}, true);
-    list << report(
-        "Frm_销售区域分析", "销售区域分析", QStringLiteral("SELECT ProviceName,SUB  from VW_Sale_For_Priovnce "),
-        QStringLiteral("省份     |销售额    "),
-        {F{QStringLiteral("VW_Sale_For_Priovnce.ProviceName"), QStringLiteral("省份")}}, ListTotals{0, {1}, money});
+    list << report("Frm_销售区域分析", "销售区域分析", QStringLiteral("省份     |销售额    "),
+                   {F{QStringLiteral("VW_Sale_For_Priovnce.ProviceName"), QStringLiteral("省份")}},
+                   ListTotals{0, {1}, money});
 
     // The views give their rows in no order of their own; these keep them the same on both backends
     // where the clerk's sort leaves it open.
@@ -398,8 +360,6 @@ void typedKeyForms(QList<ToolbarMember> &list)
     pd.headings = QStringLiteral(
         "盘点单号  |盘点日期  |库房编码|责任人  |产品编码 |产品名称         |规格          | 单位|账面数量 "
         "|盘点数 |盈亏数 |备注");
-    pd.select = QStringLiteral("SELECT prdPdfileid, Pddate,deptcode,Resp, prdcode,prdname,guige,unit,zhangmqty, CurQty,"
-                               "yingkqty,remarks FROM prdpdsearch ");
     pd.emptyConditionText = QStringLiteral("无查询条件不能搜索相关信息！");
     pd.trimValues = true;
     pd.mergeColumns = 7;
@@ -422,8 +382,6 @@ void typedKeyForms(QList<ToolbarMember> &list)
                        F{QStringLiteral("Inv_YK_Search.PrdName"), QStringLiteral("产品名称")},
                        F{QStringLiteral("Inv_YK_Search.qty"), QStringLiteral("数量"), kNumber}};
     yi.headings = QStringLiteral("单据号|移出库房|移入库房|制单人|单据日期|产品编码|产品名称|规格|单位|数量");
-    yi.select =
-        QStringLiteral("SELECT fileid, outdept,indept,man,pctime, Prdcode,PrdName,guige,unit,qty from Inv_YK_Search");
     yi.emptyConditionText = QStringLiteral("没有查询条件无法生成相关信息！");
     yi.trimValues = true;
     yi.mergeColumns = 7;
@@ -457,8 +415,6 @@ void typedKeyForms(QList<ToolbarMember> &list)
     inv.headings =
         QStringLiteral("凭证号|开票日期|发票号 | 供货商 |记账标示|发票金额 |物料代码 |名称   |规格  |单位|数量  |金额 "
                        "|登记人 |审核人|发票ID");
-    inv.select = QStringLiteral("SELECT Vouchid,PurInvoiceDate, PurInvoiceIDTrue,VencherName ,Acctoken,fptotal,prdcode,"
-                                "prdname,guige,unit,fpQty,TotalSub,EMP,ADUEMP,ID  FROM Purinvoice_Search ");
     inv.listOrder = QStringLiteral("DetailID");
     inv.trapText = kTrapTextBang;
     inv.hideListOnEmptyCondition = true;
@@ -486,8 +442,6 @@ void typedKeyForms(QList<ToolbarMember> &list)
                        F{QStringLiteral("pur_zg_search.PrdName"), QStringLiteral("产品名称")}};
     zg.headings =
         QStringLiteral("供应商编码|供应商名称|产品代码|产品名称 | 规格    | 单位 | 暂估数量 |暂估价格 |暂估金额  ");
-    zg.select =
-        QStringLiteral("SELECT vencherid,VencherName,prdcode,PrdName,guige,unit,qty,price,sub FROM pur_zg_search ");
     zg.emptyConditionText = QStringLiteral("没有条件不能生成相关查询！");
     zg.trimValues = true;
     zg.mergeColumns = 5;
@@ -523,8 +477,6 @@ void specialForms(QList<ToolbarMember> &list)
                         F{QStringLiteral("vw_invoiceFile.numid"), QStringLiteral("发票ID"), kNumber}};
     inv.headings =
         QStringLiteral("单据号|客户名称|发票号|销售员|记账标示|产品代码|产品名称|规格|单位|数量|价格 |金额 ");
-    inv.select = QStringLiteral("SELECT numid,CstmName,InvoiceCode,SellerName,CheckFlag,PrdCode,PrdName,guige,unit,qty,"
-                                "Price,sub  from vw_invoiceFile");
     inv.printTitle = QStringLiteral("开票明细");
     inv.exportTitle = QStringLiteral("开票明细表");
     inv.exportOnlyInList = true;
@@ -549,8 +501,6 @@ void specialForms(QList<ToolbarMember> &list)
     gj.headings =
         QStringLiteral("钩稽单|钩稽日期|发票号 |入库单 |供应商编码|供货商 |物料代码 |名称   |规格  |单位|钩稽数量  |"
                        "不含税价|  税额 | 价税合计 |分摊杂费  ");
-    gj.select = QStringLiteral("SELECT ID,Gj_date, PurInvoiceIDTrue, CheckInID,VencherID,VencherName,M_code,Prdname,"
-                               "guige, unit,GjQty,NoTaxPrice,  Taxsub,Totalsub, Yzfee fROM Gj_Fin_Search ");
     gj.trapText.clear();
     gj.hideListOnEmptyCondition = true;
     gj.trimValues = true;
@@ -578,9 +528,6 @@ void specialForms(QList<ToolbarMember> &list)
         QStringLiteral("版别代码|版别名称|发票代码|发票组|发票类别|份数|状态|领用人|领用时间|起始号|终止号|备注");
     reg.headings = QStringLiteral(
         "版别代码|版别名称|发票代码|发票组|发票类别|份数|状态|领用人|领用时间|起始号|终止号|登记人|备注");
-    reg.select =
-        QStringLiteral(" select 版别代码,版别名称,发票代码,发票组,发票类别,份数,状态,领用人,领用时间,起始号,终止号,"
-                       "登记人,备注 from 发票登记查询  ");
     reg.emptyConditionText.clear();
     reg.findEmptiesList = false;
     // Numbers of one group in number order: the widths of a group's numbers may differ ("999", "1000").

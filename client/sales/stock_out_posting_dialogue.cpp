@@ -1,5 +1,6 @@
 #include "client/sales/stock_out_posting_dialogue.h"
 
+#include "client/document/note_posting_dialogue.h"
 #include "client/sales/stock_out_posting.h"
 #include "client/shell/procedures/getjzm.h"
 #include "client/shell/procedures/pubvar.h"
@@ -46,14 +47,7 @@ bool askAndPostStockOut(const StockOutOnForm &shown, const QString &caption)
     try {
         if (shell::IsStockClosed())
             return false;
-        // Never post out of whatever warehouse happens to be selected: a loaded note whose warehouse
-        // is no longer listed selects none.
-        if (!shown.warehouseId) {
-            MsgBox(QStringLiteral("信息不全不能保存！"), MsgBoxButtons::Ok, MsgBoxIcon::Information, caption);
-            return false;
-        }
-        if (MsgBox(QStringLiteral("记账后的单据无法修改，您是否确认对该单据记账！"), MsgBoxButtons::OkCancel,
-                   MsgBoxIcon::None, QStringLiteral("系统记账")) != MsgBoxResult::Ok)
+        if (!document::confirmNotePosting(shown.warehouseId.has_value(), caption))
             return false;
 
         StockOutPosting posting;
@@ -78,8 +72,7 @@ bool askAndPostStockOut(const StockOutOnForm &shown, const QString &caption)
             result = postStockOut(PubVar.ConnString, posting);
         }
         if (result->outcome == PostStockOut::Posted) {
-            MsgBox(QStringLiteral("系统成功记账！"), MsgBoxButtons::Ok, MsgBoxIcon::Information,
-                   QStringLiteral("系统记账"));
+            document::tellNotePosted();
             return true;
         }
         tellRefusal(result->outcome, caption);

@@ -2,6 +2,7 @@
 #include "client/salesinvoice/frmsalesinvoice.h"
 
 #include "client/document/documentform.h"
+#include "client/document/invoice_posting_boxes.h"
 #include "client/salesinvoice/invoice_lines.h"
 #include "client/salesinvoice/invoice_print_copy.h"
 #include "client/salesinvoice/sales_invoice_posting.h"
@@ -148,24 +149,7 @@ void FrmSalesInvoice::SetAccToken(qint64 id)
         tell(QStringLiteral("记账失败!"), MsgBoxIcon::Critical);
         return;
     }
-    switch (result.outcome) {
-    case PostInvoice::Posted:
-        tell(QStringLiteral("成功记账！"));
-        break;
-    case PostInvoice::Missing:
-        tell(QStringLiteral("该单据不存在！"));
-        break;
-    case PostInvoice::VoidOrPosted:
-        tell(QStringLiteral("该单据被作废或者已经记帐！"));
-        break;
-    case PostInvoice::GoodsShort:
-        MsgBox(QStringLiteral("该发票无法消货请检查发票信息！"), MsgBoxButtons::Ok, MsgBoxIcon::Critical,
-               QStringLiteral("记账失败"));
-        break;
-    case PostInvoice::PeriodClosed:
-        shell::tellPeriodClosed(shell::ClosedSide::Sale);
-        break;
-    }
+    document::tellInvoicePosting(result.outcome, member().caption, shell::ClosedSide::Sale);
 }
 
 bool FrmSalesInvoice::GetGoodsFlag()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/document/invoice_posting_outcome.h"
+
 #include <QList>
 #include <QString>
 
@@ -11,7 +13,7 @@ namespace salesinvoice {
 // customer's goods delivered and not yet invoiced. What is posted is the invoice as stored.
 
 // PeriodClosed: month-end closed the invoice's period for sales meanwhile.
-enum class PostInvoice { Posted, Missing, VoidOrPosted, GoodsShort, PeriodClosed };
+using document::PostInvoice;
 
 struct InvoicePostingResult {
     PostInvoice outcome = PostInvoice::Posted;

@@ -271,7 +271,7 @@ void ExcelOperation_3(ChartWorkbook &out, const GridSnapshot &grid, const ChartR
         progress(40);
         // White text: the chart covers the table, which only feeds it.
         const CellRange block{rows.heading, 0, rows.lastData, int(r.ChartGridColumns.size()) - 1};
-        sheet.updateFormat(block, [](CellFormat &f) { f.fontColor = Qt::white; });
+        sheet.updateFormat(block, [](CellFormat &f) { f.fontColor = Rgb(0xFFFFFF); });
     }
     OtherChart(out, r, rows, progress);
 }

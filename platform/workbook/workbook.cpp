@@ -380,8 +380,7 @@ size_t qHash(const CellFormat &f, size_t seed)
     const int flags = int(f.bold) | int(f.italic) << 1 | int(f.wrap) << 2 | int(f.fontColor.isValid()) << 3 |
                       int(f.hAlign) << 4 | int(f.vAlign) << 8 | int(f.left) << 12 | int(f.top) << 16 |
                       int(f.right) << 20 | int(f.bottom) << 24;
-    return qHashMulti(seed, f.fontName, f.fontSize, flags, f.fontColor.isValid() ? f.fontColor.rgba() : 0u,
-                      f.numberFormat);
+    return qHashMulti(seed, f.fontName, f.fontSize, flags, f.fontColor.rgb(), f.numberFormat);
 }
 
 QString Cell::valueText() const
@@ -402,10 +401,10 @@ QString Cell::displayText() const
     return kind == Kind::Number ? formatNumber(number, format.numberFormat) : valueText();
 }
 
-QColor defaultSeriesColor(int index)
+Rgb defaultSeriesColor(int index)
 {
-    static const QRgb accents[] = {0x4F81BD, 0xC0504D, 0x9BBB59, 0x8064A2, 0x4BACC6, 0xF79646};
-    return QColor(accents[std::max(0, index) % 6]);
+    static const quint32 accents[] = {0x4F81BD, 0xC0504D, 0x9BBB59, 0x8064A2, 0x4BACC6, 0xF79646};
+    return Rgb(accents[std::max(0, index) % 6]);
 }
 
 QString PageSetup::headerCodes() const

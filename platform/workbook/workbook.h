@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -73,12 +72,26 @@ enum class HAlign { General, Left, Center, Right };
 enum class VAlign { Bottom, Center, Top };
 enum class BorderStyle { None, Thin, Medium };
 
+// A colour as 0xRRGGBB, or none: the spreadsheet application's automatic colour.
+class Rgb {
+public:
+    constexpr Rgb() = default;
+    constexpr explicit Rgb(quint32 rgb) : m_rgb(rgb & 0xFFFFFF), m_valid(true) {}
+    constexpr bool isValid() const { return m_valid; }
+    constexpr quint32 rgb() const { return m_rgb; }
+    bool operator==(const Rgb &) const = default;
+
+private:
+    quint32 m_rgb = 0;
+    bool m_valid = false;
+};
+
 struct CellFormat {
     QString fontName;    // empty: the workbook's default font
     double fontSize = 0; // points; 0: the default size
     bool bold = false;
     bool italic = false;
-    QColor fontColor; // invalid: automatic
+    Rgb fontColor; // invalid: automatic
     HAlign hAlign = HAlign::General;
     VAlign vAlign = VAlign::Bottom;
     bool wrap = false;
@@ -199,11 +212,11 @@ struct ChartSeries {
     std::optional<CellRange> categories;
     CellRange values;
     DataLabels labels;
-    QColor fillColor; // invalid: automatic
+    Rgb fillColor; // invalid: automatic
     // A polynomial trend line of this order (2 to 6) when non-zero.
     int trendlineOrder = 0;
     QString trendlineName;
-    QColor trendlineColor;     // invalid: automatic
+    Rgb trendlineColor;        // invalid: automatic
     double trendlineWidth = 0; // points; 0: the default
     bool operator==(const ChartSeries &) const = default;
 };
@@ -232,7 +245,7 @@ struct ChartPlacement {
 // The fill colour of series `index` (0-based) of a chart whose series have no colour of their own,
 // from the theme the writer stores (the accents repeat after six series). Setting it as the series'
 // fill keeps a trend line drawn in that colour matched to its series.
-QColor defaultSeriesColor(int index);
+Rgb defaultSeriesColor(int index);
 
 struct Chart {
     ChartType type = ChartType::ClusteredColumn;

@@ -514,7 +514,8 @@ bool WorkbookPreview::print(QPagedPaintDevice *device) const
                 painter.save();
                 painter.setClipRect(dev(clip));
                 painter.setFont(cellFont(cell.format));
-                painter.setPen(cell.format.fontColor.isValid() ? cell.format.fontColor : QColor(Qt::black));
+                painter.setPen(cell.format.fontColor.isValid() ? QColor(QRgb(cell.format.fontColor.rgb()))
+                                                               : QColor(Qt::black));
                 const QRectF inner = (clip == rect ? rect : clip).adjusted(kCellPadding, 0.5, -kCellPadding, -0.5);
                 painter.drawText(dev(inner), int(cellAlignment(cell)) | (cell.format.wrap ? Qt::TextWordWrap : 0),
                                  text);

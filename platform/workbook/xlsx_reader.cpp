@@ -419,6 +419,29 @@ QString builtInNumberFormat(int id)
     return {};
 }
 
+// A font's colour from its ARGB attribute: the last six hex digits (or a three-digit #RGB shorthand);
+// anything else is no colour.
+Rgb colorOfRgbAttribute(QStringView attribute)
+{
+    const QStringView digits = attribute.right(6);
+    if (digits.size() != 3 && digits.size() != 6)
+        return {};
+    quint32 value = 0;
+    for (const QChar ch : digits) {
+        const char16_t c = ch.unicode();
+        const int digit = c >= u'0' && c <= u'9'   ? c - u'0'
+                          : c >= u'a' && c <= u'f' ? c - u'a' + 10
+                          : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                                   : -1;
+        if (digit < 0)
+            return {};
+        value = value << 4 | quint32(digit);
+    }
+    if (digits.size() == 3)
+        value = (value >> 8 & 0xF) * 0x110000 + (value >> 4 & 0xF) * 0x1100 + (value & 0xF) * 0x11;
+    return Rgb(value);
+}
+
 BorderStyle borderStyle(QStringView style)
 {
     if (style.isEmpty() || style == u"none")
@@ -433,7 +456,7 @@ struct FontInfo {
     double size = 0;
     bool bold = false;
     bool italic = false;
-    QColor color;
+    Rgb color;
 };
 
 struct BorderInfo {
@@ -483,7 +506,7 @@ bool readStyles(ZipArchive &zip, const QString &name, Styles *out, QString *erro
             else if (name == u"name")
                 fonts.back().name = attrs.value(QLatin1String("val")).toString();
             else if (name == u"color" && attrs.hasAttribute(QLatin1String("rgb")))
-                fonts.back().color = QColor(u'#' + attrs.value(QLatin1String("rgb")).right(6).toString());
+                fonts.back().color = colorOfRgbAttribute(attrs.value(QLatin1String("rgb")));
         } else if (section == u"borders") {
             if (name == u"border")
                 borders.emplace_back();
@@ -514,7 +537,7 @@ bool readStyles(ZipArchive &zip, const QString &name, Styles *out, QString *erro
                         f.fontSize = font.size;
                     f.bold = font.bold;
                     f.italic = font.italic;
-                    if (font.color.isValid() && font.color != QColor(Qt::black))
+                    if (font.color.isValid() && font.color != Rgb(0x000000))
                         f.fontColor = font.color;
                 }
                 const std::size_t borderId = attrs.value(QLatin1String("borderId")).toUInt();

@@ -17,9 +17,9 @@
 
 namespace {
 
-lxw_color_t rgb(const QColor &color)
+lxw_color_t rgb(Rgb color)
 {
-    return lxw_color_t(color.rgb() & 0xFFFFFF);
+    return lxw_color_t(color.rgb());
 }
 
 uint8_t borderStyle(BorderStyle style)

@@ -1,6 +1,6 @@
 #include "client/app/startclient.h"
 #include "client/shell/mainwindow/frmmain.h"
-#include "client/shell/testing/flowtest.h"
+#include "client/app/testing/flowtest.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/twips.h"
 

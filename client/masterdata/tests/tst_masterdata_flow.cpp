@@ -1,7 +1,7 @@
 #include "client/masterdata/frmcstm.h"
 #include "client/masterdata/frmprd.h"
 #include "client/masterdata/frmvendmgt.h"
-#include "client/shell/testing/flowtest.h"
+#include "client/app/testing/flowtest.h"
 #include "platform/ui/flexgrid.h"
 #include "schema/testing/testaccountset.h"
 

@@ -3,7 +3,7 @@
 #include "client/purchase/receipt_posting.h"
 #include "client/purchase/tests/receipt_fixture.h"
 #include "client/shell/procedures/shared_procedures_store.h"
-#include "client/shell/testing/clientdriver.h"
+#include "client/app/testing/clientdriver.h"
 #include "platform/db/db.h"
 #include "schema/testing/testaccountset.h"
 

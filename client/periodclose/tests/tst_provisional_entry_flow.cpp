@@ -3,7 +3,7 @@
 #include "client/periodclose/provisional_entry_store.h"
 #include "client/periodclose/tests/month_end_fixture.h"
 #include "client/document/floatingcelleditor.h"
-#include "client/shell/testing/clientdriver.h"
+#include "client/app/testing/clientdriver.h"
 #include "platform/db/db.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/formregistry.h"

@@ -5,7 +5,7 @@
 #include "client/document/lookuppanel.h"
 #include "client/document/partytreepicker.h"
 #include "client/shell/mainwindow/frmmain.h"
-#include "client/shell/testing/flowtest.h"
+#include "client/app/testing/flowtest.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/formregistry.h"

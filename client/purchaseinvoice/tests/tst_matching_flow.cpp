@@ -5,7 +5,7 @@
 #include "client/query/searchexchange.h"
 #include "client/shell/mainwindow/frmmain.h"
 #include "client/shell/procedures/pubvar.h"
-#include "client/shell/testing/flowtest.h"
+#include "client/app/testing/flowtest.h"
 #include "matching_fixture.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/plugin/clsserver.h"

@@ -5,7 +5,7 @@
 #include "client/purchaseinvoice/invoice_lines.h"
 #include "client/shell/mainwindow/frmmain.h"
 #include "client/shell/procedures/pubvar.h"
-#include "client/shell/testing/flowtest.h"
+#include "client/app/testing/flowtest.h"
 #include "platform/ui/flexgrid.h"
 #include "schema/testing/testaccountset.h"
 

@@ -1,6 +1,6 @@
 #include "client/reports/tests/analysis_fixture.h"
 #include "client/shell/procedures/shared_procedures_store.h"
-#include "client/shell/testing/clientdriver.h"
+#include "client/app/testing/clientdriver.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/twips.h"
 #include "schema/testing/testaccountset.h"

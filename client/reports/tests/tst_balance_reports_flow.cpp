@@ -4,7 +4,7 @@
 #include "client/reports/storedrowsledger.h"
 #include "client/reports/tests/ledger_fixture.h"
 #include "client/settlement/tests/voucher_fixture.h"
-#include "client/shell/testing/clientdriver.h"
+#include "client/app/testing/clientdriver.h"
 #include "platform/ui/flexgrid.h"
 #include "schema/testing/testaccountset.h"
 

@@ -7,7 +7,7 @@
 #include "client/reports/ledgerform.h"
 #include "client/reports/tests/ledger_fixture.h"
 #include "client/shell/mainwindow/frmmain.h"
-#include "client/shell/testing/clientdriver.h"
+#include "client/app/testing/clientdriver.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/formregistry.h"
 #include "schema/testing/testaccountset.h"

@@ -4,7 +4,7 @@
 #include "client/document/lookuppanel.h"
 #include "client/sales/frmoutinv.h"
 #include "client/sales/frmsaleorder.h"
-#include "client/shell/testing/flowtest.h"
+#include "client/app/testing/flowtest.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/ui/flexgrid.h"
 #include "schema/testing/testaccountset.h"

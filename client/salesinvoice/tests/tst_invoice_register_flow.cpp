@@ -2,7 +2,7 @@
 #include "client/document/lookuppanel.h"
 #include "client/salesinvoice/frminvoiceregister.h"
 #include "client/salesinvoice/tests/sales_invoice_fixture.h"
-#include "client/shell/testing/flowtest.h"
+#include "client/app/testing/flowtest.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/formregistry.h"
 #include "schema/testing/testaccountset.h"

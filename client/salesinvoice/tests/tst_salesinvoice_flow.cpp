@@ -2,7 +2,7 @@
 #include "client/document/partytreepicker.h"
 #include "client/salesinvoice/frmsalesinvoice.h"
 #include "client/salesinvoice/tests/sales_invoice_fixture.h"
-#include "client/shell/testing/flowtest.h"
+#include "client/app/testing/flowtest.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/flexgrid.h"

@@ -9,7 +9,7 @@
 #include "client/settlement/frmfukuan.h"
 #include "client/settlement/frmhuikuan.h"
 #include "client/settlement/settlementform.h"
-#include "client/shell/testing/flowtest.h"
+#include "client/app/testing/flowtest.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/formregistry.h"

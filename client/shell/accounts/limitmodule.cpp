@@ -1,8 +1,8 @@
 #include "client/shell/accounts/limitmodule.h"
 
+#include "client/shell/accounts/rights_store.h"
 #include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"
-#include "platform/db/rows.h"
 #include "platform/ui/msgbox.h"
 
 namespace shell {
@@ -20,14 +20,6 @@ bool refuse()
 }
 
 } // namespace
-
-QStringList accountRights(const QString &connString, const QString &systemName, const QString &account)
-{
-    Db conn(connString);
-    return column(conn,
-                  QStringLiteral("SELECT Classname FROM SysAdminDetail WHERE SysName = ? AND upper(UserID) = upper(?)"),
-                  {systemName, account}, [](const QVariant &v) { return textValue(v).trimmed(); });
-}
 
 bool HasRight(const QString &moduleName)
 {

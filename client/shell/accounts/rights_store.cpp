@@ -26,6 +26,14 @@ QList<AccountEntry> listAccounts(const QString &connString)
     });
 }
 
+QStringList accountRights(const QString &connString, const QString &systemName, const QString &account)
+{
+    Db conn(connString);
+    return column(conn,
+                  QStringLiteral("SELECT Classname FROM SysAdminDetail WHERE SysName = ? AND upper(UserID) = upper(?)"),
+                  {systemName, account}, [](const QVariant &v) { return textValue(v).trimmed(); });
+}
+
 QList<GrantedRight> grantedRights(const QString &connString, const QString &account)
 {
     Db conn(connString);

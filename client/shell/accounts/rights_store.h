@@ -51,6 +51,8 @@ enum class GrantResult { Granted, MissingModule };
 // Accounts are compared without letter case, as the right check does.
 QList<AccountEntry> listAccounts(const QString &connString);
 QList<GrantedRight> grantedRights(const QString &connString, const QString &account);
+// The trimmed rights of an account under a system, in the order the database returns them.
+QStringList accountRights(const QString &connString, const QString &systemName, const QString &account);
 QStringList catalogueSystems(const QString &connString);
 QList<CatalogueModule> catalogueModules(const QString &connString, const QString &sysName);
 

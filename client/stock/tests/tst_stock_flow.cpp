@@ -1,5 +1,5 @@
 #include "client/document/floatingcelleditor.h"
-#include "client/shell/testing/flowtest.h"
+#include "client/app/testing/flowtest.h"
 #include "client/document/lookuppanel.h"
 #include "client/stock/frm_prdpd.h"
 #include "client/stock/frm_prdyi.h"

@@ -268,7 +268,7 @@ void TstChartWorkbook::tableBlockFormat()
     for (int row = 0; row <= 10; ++row) {
         for (int col = 0; col <= 2; ++col) {
             const CellFormat f = sheet.format(row, col);
-            QCOMPARE(f.fontColor, QColor(Qt::white));
+            QCOMPARE(f.fontColor, Rgb(0xFFFFFF));
             QCOMPARE(f.left, BorderStyle::None);
             QCOMPARE(f.hAlign, HAlign::General);
         }
@@ -640,7 +640,7 @@ void TstChartWorkbook::columnFileReadBack()
     QCOMPARE(sheet->valueText(0, 0), QStringLiteral("名称"));
     QCOMPARE(sheet->valueText(0, 2), QStringLiteral("数值2"));
     QCOMPARE(sheet->cell(10, 2).number, 102.0);
-    QCOMPARE(sheet->format(10, 2).fontColor, QColor(Qt::white));
+    QCOMPARE(sheet->format(10, 2).fontColor, Rgb(0xFFFFFF));
     QVERIFY(!sheet->format(11, 0).fontColor.isValid());
     QVERIFY(sheet->protection().enabled);
     QVERIFY(sheet->protection().drawingObjects);

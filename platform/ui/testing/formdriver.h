@@ -2,7 +2,7 @@
 
 // The clerk's hand for tests that drive real forms: clicks, typing and keys as a person gives them,
 // modal dialogs worked from inside their event loop, and message boxes answered from a script.
-// ClientDriver (client/shell/testing) builds the client's log-in and menus on it; the
+// ClientDriver (client/app/testing) builds the client's log-in and menus on it; the
 // administration program's tests use it directly.
 
 #include "platform/ui/msgbox.h"

@@ -424,7 +424,7 @@ void TstWorkbook::writtenFileReadsBack()
     sheet.updateFormat(*CellRange::fromA1(QStringLiteral("C3:C4")),
                        [](CellFormat &f) { f.numberFormat = QStringLiteral("0.00%"); });
     CellFormat white;
-    white.fontColor = Qt::white;
+    white.fontColor = Rgb(0xFFFFFF);
     white.fontName = QStringLiteral("宋体");
     sheet.setFormat(4, 0, white);
     sheet.setNumber(4, 0, 7);
@@ -465,7 +465,7 @@ void TstWorkbook::writtenFileReadsBack()
     QCOMPARE(read->cell(2, 2).displayText(), QStringLiteral("25.00%"));
     QCOMPARE(read->format(0, 0).fontSize, 16.0);
     QVERIFY(read->format(0, 0).bold);
-    QCOMPARE(read->format(4, 0).fontColor, QColor(Qt::white));
+    QCOMPARE(read->format(4, 0).fontColor, Rgb(0xFFFFFF));
     QCOMPARE(read->merges().size(), 2);
     QVERIFY(read->merges().contains(*CellRange::fromA1(QStringLiteral("A1:C1"))));
     QVERIFY(read->merges().contains(*CellRange::fromA1(QStringLiteral("A3:A4"))));
@@ -740,7 +740,7 @@ void TstWorkbook::chartXmlHasTypeAndRanges()
             if (chart.type == ChartType::ClusteredColumn) {
                 s.trendlineOrder = 4;
                 s.trendlineName = s.name;
-                s.trendlineColor = QColor(0x4F81BD);
+                s.trendlineColor = Rgb(0x4F81BD);
                 s.trendlineWidth = 2.25;
             }
             chart.series << s;

@@ -4,7 +4,7 @@
 // menu, type, click, press Enter, answer the message boxes, then check the stored rows.
 //
 // A subsystem adds its flow test in its own tests folder:
-//   1. link the test with client_shell_testing (which brings every subsystem: the driver registers
+//   1. link the test with client_app_testing (which brings every subsystem: the driver registers
 //      every form through registerClientForms(), as the program's startClient() does);
 //   2. derive the test from FlowTest (flowtest.h), which makes a fresh TestAccountSet and a logged-in
 //      ClientDriver on it for each case, seeded by its seed() override; each case then works it:

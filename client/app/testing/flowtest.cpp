@@ -1,4 +1,4 @@
-#include "client/shell/testing/flowtest.h"
+#include "client/app/testing/flowtest.h"
 
 void FlowTest::init()
 {

@@ -1,4 +1,4 @@
-#include "client/shell/testing/clientdriver.h"
+#include "client/app/testing/clientdriver.h"
 
 #include <QAction>
 #include <QDate>

@@ -5,7 +5,7 @@
 // QObject and overrides seed(); the driver registers every form, as the program does. init() and
 // cleanup() come from here (a test that needs more calls them from its own).
 
-#include "client/shell/testing/clientdriver.h"
+#include "client/app/testing/clientdriver.h"
 #include "schema/testing/testaccountset.h"
 
 #include <QObject>
