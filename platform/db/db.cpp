@@ -323,7 +323,9 @@ private:
                     throw error;
                 }
             }
-            if (!addSqliteFunctions(c->db)) {
+            // A driver on another SQLite gets no functions, its handle not being ours to use:
+            // Dialect::round15 refuses to be used there instead.
+            if (sqliteDriverUsesLinkedLibrary() && !addSqliteFunctions(c->db)) {
                 close(*c);
                 throw DbError(QStringLiteral("无法在 SQLite 连接上注册函数 round15"));
             }
@@ -678,14 +680,6 @@ PGconn *pgConnection(const QSqlDatabase &db)
         (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         return nullptr;
     return *static_cast<PGconn *const *>(handle.constData());
-}
-
-sqlite3 *sqliteConnection(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
 QString textValue(const QVariant &v)
