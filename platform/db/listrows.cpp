@@ -109,8 +109,8 @@ public:
             if (sameType && stored == above.bytes)
                 break;
             keepBytes(above.bytes, stored);
-            // A blob is read as a text, as its value would be.
-            const QString text = type == Stored::Text ? m_rows.text(i) : QString::fromUtf8(above.bytes);
+            // A blob is read as a text, as its value would be: both as SqliteRows::text makes them.
+            const QString text = QString::fromUtf8(stored);
             above.text = m_trim ? text.trimmed() : text;
         }
         }
