@@ -15,7 +15,6 @@
 #include <QThread>
 
 #include <libpq-fe.h>
-#include <malloc.h>
 #include <poll.h>
 #include <sys/stat.h>
 
@@ -601,14 +600,6 @@ void Transaction::commit()
     else if (!m_db.database().commit())
         throw errorOf(m_db.database().lastError());
     m_open = false;
-}
-
-void keepHeapForReuse()
-{
-#ifdef __GLIBC__
-    mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
-    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
-#endif
 }
 
 void prepareOrThrow(QSqlQuery &q, const QString &sql)
