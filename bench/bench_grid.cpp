@@ -20,8 +20,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "client/app/heap.h"
 #include "client/shell/procedures/printreport.h"
-#include "platform/db/db.h"
 #include "platform/ui/twips.h"
 
 #include <algorithm>

@@ -4,6 +4,8 @@
 //
 //   TRADIVO_BENCH_PG=<ConnString of a PostgreSQL server> adds the PostgreSQL runs to SQLite's.
 
+#include "client/app/heap.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
+#include "client/app/heap.h"
 #include "client/app/startclient.h"
-#include "platform/db/db.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/programlook.h"
 

@@ -2,35 +2,35 @@
 
 namespace masterdata {
 
-FrmPrdClass::FrmPrdClass(QWidget *parent) : CodeTableForm(*codeTableSpec(QStringLiteral("FrmPrdClass")), parent) {}
+FrmPrdClass::FrmPrdClass(QWidget *parent) : CodeTableForm(*codeTableSetup(QStringLiteral("FrmPrdClass")), parent) {}
 
-FrmSendType::FrmSendType(QWidget *parent) : CodeTableForm(*codeTableSpec(QStringLiteral("FrmSendType")), parent) {}
+FrmSendType::FrmSendType(QWidget *parent) : CodeTableForm(*codeTableSetup(QStringLiteral("FrmSendType")), parent) {}
 
 FrmSubOrderType::FrmSubOrderType(QWidget *parent)
-    : CodeTableForm(*codeTableSpec(QStringLiteral("FrmSubOrderType")), parent)
+    : CodeTableForm(*codeTableSetup(QStringLiteral("FrmSubOrderType")), parent)
 {
 }
 
-FrmPayType::FrmPayType(QWidget *parent) : CodeTableForm(*codeTableSpec(QStringLiteral("FrmPayType")), parent) {}
+FrmPayType::FrmPayType(QWidget *parent) : CodeTableForm(*codeTableSetup(QStringLiteral("FrmPayType")), parent) {}
 
 FrmFuKuanClass::FrmFuKuanClass(QWidget *parent)
-    : CodeTableForm(*codeTableSpec(QStringLiteral("FrmFuKuanClass")), parent)
+    : CodeTableForm(*codeTableSetup(QStringLiteral("FrmFuKuanClass")), parent)
 {
 }
 
-Frm_库房设置::Frm_库房设置(QWidget *parent) : CodeTableForm(*codeTableSpec(QStringLiteral("Frm_库房设置")), parent) {}
+Frm_库房设置::Frm_库房设置(QWidget *parent) : CodeTableForm(*codeTableSetup(QStringLiteral("Frm_库房设置")), parent) {}
 
-FrmSeller::FrmSeller(QWidget *parent) : CodeTableForm(*codeTableSpec(QStringLiteral("FrmSeller")), parent) {}
+FrmSeller::FrmSeller(QWidget *parent) : CodeTableForm(*codeTableSetup(QStringLiteral("FrmSeller")), parent) {}
 
-FrmCompany::FrmCompany(QWidget *parent) : CodeTableForm(*codeTableSpec(QStringLiteral("FrmCompany")), parent) {}
+FrmCompany::FrmCompany(QWidget *parent) : CodeTableForm(*codeTableSetup(QStringLiteral("FrmCompany")), parent) {}
 
 Frm_套打公司信息设置::Frm_套打公司信息设置(QWidget *parent)
-    : CodeTableForm(*codeTableSpec(QStringLiteral("Frm_套打公司信息设置")), parent)
+    : CodeTableForm(*codeTableSetup(QStringLiteral("Frm_套打公司信息设置")), parent)
 {
 }
 
 Frm_会计期设置::Frm_会计期设置(QWidget *parent)
-    : CodeTableForm(*codeTableSpec(QStringLiteral("Frm_会计期设置")), parent)
+    : CodeTableForm(*codeTableSetup(QStringLiteral("Frm_会计期设置")), parent)
 {
 }
 

@@ -8,7 +8,7 @@
 namespace masterdata {
 
 // One code-table editor: its form name, caption, table and a few layout settings.
-struct CodeTableSpec {
+struct CodeTableSetup {
     QString formName;
     QString caption;
     CodeTableDef def;
@@ -21,8 +21,8 @@ struct CodeTableSpec {
 };
 
 // The ten editors, in menu order.
-const QList<CodeTableSpec> &codeTableSpecs();
+const QList<CodeTableSetup> &codeTableSetups();
 // The editor of that form name; nullptr for another name.
-const CodeTableSpec *codeTableSpec(const QString &formName);
+const CodeTableSetup *codeTableSetup(const QString &formName);
 
 } // namespace masterdata

@@ -27,10 +27,10 @@ const QString kEditing = QStringLiteral("操作状态：编辑");
 
 } // namespace
 
-CodeTableForm::CodeTableForm(const CodeTableSpec &spec, QWidget *parent) : QWidget(parent), m_spec(spec)
+CodeTableForm::CodeTableForm(const CodeTableSetup &setup, QWidget *parent) : QWidget(parent), m_setup(setup)
 {
-    setObjectName(m_spec.formName);
-    setWindowTitle(m_spec.caption);
+    setObjectName(m_setup.formName);
+    setWindowTitle(m_setup.caption);
     // Closing drops the rows; the next opening reads them again.
     setAttribute(Qt::WA_DeleteOnClose);
     createControls();
@@ -40,19 +40,19 @@ CodeTableForm::CodeTableForm(const CodeTableSpec &spec, QWidget *parent) : QWidg
 
 void CodeTableForm::createControls()
 {
-    const int gridWidth = m_spec.gridWidth;
-    const int gridHeight = m_spec.gridHeight;
+    const int gridWidth = m_setup.gridWidth;
+    const int gridHeight = m_setup.gridHeight;
     const int buttonTop = 315 + gridHeight + 120;
-    const int frameHeight = buttonTop + 375 + (m_spec.note.isEmpty() ? 150 : 450);
+    const int frameHeight = buttonTop + 375 + (m_setup.note.isEmpty() ? 150 : 450);
 
-    Frame3 = placeTwips(new QGroupBox(m_spec.frameCaption, this), QStringLiteral("Frame3"), 120, 60, gridWidth + 270,
+    Frame3 = placeTwips(new QGroupBox(m_setup.frameCaption, this), QStringLiteral("Frame3"), 120, 60, gridWidth + 270,
                         frameHeight);
 
     DataGrid1 = placeTwips(new QTableView(Frame3), QStringLiteral("DataGrid1"), 135, 315, gridWidth, gridHeight);
     DataGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     DataGrid1->verticalHeader()->setDefaultSectionSize(twips(285));
 
-    Adodc1 = new CodeTableModel(m_spec.def, this);
+    Adodc1 = new CodeTableModel(m_setup.def, this);
     Adodc1->setObjectName(QStringLiteral("Adodc1"));
 
     Label2 = placeTwips(new QLabel(kReady, Frame3), QStringLiteral("Label2"), 135, buttonTop + 60, 2400, 255);
@@ -64,10 +64,10 @@ void CodeTableForm::createControls()
     Command1 = makeButton(QStringLiteral("Command1"), QStringLiteral("确定"), right - 3 * 1095 - 120, buttonTop);
     Command2 = makeButton(QStringLiteral("Command2"), QStringLiteral("编辑"), right - 2 * 1095 - 60, buttonTop);
     Command5 = makeButton(QStringLiteral("Command5"), QStringLiteral("删除"), right - 1095, buttonTop);
-    Command5->setEnabled(m_spec.deleteEnabled);
+    Command5->setEnabled(m_setup.deleteEnabled);
 
-    if (!m_spec.note.isEmpty()) {
-        Label1 = new QLabel(m_spec.note, Frame3);
+    if (!m_setup.note.isEmpty()) {
+        Label1 = new QLabel(m_setup.note, Frame3);
         Label1->setObjectName(QStringLiteral("Label1"));
         Label1->setStyleSheet(QStringLiteral("color: blue;"));
         Label1->setGeometry(twips(right - 3 * 1095 - 120), twips(buttonTop + 435), twips(3 * 1095 + 120), twips(255));
@@ -86,7 +86,7 @@ void CodeTableForm::connectSignals()
 
 void CodeTableForm::Form_Load()
 {
-    if (m_spec.clearsSearchExchange) {
+    if (m_setup.clearsSearchExchange) {
         query::SearchWhere.clear();
         query::SearchOrderBy = query::SearchOrder{};
     }
@@ -101,7 +101,7 @@ void CodeTableForm::Form_Load()
             });
     const int fields = Adodc1->columnCount();
     for (int i = 0; i < fields; ++i)
-        DataGrid1->setColumnWidth(i, qRound((m_spec.gridWidth - 500) / double(fields) / 15.0));
+        DataGrid1->setColumnWidth(i, qRound((m_setup.gridWidth - 500) / double(fields) / 15.0));
 }
 
 void CodeTableForm::setStatus(const QString &text, const QColor &colour)
@@ -162,7 +162,7 @@ bool CodeTableForm::eventFilter(QObject *watched, QEvent *event)
 
 void CodeTableForm::showFailure(const QString &description)
 {
-    MsgBox(description, MsgBoxButtons::Ok, MsgBoxIcon::Exclamation, m_spec.caption);
+    MsgBox(description, MsgBoxButtons::Ok, MsgBoxIcon::Exclamation, m_setup.caption);
 }
 
 void CodeTableForm::closeEvent(QCloseEvent *event)

@@ -19,9 +19,9 @@ class CodeTableModel;
 class CodeTableForm : public QWidget {
     Q_OBJECT
 public:
-    explicit CodeTableForm(const CodeTableSpec &spec, QWidget *parent = nullptr);
+    explicit CodeTableForm(const CodeTableSetup &setup, QWidget *parent = nullptr);
 
-    const CodeTableSpec &spec() const { return m_spec; }
+    const CodeTableSetup &setup() const { return m_setup; }
 
     QGroupBox *Frame3 = nullptr;
     QTableView *DataGrid1 = nullptr;
@@ -47,7 +47,7 @@ private:
     void showFailure(const QString &description);
     void deleteSelectedRows();
 
-    const CodeTableSpec m_spec;
+    const CodeTableSetup m_setup;
 };
 
 } // namespace masterdata

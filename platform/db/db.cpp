@@ -15,7 +15,6 @@
 #include <QThread>
 
 #include <libpq-fe.h>
-#include <malloc.h>
 #include <poll.h>
 #include <sys/stat.h>
 
@@ -405,7 +404,9 @@ private:
                     throw error;
                 }
             }
-            if (!addSqliteFunctions(c->db)) {
+            // A driver on another SQLite gets no functions, its handle not being ours to use:
+            // Dialect::round15 refuses to be used there instead.
+            if (sqliteDriverUsesLinkedLibrary() && !addSqliteFunctions(c->db)) {
                 close(*c);
                 throw DbError(QStringLiteral("无法在 SQLite 连接上注册函数 round15 和 round6"));
             }
@@ -709,14 +710,6 @@ void Transaction::commit()
     m_open = false;
 }
 
-void keepHeapForReuse()
-{
-#ifdef __GLIBC__
-    mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
-    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
-#endif
-}
-
 void prepareOrThrow(QSqlQuery &q, const QString &sql)
 {
     if (!q.prepare(sql))
@@ -783,14 +776,6 @@ PGconn *pgConnection(const QSqlDatabase &db)
         (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         return nullptr;
     return *static_cast<PGconn *const *>(handle.constData());
-}
-
-sqlite3 *sqliteConnection(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
 QString textValue(const QVariant &v)

@@ -1,5 +1,7 @@
 #include "platform/db/dialect.h"
 
+#include "platform/db/sqliteconnection.h"
+
 namespace Dialect {
 
 QString identityColumn(Backend b)
@@ -37,6 +39,8 @@ QString round15(Backend b, const QString &expr)
     // SQLite calls the client's own round15, which each connection registers. PostgreSQL turns a
     // double into NUMERIC through printf's %.15g and back through strtod: the same correctly rounded
     // 15 digits, and the same double read back from them.
+    if (b == Backend::SQLite && !sqliteDriverUsesLinkedLibrary())
+        throw DbError(QStringLiteral("Qt 的 SQLite 驱动所用的 SQLite 库不是本程序链接的库，无法使用函数 round15"));
     return b == Backend::SQLite ? QStringLiteral("round15(%1)").arg(expr)
                                 : QStringLiteral("CAST(CAST(%1 AS NUMERIC) AS DOUBLE PRECISION)").arg(expr);
 }

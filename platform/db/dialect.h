@@ -14,5 +14,7 @@ QString currentDate(Backend b);     // "yyyy-MM-dd"
 QString roundedBalance(Backend b, const QString &expr);
 // expr rounded to 15 significant digits exactly as round15 (platform/text/format.h) rounds it in the
 // client, so that a figure computed and written inside the engine is stored as the client stores it.
+// Throws DbError on SQLite when Qt's driver does not use the SQLite library this program links: the
+// function cannot be added to its connections.
 QString round15(Backend b, const QString &expr);
 } // namespace Dialect

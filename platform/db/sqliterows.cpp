@@ -121,8 +121,9 @@ QByteArrayView SqliteRows::bytes(int i) const
 
 QString SqliteRows::text(int i) const
 {
-    const auto *data = static_cast<const QChar *>(sqlite3_column_text16(m_stmt, i));
-    return QString(data, sqlite3_column_bytes16(m_stmt, i) / qsizetype(sizeof(QChar)));
+    // Made from the stored UTF-8 in one step: asking for UTF-16 would have SQLite convert the text into
+    // a buffer of its own, to be copied again.
+    return QString::fromUtf8(bytes(i));
 }
 
 QVariant SqliteRows::value(int i) const

@@ -16,7 +16,7 @@ Qt::WindowFlags mdiChildFlags(const QWidget *form = nullptr);
 void setNoControlBox(QWidget *form);
 // The sub-window of a sizable MDI child (the report forms): minimise and maximise buttons as well.
 Qt::WindowFlags sizableMdiChildFlags(const QWidget *form = nullptr);
-// The fixed size an MDI child opens at: the size the form gave itself (its documented size), grown
+// The fixed size an MDI child opens at: the size the form gave itself (its fixed size), grown
 // to what its layout asks or, without a layout, to hold its shown controls. A form that set no size
 // and has neither gets the size of its controls.
 QSize mdiChildSize(const QWidget *form);
@@ -31,7 +31,7 @@ public:
 
     void registerForm(const QString &name, Kind kind, Factory factory);
     // An MDI child with a sizable border and minimise and maximise buttons: it opens at the size it
-    // gave itself (its documented client size; mdiChildSize when it gave none) and the clerk may
+    // gave itself (its own client size; mdiChildSize when it gave none) and the clerk may
     // change it.
     void registerSizableForm(const QString &name, Factory factory);
     bool isSizable(const QString &name) const { return m_entries.value(name).sizable; }

@@ -183,12 +183,12 @@ QList<HeaderFooterRun> expandHeaderFooter(const QString &codes, const HeaderFoot
             current.fontSize = size;
         } else if (code == u'"') {
             const int end = int(codes.indexOf(u'"', i + 1));
-            const QString spec = codes.mid(i + 1, (end < 0 ? n : end) - i - 1);
+            const QString font = codes.mid(i + 1, (end < 0 ? n : end) - i - 1);
             i = end < 0 ? n : end;
-            const QString family = spec.section(u',', 0, 0).trimmed();
+            const QString family = font.section(u',', 0, 0).trimmed();
             if (family != u'-')
                 current.fontName = family;
-            fontStyleName(spec.section(u',', 1), &current.bold, &current.italic);
+            fontStyleName(font.section(u',', 1), &current.bold, &current.italic);
         } else if (code == u'K') {
             i = std::min(n - 1, i + 6); // a colour: six more characters
         }

@@ -62,7 +62,7 @@ void TstEveryForm::formOpensAtItsClientSize()
     QVERIFY(form);
     auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
     QVERIFY(sub);
-    // The sub-window's inside is the form's documented size, no more and no less.
+    // The sub-window's inside is the form's fixed size, no more and no less.
     QCOMPARE(form->size(), QSize(twips(twipsSize.width()), twips(twipsSize.height())));
     QCOMPARE(sub->contentsRect().size(), form->size());
     QCOMPARE(m_driver->takeBoxes(), QStringList());

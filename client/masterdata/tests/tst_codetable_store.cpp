@@ -90,28 +90,28 @@ void TstCodeTableStore::cleanup()
 void TstCodeTableStore::editorsAreTheTenTables()
 {
     QStringList names;
-    for (const CodeTableSpec &s : codeTableSpecs())
+    for (const CodeTableSetup &s : codeTableSetups())
         names << s.formName;
     QCOMPARE(names, (QStringList{QStringLiteral("FrmPrdClass"), QStringLiteral("FrmSendType"),
                                  QStringLiteral("FrmSubOrderType"), QStringLiteral("FrmPayType"),
                                  QStringLiteral("FrmFuKuanClass"), QStringLiteral("Frm_库房设置"),
                                  QStringLiteral("FrmSeller"), QStringLiteral("FrmCompany"),
                                  QStringLiteral("Frm_套打公司信息设置"), QStringLiteral("Frm_会计期设置")}));
-    QCOMPARE(codeTableSpec(QStringLiteral("FrmCompany"))->def.columns.size(), 7);
-    QVERIFY(!codeTableSpec(QStringLiteral("FrmPrd")));
+    QCOMPARE(codeTableSetup(QStringLiteral("FrmCompany"))->def.columns.size(), 7);
+    QVERIFY(!codeTableSetup(QStringLiteral("FrmPrd")));
 }
 
 void TstCodeTableStore::eachEditorInsertsUpdatesAndDeletes_data()
 {
     QTest::addColumn<QString>("form");
-    for (const CodeTableSpec &s : codeTableSpecs())
+    for (const CodeTableSetup &s : codeTableSetups())
         QTest::newRow(s.formName.toUtf8()) << s.formName;
 }
 
 void TstCodeTableStore::eachEditorInsertsUpdatesAndDeletes()
 {
     QFETCH(QString, form);
-    const CodeTableDef &def = codeTableSpec(form)->def;
+    const CodeTableDef &def = codeTableSetup(form)->def;
     const QString conn = m_set->connString();
     const int before = loadCodeTable(conn, def).size();
 
@@ -141,7 +141,7 @@ void TstCodeTableStore::eachEditorInsertsUpdatesAndDeletes()
 
 void TstCodeTableStore::databaseAssignsTheHiddenId()
 {
-    const CodeTableDef &send = codeTableSpec(QStringLiteral("FrmSendType"))->def;
+    const CodeTableDef &send = codeTableSetup(QStringLiteral("FrmSendType"))->def;
     const CodeTableRow a = insertCodeRow(m_set->connString(), send, {QStringLiteral("汽运")});
     const CodeTableRow b = insertCodeRow(m_set->connString(), send, {QStringLiteral("铁路")});
     QVERIFY(a.key.at(0).toLongLong() > 0);
@@ -150,7 +150,7 @@ void TstCodeTableStore::databaseAssignsTheHiddenId()
              QStringLiteral("铁路"));
 
     // The warehouse id is shown, but the database gives it: a typed id is not written.
-    const CodeTableDef &store = codeTableSpec(QStringLiteral("Frm_库房设置"))->def;
+    const CodeTableDef &store = codeTableSetup(QStringLiteral("Frm_库房设置"))->def;
     const CodeTableRow w =
         insertCodeRow(m_set->connString(), store, {999, QStringLiteral(" 02 "), QStringLiteral("分库")});
     QVERIFY(w.values.at(0).toLongLong() > 0);
@@ -171,7 +171,7 @@ void TstCodeTableStore::changedMeanwhileIsNotWritten_data()
 void TstCodeTableStore::changedMeanwhileIsNotWritten()
 {
     QFETCH(QString, otherUser);
-    const CodeTableDef &def = codeTableSpec(QStringLiteral("FrmPrdClass"))->def;
+    const CodeTableDef &def = codeTableSetup(QStringLiteral("FrmPrdClass"))->def;
     insertCodeRow(m_set->connString(), def, {QStringLiteral("A001"), QStringLiteral("片剂")});
     CodeTableRow row = loadCodeTable(m_set->connString(), def).at(0);
     m_set->exec(otherUser);
@@ -186,7 +186,7 @@ void TstCodeTableStore::keylessCompanyRowIsFoundByItsValues()
     m_set->exec(QStringLiteral("DELETE FROM B_CstmInfor"));
     m_set->exec(QStringLiteral("INSERT INTO B_CstmInfor (CstmName, addr, saletax, PurTax, pctime) VALUES "
                                "('甲', NULL, 0.17, 0.17, '2024-01-01'), ('乙', NULL, 0.17, 0.13, '2024-01-01')"));
-    const CodeTableDef &def = codeTableSpec(QStringLiteral("FrmCompany"))->def;
+    const CodeTableDef &def = codeTableSetup(QStringLiteral("FrmCompany"))->def;
     QList<CodeTableRow> rows = loadCodeTable(m_set->connString(), def);
     QCOMPARE(rows.size(), 2);
     CodeTableRow second = rows.at(0).values.at(0) == QStringLiteral("乙") ? rows.at(0) : rows.at(1);
@@ -203,7 +203,7 @@ void TstCodeTableStore::keylessCompanyRowIsFoundByItsValues()
 
 void TstCodeTableStore::refusedRowRaisesTheDatabaseText()
 {
-    const CodeTableDef &def = codeTableSpec(QStringLiteral("FrmPrdClass"))->def;
+    const CodeTableDef &def = codeTableSetup(QStringLiteral("FrmPrdClass"))->def;
     insertCodeRow(m_set->connString(), def, {QStringLiteral("A001"), QStringLiteral("片剂")});
     for (const QVariantList &values : {QVariantList{QStringLiteral("A001"), QStringLiteral("重复")},
                                        QVariantList{QStringLiteral("A1"), QStringLiteral("太短")}}) {

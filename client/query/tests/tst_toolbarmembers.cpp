@@ -11,7 +11,7 @@ namespace {
 // V voucher, B report, L ledger, K typed-key form, S special), dispatch by caption or key, whether
 // the list keeps to the current period, the list's SELECT, its headings and, where they differ, the
 // headings the list shows before its first find. Texts keep their blanks: they size the columns.
-struct Documented {
+struct ExpectedMember {
     const char *form;
     const char *caption;
     char kind;
@@ -22,7 +22,7 @@ struct Documented {
     const char *loadHeadings = nullptr;
 };
 
-const Documented kMembers[] = {
+const ExpectedMember kMembers[] = {
     {"FrmPrd", "产品管理", 'R', 'c', false,
      "SELECT  PrdCode,FZCode,PrdName,guige,unit,unitiont,AvaDate,LCount,UCount,ClassName from B_PrdFile",
      "产品编码|辅助码|产品名称|规格|单位|件装|有效期|下限|上限|类别  "},
@@ -198,7 +198,7 @@ void TstToolbarMembers::everyMemberKeepsItsCaptionKindPeriodAndList_data()
 void TstToolbarMembers::everyMemberKeepsItsCaptionKindPeriodAndList()
 {
     QFETCH(int, index);
-    const Documented &d = kMembers[index];
+    const ExpectedMember &d = kMembers[index];
     const ToolbarMember &m = toolbarMembers().at(index);
     QCOMPARE(m.form, QString::fromUtf8(d.form));
     QCOMPARE(m.caption, QString::fromUtf8(d.caption));

@@ -145,7 +145,7 @@ private slots:
     void cleanup();
 
     void formNotYetRegisteredDoesNothing();
-    void windowLooksAsDocumented();
+    void windowHasItsTitlePanelsBandsAndAlarm();
     void everyEntryOfMenuAndBarIsInTheTable();
     void captionOpensItsForm_data();
     void captionOpensItsForm();
@@ -200,7 +200,7 @@ FrmMain *TstMainWin::newMain()
     return m_main;
 }
 
-void TstMainWin::windowLooksAsDocumented()
+void TstMainWin::windowHasItsTitlePanelsBandsAndAlarm()
 {
     FrmMain *w = newMain();
     QCOMPARE(w->windowTitle(), QStringLiteral("Tradivo管理"));

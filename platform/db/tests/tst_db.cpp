@@ -2,6 +2,8 @@
 #include "platform/db/cursor.h"
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
+#include "platform/db/listrows.h"
+#include "platform/db/sqliteconnection.h"
 #include "platform/db/sqliterows.h"
 #include "platform/text/format.h"
 #include "schema/testing/testaccountset.h"
@@ -57,6 +59,9 @@ private slots:
     void sqliteRowsReadAndBindAsTheDriver_data();
     void sqliteRowsReadAndBindAsTheDriver();
     void sqliteRowsFailWhereTheyStand();
+    void listTextsAreTheDriversOnEveryPath_data();
+    void listTextsAreTheDriversOnEveryPath();
+    void foreignSqliteDriverGetsNoHandle();
 
 private:
     std::unique_ptr<TestAccountSet> m_set;
@@ -79,6 +84,7 @@ void TstDb::init()
 
 void TstDb::cleanup()
 {
+    overrideSqliteDriverCheck(std::nullopt);
     m_set.reset();
 }
 
@@ -893,6 +899,114 @@ void TstDb::sqliteRowsFailWhereTheyStand()
     // The connection serves the next statement.
     m_set->exec(QStringLiteral("INSERT INTO probe (id, name) VALUES (?, ?)"), {1, QStringLiteral("after")});
     QCOMPARE(db.scalar(QStringLiteral("SELECT name FROM probe")).toString(), QStringLiteral("after"));
+}
+
+void TstDb::listTextsAreTheDriversOnEveryPath_data()
+{
+    QTest::addColumn<QString>("value"); // an SQL expression
+    QTest::addColumn<bool>("trim");
+    QTest::addColumn<QString>("text"); // as the list shows it; null for NULL
+    QTest::addColumn<QString>("only"); // the one backend the value is for, or none
+    const auto row = [](const char *name, const char *value, bool trim, const QString &text, const char *only = "") {
+        QTest::newRow(name) << QString::fromUtf8(value) << trim << text << QString::fromLatin1(only);
+    };
+    row("text", "CAST('北京 ' AS TEXT)", false, QStringLiteral("北京 "));
+    row("text trimmed", "CAST(' 北京 ' AS TEXT)", true, QStringLiteral("北京"));
+    row("empty text", "CAST('' AS TEXT)", false, QStringLiteral(""));
+    row("null", "CAST(NULL AS TEXT)", false, QString());
+    row("null trimmed", "CAST(NULL AS TEXT)", true, QString());
+    row("integer", "CAST(-42 AS INTEGER)", false, QStringLiteral("-42"));
+    row("large integer", "CAST(9007199254740993 AS BIGINT)", false, QStringLiteral("9007199254740993"));
+    row("real", "CAST(0.1 AS DOUBLE PRECISION) + 0.2", false, QStringLiteral("0.3"));
+    row("third", "CAST(1 AS DOUBLE PRECISION) / 3", false, QStringLiteral("0.333333333333333"));
+    row("negative zero", "CAST(-0.0 AS DOUBLE PRECISION)", false, QStringLiteral("0"));
+    row("tiny real", "CAST(1e-300 AS DOUBLE PRECISION)", false, QStringLiteral("1E-300"));
+    row("null real", "CAST(NULL AS DOUBLE PRECISION)", false, QString());
+    row("numeric", "CAST(12345.675 AS NUMERIC(12, 3))", false, QStringLiteral("12345.675"));
+    row("blob", "x'e58c97e4baac20'", true, QStringLiteral("北京"), "SQLite");
+    row("date", "CAST('2026-03-01' AS DATE)", false, QStringLiteral("2026-03-01"), "PostgreSQL");
+    row("boolean", "1 < 2", false, QStringLiteral("true"), "PostgreSQL");
+}
+
+// A list shows the same texts and gives the same values whichever reader the connection has: the
+// engine's (SQLite stepped, PostgreSQL's cursor read ahead) or the driver's, which SQLite takes when
+// its driver's library is not the one linked, and PostgreSQL for a column it does not read ahead.
+void TstDb::listTextsAreTheDriversOnEveryPath()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, trim);
+    QFETCH(QString, text);
+    QFETCH(QString, only);
+    const bool sqlite = m_set->backend() == Backend::SQLite;
+    if (!only.isEmpty() && only != TestAccountSet::backendName())
+        QSKIP("a value of the other backend");
+    // Two equal rows: the second one's text is the first one's.
+    const QString select = QStringLiteral("SELECT v, k%2 FROM (SELECT 1 AS k, %1 AS v UNION ALL SELECT 2, %1) AS t "
+                                          "WHERE k > ? ORDER BY k");
+    struct Read {
+        db::ListRows::Source source;
+        QVariantList values;
+        QStringList texts;
+    };
+    const auto read = [&](bool throughDriver) {
+        Db db(m_set->connString());
+        if (throughDriver && sqlite)
+            overrideSqliteDriverCheck(false);
+        const QString extra = throughDriver && !sqlite ? QStringLiteral(", CAST('10:30:00' AS TIME)") : QString();
+        db::ListRows rows(db, select.arg(value, extra), {0},
+                          trim ? db::ListRows::Texts::Trimmed : db::ListRows::Texts::AsStored);
+        overrideSqliteDriverCheck(std::nullopt);
+        Read out{rows.source(), {}, {}};
+        while (rows.next()) {
+            out.values << rows.value(0) << rows.value(1);
+            out.texts << rows.text(0) << rows.text(1);
+        }
+        return out;
+    };
+    const Read engine = read(false);
+    const Read driver = read(true);
+    QCOMPARE(engine.source, sqlite ? db::ListRows::Source::Sqlite : db::ListRows::Source::Cursor);
+    QCOMPARE(driver.source, db::ListRows::Source::Driver);
+    QCOMPARE(engine.texts, (QStringList{text, QStringLiteral("1"), text, QStringLiteral("2")}));
+    QCOMPARE(engine.texts[0].isNull(), text.isNull());
+    QCOMPARE(driver.texts, engine.texts);
+    QCOMPARE(driver.texts[0].isNull(), text.isNull());
+    QCOMPARE(driver.values.size(), engine.values.size());
+    for (qsizetype i = 0; i < engine.values.size(); ++i) {
+        QCOMPARE(driver.values[i].typeId(), engine.values[i].typeId());
+        QCOMPARE(driver.values[i].isNull(), engine.values[i].isNull());
+        QCOMPARE(driver.values[i], engine.values[i]);
+    }
+}
+
+// Where the check finds another SQLite under Qt's driver, no handle of the driver's reaches this
+// program's SQLite: lists read through the driver, and a connection opens without round15, which
+// refuses to be used rather than run on a foreign handle.
+void TstDb::foreignSqliteDriverGetsNoHandle()
+{
+    if (m_set->backend() != Backend::SQLite)
+        QSKIP("SQLite's own library");
+    QVERIFY(sqliteDriverUsesLinkedLibrary()); // this build's Qt
+    const std::optional<ConnInfo> info = parseConnString(m_set->connString());
+    QVERIFY(info);
+    Db::closeIdleConnections(*info);
+    overrideSqliteDriverCheck(false);
+    Db db(m_set->connString());
+    QCOMPARE(sqliteConnection(db.database()), nullptr);
+    QVERIFY_THROWS_EXCEPTION(DbError, Dialect::round15(Backend::SQLite, QStringLiteral("1")));
+    QVERIFY_THROWS_EXCEPTION(DbError, db.scalar(QStringLiteral("SELECT round15(?)"), {2.5}));
+    db.exec(QStringLiteral("INSERT INTO probe (id, name) VALUES (?, ?)"), {1, QStringLiteral("北京")});
+    {
+        db::ListRows rows(db, QStringLiteral("SELECT name, id FROM probe WHERE id > ?"), {0});
+        QCOMPARE(rows.source(), db::ListRows::Source::Driver);
+        QVERIFY(rows.next());
+        QCOMPARE(rows.text(0), QStringLiteral("北京"));
+        QCOMPARE(rows.text(1), QStringLiteral("1"));
+        QVERIFY(!rows.next());
+    }
+    overrideSqliteDriverCheck(std::nullopt);
+    QVERIFY(sqliteConnection(db.database()));
+    QVERIFY(!Dialect::round15(Backend::SQLite, QStringLiteral("1")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstDb)

@@ -10,8 +10,8 @@ class TstSettings : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void roundTripsUnderDocumentedNames_data();
-    void roundTripsUnderDocumentedNames();
+    void roundTripsUnderItsApplicationSectionAndKey_data();
+    void roundTripsUnderItsApplicationSectionAndKey();
     void missingValueReadsDefault();
     void oneFilePerApplication();
 
@@ -25,7 +25,7 @@ void TstSettings::initTestCase()
     qputenv("XDG_CONFIG_HOME", m_home.path().toUtf8());
 }
 
-void TstSettings::roundTripsUnderDocumentedNames_data()
+void TstSettings::roundTripsUnderItsApplicationSectionAndKey_data()
 {
     QTest::addColumn<QString>("application");
     QTest::addColumn<QString>("section");
@@ -49,7 +49,7 @@ void TstSettings::roundTripsUnderDocumentedNames_data()
                                            << "a=b;c/d\\e";
 }
 
-void TstSettings::roundTripsUnderDocumentedNames()
+void TstSettings::roundTripsUnderItsApplicationSectionAndKey()
 {
     QFETCH(QString, application);
     QFETCH(QString, section);

@@ -122,8 +122,8 @@ private slots:
     void newRowDefaults();
     void rowTopsStayWithin32Bits();
 
-    void drawsOnlyWhenDocumented_data();
-    void drawsOnlyWhenDocumented();
+    void drawsOnlyForChangesThatRedraw_data();
+    void drawsOnlyForChangesThatRedraw();
     void rowWithoutBoxKeepsItsState();
     void rowDrawing();
     void editRedrawsInPlace_data();
@@ -307,7 +307,7 @@ void TstPropList::rowTopsStayWithin32Bits()
     QCOMPARE(items.Count(), added);
 }
 
-void TstPropList::drawsOnlyWhenDocumented_data()
+void TstPropList::drawsOnlyForChangesThatRedraw_data()
 {
     QTest::addColumn<std::function<void(CPropListItem &)>>("change");
     QTest::addColumn<bool>("draws");
@@ -324,7 +324,7 @@ void TstPropList::drawsOnlyWhenDocumented_data()
     QTest::newRow("AutoSize") << Change([](CPropListItem &i) { i.setAutoSize(false); }) << false;
 }
 
-void TstPropList::drawsOnlyWhenDocumented()
+void TstPropList::drawsOnlyForChangesThatRedraw()
 {
     QFETCH(std::function<void(CPropListItem &)>, change);
     QFETCH(bool, draws);

@@ -1,0 +1,320 @@
+#include "platform/db/listrows.h"
+
+#include "platform/db/cursor.h"
+#include "platform/db/db.h"
+#include "platform/db/sqliteconnection.h"
+#include "platform/db/sqliterows.h"
+#include "platform/text/format.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace db {
+
+class ListRows::Reader {
+public:
+    // read: PostgreSQL's transaction, which the cursor lives in; it ends after the reader's rows.
+    explicit Reader(std::unique_ptr<ReadTransaction> read) : m_read(std::move(read)) {}
+    virtual ~Reader() = default;
+    Reader(const Reader &) = delete;
+    Reader &operator=(const Reader &) = delete;
+
+    virtual int fieldCount() const = 0;
+    virtual bool next() = 0;
+    virtual QVariant value(int i) const = 0;
+    virtual const QString &text(int i) = 0;
+    virtual Source source() const = 0;
+
+private:
+    std::unique_ptr<ReadTransaction> m_read;
+};
+
+namespace {
+
+const QString kListCursor = QStringLiteral("list_rows");
+
+QString cellText(const QVariant &v, bool trim)
+{
+    return trim ? storedText(v).trimmed() : storedText(v);
+}
+
+// Whether a list value is the one above it: same type, both NULL or equal. Texts, most of a list's
+// values, are compared as texts without the variant's general comparison.
+bool sameValue(const QVariant &value, const QVariant &above)
+{
+    const int type = value.typeId();
+    if (type != above.typeId() || value.data_ptr().is_null != above.data_ptr().is_null)
+        return false;
+    if (type == QMetaType::QString)
+        return *static_cast<const QString *>(value.constData()) == *static_cast<const QString *>(above.constData());
+    return value.isNull() == above.isNull() && value == above;
+}
+
+// Copies the bytes into the kept array, whose room the last ones leave serves.
+void keepBytes(QByteArray &kept, QByteArrayView bytes)
+{
+    kept.resize(bytes.size());
+    if (!bytes.isEmpty()) // a NULL's view has no data to copy from
+        std::memcpy(kept.data(), bytes.data(), size_t(bytes.size()));
+}
+
+// SQLite: the rows stepped in the engine; each value compared with the one above where it is stored.
+class SqliteReader final : public ListRows::Reader {
+public:
+    SqliteReader(Db &db, const QString &select, const QVariantList &values, bool trim)
+        : Reader(nullptr), m_rows(db, select, values), m_above(size_t(m_rows.fieldCount())), m_trim(trim)
+    {
+    }
+
+    int fieldCount() const override { return m_rows.fieldCount(); }
+    bool next() override { return m_rows.next(); }
+    QVariant value(int i) const override { return m_rows.value(i); }
+    ListRows::Source source() const override { return ListRows::Source::Sqlite; }
+
+    // The same texts as the values would give.
+    const QString &text(int i) override
+    {
+        Above &above = m_above[size_t(i)];
+        using Stored = SqliteRows::Stored;
+        const Stored type = m_rows.type(i);
+        const bool sameType = type == above.type;
+        above.type = type;
+        switch (type) {
+        case Stored::Null:
+            if (!sameType)
+                above.text = QString();
+            break;
+        case Stored::Integer: {
+            const qint64 v = m_rows.integer(i);
+            if (!sameType || v != above.integer)
+                above.text = QString::number(v);
+            above.integer = v;
+            break;
+        }
+        case Stored::Real: {
+            const double v = m_rows.real(i);
+            if (!sameType || v != above.real)
+                above.text = plainNumber(v);
+            above.real = v;
+            break;
+        }
+        case Stored::Text:
+        case Stored::Blob: {
+            const QByteArrayView stored = m_rows.bytes(i);
+            if (sameType && stored == above.bytes)
+                break;
+            keepBytes(above.bytes, stored);
+            // A blob is read as a text, as its value would be: both as SqliteRows::text makes them.
+            const QString text = QString::fromUtf8(stored);
+            above.text = m_trim ? text.trimmed() : text;
+        }
+        }
+        return above.text;
+    }
+
+private:
+    // The last value of a field and its text.
+    struct Above {
+        std::optional<SqliteRows::Stored> type; // none before the first row
+        qint64 integer = 0;
+        double real = 0;
+        QByteArray bytes; // a text or blob as stored
+        QString text;
+    };
+
+    SqliteRows m_rows;
+    std::vector<Above> m_above;
+    bool m_trim = false;
+};
+
+// PostgreSQL: the cursor's rows read ahead while the caller works. A field's type is the column's:
+// equal values are sent as equal texts, and values sent alike give the same text in the list.
+class CursorReader final : public ListRows::Reader {
+public:
+    CursorReader(std::unique_ptr<ReadTransaction> read, std::unique_ptr<CursorRows> rows, bool trim)
+        : Reader(std::move(read)), m_rows(std::move(rows)), m_above(size_t(m_rows->fieldCount())), m_trim(trim)
+    {
+    }
+
+    int fieldCount() const override { return m_rows->fieldCount(); }
+    bool next() override { return m_rows->next(); }
+    QVariant value(int i) const override { return m_rows->value(i); }
+    ListRows::Source source() const override { return ListRows::Source::Cursor; }
+
+    const QString &text(int i) override
+    {
+        Above &above = m_above[size_t(i)];
+        const int kind = m_rows->isNull(i) ? 0 : 1;
+        const QByteArrayView sent = kind == 0 ? QByteArrayView() : m_rows->sent(i);
+        if (kind == above.kind && sent == above.bytes)
+            return above.text;
+        above.kind = kind;
+        keepBytes(above.bytes, sent);
+        above.text = cellText(m_rows->value(i), m_trim);
+        return above.text;
+    }
+
+private:
+    struct Above {
+        int kind = -1;    // 0 NULL, 1 a value; -1 before the first row
+        QByteArray bytes; // as sent
+        QString text;
+    };
+
+    std::unique_ptr<CursorRows> m_rows;
+    std::vector<Above> m_above;
+    bool m_trim = false;
+};
+
+// The driver's rows: a statement run whole, or (PostgreSQL) a declared cursor fetched in batches, as
+// the driver would otherwise read every row before the first.
+class DriverReader final : public ListRows::Reader {
+public:
+    DriverReader(Db &db, std::unique_ptr<ReadTransaction> read, bool trim)
+        : Reader(std::move(read)), m_query(db.query()), m_trim(trim)
+    {
+    }
+    ~DriverReader() override { m_query.finish(); }
+
+    void run(const QString &select, const QVariantList &values)
+    {
+        prepareOrThrow(m_query, select);
+        bindValues(m_query, values);
+        execOrThrow(m_query);
+        countFields();
+    }
+
+    void readCursor()
+    {
+        m_cursor = true;
+        fetch();
+        countFields();
+    }
+
+    int fieldCount() const override { return m_fields; }
+    QVariant value(int i) const override { return m_query.value(i); }
+    ListRows::Source source() const override { return ListRows::Source::Driver; }
+
+    bool next() override
+    {
+        if (m_query.next()) {
+            ++m_batchRows;
+            return true;
+        }
+        if (!m_cursor || m_batchRows < m_batch)
+            return false;
+        fetch();
+        if (!m_query.next())
+            return false;
+        ++m_batchRows;
+        return true;
+    }
+
+    const QString &text(int i) override
+    {
+        Above &above = m_above[size_t(i)];
+        QVariant v = m_query.value(i);
+        if (!sameValue(v, above.value)) {
+            above.text = cellText(v, m_trim);
+            above.value = std::move(v);
+        }
+        return above.text;
+    }
+
+private:
+    struct Above {
+        QVariant value;
+        QString text;
+    };
+
+    void countFields()
+    {
+        m_fields = m_query.record().count();
+        m_above.resize(size_t(m_fields));
+    }
+
+    void fetch()
+    {
+        const QString sql = nextCursorFetch(kListCursor, m_batch, &m_batch);
+        m_batchRows = 0;
+        if (!m_query.exec(sql)) {
+            const QSqlError e = m_query.lastError();
+            throw DbError(e.databaseText().trimmed().isEmpty() ? e.text().trimmed() : e.databaseText().trimmed(),
+                          e.nativeErrorCode());
+        }
+    }
+
+    QSqlQuery m_query;
+    std::vector<Above> m_above;
+    bool m_trim = false;
+    int m_fields = 0;
+    bool m_cursor = false;
+    int m_batch = 0;     // rows the last fetch asked for
+    int m_batchRows = 0; // rows it brought
+};
+
+std::unique_ptr<ListRows::Reader> postgresReader(Db &db, const QString &select, const QVariantList &values, bool trim)
+{
+    // The rows come through a cursor in batches, inside one picture of the database.
+    auto read = std::make_unique<ReadTransaction>(db);
+    if (!declareCursor(db, kListCursor, select, values)) {
+        auto rows = std::make_unique<DriverReader>(db, std::move(read), trim);
+        rows->run(select, values);
+        return rows;
+    }
+    if (std::unique_ptr<CursorRows> cursor = CursorRows::open(db, kListCursor))
+        return std::make_unique<CursorReader>(std::move(read), std::move(cursor), trim);
+    auto rows = std::make_unique<DriverReader>(db, std::move(read), trim);
+    rows->readCursor();
+    return rows;
+}
+
+} // namespace
+
+ListRows::ListRows(Db &db, const QString &select, const QVariantList &values, Texts texts)
+{
+    const bool trim = texts == Texts::Trimmed;
+    if (db.backend() == Backend::PostgreSQL) {
+        m_reader = postgresReader(db, select, values, trim);
+    } else if (sqliteConnection(db.database()) && SqliteRows::canBind(values)) {
+        m_reader = std::make_unique<SqliteReader>(db, select, values, trim);
+    } else {
+        auto rows = std::make_unique<DriverReader>(db, nullptr, trim);
+        rows->run(select, values);
+        m_reader = std::move(rows);
+    }
+}
+
+ListRows::~ListRows() = default;
+
+int ListRows::fieldCount() const
+{
+    return m_reader->fieldCount();
+}
+
+bool ListRows::next()
+{
+    return m_reader->next();
+}
+
+QVariant ListRows::value(int i) const
+{
+    return m_reader->value(i);
+}
+
+const QString &ListRows::text(int i)
+{
+    return m_reader->text(i);
+}
+
+ListRows::Source ListRows::source() const
+{
+    return m_reader->source();
+}
+
+} // namespace db

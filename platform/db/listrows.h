@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+
+class Db;
+
+namespace db {
+
+// A long list's SELECT read row by row, by the fastest reader the connection has: on SQLite the
+// engine itself, on PostgreSQL a cursor read ahead in batches, otherwise the driver. Every reader gives
+// the same values and texts, so a long list is never held twice. The Db must stay with the rows until
+// they go: nothing else may use the connection meanwhile.
+class ListRows {
+public:
+    // Trimmed: text() gives texts without their surrounding spaces.
+    enum class Texts { AsStored, Trimmed };
+    // Where the rows come from, for tests and benchmarks.
+    enum class Source { Sqlite, Cursor, Driver };
+
+    // Runs the SELECT with its values bound in order. Throws DbError.
+    ListRows(Db &db, const QString &select, const QVariantList &values, Texts texts = Texts::AsStored);
+    ~ListRows();
+    ListRows(const ListRows &) = delete;
+    ListRows &operator=(const ListRows &) = delete;
+
+    // The fields of each row, in the order of the SELECT.
+    int fieldCount() const;
+    // To the next row; false after the last, and after a failure. Throws DbError.
+    bool next();
+    // Field i of the current row as the driver gives it; NULL as a null QVariant.
+    QVariant value(int i) const;
+    // Field i of the current row as a list shows it: a double as plainNumber writes it, NULL as a null
+    // text. A value equal to the one above it (same type, same value) gives the very text above, so a
+    // long list holds each such text once; such a value is compared as the engine stores it or the
+    // server sent it, without being read out.
+    const QString &text(int i);
+    Source source() const;
+
+    class Reader;
+
+private:
+    std::unique_ptr<Reader> m_reader;
+};
+
+} // namespace db
