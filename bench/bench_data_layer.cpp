@@ -139,22 +139,12 @@ void stockAlarm(benchmark::State &state, const BenchSet *set)
 
 void registerRuns(const QString &backend, const BenchSet *set)
 {
-    const QByteArray b = backend.toUtf8();
-    benchmark::RegisterBenchmark(("form_opens_vs_floor/" + b).constData(),
-                                 [set](benchmark::State &s) { formOpensPaired(s, set, false); })
-        ->Iterations(5)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("form_opens_reopened_vs_floor/" + b).constData(),
-                                 [set](benchmark::State &s) { formOpensPaired(s, set, true); })
-        ->Iterations(1)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("stock_alarm_10000x5/" + b).constData(),
-                                 [set](benchmark::State &s) { stockAlarm(s, set); })
-        ->Iterations(10)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
+    registerTimed(QStringLiteral("form_opens_vs_floor/") + backend, 5, benchmark::kMillisecond,
+                  [set](benchmark::State &s) { formOpensPaired(s, set, false); });
+    registerTimed(QStringLiteral("form_opens_reopened_vs_floor/") + backend, 1, benchmark::kMillisecond,
+                  [set](benchmark::State &s) { formOpensPaired(s, set, true); });
+    registerTimed(QStringLiteral("stock_alarm_10000x5/") + backend, 10, benchmark::kMillisecond,
+                  [set](benchmark::State &s) { stockAlarm(s, set); });
 }
 
 } // namespace

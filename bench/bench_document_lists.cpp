@@ -58,10 +58,7 @@ public:
         addBenchProducts(db);
         const QVariantList period{kYear, kPeriod};
         const QString date = QStringLiteral("'2026-03-' || substr('0' || CAST(1 + i % 28 AS TEXT), -2)");
-        db.exec(QStringLiteral("INSERT INTO B_VercherDetail (VencherID, VencherName, fzcode) SELECT 'V' || CAST(i AS "
-                               "TEXT), '供应商有限公司' || CAST(i AS TEXT), 'v' || CAST(i AS TEXT) FROM bench_n "
-                               "WHERE i < ?"),
-                {kParties});
+        addStockInPeriod(db, kDocuments, kParties);
         db.exec(QStringLiteral("INSERT INTO B_CstmDetail (CstmID, CstmName, SXName, FZCode) SELECT 'C' || CAST(i AS "
                                "TEXT), '客户有限公司' || CAST(i AS TEXT), '客户' || CAST(i AS TEXT), 'c' || CAST(i AS "
                                "TEXT) FROM bench_n WHERE i < ?"),
@@ -70,12 +67,6 @@ public:
                                "'业务员' || CAST(i AS TEXT) FROM bench_n WHERE i < ?"),
                 {kSellers});
         const QString documents = QStringLiteral(" FROM bench_n WHERE i < ?");
-        db.exec(QStringLiteral("INSERT INTO Inv_InFile (iyear, iperiod, numid, INVID, PurCode, VencherID, TUserName, "
-                               "InvClass, InvName, pctime, flag, CheckFlag) SELECT CAST(? AS INTEGER), CAST(? AS "
-                               "INTEGER), i + 1, 'RK' || CAST(i + 1 AS TEXT), 'HT' || CAST(i % 977 AS TEXT), 'V' || "
-                               "CAST(i % ? AS TEXT), '张三', '采购入库', '一号库房', ") +
-                    date + QStringLiteral(", 'Y', 'Y'") + documents,
-                period + QVariantList{kParties, kDocuments});
         db.exec(QStringLiteral("INSERT INTO Inv_OutFile (iyear, iperiod, numid, INVID, Salecode, CstmID, TUserName, "
                                "OutClass, InvName, pctime, flag, CheckFlag) SELECT CAST(? AS INTEGER), CAST(? AS "
                                "INTEGER), i + 1, 'CK' || CAST(i + 1 AS TEXT), 'XS' || CAST(i % 977 AS TEXT), 'C' || "
@@ -106,10 +97,6 @@ public:
         const QString lines = QStringLiteral(" JOIN bench_n k ON k.i < ? JOIN bench_prd p ON p.n = (f.numid * 10 + "
                                              "k.i) % ? WHERE f.iyear = ? AND f.iperiod = ?");
         const QVariantList lineValues = QVariantList{kLinesPerDocument, kProducts} + period;
-        db.exec(QStringLiteral("INSERT INTO Inv_InDetail (ID, PrdCode, qty) SELECT f.id, p.code, 2 + (f.numid + k.i) "
-                               "% 7 FROM Inv_InFile f") +
-                    lines,
-                lineValues);
         db.exec(QStringLiteral("INSERT INTO Inv_OutDetail (ID, PrdCode, qty) SELECT f.id, p.code, 1 + (f.numid + k.i) "
                                "% 5 FROM Inv_OutFile f") +
                     lines,

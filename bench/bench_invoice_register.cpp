@@ -130,17 +130,11 @@ void listGroup(benchmark::State &state, const QString &backend, const BenchSet *
 void registerRuns(const QString &backend, const BenchSet *set)
 {
     const QString reg = QStringLiteral("register_100000_numbers/%1").arg(backend);
-    benchmark::RegisterBenchmark(reg.toUtf8().constData(),
-                                 [backend, set](benchmark::State &s) { registerGroup(s, backend, set); })
-        ->Iterations(3)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
+    registerTimed(reg, 3, benchmark::kMillisecond,
+                  [backend, set](benchmark::State &s) { registerGroup(s, backend, set); });
     const QString list = QStringLiteral("form_list_100000_numbers/%1").arg(backend);
-    benchmark::RegisterBenchmark(list.toUtf8().constData(),
-                                 [backend, set](benchmark::State &s) { listGroup(s, backend, set); })
-        ->Iterations(3)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
+    registerTimed(list, 3, benchmark::kMillisecond,
+                  [backend, set](benchmark::State &s) { listGroup(s, backend, set); });
 }
 
 void printRatios()

@@ -38,22 +38,7 @@ public:
         Transaction tx(db);
         createBenchCounters(db, kLines / kLinesPerDocument, kProducts);
         addBenchProducts(db);
-        db.exec(
-            QStringLiteral("INSERT INTO B_VercherDetail (VencherID, VencherName, fzcode) "
-                           "SELECT 'V' || CAST(i AS TEXT), '供应商有限公司' || CAST(i AS TEXT), 'v' || CAST(i AS TEXT) "
-                           "FROM bench_n WHERE i < ?"),
-            {kVendors});
-        db.exec(QStringLiteral("INSERT INTO Inv_InFile (iyear, iperiod, numid, INVID, PurCode, VencherID, TUserName, "
-                               "InvClass, InvName, pctime, flag, CheckFlag) "
-                               "SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), i + 1, 'RK' || CAST(i + 1 AS TEXT), "
-                               "'HT' || CAST(i % 977 AS TEXT), 'V' || CAST(i % ? AS TEXT), '张三', '采购入库', "
-                               "'一号库房', '2026-03-' || substr('0' || CAST(1 + i % 28 AS TEXT), -2), 'Y', 'Y' "
-                               "FROM bench_n"),
-                {kYear, kPeriod, kVendors});
-        db.exec(QStringLiteral("INSERT INTO Inv_InDetail (ID, PrdCode, qty) "
-                               "SELECT f.id, p.code, 2 + (f.numid + k.i) % 7 FROM Inv_InFile f "
-                               "JOIN bench_n k ON k.i < ? JOIN bench_prd p ON p.n = (f.numid * 10 + k.i) % ?"),
-                {kLinesPerDocument, kProducts});
+        addStockInPeriod(db, kLines / kLinesPerDocument, kVendors);
         db.exec(QStringLiteral("DROP TABLE bench_n"));
         db.exec(QStringLiteral("DROP TABLE bench_prd"));
         tx.commit();

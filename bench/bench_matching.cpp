@@ -54,17 +54,10 @@ private:
     {
         Db db(connString());
         Transaction tx(db);
+        addCatalogue(db, kProducts);
+        addVendors(db, kVendors);
         QSqlQuery q = db.query();
-        prepareOrThrow(q, QStringLiteral("INSERT INTO B_PrdFile (PrdCode, PrdName, guige, unit) VALUES (?, ?, ?, ?)"));
-        for (int p = 0; p < kProducts; ++p) {
-            bindValues(q,
-                       {productCode(p), QStringLiteral("产品%1").arg(p), QStringLiteral("规格"), QStringLiteral("件")});
-            execOrThrow(q);
-        }
         for (int v = 0; v < kVendors; ++v) {
-            prepareOrThrow(q, QStringLiteral("INSERT INTO B_VercherDetail (VencherID, VencherName) VALUES (?, ?)"));
-            bindValues(q, {vendorCode(v), QStringLiteral("供应商%1").arg(v)});
-            execOrThrow(q);
             // One posted receipt per vendor with every product, and the vendor's goods awaiting invoice.
             prepareOrThrow(q, QStringLiteral("INSERT INTO Inv_InFile (iyear, iperiod, numid, INVID, VencherID, pctime, "
                                              "flag, CheckFlag) VALUES (2026, 3, ?, ?, ?, '2026-03-05', 'Y', 'Y') "
@@ -117,48 +110,43 @@ private:
 
 // The same reads, checks, locks and writes as the save, on one held connection with statements
 // prepared once.
-class RawFloor {
+class RawFloor : RawFloorBase {
 public:
-    explicit RawFloor(Db &db) : m_db(db)
+    explicit RawFloor(Db &db) : RawFloorBase(db)
     {
         const QString rem = Dialect::roundedBalance(db.backend(), QStringLiteral("PurRemQty - ?"));
-        m_posted =
-            preparedStatement(db, QStringLiteral("SELECT 1 FROM PurInvoiceFile WHERE ID = ? AND Acctoken = 'Y'"));
-        m_lockGoods = preparedStatement(
-            db, QStringLiteral("UPDATE Prd_For_PurInvioce_Detail SET invoicetoken = invoicetoken WHERE ID = ?"));
-        m_file = preparedStatement(db, QStringLiteral("INSERT INTO GJ_FILE (Gj_date, PurInvoiceID) VALUES (?, ?) "
-                                                      "RETURNING id"));
-        m_holds = preparedStatement(
-            db, QStringLiteral("SELECT qty FROM GJ_CheckIn_Search WHERE InVID = ? AND Prdcode = ? AND ID = ?"));
-        m_closeGoods = preparedStatement(db, QStringLiteral("UPDATE Prd_For_PurInvioce_Detail SET invoicetoken = 'Y' "
-                                                            "WHERE invoicetoken = 'N' AND qty = 0"));
-        m_lower = preparedStatement(
-            db,
+        m_posted = prepared(QStringLiteral("SELECT 1 FROM PurInvoiceFile WHERE ID = ? AND Acctoken = 'Y'"));
+        m_lockGoods =
+            prepared(QStringLiteral("UPDATE Prd_For_PurInvioce_Detail SET invoicetoken = invoicetoken WHERE ID = ?"));
+        m_file = prepared(QStringLiteral("INSERT INTO GJ_FILE (Gj_date, PurInvoiceID) VALUES (?, ?) "
+                                         "RETURNING id"));
+        m_holds =
+            prepared(QStringLiteral("SELECT qty FROM GJ_CheckIn_Search WHERE InVID = ? AND Prdcode = ? AND ID = ?"));
+        m_closeGoods = prepared(QStringLiteral("UPDATE Prd_For_PurInvioce_Detail SET invoicetoken = 'Y' "
+                                               "WHERE invoicetoken = 'N' AND qty = 0"));
+        m_lower = prepared(
             QStringLiteral("UPDATE PurInvoiceDetail SET PurRemQty = %1 WHERE PurInvoiceID = ? AND M_code = ? "
                            "AND Fin_Gj_Token = 'N' AND ((PurRemQty >= 0 AND %1 >= 0) OR (PurRemQty < 0 AND %1 <= 0))")
                 .arg(rem));
-        m_closeLines = preparedStatement(db, QStringLiteral("UPDATE PurInvoiceDetail SET Fin_Gj_Token = 'Y' "
-                                                            "WHERE Fin_Gj_Token = 'N' AND PurRemQty = 0"));
-        m_open = preparedStatement(db, QStringLiteral("SELECT 1 FROM PurInvoiceDetail WHERE PurInvoiceID = ? "
-                                                      "AND Fin_Gj_Token = 'N' LIMIT 1"));
-        m_closeInvoice = preparedStatement(
-            db, QStringLiteral("UPDATE PurInvoiceFile SET GJ_TOKEN = 'Y' WHERE ID = ? AND GJ_TOKEN = 'N'"));
-        m_amounts =
-            preparedStatement(db, QStringLiteral("SELECT fpQty, NoTaxPrice, Costsub, Taxsub, TotalSub, yzfee "
-                                                 "FROM PurInvoiceDetail WHERE PurInvoiceID = ? AND M_code = ?"));
-        m_inPeriod =
-            preparedStatement(db, QStringLiteral("SELECT 1 FROM Inv_InFile WHERE INVID = ? "
-                                                 "AND substr(pctime, 1, 10) >= ? AND substr(pctime, 1, 10) <= ?"));
-        m_line =
-            preparedStatement(db, QStringLiteral("INSERT INTO GJ_Detail (ID, CheckInID, M_code, GjQty, NoTaxPrice, "
-                                                 "Costsub, Taxsub, Totalsub, Yzfee, Chgj_token, zg_qty) "
-                                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        m_closeLines = prepared(QStringLiteral("UPDATE PurInvoiceDetail SET Fin_Gj_Token = 'Y' "
+                                               "WHERE Fin_Gj_Token = 'N' AND PurRemQty = 0"));
+        m_open = prepared(QStringLiteral("SELECT 1 FROM PurInvoiceDetail WHERE PurInvoiceID = ? "
+                                         "AND Fin_Gj_Token = 'N' LIMIT 1"));
+        m_closeInvoice =
+            prepared(QStringLiteral("UPDATE PurInvoiceFile SET GJ_TOKEN = 'Y' WHERE ID = ? AND GJ_TOKEN = 'N'"));
+        m_amounts = prepared(QStringLiteral("SELECT fpQty, NoTaxPrice, Costsub, Taxsub, TotalSub, yzfee "
+                                            "FROM PurInvoiceDetail WHERE PurInvoiceID = ? AND M_code = ?"));
+        m_inPeriod = prepared(QStringLiteral("SELECT 1 FROM Inv_InFile WHERE INVID = ? "
+                                             "AND substr(pctime, 1, 10) >= ? AND substr(pctime, 1, 10) <= ?"));
+        m_line = prepared(QStringLiteral("INSERT INTO GJ_Detail (ID, CheckInID, M_code, GjQty, NoTaxPrice, "
+                                         "Costsub, Taxsub, Totalsub, Yzfee, Chgj_token, zg_qty) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     }
 
     bool save(const Save &s)
     {
         Transaction tx(m_db);
-        if (!found(m_posted, {s.invoiceId}) || !changedRows(m_lockGoods, {s.row.goodsId}))
+        if (!found(m_posted, {s.invoiceId}) || !changed(m_lockGoods, {s.row.goodsId}))
             return false;
         bindValues(m_file, {QStringLiteral("2026-03-25"), s.invoiceId});
         const qint64 id = insertReturningId(m_file);
@@ -168,12 +156,12 @@ public:
         m_holds.finish();
         if (!holds)
             return false;
-        changedRows(m_closeGoods, {});
-        if (!changedRows(m_lower, {s.row.qty, s.invoiceId, s.row.prdCode, s.row.qty, s.row.qty}))
+        changed(m_closeGoods, {});
+        if (!changed(m_lower, {s.row.qty, s.invoiceId, s.row.prdCode, s.row.qty, s.row.qty}))
             return false;
-        changedRows(m_closeLines, {});
+        changed(m_closeLines, {});
         if (!found(m_open, {s.invoiceId}))
-            changedRows(m_closeInvoice, {s.invoiceId});
+            changed(m_closeInvoice, {s.invoiceId});
         bindValues(m_amounts, {s.invoiceId, s.row.prdCode});
         execOrThrow(m_amounts);
         if (!m_amounts.next())
@@ -185,24 +173,14 @@ public:
         m_amounts.finish();
         const bool inPeriod =
             found(m_inPeriod, {s.row.checkInId, QStringLiteral("2026-03-01"), QStringLiteral("2026-03-31")});
-        changedRows(m_line, QVariantList{id, s.row.checkInId, s.row.prdCode, s.row.qty} + amounts +
-                                QVariantList{inPeriod ? 0 : 1,
-                                             inPeriod ? QVariant(QMetaType(QMetaType::Double)) : QVariant(s.row.qty)});
+        changed(m_line, QVariantList{id, s.row.checkInId, s.row.prdCode, s.row.qty} + amounts +
+                            QVariantList{inPeriod ? 0 : 1,
+                                         inPeriod ? QVariant(QMetaType(QMetaType::Double)) : QVariant(s.row.qty)});
         tx.commit();
         return true;
     }
 
 private:
-    static bool found(QSqlQuery &q, const QVariantList &values)
-    {
-        bindValues(q, values);
-        execOrThrow(q);
-        const bool row = q.next();
-        q.finish();
-        return row;
-    }
-
-    Db &m_db;
     QSqlQuery m_posted, m_lockGoods, m_file, m_holds, m_closeGoods, m_lower, m_closeLines, m_open, m_closeInvoice,
         m_amounts, m_inPeriod, m_line;
 };
@@ -246,10 +224,7 @@ void savePaired(benchmark::State &state, const BenchSet *set, const QString &key
 void registerRuns(const QString &backend, const BenchSet *set)
 {
     const QString key = QStringLiteral("%1 save against %2 lines").arg(backend).arg(kInvoices * kLinesPerInvoice);
-    benchmark::RegisterBenchmark(key.toUtf8().constData(), [set, key](benchmark::State &s) { savePaired(s, set, key); })
-        ->Iterations(2)
-        ->UseRealTime()
-        ->Unit(benchmark::kSecond);
+    registerTimed(key, 2, benchmark::kSecond, [set, key](benchmark::State &s) { savePaired(s, set, key); });
 }
 
 void printRatios()

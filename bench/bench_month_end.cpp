@@ -547,17 +547,10 @@ void valuation(benchmark::State &state, const QString &backend, const BenchSet *
 void registerRuns(const QString &backend, const BenchSet *set)
 {
     const QString name = QStringLiteral("month_end_7_snapshots_and_costing/%1").arg(backend);
-    benchmark::RegisterBenchmark(name.toUtf8().constData(),
-                                 [backend, set](benchmark::State &s) { monthEnd(s, backend, set); })
-        ->Iterations(1)
-        ->UseRealTime()
-        ->Unit(benchmark::kSecond);
+    registerTimed(name, 1, benchmark::kSecond, [backend, set](benchmark::State &s) { monthEnd(s, backend, set); });
     const QString valuationName = QStringLiteral("provisional_valuation_50000_pairs/%1").arg(backend);
-    benchmark::RegisterBenchmark(valuationName.toUtf8().constData(),
-                                 [backend, set](benchmark::State &s) { valuation(s, backend, set); })
-        ->Iterations(1)
-        ->UseRealTime()
-        ->Unit(benchmark::kSecond);
+    registerTimed(valuationName, 1, benchmark::kSecond,
+                  [backend, set](benchmark::State &s) { valuation(s, backend, set); });
 }
 
 void printResults()

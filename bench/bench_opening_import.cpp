@@ -182,11 +182,7 @@ void import(benchmark::State &state, const QString &backend, const BenchSet *set
 void registerRuns(const QString &backend, const BenchSet *set)
 {
     const QString name = QStringLiteral("import_100000_xlsx_rows/%1").arg(backend);
-    benchmark::RegisterBenchmark(name.toUtf8().constData(),
-                                 [backend, set](benchmark::State &s) { import(s, backend, set); })
-        ->Iterations(1)
-        ->UseRealTime()
-        ->Unit(benchmark::kSecond);
+    registerTimed(name, 1, benchmark::kSecond, [backend, set](benchmark::State &s) { import(s, backend, set); });
 }
 
 void printResults()

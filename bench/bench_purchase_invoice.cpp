@@ -27,7 +27,6 @@
 #include "platform/db/dialect.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/msgbox.h"
-#include "schema/accountset.h"
 
 #include <cstdio>
 #include <cstring>
@@ -52,24 +51,16 @@ constexpr int kPeriod = 3;
 constexpr int kRounds = 3;
 
 // An account set with vendors, products, every vendor's goods awaiting invoice and saved invoices.
-class BenchSet {
+class BenchSet : public BenchAccountSet {
 public:
-    BenchSet(const ConnInfo &info, int invoices) : m_info(info)
-    {
-        dropAccountSet(m_info);
-        createAccountSet(m_info);
-        m_connString = buildConnString(m_info);
-        fill(invoices);
-    }
-    ~BenchSet() { dropAccountSet(m_info); }
+    BenchSet(const ConnInfo &info, int invoices) : BenchAccountSet(info) { fill(invoices); }
 
-    const QString &connString() const { return m_connString; }
     const std::vector<qint64> &ids() const { return m_ids; }
 
     // Unposts every invoice and fills the goods again, so the next round posts the same work.
     void reset() const
     {
-        Db db(m_connString);
+        Db db(connString());
         Transaction tx(db);
         db.exec(QStringLiteral("DELETE FROM PurInvoiceID_For_Fukuan"));
         db.exec(QStringLiteral("UPDATE PurInvoiceFile SET Acctoken = 'N', ADUEMP = NULL"));
@@ -82,7 +73,7 @@ public:
     // What a round must leave: every invoice posted with its open item, its quantities off the goods.
     bool checkPosted() const
     {
-        Db db(m_connString);
+        Db db(connString());
         const qint64 posted = intValue(db.scalar(QStringLiteral("SELECT count(*) FROM PurInvoiceFile WHERE "
                                                                 "Acctoken = 'Y'")));
         const qint64 items = intValue(db.scalar(QStringLiteral("SELECT count(*) FROM PurInvoiceID_For_Fukuan")));
@@ -94,22 +85,11 @@ public:
 private:
     void fill(int invoices)
     {
-        Db db(m_connString);
+        Db db(connString());
         Transaction tx(db);
+        addVendors(db, kVendors);
+        addCatalogue(db, kProducts);
         QSqlQuery q = db.query();
-        prepareOrThrow(q, QStringLiteral("INSERT INTO B_VercherDetail (VencherID, VencherName) VALUES (?, ?)"));
-        for (int v = 0; v < kVendors; ++v) {
-            bindValues(q, {vendorCode(v), QStringLiteral("供应商%1").arg(v)});
-            execOrThrow(q);
-            q.finish();
-        }
-        prepareOrThrow(q, QStringLiteral("INSERT INTO B_PrdFile (PrdCode, PrdName, guige, unit) VALUES (?, ?, ?, ?)"));
-        for (int p = 0; p < kProducts; ++p) {
-            bindValues(q,
-                       {productCode(p), QStringLiteral("产品%1").arg(p), QStringLiteral("规格"), QStringLiteral("件")});
-            execOrThrow(q);
-            q.finish();
-        }
         prepareOrThrow(q, QStringLiteral("INSERT INTO Prd_For_PurInvioce_Detail (VencherID, prdcode, qty) "
                                          "VALUES (?, ?, ?)"));
         for (int v = 0; v < kVendors; ++v) {
@@ -152,8 +132,6 @@ private:
         tx.commit();
     }
 
-    ConnInfo m_info;
-    QString m_connString;
     std::vector<qint64> m_ids;
     double m_totalQty = 0;
 };
@@ -195,13 +173,7 @@ public:
         if (!m_period.open(year, period))
             return false;
         changed(m_item, {vendor, id, amount, amount});
-        m_lines.addBindValue(id);
-        execOrThrow(m_lines);
-        QList<std::pair<QString, double>> lines;
-        while (m_lines.next())
-            lines.append({m_lines.value(0).toString(), m_lines.value(1).toDouble()});
-        m_lines.finish();
-        for (const auto &[code, qty] : lines)
+        for (const auto &[code, qty] : codeQuantities(m_lines, id))
             if (!changed(m_goods, {-qty, vendor, code, -qty}))
                 return false;
         tx.commit();
@@ -236,20 +208,8 @@ void postPaired(benchmark::State &state, const BenchSet *set, const QString &key
     PairedRounds r;
     for (auto _ : state) {
         const std::vector<qint64> &ids = set->ids();
-        bool posted = true;
-        bool ran = false;
-        std::unique_ptr<Db> held;
-        std::unique_ptr<RawFloor> floor;
-        auto checkAndReset = [&] {
-            floor.reset();
-            held.reset();
-            if (ran && !set->checkPosted())
-                posted = false;
-            ran = true;
-            set->reset();
-        };
-        r = PairedRounds::run(
-            kRounds,
+        r = postingRounds<RawFloor>(
+            *set, kRounds,
             [&] {
                 for (const qint64 id : ids)
                     if (postPurchaseInvoice(set->connString(), id, QStringLiteral("记账员")).outcome !=
@@ -257,21 +217,13 @@ void postPaired(benchmark::State &state, const BenchSet *set, const QString &key
                         return false;
                 return true;
             },
-            [&] {
+            [&](RawFloor &floor) {
                 for (const qint64 id : ids)
-                    if (!floor->post(id))
+                    if (!floor.post(id))
                         return false;
                 return true;
-            },
-            checkAndReset,
-            [&] {
-                checkAndReset();
-                held = std::make_unique<Db>(set->connString());
-                floor = std::make_unique<RawFloor>(*held);
             });
-        floor.reset();
-        held.reset();
-        if (!r.ok || !posted || !set->checkPosted())
+        if (!r.ok)
             state.SkipWithError("an invoice was not posted as expected");
     }
     Ratio &ratio = measured()[key];
@@ -341,17 +293,11 @@ void listBoth(benchmark::State &state, const BenchSet *set, const QString &key)
 void registerRuns(const QString &backend, const BenchSet *posting, const BenchSet *listing)
 {
     const QString postKey = QStringLiteral("%1 post %2 invoices").arg(backend).arg(kPostedInvoices);
-    benchmark::RegisterBenchmark(postKey.toUtf8().constData(),
-                                 [posting, postKey](benchmark::State &s) { postPaired(s, posting, postKey); })
-        ->Iterations(1)
-        ->UseRealTime()
-        ->Unit(benchmark::kSecond);
+    registerTimed(postKey, 1, benchmark::kSecond,
+                  [posting, postKey](benchmark::State &s) { postPaired(s, posting, postKey); });
     const QString listKey = QStringLiteral("%1 list %2 lines").arg(backend).arg(kListedInvoices * kLinesPerInvoice);
-    benchmark::RegisterBenchmark(listKey.toUtf8().constData(),
-                                 [listing, listKey](benchmark::State &s) { listBoth(s, listing, listKey); })
-        ->Iterations(1)
-        ->UseRealTime()
-        ->Unit(benchmark::kSecond);
+    registerTimed(listKey, 1, benchmark::kSecond,
+                  [listing, listKey](benchmark::State &s) { listBoth(s, listing, listKey); });
 }
 
 void printRatios()
@@ -359,12 +305,6 @@ void printRatios()
     for (auto it = measured().cbegin(); it != measured().cend(); ++it)
         std::printf("%-32s floor %10.1f/s   unit %10.1f/s   ratio %.2f\n", qPrintable(it.key()), it->floor, it->unit,
                     it->unit > 0 ? it->floor / it->unit : 0);
-}
-
-std::unique_ptr<BenchSet> benchSet(ConnInfo info, const QString &name, int invoices)
-{
-    info.catalog = name;
-    return std::make_unique<BenchSet>(info, invoices);
 }
 
 // A set of the --growth run: each invoice posted by postPurchaseInvoice, as the form posts.
@@ -405,37 +345,20 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "unexpected box: %s\n", qPrintable(box.text));
         std::exit(3);
     });
-    try {
+    return exitCodeOf([&] {
         QTemporaryDir dir;
-        ConnInfo sqlite;
-        sqlite.backend = Backend::SQLite;
-        sqlite.dataSource = dir.path();
-        const auto sqlitePosting = benchSet(sqlite, QStringLiteral("bench_post"), kPostedInvoices);
-        const auto sqliteListing = benchSet(sqlite, QStringLiteral("bench_list"), kListedInvoices);
-        registerRuns(QStringLiteral("SQLite"), sqlitePosting.get(), sqliteListing.get());
-
-        std::unique_ptr<BenchSet> pgPosting;
-        std::unique_ptr<BenchSet> pgListing;
-        const QString pg = qEnvironmentVariable("TRADIVO_BENCH_PG");
-        if (!pg.isEmpty()) {
-            std::optional<ConnInfo> info = parseConnString(pg);
-            if (!info || info->backend != Backend::PostgreSQL) {
-                std::fprintf(stderr, "TRADIVO_BENCH_PG is not a PostgreSQL ConnString\n");
-                return 2;
-            }
-            const qint64 pid = QCoreApplication::applicationPid();
-            pgPosting = benchSet(*info, QStringLiteral("tradivo_bench_post_%1").arg(pid), kPostedInvoices);
-            pgListing = benchSet(*info, QStringLiteral("tradivo_bench_list_%1").arg(pid), kListedInvoices);
-            registerRuns(QStringLiteral("PostgreSQL"), pgPosting.get(), pgListing.get());
+        const QList<BenchBackend> posting = benchBackends(dir.path(), QStringLiteral("tradivo_bench_post"));
+        const QList<BenchBackend> listing = benchBackends(dir.path(), QStringLiteral("tradivo_bench_list"));
+        std::vector<std::unique_ptr<BenchSet>> sets;
+        for (qsizetype b = 0; b < posting.size(); ++b) {
+            sets.push_back(std::make_unique<BenchSet>(posting[b].info, kPostedInvoices));
+            sets.push_back(std::make_unique<BenchSet>(listing[b].info, kListedInvoices));
+            registerRuns(posting[b].name, sets[sets.size() - 2].get(), sets.back().get());
         }
-
         benchmark::RunSpecifiedBenchmarks();
         std::printf("\n");
         printRatios();
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+        benchmark::Shutdown();
+        return 0;
+    });
 }

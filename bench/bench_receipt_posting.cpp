@@ -71,24 +71,9 @@ private:
     {
         Db db(connString());
         Transaction tx(db);
-        QSqlQuery q = db.query();
-        prepareOrThrow(q, QStringLiteral("INSERT INTO B_Deptment (deptcode, deptname) VALUES (?, ?) RETURNING id"));
-        bindValues(q, {QStringLiteral("01"), QStringLiteral("总库")});
-        const qint64 warehouse = insertReturningId(q);
-
-        prepareOrThrow(q, QStringLiteral("INSERT INTO B_VercherDetail (VencherID, VencherName) VALUES (?, ?)"));
-        for (int v = 0; v < kVendors; ++v) {
-            bindValues(q, {vendorCode(v), QStringLiteral("供应商%1").arg(v)});
-            execOrThrow(q);
-            q.finish();
-        }
-        prepareOrThrow(q, QStringLiteral("INSERT INTO B_PrdFile (PrdCode, PrdName, guige, unit) VALUES (?, ?, ?, ?)"));
-        for (int p = 0; p < kProducts; ++p) {
-            bindValues(q,
-                       {productCode(p), QStringLiteral("产品%1").arg(p), QStringLiteral("规格"), QStringLiteral("件")});
-            execOrThrow(q);
-            q.finish();
-        }
+        const qint64 warehouse = addWarehouse(db);
+        addVendors(db, kVendors);
+        addCatalogue(db, kProducts);
 
         QSqlQuery contract = db.query();
         prepareOrThrow(contract,
@@ -179,16 +164,8 @@ public:
         m_header.finish();
         if (!m_period.open(year, period))
             return false;
-        m_lines.addBindValue(p.receiptId);
-        execOrThrow(m_lines);
-        QList<std::pair<QString, double>> lines;
-        while (m_lines.next())
-            lines.append({m_lines.value(0).toString(), m_lines.value(1).toDouble()});
-        m_lines.finish();
-        m_contract.addBindValue(purCode);
-        execOrThrow(m_contract);
-        const qint64 contractId = m_contract.next() ? m_contract.value(0).toLongLong() : 0;
-        m_contract.finish();
+        const QList<std::pair<QString, double>> lines = codeQuantities(m_lines, p.receiptId);
+        const qint64 contractId = firstId(m_contract, purCode);
         for (const auto &[prdCode, qty] : lines) {
             if (!changed(m_stock, {p.warehouseId, prdCode, qty}) ||
                 !changed(m_goods, {vencherId, prdCode, qty, QStringLiteral("N")}))

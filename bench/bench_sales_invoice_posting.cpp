@@ -35,11 +35,6 @@ constexpr int kProducts = 200;
 constexpr int kCustomers = 10;
 constexpr int kRounds = 3;
 
-QString customerCode(int i)
-{
-    return QStringLiteral("C0101%1").arg(i, 4, 10, QLatin1Char('0'));
-}
-
 struct BenchInvoice {
     qint64 id = 0;
     QString customer;
@@ -161,13 +156,7 @@ public:
         if (!m_period.open(year, period))
             return false;
         changed(m_item, {customer, v.id, amount, amount});
-        m_lines.addBindValue(v.id);
-        execOrThrow(m_lines);
-        QList<std::pair<QString, double>> lines;
-        while (m_lines.next())
-            lines.append({m_lines.value(0).toString(), m_lines.value(1).toDouble()});
-        m_lines.finish();
-        for (const auto &[product, qty] : lines)
+        for (const auto &[product, qty] : codeQuantities(m_lines, v.id))
             if (!changed(m_goods, {-qty, customer, product, -qty}))
                 return false;
         tx.commit();
@@ -196,20 +185,8 @@ void postPaired(benchmark::State &state, const BenchSet *set, const QString &bac
     PairedRounds r;
     for (auto _ : state) {
         const std::vector<BenchInvoice> &all = set->invoices();
-        bool posted = true;
-        bool ran = false;
-        std::unique_ptr<Db> held;
-        std::unique_ptr<RawFloor> floor;
-        auto checkAndReset = [&] {
-            floor.reset();
-            held.reset();
-            if (ran && !set->checkPosted())
-                posted = false;
-            ran = true;
-            set->reset();
-        };
-        r = PairedRounds::run(
-            kRounds,
+        r = postingRounds<RawFloor>(
+            *set, kRounds,
             [&] {
                 for (const BenchInvoice &invoice : all)
                     if (postSalesInvoice(set->connString(), invoice.id, QStringLiteral("记账员")).outcome !=
@@ -217,21 +194,13 @@ void postPaired(benchmark::State &state, const BenchSet *set, const QString &bac
                         return false;
                 return true;
             },
-            [&] {
+            [&](RawFloor &floor) {
                 for (const BenchInvoice &invoice : all)
-                    if (!floor->post(invoice))
+                    if (!floor.post(invoice))
                         return false;
                 return true;
-            },
-            checkAndReset,
-            [&] {
-                checkAndReset();
-                held = std::make_unique<Db>(set->connString());
-                floor = std::make_unique<RawFloor>(*held);
             });
-        floor.reset();
-        held.reset();
-        if (!r.ok || !posted || !set->checkPosted())
+        if (!r.ok)
             state.SkipWithError("an invoice was not posted as expected");
     }
     Rates &rates = measured()[backend];
@@ -245,11 +214,7 @@ void postPaired(benchmark::State &state, const BenchSet *set, const QString &bac
 void registerRuns(const QString &backend, const BenchSet *set)
 {
     const QString name = QStringLiteral("floor_vs_unit_%1_invoices/%2").arg(kInvoices).arg(backend);
-    benchmark::RegisterBenchmark(name.toUtf8().constData(),
-                                 [set, backend](benchmark::State &s) { postPaired(s, set, backend); })
-        ->Iterations(1)
-        ->UseRealTime()
-        ->Unit(benchmark::kSecond);
+    registerTimed(name, 1, benchmark::kSecond, [set, backend](benchmark::State &s) { postPaired(s, set, backend); });
 }
 
 void printRatio(const QString &backend)

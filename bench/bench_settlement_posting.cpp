@@ -32,11 +32,6 @@ constexpr int kPeriod = 3;
 constexpr double kBalance = 1e9; // each party's balance at the start of a round
 const QString kPoster = QStringLiteral("记账员");
 
-QString customerCode(int i)
-{
-    return QStringLiteral("C0101%1").arg(i, 4, 10, QLatin1Char('0'));
-}
-
 bool isPurchase(std::size_t i)
 {
     return i % 2 == 0;

@@ -27,11 +27,6 @@ constexpr int kProducts = 200;
 constexpr int kCustomers = 10;
 constexpr double kStartingStock = 1.0e6;
 
-QString customerCode(int i)
-{
-    return QStringLiteral("C0101%1").arg(i, 4, 10, QLatin1Char('0'));
-}
-
 QString orderCode(int i)
 {
     return QStringLiteral("S2603%1").arg(i, 4, 10, QLatin1Char('0'));
@@ -80,25 +75,18 @@ private:
     {
         Db db(connString());
         Transaction tx(db);
+        m_warehouse = addWarehouse(db);
         QSqlQuery q = db.query();
-        prepareOrThrow(q, QStringLiteral("INSERT INTO B_Deptment (deptcode, deptname) VALUES (?, ?) RETURNING id"));
-        bindValues(q, {QStringLiteral("01"), QStringLiteral("总库")});
-        m_warehouse = insertReturningId(q);
-
         prepareOrThrow(q, QStringLiteral("INSERT INTO B_CstmDetail (CstmID, CstmName) VALUES (?, ?)"));
         for (int c = 0; c < kCustomers; ++c) {
             bindValues(q, {customerCode(c), QStringLiteral("客户%1").arg(c)});
             execOrThrow(q);
             q.finish();
         }
+        addCatalogue(db, kProducts);
         QSqlQuery stock = db.query();
         prepareOrThrow(stock, QStringLiteral("INSERT INTO Inv_Status_QTY (Invid, PrdCode, Qty) VALUES (?, ?, ?)"));
-        prepareOrThrow(q, QStringLiteral("INSERT INTO B_PrdFile (PrdCode, PrdName, guige, unit) VALUES (?, ?, ?, ?)"));
         for (int p = 0; p < kProducts; ++p) {
-            bindValues(q,
-                       {productCode(p), QStringLiteral("产品%1").arg(p), QStringLiteral("规格"), QStringLiteral("件")});
-            execOrThrow(q);
-            q.finish();
             bindValues(stock, {m_warehouse, productCode(p), kStartingStock});
             execOrThrow(stock);
             stock.finish();
@@ -226,16 +214,8 @@ public:
         m_header.finish();
         if (!m_period.open(year, period))
             return false;
-        m_lines.addBindValue(p.noteId);
-        execOrThrow(m_lines);
-        QList<std::pair<QString, double>> lines;
-        while (m_lines.next())
-            lines.append({m_lines.value(0).toString(), m_lines.value(1).toDouble()});
-        m_lines.finish();
-        m_order.addBindValue(saleCode);
-        execOrThrow(m_order);
-        const qint64 orderId = m_order.next() ? m_order.value(0).toLongLong() : 0;
-        m_order.finish();
+        const QList<std::pair<QString, double>> lines = codeQuantities(m_lines, p.noteId);
+        const qint64 orderId = firstId(m_order, saleCode);
         for (const auto &[code, qty] : lines) {
             if (!changed(m_stock, {qty, p.warehouseId, code, qty}) || !changed(m_goods, {cstmId, code, qty}))
                 return false;

@@ -113,10 +113,7 @@ void registerRuns(const QString &backend, const BenchSet *set)
 {
     const auto add = [&](const char *what, void (*run)(benchmark::State &, const BenchSet *)) {
         const QString name = QStringLiteral("%1/%2").arg(QString::fromLatin1(what), backend);
-        benchmark::RegisterBenchmark(name.toUtf8().constData(), [set, run](benchmark::State &s) { run(s, set); })
-            ->Iterations(5)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
+        registerTimed(name, 5, benchmark::kMillisecond, [set, run](benchmark::State &s) { run(s, set); });
     };
     add("load_20000_products_10000_stock_rows", load);
     add("save_10000_lines", save);

@@ -58,11 +58,55 @@ void createBenchCounters(Db &db, int numbers, int products)
         changedRows(q, {i, productCode(i)});
 }
 
+qint64 addWarehouse(Db &db)
+{
+    QSqlQuery q = db.query();
+    prepareOrThrow(q, QStringLiteral("INSERT INTO B_Deptment (deptcode, deptname) VALUES (?, ?) RETURNING id"));
+    bindValues(q, {QStringLiteral("01"), QStringLiteral("总库")});
+    return insertReturningId(q);
+}
+
+void addVendors(Db &db, int count)
+{
+    QSqlQuery q =
+        preparedStatement(db, QStringLiteral("INSERT INTO B_VercherDetail (VencherID, VencherName) VALUES (?, ?)"));
+    for (int v = 0; v < count; ++v)
+        changedRows(q, {vendorCode(v), QStringLiteral("供应商%1").arg(v)});
+}
+
+void addCatalogue(Db &db, int count)
+{
+    QSqlQuery q = preparedStatement(
+        db, QStringLiteral("INSERT INTO B_PrdFile (PrdCode, PrdName, guige, unit) VALUES (?, ?, ?, ?)"));
+    for (int p = 0; p < count; ++p)
+        changedRows(q, {productCode(p), QStringLiteral("产品%1").arg(p), QStringLiteral("规格"), QStringLiteral("件")});
+}
+
 void addBenchProducts(Db &db)
 {
     db.exec(
         QStringLiteral("INSERT INTO B_PrdFile (PrdCode, PrdName, guige, unit, FZCode) "
                        "SELECT code, '产品名称' || code, '规格' || CAST(n % 50 AS TEXT), '个', code FROM bench_prd"));
+}
+
+void addStockInPeriod(Db &db, int documents, int vendors)
+{
+    db.exec(QStringLiteral("INSERT INTO B_VercherDetail (VencherID, VencherName, fzcode) "
+                           "SELECT 'V' || CAST(i AS TEXT), '供应商有限公司' || CAST(i AS TEXT), 'v' || CAST(i AS TEXT) "
+                           "FROM bench_n WHERE i < ?"),
+            {vendors});
+    db.exec(QStringLiteral("INSERT INTO Inv_InFile (iyear, iperiod, numid, INVID, PurCode, VencherID, TUserName, "
+                           "InvClass, InvName, pctime, flag, CheckFlag) "
+                           "SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), i + 1, 'RK' || CAST(i + 1 AS TEXT), "
+                           "'HT' || CAST(i % 977 AS TEXT), 'V' || CAST(i % ? AS TEXT), '张三', '采购入库', "
+                           "'一号库房', '2026-03-' || substr('0' || CAST(1 + i % 28 AS TEXT), -2), 'Y', 'Y' "
+                           "FROM bench_n WHERE i < ?"),
+            {largeset::kYear, largeset::kPeriod, vendors, documents});
+    db.exec(QStringLiteral("INSERT INTO Inv_InDetail (ID, PrdCode, qty) "
+                           "SELECT f.id, p.code, 2 + (f.numid + k.i) % 7 FROM Inv_InFile f "
+                           "JOIN bench_n k ON k.i < ? JOIN bench_prd p ON p.n = (f.numid * 10 + k.i) % ? "
+                           "WHERE f.iyear = ? AND f.iperiod = ?"),
+            {largeset::kLinesPerDocument, largeset::kProducts, largeset::kYear, largeset::kPeriod});
 }
 
 void addStoredLines(Db &db, int lines, int openItems)

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 // An account set created for the run (a leftover of a killed run dropped first) and dropped with it.
@@ -54,6 +55,16 @@ QList<BenchBackend> benchBackends(const QString &folder, const QString &catalog)
 // Runs a benchmark's body and makes the errors that end it its exit code: 1 on a database error, 2 when
 // TRADIVO_BENCH_PG is no PostgreSQL ConnString; else the body's own.
 int exitCodeOf(const std::function<int()> &body);
+
+// Registers a benchmark that runs `iterations` times, timed by the wall clock and reported in `unit`.
+inline void registerTimed(const QString &name, int iterations, benchmark::TimeUnit unit,
+                          std::function<void(benchmark::State &)> run)
+{
+    benchmark::RegisterBenchmark(name.toUtf8().constData(), std::move(run))
+        ->Iterations(iterations)
+        ->UseRealTime()
+        ->Unit(unit);
+}
 
 // Builds one Set (a BenchAccountSet filled by its constructor) per backend, lets registerRuns register its
 // benchmarks, runs them, then afterRuns (ratios printed from what the runs measured).
@@ -90,6 +101,21 @@ inline QString vendorCode(int i)
     return QStringLiteral("V0101%1").arg(i, 4, 10, QLatin1Char('0'));
 }
 
+inline QString customerCode(int i)
+{
+    return QStringLiteral("C0101%1").arg(i, 4, 10, QLatin1Char('0'));
+}
+
+// The warehouse "01" "总库", in the caller's transaction; its id.
+qint64 addWarehouse(Db &db);
+
+// The vendors vendorCode(0 .. count - 1), each named "供应商<n>", in the caller's transaction.
+void addVendors(Db &db, int count);
+
+// The products productCode(0 .. count - 1), each named "产品<n>" with the model "规格" and the unit "件",
+// in the caller's transaction.
+void addCatalogue(Db &db, int count);
+
 // What the large account sets share (the month-end's and the list's): the period they fill, their
 // catalogue and the lines of a document.
 namespace largeset {
@@ -106,6 +132,12 @@ void createBenchCounters(Db &db, int numbers, int products);
 // The products of bench_prd in the catalogue, each with a name, a model (guige), a unit and a quick
 // code of its own, in the caller's transaction.
 void addBenchProducts(Db &db);
+
+// A period's stock-in (largeset's year and period) made from bench_n and bench_prd (of largeset::kProducts
+// products), in the caller's transaction: `vendors` vendors "V<n>", and `documents` posted receipts of
+// largeset::kLinesPerDocument lines each. bench_n must count at least as far as both. The long lists'
+// stock-in, the same in every benchmark that opens it.
+void addStockInPeriod(Db &db, int documents, int vendors);
 
 // Stored documents that no posting of a benchmark touches, in the caller's transaction: `lines` posted
 // lines in 2020/01, a quarter each of receipts, stock-out notes, purchase and sales invoices, ten lines
@@ -166,12 +198,45 @@ inline bool changedRows(QSqlQuery &q, const QVariantList &values)
     return rows;
 }
 
+// Runs a prepared statement with the values in order; true when it gave a row.
+inline bool foundRow(QSqlQuery &q, const QVariantList &values)
+{
+    bindValues(q, values);
+    execOrThrow(q);
+    const bool row = q.next();
+    q.finish();
+    return row;
+}
+
 // A raw-SQL floor: its statements are prepared once on the connection it is given.
 class RawFloorBase {
 protected:
     explicit RawFloorBase(Db &db) : m_db(db) {}
     QSqlQuery prepared(const QString &sql) { return preparedStatement(m_db, sql); }
     static bool changed(QSqlQuery &q, const QVariantList &values) { return changedRows(q, values); }
+    static bool found(QSqlQuery &q, const QVariantList &values) { return foundRow(q, values); }
+
+    // The (code, quantity) rows of a prepared statement of a document's lines, read to the end.
+    static QList<std::pair<QString, double>> codeQuantities(QSqlQuery &q, const QVariant &documentId)
+    {
+        q.addBindValue(documentId);
+        execOrThrow(q);
+        QList<std::pair<QString, double>> lines;
+        while (q.next())
+            lines.append({q.value(0).toString(), q.value(1).toDouble()});
+        q.finish();
+        return lines;
+    }
+
+    // The first column of a prepared statement's first row as an id; 0 when it gives no row.
+    static qint64 firstId(QSqlQuery &q, const QVariant &key)
+    {
+        q.addBindValue(key);
+        execOrThrow(q);
+        const qint64 id = q.next() ? q.value(0).toLongLong() : 0;
+        q.finish();
+        return id;
+    }
 
     Db &m_db;
 };
@@ -278,3 +343,35 @@ struct PairedRounds {
         return v.isEmpty() ? 0 : v.at(v.size() / 2);
     }
 };
+
+// A posting unit and its floor posting everything in PairedRounds. Before each run, untimed, what the run
+// before left is checked (set.checkPosted()) and the set reset (set.reset()); the floor's run gets a Floor
+// made on a connection of its own, held for the run. ok is false as well when a run left what it should not.
+template <class Floor, class Set>
+PairedRounds postingRounds(const Set &set, int rounds, const std::function<bool()> &unit,
+                           const std::function<bool(Floor &)> &floor)
+{
+    bool posted = true;
+    bool ran = false;
+    std::unique_ptr<Db> held;
+    std::unique_ptr<Floor> onHeld;
+    const auto checkAndReset = [&] {
+        onHeld.reset();
+        held.reset();
+        if (ran && !set.checkPosted())
+            posted = false;
+        ran = true;
+        set.reset();
+    };
+    PairedRounds r = PairedRounds::run(
+        rounds, unit, [&] { return floor(*onHeld); }, checkAndReset,
+        [&] {
+            checkAndReset();
+            held = std::make_unique<Db>(set.connString());
+            onHeld = std::make_unique<Floor>(*held);
+        });
+    onHeld.reset();
+    held.reset();
+    r.ok = r.ok && posted && set.checkPosted();
+    return r;
+}

@@ -65,13 +65,8 @@ private:
     {
         Db db(connString());
         Transaction tx(db);
+        addVendors(db, kVendors);
         QSqlQuery q = db.query();
-        prepareOrThrow(q, QStringLiteral("INSERT INTO B_VercherDetail (VencherID, VencherName) VALUES (?, ?)"));
-        for (int v = 0; v < kVendors; ++v) {
-            bindValues(q, {vendorCode(v), QStringLiteral("供应商%1").arg(v)});
-            execOrThrow(q);
-            q.finish();
-        }
         prepareOrThrow(q,
                        QStringLiteral("INSERT INTO Pur_Fukuan_detail (iyear, iperiod, numid, FKCode, payclass, "
                                       "VencherID, pctime, sub, LRMan, remark) VALUES (?, ?, ?, ?, 1, ?, ?, ?, ?, ?)"));

@@ -133,22 +133,15 @@ void registerRuns(const QString &backend, const Target *target, const char *noun
     for (Way way : {Way::Floor, Way::Unit, Way::UnitHeldPoster}) {
         const QString key = runKey(backend, way);
         const QString name = QStringLiteral("post_%1_%2/%3").arg(target->size()).arg(QLatin1String(noun), key);
-        benchmark::RegisterBenchmark(
-            name.toUtf8().constData(),
-            [target, way, key, noun](benchmark::State &s) { postAll(s, target, way, key, noun); })
-            ->Iterations(3)
-            ->UseRealTime()
-            ->Unit(benchmark::kSecond);
+        registerTimed(name, 3, benchmark::kSecond,
+                      [target, way, key, noun](benchmark::State &s) { postAll(s, target, way, key, noun); });
     }
     for (Way way : {Way::Unit, Way::UnitHeldPoster}) {
         const QString key = QStringLiteral("paired/") + runKey(backend, way);
         const QString name =
             QStringLiteral("floor_vs_unit_%1_%2/%3").arg(target->size()).arg(QLatin1String(noun), runKey(backend, way));
-        benchmark::RegisterBenchmark(name.toUtf8().constData(),
-                                     [target, way, key](benchmark::State &s) { postPaired(s, target, way, key); })
-            ->Iterations(2)
-            ->UseRealTime()
-            ->Unit(benchmark::kSecond);
+        registerTimed(name, 2, benchmark::kSecond,
+                      [target, way, key](benchmark::State &s) { postPaired(s, target, way, key); });
     }
 }
 

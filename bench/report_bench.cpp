@@ -279,11 +279,8 @@ int runReportBenchmarks(int &argc, char **argv, const std::function<QList<Report
         [&list](const QString &backend, const Set *set) {
             for (const ReportCase &c : list) {
                 const QString name = c.name + QLatin1Char('/') + backend;
-                benchmark::RegisterBenchmark(name.toUtf8().constData(),
-                                             [backend, set, c](benchmark::State &s) { runCase(s, backend, set, c); })
-                    ->Iterations(1)
-                    ->UseRealTime()
-                    ->Unit(benchmark::kMillisecond);
+                registerTimed(name, 1, benchmark::kMillisecond,
+                              [backend, set, c](benchmark::State &s) { runCase(s, backend, set, c); });
             }
         },
         printResults);
