@@ -3,7 +3,7 @@
 //                 with the same formats, merged title and column widths, knowing beforehand which
 //                 columns hold numbers and how they are shown
 //   raw_constant  the same in libxlsxwriter's constant_memory mode
-//   export        columnWorkbook() and XlsxWriter::save(), the column dialog's path
+//   export        saveColumnWorkbook(), the column dialog's path
 // Every run is a process of its own, so that its peak memory is its own; the grid is built before the
 // clock starts, and its memory counts in every run alike. Each round runs the three ways in turn, in
 // another order each round, and gives the export's ratios of time and of peak memory against each raw
@@ -27,8 +27,6 @@
 
 #include "exportserver/columnworkbook.h"
 #include "platform/ui/gridsnapshot.h"
-#include "platform/workbook/workbook.h"
-#include "platform/workbook/xlsx_writer.h"
 
 namespace {
 
@@ -132,7 +130,7 @@ bool exportWrite(const GridSnapshot &grid, const QString &path)
     QList<int> columns;
     for (int c = 0; c < kCols; ++c)
         columns << c;
-    return XlsxWriter::save(Lumerac::columnWorkbook(grid, columns, QString::fromUtf8(kTitle)), path);
+    return Lumerac::saveColumnWorkbook(grid, columns, QString::fromUtf8(kTitle), path);
 }
 
 int runChild(const QString &way, int records, const QString &path)

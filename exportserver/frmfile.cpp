@@ -8,9 +8,7 @@
 
 #include "exportserver/columnworkbook.h"
 #include "platform/ui/msgbox.h"
-#include "platform/workbook/workbook.h"
 #include "platform/workbook/workbook_files.h"
-#include "platform/workbook/xlsx_writer.h"
 
 namespace Lumerac {
 
@@ -79,9 +77,7 @@ bool frmFile::build(const QString &path, const QList<int> &columns)
     setProgress(10);
     setProgress(20);
     setProgress(30);
-    const Workbook book =
-        columnWorkbook(grid(), columns, m_values.ExportTitle, [this](int percent) { setProgress(percent); });
-    if (!XlsxWriter::save(book, path))
+    if (!saveColumnWorkbook(grid(), columns, m_values.ExportTitle, path, [this](int percent) { setProgress(percent); }))
         return false;
     setProgress(100);
     endBusy();

@@ -13,6 +13,7 @@
 #include "exportserver/frmfile.h"
 #include "platform/plugin/createobject.h"
 #include "platform/ui/gridsnapshot.h"
+#include "platform/workbook/gridexport.h"
 #include "platform/ui/testing/griddialogtesting.h"
 #include "platform/ui/testing/msgboxscript.h"
 #include "platform/workbook/testing/officecheck.h"
@@ -23,6 +24,7 @@
 using namespace Lumerac;
 
 Q_DECLARE_METATYPE(MsgBoxResult)
+Q_DECLARE_METATYPE(GridSnapshot)
 
 namespace {
 
@@ -51,6 +53,61 @@ std::shared_ptr<const GridSnapshot> mergedList()
     grid->setMergeCol(0, true);
     grid->setMergeRow(0, true);
     return grid;
+}
+
+// A grid of the given rows (short rows are padded with empty texts), merging down the columns and along
+// the rows listed.
+GridSnapshot gridOf(const QList<QStringList> &rows, const QList<int> &mergeCols = {}, const QList<int> &mergeRows = {})
+{
+    int cols = 0;
+    for (const QStringList &row : rows)
+        cols = std::max(cols, int(row.size()));
+    GridSnapshot grid(int(rows.size()), cols);
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < cols; ++c)
+            grid.setTextMatrix(r, c, rows[r].value(c));
+    }
+    for (int c : mergeCols)
+        grid.setMergeCol(c, true);
+    for (int r : mergeRows)
+        grid.setMergeRow(r, true);
+    return grid;
+}
+
+// Every cell with its value and format, the merged areas and the column widths, for comparing sheets.
+QStringList describe(const Sheet &sheet)
+{
+    QStringList lines;
+    for (const auto &[row, cells] : sheet.rows()) {
+        for (const Sheet::StoredCell &c : cells) {
+            const CellFormat &f = sheet.formatAt(c.format);
+            lines << QStringLiteral("%1 kind %2 text \"%3\" number %4 font %5 %6 %7 align %8 %9 wrap %10 "
+                                    "borders %11%12%13%14 format \"%15\"")
+                         .arg(cellName(row, c.col))
+                         .arg(int(c.kind))
+                         .arg(c.text)
+                         .arg(c.number, 0, 'g', 17)
+                         .arg(f.fontName)
+                         .arg(f.fontSize)
+                         .arg(f.bold)
+                         .arg(int(f.hAlign))
+                         .arg(int(f.vAlign))
+                         .arg(f.wrap)
+                         .arg(int(f.left))
+                         .arg(int(f.top))
+                         .arg(int(f.right))
+                         .arg(int(f.bottom))
+                         .arg(f.numberFormat);
+        }
+    }
+    QStringList merges;
+    for (const CellRange &m : sheet.merges())
+        merges << QStringLiteral("merged ") + m.toA1();
+    merges.sort();
+    lines << merges;
+    for (const auto &[col, width] : sheet.columnWidths())
+        lines << QStringLiteral("width %1 %2").arg(columnLetters(col)).arg(width);
+    return lines;
 }
 
 ExportValues valuesOf(std::shared_ptr<const GridSnapshot> grid, const QString &title = QStringLiteral("销售订单"))
@@ -98,6 +155,8 @@ private slots:
     void titleRowSpansTheWrittenColumns_data();
     void titleRowSpansTheWrittenColumns();
     void columnWorkbookReadsBack();
+    void streamedFileMatchesTheWorkbook_data();
+    void streamedFileMatchesTheWorkbook();
     void libreOfficeOpensTheFile();
 
     void exportChecksBeforeTheChoice_data();
@@ -196,6 +255,90 @@ void TstExportServer::columnWorkbookReadsBack()
     QCOMPARE(read->format(5, 3).right, BorderStyle::Thin);
     QVERIFY(read->format(6, 3).isDefault());
     QVERIFY(read->hasColumnWidth(1));
+}
+
+void TstExportServer::streamedFileMatchesTheWorkbook_data()
+{
+    QTest::addColumn<GridSnapshot>("grid");
+    QTest::addColumn<QList<int>>("columns");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("streams");
+    const QString t = QStringLiteral("进货明细");
+    const QStringList heading{QStringLiteral("类别"), QStringLiteral("编码"), QStringLiteral("数量"),
+                              QStringLiteral("金额")};
+    QTest::newRow("texts, numbers and blanks")
+        << gridOf({heading,
+                   {QStringLiteral("甲"), QStringLiteral("001"), QStringLiteral("-3"), QStringLiteral("1,234.50")},
+                   {QStringLiteral("=1+1"), QString(), QStringLiteral("0"), QStringLiteral("12.50")},
+                   {QStringLiteral("1e5"), QStringLiteral(" 12"), QString(), QStringLiteral("999,999,999.99")},
+                   {}})
+        << QList<int>{0, 1, 2, 3} << t << true;
+    QTest::newRow("headings merged over two rows")
+        << gridOf({{QStringLiteral("单据号"), QStringLiteral("数量"), QStringLiteral("数量"), QStringLiteral("金额")},
+                   {QStringLiteral("单据号"), QStringLiteral("入库"), QStringLiteral("出库"), QStringLiteral("金额")},
+                   {QStringLiteral("100001"), QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("10.00")},
+                   {}},
+                  {0, 3}, {0, 1})
+        << QList<int>{0, 1, 2, 3} << t << true;
+    QTest::newRow("runs down, into the closing row")
+        << gridOf({heading,
+                   {QStringLiteral("甲"), QStringLiteral("001"), QStringLiteral("5"), QStringLiteral("1,234.50")},
+                   {QStringLiteral("甲"), QStringLiteral("002"), QStringLiteral("7"), QStringLiteral("1,234.50")},
+                   {QStringLiteral("乙"), QStringLiteral("003"), QStringLiteral("7"), QStringLiteral("8")},
+                   {QStringLiteral("乙"), QString(), QString(), QStringLiteral("8")}},
+                  {0, 2, 3})
+        << QList<int>{0, 1, 2, 3} << t << true;
+    QTest::newRow("totals row merged along")
+        << gridOf({heading,
+                   {QStringLiteral("甲"), QStringLiteral("001"), QStringLiteral("5"), QStringLiteral("6.00")},
+                   {QStringLiteral("合计"), QStringLiteral("合计"), QStringLiteral("5"), QStringLiteral("6.00")},
+                   {}},
+                  {}, {2})
+        << QList<int>{0, 1, 2, 3} << t << true;
+    QTest::newRow("row run to the row's end, chosen columns reordered")
+        << gridOf({heading,
+                   {QStringLiteral("5"), QStringLiteral("001"), QStringLiteral("5"), QStringLiteral("甲")},
+                   {QStringLiteral("乙"), QStringLiteral("002"), QStringLiteral("6"), QStringLiteral("7")},
+                   {}},
+                  {0}, {1})
+        << QList<int>{3, 0, 2} << t << true;
+    QTest::newRow("number title over one column")
+        << gridOf({heading, {QStringLiteral("甲"), QStringLiteral("001")}, {}}) << QList<int>{1}
+        << QStringLiteral("2026") << true;
+    QTest::newRow("empty title, headings only") << gridOf({heading, {}}) << QList<int>{0, 1} << QString() << true;
+    QTest::newRow("one row, no block") << gridOf({heading}) << QList<int>{0, 1, 2} << t << true;
+    QTest::newRow("crossing runs keep the whole sheet")
+        << gridOf({{QStringLiteral("甲"), QStringLiteral("甲"), QStringLiteral("乙")},
+                   {QStringLiteral("甲"), QStringLiteral("丙"), QStringLiteral("丙")},
+                   {}},
+                  {0}, {0, 1})
+        << QList<int>{0, 1, 2} << t << false;
+}
+
+void TstExportServer::streamedFileMatchesTheWorkbook()
+{
+    QFETCH(GridSnapshot, grid);
+    QFETCH(QList<int>, columns);
+    QFETCH(QString, title);
+    QFETCH(bool, streams);
+    QCOMPARE(GridColumnsStream(grid, columns).streamable(), streams);
+    QTemporaryDir dir;
+    const QString modelled = dir.filePath(QStringLiteral("modelled.xlsx"));
+    const QString streamed = dir.filePath(QStringLiteral("streamed.xlsx"));
+    QString error;
+    QVERIFY2(XlsxWriter::save(columnWorkbook(grid, columns, title), modelled, &error), qPrintable(error));
+    QList<int> progress;
+    QVERIFY2(saveColumnWorkbook(
+                 grid, columns, title, streamed, [&progress](int p) { progress << p; }, &error),
+             qPrintable(error));
+    const std::optional<Sheet> expected = XlsxReader::readFirstSheet(modelled, &error);
+    QVERIFY2(expected, qPrintable(error));
+    const std::optional<Sheet> actual = XlsxReader::readFirstSheet(streamed, &error);
+    QVERIFY2(actual, qPrintable(error));
+    QCOMPARE(describe(*actual), describe(*expected));
+    QList<int> modelledProgress;
+    columnWorkbook(grid, columns, title, [&modelledProgress](int p) { modelledProgress << p; });
+    QCOMPARE(progress, modelledProgress);
 }
 
 void TstExportServer::libreOfficeOpensTheFile()

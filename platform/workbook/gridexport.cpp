@@ -1,10 +1,14 @@
 #include "platform/workbook/gridexport.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/gridsnapshot.h"
 #include "platform/ui/msgbox.h"
 #include "platform/workbook/workbook.h"
+#include "platform/workbook/xlsx_writer.h"
 
 namespace {
 
@@ -42,32 +46,44 @@ CellRange mergeKeepingValue(Sheet &sheet, const CellRange &range)
     return area;
 }
 
-// Runs of equal texts down one grid column. All cells of a run but the last are emptied as the run
-// grows, so the merge finds a single value.
+// Runs of two or more equal, non-empty texts side by side among `count` texts, as first and last index.
+template <class TextAt> std::vector<std::pair<int, int>> equalRuns(int count, const TextAt &textAt)
+{
+    std::vector<std::pair<int, int>> runs;
+    int start = 0;
+    QString prev = count > 0 ? textAt(0) : QString();
+    for (int i = 1; i < count; ++i) {
+        QString cur = textAt(i);
+        if (cur.isEmpty() || cur != prev) {
+            if (i - 1 > start)
+                runs.emplace_back(start, i - 1);
+            start = i;
+        }
+        prev = std::move(cur);
+    }
+    if (count - 1 > start)
+        runs.emplace_back(start, count - 1);
+    return runs;
+}
+
+std::vector<std::pair<int, int>> runsDown(const GridSnapshot &grid, int gridCol)
+{
+    return equalRuns(grid.Rows(), [&](int r) { return grid.TextMatrix(r, gridCol); });
+}
+
+std::vector<std::pair<int, int>> runsAlong(const GridSnapshot &grid, int gridRow, const QList<int> &columns)
+{
+    return equalRuns(int(columns.size()), [&](int k) { return grid.TextMatrix(gridRow, columns[k]); });
+}
+
+// Runs of equal texts down one grid column. All cells of a run but the last are emptied before it
+// merges, so the merge finds a single value.
 void mergeDown(Sheet &sheet, const GridSnapshot &grid, int gridCol, int sheetCol)
 {
-    const int rows = grid.Rows();
-    bool inRun = false;
-    int start = 0;
-    QString prev = grid.TextMatrix(0, gridCol);
-    for (int r = 0; r <= rows - 2; ++r) {
-        const QString cur = grid.TextMatrix(r + 1, gridCol);
-        const bool lastPair = r == rows - 2;
-        if (inRun && cur != prev) {
-            mergeKeepingValue(sheet, {start + 1, sheetCol, r + 1, sheetCol});
-            inRun = false;
-        } else if (!prev.isEmpty() && cur == prev) {
+    for (const auto &[first, last] : runsDown(grid, gridCol)) {
+        for (int r = first; r < last; ++r)
             sheet.clearValue(r + 1, sheetCol);
-            if (!inRun) {
-                inRun = true;
-                start = r;
-            }
-            if (lastPair) {
-                mergeKeepingValue(sheet, {start + 1, sheetCol, r + 2, sheetCol});
-                inRun = false;
-            }
-        }
-        prev = cur;
+        mergeKeepingValue(sheet, {first + 1, sheetCol, last + 1, sheetCol});
     }
 }
 
@@ -75,33 +91,42 @@ void mergeDown(Sheet &sheet, const GridSnapshot &grid, int gridCol, int sheetCol
 void mergeAlong(Sheet &sheet, const GridSnapshot &grid, int gridRow, const QList<int> &columns,
                 const GridSheetOptions &options)
 {
-    const int n = int(columns.size());
     const int sheetRow = gridRow + 1;
-    bool inRun = false;
-    int start = 0;
-    QString prev = grid.TextMatrix(gridRow, columns.value(0));
-    for (int k = 0; k <= n - 2; ++k) {
-        const QString cur = grid.TextMatrix(gridRow, columns[k + 1]);
-        const bool lastPair = k == n - 2;
-        if (inRun && cur != prev) {
-            const CellRange area = mergeKeepingValue(sheet, {sheetRow, start, sheetRow, k});
-            if (options.rowRunTakesText)
-                sheet.setGridText(area.firstRow, area.firstCol, prev);
-            inRun = false;
-        } else if (!prev.isEmpty() && cur == prev) {
+    const int n = int(columns.size());
+    for (const auto &[first, last] : runsAlong(grid, gridRow, columns)) {
+        for (int k = first; k < last; ++k)
             sheet.clearValue(sheetRow, k);
-            if (!inRun) {
-                inRun = true;
-                start = k;
-            }
-            if (lastPair) {
-                mergeKeepingValue(sheet, {sheetRow, start, sheetRow, k + 1});
-                inRun = false;
-            }
-        }
-        prev = cur;
+        const CellRange area = mergeKeepingValue(sheet, {sheetRow, first, sheetRow, last});
+        // Only a run that ends on a different text takes it; one that reaches the row's end does not.
+        if (options.rowRunTakesText && last < n - 1)
+            sheet.setGridText(area.firstRow, area.firstCol, grid.TextMatrix(gridRow, columns[first]));
     }
 }
+
+// The progress of the rows written, still counted out in columns: 30 to 70.
+class ColumnProgress {
+public:
+    ColumnProgress(int rows, int columns, std::function<void(int)> report)
+        : m_rows(rows), m_columns(columns), m_report(std::move(report))
+    {
+    }
+    void rowDone(int row)
+    {
+        for (; m_step < m_columns && (row + 1) * qint64(m_columns) >= qint64(m_step + 1) * m_rows; ++m_step)
+            m_report(30 + (m_step + 1) * 40 / m_columns);
+    }
+    void finish()
+    {
+        for (; m_step < m_columns; ++m_step)
+            m_report(30 + (m_step + 1) * 40 / m_columns);
+    }
+
+private:
+    int m_rows;
+    int m_columns;
+    std::function<void(int)> m_report;
+    int m_step = 0;
+};
 
 } // namespace
 
@@ -166,16 +191,14 @@ void writeGridColumns(Sheet &sheet, const GridSnapshot &grid, const QList<int> &
     };
     const int n = int(columns.size());
     const int rows = grid.Rows();
-    // Row after row, as the sheet keeps its cells; the progress still counts the columns out.
-    int step = 0;
+    // Row after row, as the sheet keeps its cells.
+    ColumnProgress steps(rows, n, report);
     for (int r = 0; r < rows; ++r) {
         for (int k = 0; k < n; ++k)
             sheet.setGridText(r + 1, k, grid.TextMatrix(r, columns[k]));
-        for (; step < n && (r + 1) * qint64(n) >= qint64(step + 1) * rows; ++step)
-            report(30 + (step + 1) * 40 / n);
+        steps.rowDone(r);
     }
-    for (; step < n; ++step)
-        report(30 + (step + 1) * 40 / n);
+    steps.finish();
     for (int k = 0; k < n; ++k) {
         if (grid.MergeCol(columns[k]))
             mergeDown(sheet, grid, columns[k], k);
@@ -199,4 +222,145 @@ void writeGridColumns(Sheet &sheet, const GridSnapshot &grid, const QList<int> &
         f.vAlign = VAlign::Center;
         f.left = f.top = f.right = f.bottom = BorderStyle::Thin;
     });
+}
+
+GridColumnsStream::GridColumnsStream(const GridSnapshot &grid, const QList<int> &columns)
+    : m_grid(grid), m_columns(columns)
+{
+    const int n = int(columns.size());
+    m_down.resize(std::size_t(n));
+    for (int k = 0; k < n; ++k) {
+        if (grid.MergeCol(columns[k]))
+            m_down[std::size_t(k)] = runsDown(grid, columns[k]);
+    }
+    for (int r = 0; r < grid.Rows() && n > 0; ++r) {
+        if (!grid.MergeRow(r))
+            continue;
+        std::vector<std::pair<int, int>> runs = runsAlong(grid, r, columns);
+        for (const auto &[first, last] : runs) {
+            for (int k = first; k <= last && m_streamable; ++k)
+                m_streamable = !runDownAt(k, r);
+        }
+        if (!runs.empty())
+            m_along.emplace(r, std::move(runs));
+    }
+}
+
+const std::pair<int, int> *GridColumnsStream::runDownAt(int k, int gridRow) const
+{
+    const std::vector<std::pair<int, int>> &runs = m_down[std::size_t(k)];
+    const auto it = std::lower_bound(runs.begin(), runs.end(), gridRow,
+                                     [](const std::pair<int, int> &run, int row) { return run.second < row; });
+    return it != runs.end() && it->first <= gridRow ? &*it : nullptr;
+}
+
+void GridColumnsStream::write(XlsxStream &out, const std::function<void(int percent)> &progress) const
+{
+    auto report = [&progress](int percent) {
+        if (progress)
+            progress(percent);
+    };
+    const int n = int(m_columns.size());
+    const int rows = m_grid.Rows();
+    // The block of grid rows 0 to Rows - 2, and the merged areas, as writeGridColumns formats them.
+    const bool hasBlock = n > 0 && rows >= 2;
+    struct Look {
+        bool inBlock;
+        bool merged;
+        QString numberFormat;
+        XlsxStream::FormatId id;
+    };
+    std::vector<Look> looks;
+    auto formatOf = [&](bool inBlock, bool merged, const QString &numberFormat) {
+        for (const Look &look : looks) {
+            if (look.inBlock == inBlock && (inBlock || look.merged == merged) && look.numberFormat == numberFormat)
+                return look.id;
+        }
+        CellFormat f;
+        if (inBlock) {
+            f.fontSize = 10;
+            f.wrap = true;
+            f.left = f.top = f.right = f.bottom = BorderStyle::Thin;
+        }
+        if (inBlock || merged) {
+            f.hAlign = HAlign::Center;
+            f.vAlign = VAlign::Center;
+        }
+        f.numberFormat = numberFormat;
+        looks.push_back({inBlock, merged, numberFormat, out.format(f)});
+        return looks.back().id;
+    };
+    auto numberFormatOf = [](const QString &text) {
+        const std::optional<ShownNumber> shown = shownNumber(text);
+        return shown ? shown->numberFormat : QString();
+    };
+    std::vector<double> widest(std::size_t(n), -1); // -1: no text to fit
+    ColumnProgress steps(rows, n, report);
+    for (int r = 0; r < rows; ++r) {
+        const int sheetRow = r + 1;
+        const bool inBlock = hasBlock && r <= rows - 2;
+        const auto along = m_along.find(r);
+        const std::vector<std::pair<int, int>> *alongRuns = along != m_along.end() ? &along->second : nullptr;
+        // Writes a cell of this row as writeGridColumns leaves it.
+        auto writeCell = [&](int k) {
+            const QString text = m_grid.TextMatrix(r, m_columns[k]);
+            const std::pair<int, int> *run = runDownAt(k, r);
+            bool merged = run != nullptr;
+            bool topLeft = run && run->first == r;
+            if (!merged && alongRuns) {
+                for (const auto &[first, last] : *alongRuns) {
+                    if (k >= first && k <= last) {
+                        merged = true;
+                        topLeft = k == first;
+                    }
+                }
+            }
+            const std::optional<ShownNumber> shown = shownNumber(text);
+            const XlsxStream::FormatId format = formatOf(inBlock, merged, shown ? shown->numberFormat : QString());
+            if (merged && !topLeft)
+                out.writeMergedBlank(sheetRow, k, format);
+            else if (shown)
+                out.writeNumber(sheetRow, k, shown->value, format);
+            else if (!text.isEmpty())
+                out.writeText(sheetRow, k, text, format);
+            else
+                out.writeBlank(sheetRow, k, format);
+            // Widths fit the block's texts outside merged areas, at the default size.
+            if (inBlock && !merged && !text.isEmpty()) {
+                // A number needs no format only where General shows it as the text stands.
+                const bool asTyped = !shown || shown->numberFormat.isEmpty();
+                const double width =
+                    Sheet::textWidth(asTyped ? text : formatNumber(shown->value, shown->numberFormat), 0);
+                widest[std::size_t(k)] = std::max(widest[std::size_t(k)], width);
+            }
+        };
+        for (int k = 0; k < n; ++k)
+            writeCell(k);
+        // The areas that end in this row, each declared and its cells of this row written again.
+        for (int k = 0; k < n; ++k) {
+            const std::pair<int, int> *run = runDownAt(k, r);
+            if (run && run->second == r) {
+                const QString text = m_grid.TextMatrix(run->first, m_columns[k]);
+                out.merge({run->first + 1, k, sheetRow, k},
+                          formatOf(hasBlock && run->first <= rows - 2, true, numberFormatOf(text)));
+                writeCell(k);
+            }
+        }
+        if (alongRuns) {
+            for (const auto &[first, last] : *alongRuns) {
+                out.merge({sheetRow, first, sheetRow, last},
+                          formatOf(inBlock, true, numberFormatOf(m_grid.TextMatrix(r, m_columns[first]))));
+                for (int k = first; k <= last; ++k)
+                    writeCell(k);
+            }
+        }
+        steps.rowDone(r);
+    }
+    steps.finish();
+    report(80);
+    report(90);
+    for (int k = 0; k < n; ++k) {
+        if (widest[std::size_t(k)] >= 0)
+            out.setColumnWidth(k, Sheet::fittedWidth(widest[std::size_t(k)]));
+    }
 }

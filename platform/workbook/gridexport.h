@@ -5,9 +5,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
+#include <utility>
+#include <vector>
 
 class GridSnapshot;
 class Sheet;
+class XlsxStream;
 
 // The most grid columns that the print and the workbook export take: sheet columns A to Y.
 constexpr int kMaxExportColumns = 25;
@@ -49,3 +53,25 @@ struct GridSheetOptions {
 // to 90.
 void writeGridColumns(Sheet &sheet, const GridSnapshot &grid, const QList<int> &columns,
                       const GridSheetOptions &options = {}, const std::function<void(int percent)> &progress = {});
+
+// writeGridColumns' sheet written straight to a file, row after row, without the sheet in memory. It
+// serves grids whose merged runs lie apart: where a run down a column crosses a run along a row, the
+// sheet joins them into one larger area, which only writeGridColumns lays out. The grid must outlive it.
+class GridColumnsStream {
+public:
+    GridColumnsStream(const GridSnapshot &grid, const QList<int> &columns);
+    bool streamable() const { return m_streamable; }
+    // Sheet rows 1 down as writeGridColumns lays them out, with either option; row 0 is the caller's, to
+    // write before. Reports progress from 30 to 90.
+    void write(XlsxStream &out, const std::function<void(int percent)> &progress = {}) const;
+
+private:
+    // The run down chosen column k over the grid row, if any.
+    const std::pair<int, int> *runDownAt(int k, int gridRow) const;
+
+    const GridSnapshot &m_grid;
+    QList<int> m_columns;
+    std::vector<std::vector<std::pair<int, int>>> m_down;    // grid rows, by chosen column
+    std::map<int, std::vector<std::pair<int, int>>> m_along; // chosen columns, by grid row
+    bool m_streamable = true;
+};

@@ -904,9 +904,14 @@ void Sheet::autoFitColumns(const CellRange &range)
             w = std::max(w, width);
         }
     }
-    // A little room beside the text, as the spreadsheet leaves it.
     for (const auto &[col, width] : widest)
-        setColumnWidth(col, std::ceil((width + 0.75) * 100) / 100);
+        setColumnWidth(col, fittedWidth(width));
+}
+
+double Sheet::fittedWidth(double widest)
+{
+    // A little room beside the text, as the spreadsheet leaves it.
+    return std::ceil((widest + 0.75) * 100) / 100;
 }
 
 int Sheet::lastRow() const

@@ -370,6 +370,8 @@ public:
     void autoFitColumns(const CellRange &range);
     // Width in characters that a text needs at a font size (wide characters count twice).
     static double textWidth(const QString &text, double fontSize);
+    // The width AutoFit gives a column whose widest text needs `widest` characters.
+    static double fittedWidth(double widest);
 
     // Last row and column that hold a value, a format or a merge; -1 when the sheet is empty.
     int lastRow() const;

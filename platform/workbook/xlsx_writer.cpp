@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/workbook/workbook.h"
@@ -35,65 +37,9 @@ uint8_t borderStyle(BorderStyle style)
     return LXW_BORDER_NONE;
 }
 
-class Writer {
-public:
-    Writer(lxw_workbook *wb, bool constantMemory) : m_wb(wb), m_constantMemory(constantMemory) {}
-
-    bool writeSheet(const Sheet &sheet);
-    QString error() const { return m_error; }
-
-private:
-    lxw_format *format(const CellFormat &f);
-    // The format of the sheet's format index, made once per distinct format.
-    lxw_format *formatOf(const Sheet &sheet, quint32 index);
-    lxw_format *plainFormat();
-    bool check(lxw_error err, const QString &where);
-    bool cellFailed(lxw_error err, int row, int col);
-    bool writeCell(lxw_worksheet *ws, const Sheet &sheet, int row, const Sheet::StoredCell &cell);
-    bool writeCells(lxw_worksheet *ws, const Sheet &sheet);
-    bool writeRow(lxw_worksheet *ws, const Sheet &sheet, int row, const Sheet::Row *cells,
-                  const std::vector<CellRange> &merges);
-    bool writeMergedRows(lxw_worksheet *ws, const Sheet &sheet, const CellRange &area, int fromRow, int toRow);
-    bool writeChart(lxw_worksheet *ws, const Sheet &sheet, const Chart &chart);
-    bool writeColumns(lxw_worksheet *ws, const Sheet &sheet);
-    void writePageSetup(lxw_worksheet *ws, const PageSetup &setup);
-
-    lxw_workbook *m_wb;
-    // Rows go to the file as they are finished: every row is written once, in order, and a row
-    // already passed cannot be written again.
-    bool m_constantMemory;
-    // Locked and unlocked formats apart: a sheet protected for its drawings alone has all cells editable.
-    QHash<CellFormat, lxw_format *> m_formats[2];
-    std::vector<lxw_format *> m_sheetFormats;
-    std::vector<bool> m_sheetFormatMade;
-    bool m_unlocked = false;
-    lxw_format *m_plain = nullptr;
-    QString m_error;
-};
-
-bool Writer::check(lxw_error err, const QString &where)
+lxw_format *newFormat(lxw_workbook *wb, const CellFormat &f, bool unlocked)
 {
-    if (err == LXW_NO_ERROR)
-        return true;
-    if (m_error.isEmpty())
-        m_error = where + QStringLiteral("：") + QString::fromUtf8(lxw_strerror(err));
-    return false;
-}
-
-// The message names the cell only when writing it failed.
-bool Writer::cellFailed(lxw_error err, int row, int col)
-{
-    return !check(err, QStringLiteral("单元格 %1").arg(cellName(row, col)));
-}
-
-lxw_format *Writer::format(const CellFormat &f)
-{
-    if (f.isDefault() && !m_unlocked)
-        return nullptr;
-    QHash<CellFormat, lxw_format *> &made = m_formats[m_unlocked ? 1 : 0];
-    if (const auto it = made.constFind(f); it != made.constEnd())
-        return it.value();
-    lxw_format *fmt = workbook_add_format(m_wb);
+    lxw_format *fmt = workbook_add_format(wb);
     if (!f.fontName.isEmpty())
         format_set_font_name(fmt, f.fontName.toUtf8().constData());
     if (f.fontSize > 0)
@@ -135,8 +81,95 @@ lxw_format *Writer::format(const CellFormat &f)
     format_set_bottom(fmt, borderStyle(f.bottom));
     if (!f.numberFormat.isEmpty())
         format_set_num_format(fmt, f.numberFormat.toUtf8().constData());
-    if (m_unlocked)
+    if (unlocked)
         format_set_unlocked(fmt);
+    return fmt;
+}
+
+void writePageSetup(lxw_worksheet *ws, const PageSetup &setup)
+{
+    switch (setup.paper) {
+    case Paper::Default:
+        break;
+    case Paper::A4:
+        worksheet_set_paper(ws, 9);
+        break;
+    case Paper::A3:
+        worksheet_set_paper(ws, 8);
+        break;
+    }
+    if (setup.orientation == Orientation::Landscape)
+        worksheet_set_landscape(ws);
+    else
+        worksheet_set_portrait(ws);
+    // Margins never go negative: a table wider than the paper is printed from the paper's edge.
+    const PageMargins &m = setup.margins;
+    worksheet_set_margins(ws, std::max(0.0, m.left), std::max(0.0, m.right), std::max(0.0, m.top),
+                          std::max(0.0, m.bottom));
+    if (setup.centerHorizontally)
+        worksheet_center_horizontally(ws);
+    if (setup.centerVertically)
+        worksheet_center_vertically(ws);
+}
+
+class Writer {
+public:
+    Writer(lxw_workbook *wb, bool constantMemory) : m_wb(wb), m_constantMemory(constantMemory) {}
+
+    bool writeSheet(const Sheet &sheet);
+    QString error() const { return m_error; }
+
+private:
+    lxw_format *format(const CellFormat &f);
+    // The format of the sheet's format index, made once per distinct format.
+    lxw_format *formatOf(const Sheet &sheet, quint32 index);
+    lxw_format *plainFormat();
+    bool check(lxw_error err, const QString &where);
+    bool cellFailed(lxw_error err, int row, int col);
+    bool writeCell(lxw_worksheet *ws, const Sheet &sheet, int row, const Sheet::StoredCell &cell);
+    bool writeCells(lxw_worksheet *ws, const Sheet &sheet);
+    bool writeRow(lxw_worksheet *ws, const Sheet &sheet, int row, const Sheet::Row *cells,
+                  const std::vector<CellRange> &merges);
+    bool writeMergedRows(lxw_worksheet *ws, const Sheet &sheet, const CellRange &area, int fromRow, int toRow);
+    bool writeChart(lxw_worksheet *ws, const Sheet &sheet, const Chart &chart);
+    bool writeColumns(lxw_worksheet *ws, const Sheet &sheet);
+
+    lxw_workbook *m_wb;
+    // Rows go to the file as they are finished: every row is written once, in order, and a row
+    // already passed cannot be written again.
+    bool m_constantMemory;
+    // Locked and unlocked formats apart: a sheet protected for its drawings alone has all cells editable.
+    QHash<CellFormat, lxw_format *> m_formats[2];
+    std::vector<lxw_format *> m_sheetFormats;
+    std::vector<bool> m_sheetFormatMade;
+    bool m_unlocked = false;
+    lxw_format *m_plain = nullptr;
+    QString m_error;
+};
+
+bool Writer::check(lxw_error err, const QString &where)
+{
+    if (err == LXW_NO_ERROR)
+        return true;
+    if (m_error.isEmpty())
+        m_error = where + QStringLiteral("：") + QString::fromUtf8(lxw_strerror(err));
+    return false;
+}
+
+// The message names the cell only when writing it failed.
+bool Writer::cellFailed(lxw_error err, int row, int col)
+{
+    return !check(err, QStringLiteral("单元格 %1").arg(cellName(row, col)));
+}
+
+lxw_format *Writer::format(const CellFormat &f)
+{
+    if (f.isDefault() && !m_unlocked)
+        return nullptr;
+    QHash<CellFormat, lxw_format *> &made = m_formats[m_unlocked ? 1 : 0];
+    if (const auto it = made.constFind(f); it != made.constEnd())
+        return it.value();
+    lxw_format *fmt = newFormat(m_wb, f, m_unlocked);
     made.insert(f, fmt);
     return fmt;
 }
@@ -291,32 +324,6 @@ bool Writer::writeCells(lxw_worksheet *ws, const Sheet &sheet)
         std::erase_if(active, [row](const CellRange &m) { return m.lastRow <= row; });
     }
     return true;
-}
-
-void Writer::writePageSetup(lxw_worksheet *ws, const PageSetup &setup)
-{
-    switch (setup.paper) {
-    case Paper::Default:
-        break;
-    case Paper::A4:
-        worksheet_set_paper(ws, 9);
-        break;
-    case Paper::A3:
-        worksheet_set_paper(ws, 8);
-        break;
-    }
-    if (setup.orientation == Orientation::Landscape)
-        worksheet_set_landscape(ws);
-    else
-        worksheet_set_portrait(ws);
-    // Margins never go negative: a table wider than the paper is printed from the paper's edge.
-    const PageMargins &m = setup.margins;
-    worksheet_set_margins(ws, std::max(0.0, m.left), std::max(0.0, m.right), std::max(0.0, m.top),
-                          std::max(0.0, m.bottom));
-    if (setup.centerHorizontally)
-        worksheet_center_horizontally(ws);
-    if (setup.centerVertically)
-        worksheet_center_vertically(ws);
 }
 
 bool Writer::writeSheet(const Sheet &sheet)
@@ -562,20 +569,46 @@ bool Writer::writeChart(lxw_worksheet *ws, const Sheet &sheet, const Chart &char
                  QStringLiteral("图表"));
 }
 
+// The file is written beside its target under a passing name and renamed when complete.
+QString tempPathBeside(const QString &path)
+{
+    const QFileInfo target(path);
+    return target.absolutePath() + QStringLiteral("/.") + target.fileName() + u'.' +
+           QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+}
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// Closes the workbook written to `temp` and renames it to `path`. `failure` says why the writing already
+// failed, if it did; then, as when closing or renaming fails, the temporary file goes.
+bool closeInto(lxw_workbook *wb, const QString &temp, const QString &path, const QString &failure, QString *error)
+{
+    const lxw_error closed = workbook_close(wb);
+    if (!failure.isEmpty() || closed != LXW_NO_ERROR) {
+        QFile::remove(temp);
+        const QString reason = !failure.isEmpty() ? failure : QString::fromUtf8(lxw_strerror(closed));
+        return fail(error, QStringLiteral("无法保存文件“%1”：%2").arg(path, reason));
+    }
+    if (std::rename(QFile::encodeName(temp).constData(),
+                    QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData()) != 0) {
+        QFile::remove(temp);
+        return fail(error, QStringLiteral("无法保存文件“%1”").arg(path));
+    }
+    return true;
+}
+
 } // namespace
 
 bool XlsxWriter::save(const Workbook &workbook, const QString &path, QString *error)
 {
-    auto fail = [error](const QString &text) {
-        if (error)
-            *error = text;
-        return false;
-    };
     if (workbook.sheetCount() == 0)
-        return fail(QStringLiteral("工作簿中没有工作表"));
-    const QFileInfo target(path);
-    const QString temp = target.absolutePath() + QStringLiteral("/.") + target.fileName() + u'.' +
-                         QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+        return fail(error, QStringLiteral("工作簿中没有工作表"));
+    const QString temp = tempPathBeside(path);
     // Rows go straight to the file, unless a chart is to show their values: libxlsxwriter fills a
     // chart's cached values from the rows it still holds.
     bool charts = false;
@@ -585,21 +618,141 @@ bool XlsxWriter::save(const Workbook &workbook, const QString &path, QString *er
     options.constant_memory = !charts;
     lxw_workbook *wb = workbook_new_opt(QFile::encodeName(temp).constData(), &options);
     if (!wb)
-        return fail(QStringLiteral("无法建立文件“%1”").arg(path));
+        return fail(error, QStringLiteral("无法建立文件“%1”").arg(path));
     Writer writer(wb, options.constant_memory);
     bool ok = true;
     for (int i = 0; i < workbook.sheetCount() && ok; ++i)
         ok = writer.writeSheet(workbook.sheet(i));
-    const lxw_error closed = workbook_close(wb);
-    if (!ok || closed != LXW_NO_ERROR) {
-        QFile::remove(temp);
-        const QString reason = !ok ? writer.error() : QString::fromUtf8(lxw_strerror(closed));
-        return fail(QStringLiteral("无法保存文件“%1”：%2").arg(path, reason));
+    // A sheet that failed always says why.
+    return closeInto(wb, temp, path, ok ? QString() : writer.error(), error);
+}
+
+struct XlsxStream::Private {
+    lxw_workbook *wb = nullptr;
+    lxw_worksheet *ws = nullptr;
+    QString path;
+    QString temp;
+    QString error;
+    std::vector<lxw_format *> formats{nullptr}; // by FormatId; 0, the default, has none
+    QHash<CellFormat, FormatId> ids{{CellFormat(), 0}};
+    lxw_format *plain = nullptr;
+    std::map<int, double> widths;
+
+    bool check(lxw_error err, const QString &where)
+    {
+        if (err != LXW_NO_ERROR && error.isEmpty())
+            error = where + QStringLiteral("：") + QString::fromUtf8(lxw_strerror(err));
+        return err == LXW_NO_ERROR;
     }
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) !=
-        0) {
-        QFile::remove(temp);
-        return fail(QStringLiteral("无法保存文件“%1”").arg(path));
+    // As the sheet keeps them, cells beyond its size are left out.
+    bool writable(int row, int col) const
+    {
+        return ws && error.isEmpty() && row >= 0 && row < kSheetRows && col >= 0 && col < kSheetCols;
     }
-    return true;
+    void cell(int row, int col, lxw_error err)
+    {
+        if (err != LXW_NO_ERROR)
+            check(err, QStringLiteral("单元格 %1").arg(cellName(row, col)));
+    }
+};
+
+XlsxStream::XlsxStream(const QString &path, const QString &sheetName) : d(std::make_unique<Private>())
+{
+    d->path = path;
+    d->temp = tempPathBeside(path);
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    d->wb = workbook_new_opt(QFile::encodeName(d->temp).constData(), &options);
+    if (!d->wb) {
+        d->error = QStringLiteral("无法建立文件“%1”").arg(path);
+        return;
+    }
+    d->ws = workbook_add_worksheet(d->wb, sheetName.toUtf8().constData());
+    if (!d->ws)
+        d->error = QStringLiteral("工作表名称无效：%1").arg(sheetName);
+}
+
+XlsxStream::~XlsxStream()
+{
+    if (d->wb) {
+        workbook_close(d->wb);
+        QFile::remove(d->temp);
+    }
+}
+
+XlsxStream::FormatId XlsxStream::format(const CellFormat &format)
+{
+    if (const auto it = d->ids.constFind(format); it != d->ids.constEnd())
+        return it.value();
+    const FormatId id = FormatId(d->formats.size());
+    d->formats.push_back(d->wb ? newFormat(d->wb, format, false) : nullptr);
+    d->ids.insert(format, id);
+    return id;
+}
+
+void XlsxStream::writeText(int row, int col, const QString &text, FormatId format)
+{
+    if (d->writable(row, col))
+        d->cell(row, col,
+                worksheet_write_string(d->ws, lxw_row_t(row), lxw_col_t(col), text.toUtf8().constData(),
+                                       d->formats[std::size_t(format)]));
+}
+
+void XlsxStream::writeNumber(int row, int col, double value, FormatId format)
+{
+    if (!d->writable(row, col))
+        return;
+    if (!std::isfinite(value)) {
+        d->error = QStringLiteral("单元格 %1：数值无效").arg(cellName(row, col));
+        return;
+    }
+    d->cell(row, col,
+            worksheet_write_number(d->ws, lxw_row_t(row), lxw_col_t(col), value, d->formats[std::size_t(format)]));
+}
+
+void XlsxStream::writeBlank(int row, int col, FormatId format)
+{
+    if (d->writable(row, col) && format != 0)
+        d->cell(row, col,
+                worksheet_write_blank(d->ws, lxw_row_t(row), lxw_col_t(col), d->formats[std::size_t(format)]));
+}
+
+void XlsxStream::writeMergedBlank(int row, int col, FormatId format)
+{
+    if (!d->writable(row, col))
+        return;
+    if (format == 0 && !d->plain)
+        d->plain = workbook_add_format(d->wb);
+    lxw_format *f = format == 0 ? d->plain : d->formats[std::size_t(format)];
+    d->check(worksheet_write_blank(d->ws, lxw_row_t(row), lxw_col_t(col), f), QStringLiteral("合并区域"));
+}
+
+void XlsxStream::merge(const CellRange &area, FormatId topLeft)
+{
+    if (d->writable(area.lastRow, area.lastCol))
+        d->check(worksheet_merge_range(d->ws, lxw_row_t(area.firstRow), lxw_col_t(area.firstCol),
+                                       lxw_row_t(area.lastRow), lxw_col_t(area.lastCol), "",
+                                       d->formats[std::size_t(topLeft)]),
+                 QStringLiteral("合并区域 %1").arg(area.toA1()));
+}
+
+void XlsxStream::setColumnWidth(int col, double width)
+{
+    d->widths[col] = std::clamp(width, 0.0, Sheet::kMaxColumnWidth);
+}
+
+bool XlsxStream::finish(QString *error)
+{
+    if (!d->wb)
+        return fail(error, d->error);
+    if (d->ws) {
+        for (const auto &[col, width] : d->widths) {
+            if (!d->check(worksheet_set_column(d->ws, lxw_col_t(col), lxw_col_t(col), width, nullptr),
+                          QStringLiteral("列宽 %1").arg(columnLetters(col))))
+                break;
+        }
+        writePageSetup(d->ws, PageSetup());
+    }
+    lxw_workbook *wb = std::exchange(d->wb, nullptr);
+    return closeInto(wb, d->temp, d->path, d->error, error);
 }

@@ -105,6 +105,7 @@ private slots:
     void textsAreNeverFormulas();
     void drawingProtectionLeavesCellsEditable();
     void failedSaveLeavesNoFile();
+    void streamReplacesTheFileOnlyWhenFinished();
     void formatsChangeCellsOfTheRangeOnly();
     void longSheetWithMergesReadsBack();
     void chartXmlHasTypeAndRanges_data();
@@ -568,6 +569,47 @@ void TstWorkbook::failedSaveLeavesNoFile()
     QVERIFY(!error.isEmpty());
     QVERIFY(!XlsxWriter::save(Workbook(), dir.filePath(QStringLiteral("c.xlsx")), &error));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("c.xlsx"))));
+}
+
+void TstWorkbook::streamReplacesTheFileOnlyWhenFinished()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.xlsx"));
+    Workbook book;
+    book.addSheet().setText(0, 0, QStringLiteral("old"));
+    QVERIFY(XlsxWriter::save(book, path));
+    auto fileBytes = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = fileBytes();
+    const QStringList onlyTheFile{QStringLiteral("a.xlsx")};
+
+    {
+        XlsxStream dropped(path);
+        dropped.writeText(0, 0, QStringLiteral("new"), 0);
+    }
+    QCOMPARE(fileBytes(), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), onlyTheFile);
+
+    XlsxStream failing(path);
+    failing.writeText(0, 0, QString(40000, u'x'), 0); // longer than a cell may hold
+    QString error;
+    QVERIFY(!failing.finish(&error));
+    QVERIFY2(error.contains(QStringLiteral("A1")), qPrintable(error));
+    QCOMPARE(fileBytes(), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), onlyTheFile);
+
+    XlsxStream finished(path);
+    CellFormat bold;
+    bold.bold = true;
+    finished.writeText(0, 0, QStringLiteral("new"), finished.format(bold));
+    QVERIFY2(finished.finish(&error), qPrintable(error));
+    const std::optional<Sheet> read = XlsxReader::readFirstSheet(path, &error);
+    QVERIFY2(read, qPrintable(error));
+    QCOMPARE(read->valueText(0, 0), QStringLiteral("new"));
+    QVERIFY(read->format(0, 0).bold);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), onlyTheFile);
 }
 
 void TstWorkbook::formatsChangeCellsOfTheRangeOnly()
