@@ -34,9 +34,10 @@ public:
     // Field i of the current row as the driver gives it; NULL as a null QVariant.
     QVariant value(int i) const;
     // Field i of the current row as a list shows it: a double as plainNumber writes it, NULL as a null
-    // text. A value equal to the one above it (same type, same value) gives the very text above, so a
-    // long list holds each such text once; such a value is compared as the engine stores it or the
-    // server sent it, without being read out.
+    // text. A value equal to the one above it (same type, same value) gives the very text above, and
+    // on the engine's readers so does one met before further up, so a long list holds each such text
+    // once; such a value is compared as the engine stores it or the server sent it, without being
+    // read out.
     const QString &text(int i);
     Source source() const;
 
