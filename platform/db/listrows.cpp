@@ -334,10 +334,15 @@ private:
     int m_batchRows = 0; // rows it brought
 };
 
-std::unique_ptr<ListRows::Reader> postgresReader(Db &db, const QString &select, const QVariantList &values, bool trim)
+std::unique_ptr<ListRows::Reader> postgresReader(Db &db, const QString &select, const QVariantList &values, bool trim,
+                                                 ListRows::Wait wait)
 {
     // The rows come through a cursor in batches, inside one picture of the database.
     auto read = std::make_unique<ReadTransaction>(db);
+    // A cursor is planned for its first tenth of rows: a report that waits for all of them would
+    // walk an index in order where reading the tables whole is faster.
+    if (wait == ListRows::Wait::AllRows)
+        db.exec(QStringLiteral("SET LOCAL cursor_tuple_fraction = 1"));
     if (!declareCursor(db, kListCursor, select, values)) {
         auto rows = std::make_unique<DriverReader>(db, std::move(read), trim);
         rows->run(select, values);
@@ -352,11 +357,11 @@ std::unique_ptr<ListRows::Reader> postgresReader(Db &db, const QString &select, 
 
 } // namespace
 
-ListRows::ListRows(Db &db, const QString &select, const QVariantList &values, Texts texts)
+ListRows::ListRows(Db &db, const QString &select, const QVariantList &values, Texts texts, Wait wait)
 {
     const bool trim = texts == Texts::Trimmed;
     if (db.backend() == Backend::PostgreSQL) {
-        m_reader = postgresReader(db, select, values, trim);
+        m_reader = postgresReader(db, select, values, trim, wait);
     } else if (sqliteConnection(db.database()) && SqliteRows::canBind(values)) {
         m_reader = std::make_unique<SqliteReader>(db, select, values, trim);
     } else {

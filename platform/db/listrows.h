@@ -20,9 +20,13 @@ public:
     enum class Texts { AsStored, Trimmed };
     // Where the rows come from, for tests and benchmarks.
     enum class Source { Sqlite, Cursor, Driver };
+    // What the caller waits for: a list that shows its first screenful while it fills, or one that
+    // needs every row before it shows anything (a report), for which PostgreSQL plans its cursor.
+    enum class Wait { FirstRows, AllRows };
 
     // Runs the SELECT with its values bound in order. Throws DbError.
-    ListRows(Db &db, const QString &select, const QVariantList &values, Texts texts = Texts::AsStored);
+    ListRows(Db &db, const QString &select, const QVariantList &values, Texts texts = Texts::AsStored,
+             Wait wait = Wait::FirstRows);
     ~ListRows();
     ListRows(const ListRows &) = delete;
     ListRows &operator=(const ListRows &) = delete;

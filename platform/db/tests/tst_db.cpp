@@ -63,6 +63,8 @@ private slots:
     void listTextsAreTheDriversOnEveryPath();
     void listTextsOfValuesMetAgain_data();
     void listTextsOfValuesMetAgain();
+    void listPlannedForTheRowsItWaitsFor_data();
+    void listPlannedForTheRowsItWaitsFor();
     void foreignSqliteDriverGetsNoHandle();
 
 private:
@@ -1040,6 +1042,35 @@ void TstDb::listTextsOfValuesMetAgain()
     QCOMPARE(driver.source, db::ListRows::Source::Driver);
     QCOMPARE(driver.texts, texts);
     QCOMPARE(engine.texts[4].constData(), engine.texts[0].constData());
+}
+
+Q_DECLARE_METATYPE(db::ListRows::Wait)
+
+void TstDb::listPlannedForTheRowsItWaitsFor_data()
+{
+    QTest::addColumn<db::ListRows::Wait>("wait");
+    QTest::addColumn<QString>("fraction");
+    QTest::newRow("first rows") << db::ListRows::Wait::FirstRows << QStringLiteral("0.1");
+    QTest::newRow("all rows") << db::ListRows::Wait::AllRows << QStringLiteral("1");
+}
+
+// PostgreSQL plans a cursor for the share of its rows the list waits for, and the next list on the
+// connection for its own.
+void TstDb::listPlannedForTheRowsItWaitsFor()
+{
+    QFETCH(db::ListRows::Wait, wait);
+    QFETCH(QString, fraction);
+    if (m_set->backend() != Backend::PostgreSQL)
+        QSKIP("PostgreSQL's cursors");
+    const QString select = QStringLiteral("SELECT current_setting('cursor_tuple_fraction') WHERE 1 > ?");
+    Db db(m_set->connString());
+    for (const auto &[asked, planned] :
+         {std::pair{wait, fraction}, std::pair{db::ListRows::Wait::FirstRows, QStringLiteral("0.1")}}) {
+        db::ListRows rows(db, select, {0}, db::ListRows::Texts::AsStored, asked);
+        QCOMPARE(rows.source(), db::ListRows::Source::Cursor);
+        QVERIFY(rows.next());
+        QCOMPARE(rows.text(0), planned);
+    }
 }
 
 // Where the check finds another SQLite under Qt's driver, no handle of the driver's reaches this
