@@ -3,8 +3,10 @@
 // payments and receipts. Each list is timed from "查询" answered (ShowList) until its rows are in,
 // merged and painted with the events after it run: its first screenful and the whole. The floor is
 // the same statement read by the engine itself (the SQLite library, libpq), each field made into its
-// text. Resident memory is read before the form opens and after it closes. Unit and floor take turns
-// over the rounds, after one untimed round; the medians are printed.
+// text. Resident memory is read before the form opens and after it closes. Each list is also narrowed
+// as the clerk narrows it in the query dialog: to one party, its code typed in lower case (the
+// purchase invoice list, which has no party code field, by the vendor picked by name), and to one
+// product. Unit and floor take turns over the rounds, after one untimed round; the medians are printed.
 //
 //   bench_document_lists [--rounds N]
 //   TRADIVO_BENCH_PG=<ConnString> adds the PostgreSQL runs.
@@ -13,6 +15,7 @@
 #include "client/purchase/frminvorder.h"
 #include "client/purchaseinvoice/frmpurinvoice.h"
 #include "client/query/search_store.h"
+#include "client/query/searchbuilder.h"
 #include "client/query/searchexchange.h"
 #include "client/query/toolbarmember.h"
 #include "client/sales/frmoutinv.h"
@@ -145,6 +148,8 @@ struct ListCase {
     QString member;
     int rows;
     std::function<query::ToolbarForm *()> open;
+    QString partyField; // the caption of the field that narrows the list to one party
+    QString partyTyped; // what the clerk types or picks in the party's box
 };
 
 template <class Form> std::function<query::ToolbarForm *()> opener()
@@ -152,17 +157,49 @@ template <class Form> std::function<query::ToolbarForm *()> opener()
     return [] { return new Form(); };
 }
 
+const QString kVendorCode = QStringLiteral("供应商编码");
+const QString kCustomerCode = QStringLiteral("客户编码");
+const QString kVendor = QStringLiteral("v7");
+const QString kCustomer = QStringLiteral("c7");
+
 QList<ListCase> listCases()
 {
     return {
-        {"stock-in", QStringLiteral("FrminvOrder"), kLines, opener<purchase::FrminvOrder>()},
-        {"stock-out", QStringLiteral("FrmOutInv"), kLines, opener<sales::FrmOutInv>()},
-        {"sales order", QStringLiteral("FrmSaleOrder"), kLines, opener<sales::FrmSaleOrder>()},
-        {"purchase invoice", QStringLiteral("FrmPurInvoice"), kLines, opener<purchaseinvoice::FrmPurInvoice>()},
-        {"sales invoice", QStringLiteral("frm_销售发票"), kLines, opener<salesinvoice::FrmSalesInvoice>()},
-        {"payments", QStringLiteral("FrmFuKuan"), kVouchers, opener<settlement::FrmFuKuan>()},
-        {"receipts", QStringLiteral("Frmhuikuan"), kVouchers, opener<settlement::Frmhuikuan>()},
+        {"stock-in", QStringLiteral("FrminvOrder"), kLines, opener<purchase::FrminvOrder>(), kVendorCode, kVendor},
+        {"stock-out", QStringLiteral("FrmOutInv"), kLines, opener<sales::FrmOutInv>(), kCustomerCode, kCustomer},
+        {"sales order", QStringLiteral("FrmSaleOrder"), kLines, opener<sales::FrmSaleOrder>(), kCustomerCode,
+         kCustomer},
+        {"purchase invoice", QStringLiteral("FrmPurInvoice"), kLines, opener<purchaseinvoice::FrmPurInvoice>(),
+         QStringLiteral("供应商"), QStringLiteral("V7  |  供应商有限公司7")},
+        {"sales invoice", QStringLiteral("frm_销售发票"), kLines, opener<salesinvoice::FrmSalesInvoice>(),
+         kCustomerCode, kCustomer},
+        {"payments", QStringLiteral("FrmFuKuan"), kVouchers, opener<settlement::FrmFuKuan>(), kVendorCode, kVendor},
+        {"receipts", QStringLiteral("Frmhuikuan"), kVouchers, opener<settlement::Frmhuikuan>(), kCustomerCode,
+         kCustomer},
     };
+}
+
+// The condition the query dialog builds when the clerk chooses the field of this caption, "=" and
+// types or picks the text in the field's box.
+query::SearchCondition typedCondition(const query::ToolbarMember &member, const QString &caption, const QString &typed)
+{
+    QStringList names, captions;
+    QList<query::SearchValueType> types;
+    for (const query::SearchField &f : member.searchFields) {
+        names << f.name;
+        captions << f.caption;
+        types << f.type;
+    }
+    query::ClauseInput in;
+    in.field = int(captions.indexOf(caption));
+    in.fieldListText = caption;
+    in.relation = QStringLiteral("=");
+    in.vendorText = in.customerText = in.productText = in.value = typed;
+    query::SearchCondition condition;
+    if (in.field < 0 || query::addSearchClause(condition, query::SearchJoin::And, in, names, captions, types) !=
+                            query::ClauseOutcome::Added)
+        throw DbError(QStringLiteral("the list has no field ") + caption);
+    return condition;
 }
 
 // The process's resident memory in bytes.
@@ -208,7 +245,7 @@ struct UnitRun {
 
 // Opens the form, lists the period, waits until the list is painted with every event after it run,
 // then closes the form as "退出" does and lets the events delete it.
-UnitRun listThroughTheForm(const ListCase &list)
+UnitRun listThroughTheForm(const ListCase &list, const query::SearchCondition &condition, qint64 rows)
 {
     UnitRun run;
     // What the floor's read freed is given back first: the memory before is the process's own.
@@ -219,7 +256,7 @@ UnitRun listThroughTheForm(const ListCase &list)
         form->show();
         QApplication::processEvents();
         // After the form's load, which empties the condition.
-        query::SearchWhere = query::SearchCondition::all();
+        query::SearchWhere = condition;
         query::SearchOrderBy = {};
         QElapsedTimer clock;
         Paints paints(form->MsgFind, clock);
@@ -233,7 +270,7 @@ UnitRun listThroughTheForm(const ListCase &list)
         QApplication::processEvents();
         run.whole = clock.nsecsElapsed() / 1e9;
         run.firstScreen = (paints.first < 0 ? clock.nsecsElapsed() : paints.first) / 1e9;
-        run.ok = paints.since && form->MsgFind->Rows() == list.rows + 2 && form->listShown();
+        run.ok = paints.since && form->MsgFind->Rows() == rows + 2 && form->listShown();
         form->MsgFind->viewport()->removeEventFilter(&paints);
         form->close();
         form->deleteLater();
@@ -348,20 +385,24 @@ double median(QList<double> v)
     return v.isEmpty() ? 0 : v.at(v.size() / 2);
 }
 
-bool runList(const BenchBackend &backend, RawReader &raw, const ListCase &list, int rounds)
+// The list under one condition: rows is how many it holds, -1 when the raw read is to count them.
+bool runList(const BenchBackend &backend, RawReader &raw, const ListCase &list, const QString &what,
+             const query::SearchCondition &condition, qint64 rows, int rounds)
 {
     const query::ToolbarMember &member = query::toolbarMember(list.member);
-    const query::BoundSql sql = query::listQuerySql(member.select, query::SearchCondition::all(), member.periodFilter,
-                                                    kYear, kPeriod, {}, member.listOrder);
+    const query::BoundSql sql =
+        query::listQuerySql(member.select, condition, member.periodFilter, kYear, kPeriod, {}, member.listOrder);
+    if (rows < 0)
+        rows = raw.read(sql);
     QList<double> firstScreen, whole, read, stays;
     qint64 before = 0;
     qint64 after = 0;
-    bool ok = true;
+    bool ok = rows > 0;
     // The first round warms the caches up and is not counted.
     for (int round = 0; round <= rounds; ++round)
         for (int turn = 0; turn < 2; ++turn) {
             if ((round + turn) % 2 == 0) {
-                const UnitRun run = listThroughTheForm(list);
+                const UnitRun run = listThroughTheForm(list, condition, rows);
                 ok = run.ok && ok;
                 if (round == 0)
                     continue;
@@ -373,7 +414,7 @@ bool runList(const BenchBackend &backend, RawReader &raw, const ListCase &list, 
             } else {
                 QElapsedTimer clock;
                 clock.start();
-                ok = raw.read(sql) == list.rows && ok;
+                ok = raw.read(sql) == rows && ok;
                 if (round > 0)
                     read.append(clock.nsecsElapsed() / 1e9);
             }
@@ -382,13 +423,33 @@ bool runList(const BenchBackend &backend, RawReader &raw, const ListCase &list, 
     const double floor = median(read);
     const double ratio = floor > 0 ? unit / floor : 0;
     const double first = median(firstScreen);
-    const bool met = first < 0.1 && unit < 1.0 && ratio <= 1.5 && median(stays) <= 10e6;
-    std::printf("%-10s %-16s %6d rows  first screenful %6.1f ms  whole %7.1f ms  raw read %7.1f ms  ratio %5.2f  "
-                "resident %6.1f -> %6.1f MB, stays %5.1f MB%s%s\n",
-                qPrintable(backend.name), list.label, list.rows, first * 1e3, unit * 1e3, floor * 1e3, ratio,
-                before / 1e6, after / 1e6, median(stays) / 1e6, met ? "" : "  (over a target)",
+    // A narrowed list is a screenful or a few: it is wanted whole at once.
+    const bool met = condition.clauses().isEmpty() ? first < 0.1 && unit < 1.0 && ratio <= 1.5 && median(stays) <= 10e6
+                                                   : unit <= 0.1;
+    std::printf("%-10s %-16s %-8s %6lld rows  first screenful %6.1f ms  whole %7.1f ms  raw read %7.1f ms  ratio "
+                "%5.2f  resident %6.1f -> %6.1f MB, stays %5.1f MB%s%s\n",
+                qPrintable(backend.name), list.label, qPrintable(what), rows, first * 1e3, unit * 1e3, floor * 1e3,
+                ratio, before / 1e6, after / 1e6, median(stays) / 1e6, met ? "" : "  (over a target)",
                 ok ? "" : "  (rows missing)");
     std::fflush(stdout);
+    return ok;
+}
+
+// The list whole, then narrowed to one party and to one product as the clerk types them.
+bool runConditions(const BenchBackend &backend, RawReader &raw, const ListCase &list, int rounds)
+{
+    const query::ToolbarMember &member = query::toolbarMember(list.member);
+    bool ok = runList(backend, raw, list, QStringLiteral("whole"), query::SearchCondition::all(), list.rows, rounds);
+    ok = runList(backend, raw, list, QStringLiteral("party"), typedCondition(member, list.partyField, list.partyTyped),
+                 -1, rounds) &&
+         ok;
+    // The vouchers have no products.
+    const QString product = QStringLiteral("产品编码");
+    if (std::any_of(member.searchFields.begin(), member.searchFields.end(),
+                    [&](const query::SearchField &f) { return f.caption == product; }))
+        ok = runList(backend, raw, list, QStringLiteral("product"),
+                     typedCondition(member, product, productCode(42).toLower()), -1, rounds) &&
+             ok;
     return ok;
 }
 
@@ -402,7 +463,7 @@ bool runBackend(const BenchBackend &backend, int rounds, const QStringList &only
     bool ok = true;
     for (const ListCase &list : listCases())
         if (only.isEmpty() || only.contains(QString::fromUtf8(list.label)))
-            ok = runList(backend, raw, list, rounds) && ok;
+            ok = runConditions(backend, raw, list, rounds) && ok;
     return ok;
 }
 
@@ -425,7 +486,7 @@ int main(int argc, char **argv)
     return exitCodeOf([&] {
         QTemporaryDir dir;
         std::printf("medians of %d rounds after one untimed; targets: first screenful < 100 ms, whole < 1 s and "
-                    "<= 1.5x the raw read, <= 10 MB staying after the form closes\n",
+                    "<= 1.5x the raw read, <= 10 MB staying after the form closes; narrowed lists whole <= 100 ms\n",
                     rounds);
         bool ok = true;
         for (const BenchBackend &backend : benchBackends(dir.path(), QStringLiteral("bench_document_lists")))

@@ -63,15 +63,16 @@ BoundSql listQuerySql(const QString &select, const SearchCondition &where, bool 
     return out;
 }
 
-ListQueryReader::ListQueryReader(const QString &connString, const BoundSql &sql, bool trimTexts)
-    : m_conn(connString),
-      m_rows(m_conn, sql.text, sql.values, trimTexts ? db::ListRows::Texts::Trimmed : db::ListRows::Texts::AsStored)
+ListQueryReader::ListQueryReader(const QString &connString, const BoundSql &sql, bool trimTexts,
+                                 db::ListRows::Wait wait)
+    : m_conn(connString), m_rows(m_conn, sql.text, sql.values,
+                                 trimTexts ? db::ListRows::Texts::Trimmed : db::ListRows::Texts::AsStored, wait)
 {
 }
 
 QList<QVariantList> runListQuery(const QString &connString, const BoundSql &sql)
 {
-    ListQueryReader list(connString, sql);
+    ListQueryReader list(connString, sql, false, db::ListRows::Wait::AllRows);
     const int n = list.fieldCount();
     QList<QVariantList> rows;
     while (list.next()) {

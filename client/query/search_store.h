@@ -25,8 +25,10 @@ BoundSql listQuerySql(const QString &select, const SearchCondition &where, bool 
 // never held twice. Runs the query when made; throws DbError.
 class ListQueryReader {
 public:
-    // trimTexts: text() gives texts without their surrounding spaces.
-    ListQueryReader(const QString &connString, const BoundSql &sql, bool trimTexts = false);
+    // trimTexts: text() gives texts without their surrounding spaces; wait: whether the caller shows
+    // rows as they come or needs them all first.
+    ListQueryReader(const QString &connString, const BoundSql &sql, bool trimTexts = false,
+                    db::ListRows::Wait wait = db::ListRows::Wait::FirstRows);
     ListQueryReader(const ListQueryReader &) = delete;
     ListQueryReader &operator=(const ListQueryReader &) = delete;
 

@@ -339,7 +339,10 @@ void ToolbarForm::runList(const SearchCondition &where, const SearchOrder &order
 
 void ToolbarForm::fillList(const BoundSql &sql)
 {
-    ListQueryReader list(PubVar.ConnString, sql, m_member.trimValues);
+    // A report shows nothing before its last row.
+    ListQueryReader list(PubVar.ConnString, sql, m_member.trimValues,
+                         m_member.kind == MemberKind::Report ? db::ListRows::Wait::AllRows
+                                                             : db::ListRows::Wait::FirstRows);
     if (!list.next())
         return;
     // Field i goes into column i: a SELECT with more fields than the headings is a fault of the form.

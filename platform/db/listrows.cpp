@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -55,6 +56,75 @@ bool sameValue(const QVariant &value, const QVariant &above)
     return value.isNull() == above.isNull() && value == above;
 }
 
+// The texts a field has given, by the value they were made of: a long list repeats its products,
+// units and quantities down the rows, so each value is made into a text once and that text is shared
+// by every cell showing it, instead of a text of its own per cell. Up to kMostKept values are kept.
+class FieldTexts {
+public:
+    // The text of the value held in key as kind (the reader's own numbering of how it is held);
+    // make() gives it the first time.
+    template <typename Make> const QString &text(int kind, QByteArrayView key, Make make)
+    {
+        const size_t hash = qHash(key, size_t(kind));
+        size_t slot = m_slots.empty() ? 0 : hash & (m_slots.size() - 1);
+        for (; !m_slots.empty(); slot = (slot + 1) & (m_slots.size() - 1)) {
+            Slot &s = m_slots[slot];
+            if (s.kind < 0)
+                break;
+            if (s.hash == hash && s.kind == kind && QByteArrayView(m_keys).sliced(s.offset, s.size) == key)
+                return s.text;
+        }
+        m_made = make();
+        if (m_kept >= kMostKept)
+            return m_made;
+        if (2 * (m_kept + 1) > m_slots.size()) {
+            grow();
+            slot = hash & (m_slots.size() - 1);
+            while (m_slots[slot].kind >= 0)
+                slot = (slot + 1) & (m_slots.size() - 1);
+        }
+        Slot &s = m_slots[slot];
+        s = Slot{hash, m_keys.size(), key.size(), kind, m_made};
+        m_keys.append(key);
+        ++m_kept;
+        return s.text;
+    }
+
+private:
+    static constexpr size_t kMostKept = 8192;
+    struct Slot {
+        size_t hash = 0;
+        qsizetype offset = 0; // of the key in m_keys
+        qsizetype size = 0;
+        int kind = -1; // -1: empty
+        QString text;
+    };
+
+    void grow()
+    {
+        std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(std::max<size_t>(64, 2 * m_slots.size())));
+        for (Slot &s : old) {
+            if (s.kind < 0)
+                continue;
+            size_t slot = s.hash & (m_slots.size() - 1);
+            while (m_slots[slot].kind >= 0)
+                slot = (slot + 1) & (m_slots.size() - 1);
+            m_slots[slot] = std::move(s);
+        }
+    }
+
+    std::vector<Slot> m_slots; // open addressing; a power of two, at most half full
+    QByteArray m_keys;         // the kept values' bytes, one after another
+    size_t m_kept = 0;
+    QString m_made; // a text not kept
+};
+
+// A number's bytes as a key.
+template <typename Number> QByteArrayView keyOf(const Number &n)
+{
+    return QByteArrayView(reinterpret_cast<const char *>(&n), sizeof n);
+}
+
 // Copies the bytes into the kept array, whose room the last ones leave serves.
 void keepBytes(QByteArray &kept, QByteArrayView bytes)
 {
@@ -67,7 +137,8 @@ void keepBytes(QByteArray &kept, QByteArrayView bytes)
 class SqliteReader final : public ListRows::Reader {
 public:
     SqliteReader(Db &db, const QString &select, const QVariantList &values, bool trim)
-        : Reader(nullptr), m_rows(db, select, values), m_above(size_t(m_rows.fieldCount())), m_trim(trim)
+        : Reader(nullptr), m_rows(db, select, values), m_above(size_t(m_rows.fieldCount())),
+          m_texts(size_t(m_rows.fieldCount())), m_trim(trim)
     {
     }
 
@@ -92,14 +163,14 @@ public:
         case Stored::Integer: {
             const qint64 v = m_rows.integer(i);
             if (!sameType || v != above.integer)
-                above.text = QString::number(v);
+                above.text = m_texts[size_t(i)].text(int(type), keyOf(v), [v] { return QString::number(v); });
             above.integer = v;
             break;
         }
         case Stored::Real: {
             const double v = m_rows.real(i);
             if (!sameType || v != above.real)
-                above.text = plainNumber(v);
+                above.text = m_texts[size_t(i)].text(int(type), keyOf(v), [v] { return plainNumber(v); });
             above.real = v;
             break;
         }
@@ -110,8 +181,10 @@ public:
                 break;
             keepBytes(above.bytes, stored);
             // A blob is read as a text, as its value would be: both as SqliteRows::text makes them.
-            const QString text = QString::fromUtf8(stored);
-            above.text = m_trim ? text.trimmed() : text;
+            above.text = m_texts[size_t(i)].text(int(type), stored, [&] {
+                const QString text = QString::fromUtf8(stored);
+                return m_trim ? text.trimmed() : text;
+            });
         }
         }
         return above.text;
@@ -129,6 +202,7 @@ private:
 
     SqliteRows m_rows;
     std::vector<Above> m_above;
+    std::vector<FieldTexts> m_texts;
     bool m_trim = false;
 };
 
@@ -137,7 +211,8 @@ private:
 class CursorReader final : public ListRows::Reader {
 public:
     CursorReader(std::unique_ptr<ReadTransaction> read, std::unique_ptr<CursorRows> rows, bool trim)
-        : Reader(std::move(read)), m_rows(std::move(rows)), m_above(size_t(m_rows->fieldCount())), m_trim(trim)
+        : Reader(std::move(read)), m_rows(std::move(rows)), m_above(size_t(m_rows->fieldCount())),
+          m_texts(size_t(m_rows->fieldCount())), m_trim(trim)
     {
     }
 
@@ -155,7 +230,7 @@ public:
             return above.text;
         above.kind = kind;
         keepBytes(above.bytes, sent);
-        above.text = cellText(m_rows->value(i), m_trim);
+        above.text = m_texts[size_t(i)].text(kind, sent, [&] { return cellText(m_rows->value(i), m_trim); });
         return above.text;
     }
 
@@ -168,6 +243,7 @@ private:
 
     std::unique_ptr<CursorRows> m_rows;
     std::vector<Above> m_above;
+    std::vector<FieldTexts> m_texts;
     bool m_trim = false;
 };
 
@@ -258,10 +334,15 @@ private:
     int m_batchRows = 0; // rows it brought
 };
 
-std::unique_ptr<ListRows::Reader> postgresReader(Db &db, const QString &select, const QVariantList &values, bool trim)
+std::unique_ptr<ListRows::Reader> postgresReader(Db &db, const QString &select, const QVariantList &values, bool trim,
+                                                 ListRows::Wait wait)
 {
     // The rows come through a cursor in batches, inside one picture of the database.
     auto read = std::make_unique<ReadTransaction>(db);
+    // A cursor is planned for its first tenth of rows: a report that waits for all of them would
+    // walk an index in order where reading the tables whole is faster.
+    if (wait == ListRows::Wait::AllRows)
+        db.exec(QStringLiteral("SET LOCAL cursor_tuple_fraction = 1"));
     if (!declareCursor(db, kListCursor, select, values)) {
         auto rows = std::make_unique<DriverReader>(db, std::move(read), trim);
         rows->run(select, values);
@@ -276,11 +357,11 @@ std::unique_ptr<ListRows::Reader> postgresReader(Db &db, const QString &select, 
 
 } // namespace
 
-ListRows::ListRows(Db &db, const QString &select, const QVariantList &values, Texts texts)
+ListRows::ListRows(Db &db, const QString &select, const QVariantList &values, Texts texts, Wait wait)
 {
     const bool trim = texts == Texts::Trimmed;
     if (db.backend() == Backend::PostgreSQL) {
-        m_reader = postgresReader(db, select, values, trim);
+        m_reader = postgresReader(db, select, values, trim, wait);
     } else if (sqliteConnection(db.database()) && SqliteRows::canBind(values)) {
         m_reader = std::make_unique<SqliteReader>(db, select, values, trim);
     } else {

@@ -20,9 +20,13 @@ public:
     enum class Texts { AsStored, Trimmed };
     // Where the rows come from, for tests and benchmarks.
     enum class Source { Sqlite, Cursor, Driver };
+    // What the caller waits for: a list that shows its first screenful while it fills, or one that
+    // needs every row before it shows anything (a report), for which PostgreSQL plans its cursor.
+    enum class Wait { FirstRows, AllRows };
 
     // Runs the SELECT with its values bound in order. Throws DbError.
-    ListRows(Db &db, const QString &select, const QVariantList &values, Texts texts = Texts::AsStored);
+    ListRows(Db &db, const QString &select, const QVariantList &values, Texts texts = Texts::AsStored,
+             Wait wait = Wait::FirstRows);
     ~ListRows();
     ListRows(const ListRows &) = delete;
     ListRows &operator=(const ListRows &) = delete;
@@ -34,9 +38,10 @@ public:
     // Field i of the current row as the driver gives it; NULL as a null QVariant.
     QVariant value(int i) const;
     // Field i of the current row as a list shows it: a double as plainNumber writes it, NULL as a null
-    // text. A value equal to the one above it (same type, same value) gives the very text above, so a
-    // long list holds each such text once; such a value is compared as the engine stores it or the
-    // server sent it, without being read out.
+    // text. A value equal to the one above it (same type, same value) gives the very text above, and
+    // on the engine's readers so does one met before further up, so a long list holds each such text
+    // once; such a value is compared as the engine stores it or the server sent it, without being
+    // read out.
     const QString &text(int i);
     Source source() const;
 

@@ -61,6 +61,10 @@ private slots:
     void sqliteRowsFailWhereTheyStand();
     void listTextsAreTheDriversOnEveryPath_data();
     void listTextsAreTheDriversOnEveryPath();
+    void listTextsOfValuesMetAgain_data();
+    void listTextsOfValuesMetAgain();
+    void listPlannedForTheRowsItWaitsFor_data();
+    void listPlannedForTheRowsItWaitsFor();
     void foreignSqliteDriverGetsNoHandle();
 
 private:
@@ -901,6 +905,34 @@ void TstDb::sqliteRowsFailWhereTheyStand()
     QCOMPARE(db.scalar(QStringLiteral("SELECT name FROM probe")).toString(), QStringLiteral("after"));
 }
 
+namespace {
+
+// A list's rows as a list reads them, the first fields of each: by the engine's reader, or by the
+// driver's where throughDriver.
+struct ListRead {
+    db::ListRows::Source source;
+    QVariantList values;
+    QStringList texts;
+};
+
+ListRead readList(const QString &connString, const QString &select, int fields, bool throughDriver, bool trim)
+{
+    Db db(connString);
+    if (throughDriver && db.backend() == Backend::SQLite)
+        overrideSqliteDriverCheck(false);
+    db::ListRows rows(db, select, {0}, trim ? db::ListRows::Texts::Trimmed : db::ListRows::Texts::AsStored);
+    overrideSqliteDriverCheck(std::nullopt);
+    ListRead out{rows.source(), {}, {}};
+    while (rows.next())
+        for (int i = 0; i < fields; ++i) {
+            out.values << rows.value(i);
+            out.texts << rows.text(i);
+        }
+    return out;
+}
+
+} // namespace
+
 void TstDb::listTextsAreTheDriversOnEveryPath_data()
 {
     QTest::addColumn<QString>("value"); // an SQL expression
@@ -943,28 +975,12 @@ void TstDb::listTextsAreTheDriversOnEveryPath()
     // Two equal rows: the second one's text is the first one's.
     const QString select = QStringLiteral("SELECT v, k%2 FROM (SELECT 1 AS k, %1 AS v UNION ALL SELECT 2, %1) AS t "
                                           "WHERE k > ? ORDER BY k");
-    struct Read {
-        db::ListRows::Source source;
-        QVariantList values;
-        QStringList texts;
-    };
     const auto read = [&](bool throughDriver) {
-        Db db(m_set->connString());
-        if (throughDriver && sqlite)
-            overrideSqliteDriverCheck(false);
         const QString extra = throughDriver && !sqlite ? QStringLiteral(", CAST('10:30:00' AS TIME)") : QString();
-        db::ListRows rows(db, select.arg(value, extra), {0},
-                          trim ? db::ListRows::Texts::Trimmed : db::ListRows::Texts::AsStored);
-        overrideSqliteDriverCheck(std::nullopt);
-        Read out{rows.source(), {}, {}};
-        while (rows.next()) {
-            out.values << rows.value(0) << rows.value(1);
-            out.texts << rows.text(0) << rows.text(1);
-        }
-        return out;
+        return readList(m_set->connString(), select.arg(value, extra), 2, throughDriver, trim);
     };
-    const Read engine = read(false);
-    const Read driver = read(true);
+    const ListRead engine = read(false);
+    const ListRead driver = read(true);
     QCOMPARE(engine.source, sqlite ? db::ListRows::Source::Sqlite : db::ListRows::Source::Cursor);
     QCOMPARE(driver.source, db::ListRows::Source::Driver);
     QCOMPARE(engine.texts, (QStringList{text, QStringLiteral("1"), text, QStringLiteral("2")}));
@@ -976,6 +992,84 @@ void TstDb::listTextsAreTheDriversOnEveryPath()
         QCOMPARE(driver.values[i].typeId(), engine.values[i].typeId());
         QCOMPARE(driver.values[i].isNull(), engine.values[i].isNull());
         QCOMPARE(driver.values[i], engine.values[i]);
+    }
+}
+
+void TstDb::listTextsOfValuesMetAgain_data()
+{
+    QTest::addColumn<QString>("value"); // an SQL expression of k, the row's number from 1 to 5
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("only"); // the one backend the value is for, or none
+    const QString a = QStringLiteral("甲");
+    const QString b = QStringLiteral("乙");
+    QTest::newRow("texts") << QStringLiteral("CASE k % 2 WHEN 1 THEN CAST('甲' AS TEXT) ELSE CAST('乙' AS TEXT) END")
+                           << QStringList{a, b, a, b, a} << QString();
+    QTest::newRow("null and empty between")
+        << QStringLiteral("CASE k WHEN 2 THEN CAST(NULL AS TEXT) WHEN 4 THEN CAST('' AS TEXT) ELSE CAST('甲' AS "
+                          "TEXT) END")
+        << QStringList{a, QString(), a, QStringLiteral(""), a} << QString();
+    QTest::newRow("reals") << QStringLiteral("CAST(k % 2 AS DOUBLE PRECISION) / 4")
+                           << QStringList{QStringLiteral("0.25"), QStringLiteral("0"), QStringLiteral("0.25"),
+                                          QStringLiteral("0"), QStringLiteral("0.25")}
+                           << QString();
+    // One column of SQLite holds an integer and a double whose bits are the integer's.
+    const QString tiny = plainNumber(4.9406564584124654e-324);
+    QTest::newRow("integer and the real of its bits")
+        << QStringLiteral("CASE k % 2 WHEN 1 THEN 1 ELSE CAST(4.9406564584124654e-324 AS REAL) END")
+        << QStringList{QStringLiteral("1"), tiny, QStringLiteral("1"), tiny, QStringLiteral("1")}
+        << QStringLiteral("SQLite");
+}
+
+// A value met again further down a list shows the text it showed before, one text for every cell
+// showing it; values held otherwise keep their own texts.
+void TstDb::listTextsOfValuesMetAgain()
+{
+    QFETCH(QString, value);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, only);
+    if (!only.isEmpty() && only != TestAccountSet::backendName())
+        QSKIP("a value of the other backend");
+    // A time column sends PostgreSQL's list through the driver.
+    const QString select = QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 5) "
+                                          "SELECT %1%2 FROM n WHERE k > ? ORDER BY k");
+    const QString time = QStringLiteral(", CAST('10:30:00' AS TIME)");
+    const bool sqlite = m_set->backend() == Backend::SQLite;
+    const ListRead engine = readList(m_set->connString(), select.arg(value, QString()), 1, false, false);
+    QCOMPARE(engine.texts, texts);
+    for (int i = 0; i < texts.size(); ++i)
+        QCOMPARE(engine.texts[i].isNull(), texts[i].isNull());
+    const ListRead driver = readList(m_set->connString(), select.arg(value, sqlite ? QString() : time), 1, true, false);
+    QCOMPARE(driver.source, db::ListRows::Source::Driver);
+    QCOMPARE(driver.texts, texts);
+    QCOMPARE(engine.texts[4].constData(), engine.texts[0].constData());
+}
+
+Q_DECLARE_METATYPE(db::ListRows::Wait)
+
+void TstDb::listPlannedForTheRowsItWaitsFor_data()
+{
+    QTest::addColumn<db::ListRows::Wait>("wait");
+    QTest::addColumn<QString>("fraction");
+    QTest::newRow("first rows") << db::ListRows::Wait::FirstRows << QStringLiteral("0.1");
+    QTest::newRow("all rows") << db::ListRows::Wait::AllRows << QStringLiteral("1");
+}
+
+// PostgreSQL plans a cursor for the share of its rows the list waits for, and the next list on the
+// connection for its own.
+void TstDb::listPlannedForTheRowsItWaitsFor()
+{
+    QFETCH(db::ListRows::Wait, wait);
+    QFETCH(QString, fraction);
+    if (m_set->backend() != Backend::PostgreSQL)
+        QSKIP("PostgreSQL's cursors");
+    const QString select = QStringLiteral("SELECT current_setting('cursor_tuple_fraction') WHERE 1 > ?");
+    Db db(m_set->connString());
+    for (const auto &[asked, planned] :
+         {std::pair{wait, fraction}, std::pair{db::ListRows::Wait::FirstRows, QStringLiteral("0.1")}}) {
+        db::ListRows rows(db, select, {0}, db::ListRows::Texts::AsStored, asked);
+        QCOMPARE(rows.source(), db::ListRows::Source::Cursor);
+        QVERIFY(rows.next());
+        QCOMPARE(rows.text(0), planned);
     }
 }
 
