@@ -1,6 +1,6 @@
 #include "client/query/searchbuilder.h"
 
-#include "client/shell/procedures/pubfunction.h"
+#include "client/shell/procedures/splitfield.h"
 
 namespace query {
 

@@ -6,7 +6,7 @@
 #include "client/document/product_lookup_store.h"
 #include "client/purchase/purchase_contract_store.h"
 #include "client/query/search_store.h"
-#include "client/query/toolbarmember.h"
+#include "client/query/toolbar_list_store.h"
 #include "platform/db/db.h"
 #include "platform/text/format.h"
 #include "schema/testing/testaccountset.h"
@@ -405,7 +405,7 @@ void TstPurchaseContractStore::listIncludesVoidAndKeepsThePeriod()
 
     // The contract's list as the frame runs it: an OR inside the condition must not reach past the
     // period filter, and void contracts are listed.
-    const query::ToolbarMember &member = query::toolbarMember(QStringLiteral("FrmPurOrder"));
+    const QString listSelect = query::toolbarListSelect(QStringLiteral("FrmPurOrder"));
     query::SearchCondition where;
     where.append({query::SearchJoin::And,
                   QStringLiteral("VW_Pur_Detail.numid"),
@@ -419,9 +419,8 @@ void TstPurchaseContractStore::listIncludesVoidAndKeepsThePeriod()
                   query::SearchRelation::Equal,
                   QStringLiteral("2"),
                   {}});
-    const QList<QVariantList> rows =
-        query::runListQuery(cs, query::listQuerySql(member.select, where, member.periodFilter, 2024, 3,
-                                                    {QStringLiteral("VW_Pur_Detail.numid"), true}));
+    const QList<QVariantList> rows = query::runListQuery(
+        cs, query::listQuerySql(listSelect, where, true, 2024, 3, {QStringLiteral("VW_Pur_Detail.numid"), true}));
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[0].size(), 12);
     QCOMPARE(rows[0][0].toInt(), 2);

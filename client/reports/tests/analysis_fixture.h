@@ -5,14 +5,12 @@
 
 class TestAccountSet;
 
-// Account-set contents for the report tests, written straight into the tables the postings fill,
-// and the shared state of a login to 2010/3 with the business date 2010-03-31.
+// Account-set contents for the report tests, written straight into the tables the postings fill. The
+// login to them is in analysis_login.h.
 namespace analysisfixture {
 
 constexpr int kYear = 2010;
 constexpr int kPeriod = 3;
-
-void logIn(const TestAccountSet &set, const QString &businessDate = QStringLiteral("2010-03-31"));
 
 void addCustomer(const TestAccountSet &set, const QString &code, const QString &name,
                  const QVariant &province = QStringLiteral("浙江"));

@@ -6,6 +6,7 @@
 #include "client/reports/frmsalesprofit.h"
 #include "client/reports/frmstockitembalance.h"
 #include "client/reports/tests/analysis_fixture.h"
+#include "client/reports/tests/analysis_login.h"
 #include "client/shell/procedures/pubvar.h"
 #include "platform/plugin/createobject.h"
 #include "platform/ui/flexgrid.h"

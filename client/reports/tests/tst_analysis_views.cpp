@@ -1,4 +1,5 @@
 #include "client/reports/tests/analysis_fixture.h"
+#include "client/reports/tests/analysis_login.h"
 #include "client/reports/unit_costs.h"
 #include "client/shell/procedures/getzwfunction.h"
 #include "client/shell/procedures/pubvar.h"

@@ -10,6 +10,7 @@
 #include "client/query/searchexchange.h"
 #include "client/reports/balancereportform.h"
 #include "client/settlement/tests/voucher_fixture.h"
+#include "client/settlement/tests/voucher_login.h"
 #include "client/shell/procedures/pubvar.h"
 #include "platform/plugin/clsserver.h"
 #include "platform/plugin/createobject.h"

@@ -2,7 +2,7 @@
 
 #include "client/document/document_numbering.h"
 #include "client/query/search_store.h"
-#include "client/query/toolbarmember.h"
+#include "client/query/toolbar_list_store.h"
 #include "client/sales/sales_order_store.h"
 #include "platform/db/db.h"
 #include "schema/testing/testaccountset.h"
@@ -384,7 +384,7 @@ void TstSalesOrderStore::listKeepsThePeriodWithOneRowPerLine()
     save(sampleHeader(QStringLiteral("S24040001"), 2024, 4));
     QCOMPARE(approveSalesOrder(cs, first, QStringLiteral("张三")), OrderChange::Done);
 
-    const query::ToolbarMember &member = query::toolbarMember(QStringLiteral("FrmSaleOrder"));
+    const QString listSelect = query::toolbarListSelect(QStringLiteral("FrmSaleOrder"));
     query::SearchCondition where;
     where.append({query::SearchJoin::And,
                   QStringLiteral("VW_Sale_OrderDetail.CSTMID"),
@@ -393,7 +393,7 @@ void TstSalesOrderStore::listKeepsThePeriodWithOneRowPerLine()
                   QStringLiteral("C01010001"),
                   {}});
     const QList<QVariantList> rows =
-        query::runListQuery(cs, query::listQuerySql(member.select, where, member.periodFilter, 2024, 3,
+        query::runListQuery(cs, query::listQuerySql(listSelect, where, true, 2024, 3,
                                                     {QStringLiteral("VW_Sale_OrderDetail.numid"), false}));
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[0].size(), 13);
@@ -414,7 +414,7 @@ void TstSalesOrderStore::listKeepsThePeriodWithOneRowPerLine()
                    query::SearchRelation::Equal,
                    QStringLiteral("S24030002"),
                    {}});
-    QCOMPARE(query::runListQuery(cs, query::listQuerySql(member.select, byCode, true, 2024, 3, {})).size(), 1);
+    QCOMPARE(query::runListQuery(cs, query::listQuerySql(listSelect, byCode, true, 2024, 3, {})).size(), 1);
     // The number field compares as a number.
     query::SearchCondition byNumber;
     byNumber.append({query::SearchJoin::And,
@@ -425,7 +425,7 @@ void TstSalesOrderStore::listKeepsThePeriodWithOneRowPerLine()
                      {},
                      query::SearchValueType::Number});
     const QList<QVariantList> second =
-        query::runListQuery(cs, query::listQuerySql(member.select, byNumber, true, 2024, 3, {}));
+        query::runListQuery(cs, query::listQuerySql(listSelect, byNumber, true, 2024, 3, {}));
     QCOMPARE(second.size(), 1);
     QCOMPARE(second[0][2].toString(), QStringLiteral("S24030002"));
 }

@@ -2,19 +2,11 @@
 
 #include "client/salesinvoice/invoice_lines.h"
 #include "client/salesinvoice/invoice_print_copy.h"
-#include "client/shell/procedures/pubvar.h"
 #include "platform/text/format.h"
-#include "platform/ui/testing/formdriver.h"
-
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
-
-using shell::PubVar;
 
 using namespace salesinvoice;
 
@@ -41,19 +33,6 @@ void seed(const TestAccountSet &set)
     set.exec(QStringLiteral("INSERT INTO 发票领用 (发票组, 发票代码, 状态) VALUES "
                             "('G1', '00000001', '领用'), ('G1', '00000002', '领用'), ('G1', '00000003', '已开'), "
                             "('G1', '00000004', '登记'), ('G2', '00000001', '领用')"));
-}
-
-void logIn(const TestAccountSet &set)
-{
-    PubVar.ConnString = set.connString();
-    PubVar.CurYear = qint16(kYear);
-    PubVar.CurPeriod = qint16(kPeriod);
-    PubVar.BusinessDate = QStringLiteral("2024-03-15");
-    PubVar.PeriodFromDate = QStringLiteral("2024-03-01");
-    PubVar.PeriodToDate = QStringLiteral("2024-03-31");
-    PubVar.OperatorName = QStringLiteral("张三");
-    PubVar.LoginAccount = QStringLiteral("admin");
-    PubVar.SaleTaxRate = 0.17;
 }
 
 QStringList line(const QString &code, double qty, double price)

@@ -8,9 +8,6 @@
 #include <QStringList>
 #include <QVariant>
 
-class FormDriver;
-class QWidget;
-
 // What the sales invoice tests share: a customer filed under a province and city, two salespersons
 // (one whose code has no "S"), three products, and register numbers of the group "G1" in the states
 // the tests need.
@@ -22,8 +19,6 @@ extern const int kYear;           // 2024
 extern const int kPeriod;         // 3
 
 void seed(const TestAccountSet &set);
-// Fills PubVar as a login to the seeded set in March 2024 would.
-void logIn(const TestAccountSet &set);
 
 // A line as the grid shows it after quantity, then price, at rate 17.
 QStringList line(const QString &code, double qty, double price);

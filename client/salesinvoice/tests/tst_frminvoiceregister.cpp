@@ -4,6 +4,7 @@
 #include "client/salesinvoice/frminvoiceregister.h"
 #include "client/salesinvoice/invoice_register_store.h"
 #include "client/salesinvoice/tests/sales_invoice_fixture.h"
+#include "client/salesinvoice/tests/sales_invoice_login.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/testing/formdriver.h"
 

@@ -3,6 +3,7 @@
 #include "client/document/partytreepicker.h"
 #include "client/salesinvoice/frmsalesinvoice.h"
 #include "client/salesinvoice/tests/sales_invoice_fixture.h"
+#include "client/salesinvoice/tests/sales_invoice_login.h"
 #include "client/shell/procedures/pubvar.h"
 #include "client/stock/typedkeygrideditor.h"
 #include "navbutton/navorelbutton.h"

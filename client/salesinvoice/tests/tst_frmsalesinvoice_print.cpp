@@ -1,5 +1,6 @@
 #include "client/salesinvoice/frmsalesinvoice.h"
 #include "client/salesinvoice/tests/sales_invoice_fixture.h"
+#include "client/salesinvoice/tests/sales_invoice_login.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/testing/msgboxscript.h"
 

@@ -118,7 +118,6 @@ void TstSalesInvoicePosting::init()
 {
     m_set = std::make_unique<TestAccountSet>();
     seed(*m_set);
-    logIn(*m_set);
 }
 
 void TstSalesInvoicePosting::cleanup()

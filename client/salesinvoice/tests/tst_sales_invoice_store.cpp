@@ -64,7 +64,6 @@ void TstSalesInvoiceStore::init()
 {
     m_set = std::make_unique<TestAccountSet>();
     seed(*m_set);
-    logIn(*m_set);
 }
 
 void TstSalesInvoiceStore::cleanup()

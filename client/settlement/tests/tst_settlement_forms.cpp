@@ -10,6 +10,7 @@
 #include "platform/ui/testing/msgboxscript.h"
 #include "schema/testing/testaccountset.h"
 #include "voucher_fixture.h"
+#include "voucher_login.h"
 
 #include <QAction>
 #include <QLabel>

@@ -90,7 +90,6 @@ private:
 void TstVoucherStore::init()
 {
     m_set = std::make_unique<TestAccountSet>();
-    logIn(*m_set);
     addVendor(*m_set, kVendor, QStringLiteral("华东机电"));
     addCustomer(*m_set, kCustomer, QStringLiteral("南京百货"));
 }

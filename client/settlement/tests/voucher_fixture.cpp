@@ -1,11 +1,8 @@
 #include "voucher_fixture.h"
 
-#include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"
 #include "platform/text/format.h"
 #include "schema/testing/testaccountset.h"
-
-using shell::PubVar;
 
 namespace voucherfixture {
 
@@ -33,18 +30,6 @@ QString openItem(const TestAccountSet &set, const QString &table, const QString 
 }
 
 } // namespace
-
-void logIn(const TestAccountSet &set)
-{
-    PubVar.ConnString = set.connString();
-    PubVar.CurYear = kYear;
-    PubVar.CurPeriod = kPeriod;
-    PubVar.BusinessDate = QStringLiteral("2024-03-15");
-    PubVar.PeriodFromDate = QStringLiteral("2024-03-01");
-    PubVar.PeriodToDate = QStringLiteral("2024-03-31");
-    PubVar.OperatorName = QStringLiteral("张三");
-    PubVar.LoginAccount = QStringLiteral("admin");
-}
 
 void addVendor(const TestAccountSet &set, const QString &code, const QString &name, const QString &province,
                const QString &city)

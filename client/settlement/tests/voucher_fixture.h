@@ -6,14 +6,11 @@
 class TestAccountSet;
 
 // Small account-set contents for the voucher tests: parties, types, vouchers and closed periods,
-// written straight into the tables, and the shared state of a login to 2024/3 as "张三".
+// written straight into the tables. The login to them is in voucher_login.h.
 namespace voucherfixture {
 
 constexpr int kYear = 2024;
 constexpr int kPeriod = 3;
-
-// PubVar as after a login to the account set: 2024/3, business date 2024-03-15, operator "张三".
-void logIn(const TestAccountSet &set);
 
 void addVendor(const TestAccountSet &set, const QString &code, const QString &name,
                const QString &province = QStringLiteral("上海市"), const QString &city = QStringLiteral("浦东新区"));

@@ -13,17 +13,6 @@ namespace shell {
 
 namespace {
 
-QString trimBlanks(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text.at(from) == QLatin1Char(' '))
-        ++from;
-    while (to > from && text.at(to - 1) == QLatin1Char(' '))
-        --to;
-    return text.mid(from, to - from);
-}
-
 // The date in the short-date form; empty when the text is no date.
 QString shortDate(const QString &text)
 {
@@ -58,14 +47,6 @@ double SumColumn(const FlexGrid &grid, int column)
         if (const std::optional<double> value = strictFigure(grid.TextMatrix(r, column)))
             sum += *value;
     return sum;
-}
-
-QString SplitField(const QString &text, const QString &delimiter, int part)
-{
-    if (text.isEmpty() || part < 1)
-        return {};
-    const QStringList parts = delimiter.isEmpty() ? QStringList{text} : text.split(delimiter, Qt::KeepEmptyParts);
-    return part <= parts.size() ? trimBlanks(parts.at(part - 1)) : QString();
 }
 
 bool IsPeriodLocked(qint16 classId, qint16 year, qint16 period, const QString &documentDate)

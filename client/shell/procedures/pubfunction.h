@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/shell/procedures/splitfield.h"
+
 #include <QString>
 
 class FlexGrid;
@@ -14,10 +16,6 @@ QString NextDocNumber(const QString &field, const QString &table, QString &prefi
 // The sum of a column over the data rows, the heading row and the last (totals) row left out; cells
 // that are not numbers count nothing.
 double SumColumn(const FlexGrid &grid, int column);
-
-// The part-th piece (from 1) of the text cut at every delimiter, blanks around it removed; empty
-// when there is no such piece.
-QString SplitField(const QString &text, const QString &delimiter, int part);
 
 // True, after telling the user, when the document date lies outside the current period (PubVar);
 // otherwise whether AccToken locks the document class for the year and period. A failed check
