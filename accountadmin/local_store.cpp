@@ -147,7 +147,7 @@ void changeAdminPassword(const QString &connString, const QString &password)
 QList<AccountSetRecord> listAccountSets(const QString &connString)
 {
     Db db(connString);
-    return rows(db, kRecordColumns + QStringLiteral(" ORDER BY creatdate DESC, id DESC"), {}, readRecord);
+    return db::rows(db, kRecordColumns + QStringLiteral(" ORDER BY creatdate DESC, id DESC"), {}, readRecord);
 }
 
 std::optional<AccountSetRecord> accountSetById(const QString &connString, qint64 id)

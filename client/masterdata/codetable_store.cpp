@@ -72,19 +72,19 @@ QList<CodeTableRow> loadCodeTable(const QString &connString, const CodeTableDef 
     for (const CodeTableColumn &c : def.columns)
         shown << c.name;
     Db conn(connString);
-    return rows(conn,
-                QStringLiteral("SELECT ") + (keys + shown).join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                    def.table + QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", ")),
-                {}, [&](const QSqlQuery &q) {
-                    CodeTableRow row;
-                    for (int k = 0; k < keys.size(); ++k) {
-                        const int s = shownIndex(def, keys[k]);
-                        row.key << readValue(s >= 0 ? def.columns[s].type : CodeColumnType::Integer, q.value(k));
-                    }
-                    for (int i = 0; i < def.columns.size(); ++i)
-                        row.values << readValue(def.columns[i].type, q.value(keys.size() + i));
-                    return row;
-                });
+    return db::rows(conn,
+                    QStringLiteral("SELECT ") + (keys + shown).join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                        def.table + QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", ")),
+                    {}, [&](const QSqlQuery &q) {
+                        CodeTableRow row;
+                        for (int k = 0; k < keys.size(); ++k) {
+                            const int s = shownIndex(def, keys[k]);
+                            row.key << readValue(s >= 0 ? def.columns[s].type : CodeColumnType::Integer, q.value(k));
+                        }
+                        for (int i = 0; i < def.columns.size(); ++i)
+                            row.values << readValue(def.columns[i].type, q.value(keys.size() + i));
+                        return row;
+                    });
 }
 
 CodeTableRow insertCodeRow(const QString &connString, const CodeTableDef &def, const QVariantList &values)
@@ -146,7 +146,7 @@ RowWrite updateCodeCell(const QString &connString, const CodeTableDef &def, Code
     prepareOrThrow(q, QStringLiteral("UPDATE ") + def.table + QStringLiteral(" SET ") + name +
                           QStringLiteral(" = ? WHERE ") + keyCondition(keys) + QStringLiteral(" AND ") + name +
                           QStringLiteral(" IS NOT DISTINCT FROM ?"));
-    const bool written = changed(q, bound);
+    const bool written = db::changed(q, bound);
     tx.commit();
     if (!written)
         return RowWrite::Gone;
@@ -162,7 +162,7 @@ RowWrite deleteCodeRow(const QString &connString, const CodeTableDef &def, const
     QSqlQuery q = conn.query();
     prepareOrThrow(q, QStringLiteral("DELETE FROM ") + def.table + QStringLiteral(" WHERE ") +
                           keyCondition(keyColumnsOf(def)));
-    const bool deleted = changed(q, row.key);
+    const bool deleted = db::changed(q, row.key);
     tx.commit();
     return deleted ? RowWrite::Written : RowWrite::Gone;
 }

@@ -64,7 +64,7 @@ QVariantList cardValues(const PartyRecord &p)
 QList<LookupEntry> lookupEntries(const QString &connString, const QString &sql, const QVariantList &values)
 {
     Db conn(connString);
-    return rows(conn, sql, values, [](const QSqlQuery &q) {
+    return db::rows(conn, sql, values, [](const QSqlQuery &q) {
         return LookupEntry{static_cast<int>(intValue(q.value(0))), textValue(q.value(1))};
     });
 }
@@ -143,7 +143,7 @@ bool updateParty(const QString &connString, PartyKind kind, const PartyRecord &p
     prepareOrThrow(q, QStringLiteral("UPDATE ") + t.table + QStringLiteral(" SET ") +
                           assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + t.key +
                           QStringLiteral(" = ?"));
-    const bool updated = changed(q, values);
+    const bool updated = db::changed(q, values);
     tx.commit();
     return updated;
 }

@@ -130,7 +130,7 @@ CostingResult runCosting(const QString &connString, int year, int period, const 
         return {CostingOutcome::AlreadyCosted, {}, 0};
 
     const QStringList products =
-        column(db, QStringLiteral("SELECT PrdCode FROM B_PrdFile ORDER BY PrdCode"), {}, textValue);
+        db::column(db, QStringLiteral("SELECT PrdCode FROM B_PrdFile ORDER BY PrdCode"), {}, textValue);
     if (products.isEmpty()) {
         tx.commit();
         return {CostingOutcome::Saved, {}, 0};
@@ -141,7 +141,7 @@ CostingResult runCosting(const QString &connString, int year, int period, const 
     const QVariantList previous{prev.year, prev.period};
     const auto read = [&](const char *sql, const QVariantList &at, bool two) {
         // The first row the server gives for a product counts.
-        return readFirstByKey(db, QString::fromLatin1(sql), at, 1, [two](const QSqlQuery &q, int figure) {
+        return db::readFirstByKey(db, QString::fromLatin1(sql), at, [two](const QSqlQuery &q, int figure) {
             return Pair{doubleValue(q.value(figure)), two ? doubleValue(q.value(figure + 1)) : 0};
         });
     };

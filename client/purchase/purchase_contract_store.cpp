@@ -48,7 +48,7 @@ std::optional<LoadedContract> loadContract(Db &conn, const QString &whereSql, co
 
     prepareOrThrow(q, QStringLiteral("SELECT prdcode, prdname, guige, unit, price, num, sub, runfee FROM VW_PurDetail "
                                      "WHERE Fileid = ? ORDER BY lineid"));
-    c.lines = rows(q, {c.id}, [](const QSqlQuery &row) {
+    c.lines = db::rows(q, {c.id}, [](const QSqlQuery &row) {
         return LoadedContractLine{storedText(row.value(0)), storedText(row.value(1)), storedText(row.value(2)),
                                   storedText(row.value(3)), storedText(row.value(4)), storedText(row.value(5)),
                                   storedText(row.value(6)), storedText(row.value(7))};

@@ -21,18 +21,18 @@ ReceiptPoster::ReceiptPoster(Db &db) : m_db(db) {}
 
 bool ReceiptPoster::changedRow(const QString &sql, const QVariantList &values)
 {
-    return changed(m_db.prepared(sql), values);
+    return db::changed(m_db.prepared(sql), values);
 }
 
 QList<ReceiptPoster::Line> ReceiptPoster::storedLines(qint64 receiptId)
 {
     QList<Line> lines;
-    forEachRow(m_db.prepared(QStringLiteral("SELECT PrdCode, qty FROM Inv_InDetail WHERE ID = ?")), {receiptId},
-               [&](const QSqlQuery &q) {
-                   const QString prdCode = textValue(q.value(0)).trimmed();
-                   if (!prdCode.isEmpty())
-                       lines.append({prdCode, doubleValue(q.value(1))});
-               });
+    db::forEachRow(m_db.prepared(QStringLiteral("SELECT PrdCode, qty FROM Inv_InDetail WHERE ID = ?")), {receiptId},
+                   [&](const QSqlQuery &q) {
+                       const QString prdCode = textValue(q.value(0)).trimmed();
+                       if (!prdCode.isEmpty())
+                           lines.append({prdCode, doubleValue(q.value(1))});
+                   });
     // Sorted here, not by the server, whose collation may order codes otherwise: every posting changes
     // its balance rows in this one order.
     std::stable_sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) { return a.prdCode < b.prdCode; });
@@ -59,7 +59,7 @@ PostingResult ReceiptPoster::post(const ReceiptPosting &posting)
     // heap at every posting; the stamped row's contract and vendor are read by its key instead.
     QSqlQuery &stamp = m_db.prepared(QStringLiteral("UPDATE Inv_InFile SET CheckFlag = ?, CheckMan = ? "
                                                     "WHERE id = ? AND flag = ? AND CheckFlag = ?"));
-    const bool stamped = changed(stamp, {kYes, posting.checkMan, posting.receiptId, kYes, kNo});
+    const bool stamped = db::changed(stamp, {kYes, posting.checkMan, posting.receiptId, kYes, kNo});
     if (!stamped)
         return {PostReceipt::VoidOrPosted, {}};
     QSqlQuery &header =

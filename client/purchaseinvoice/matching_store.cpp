@@ -34,10 +34,10 @@ MatchInvoice readInvoice(const QSqlQuery &q)
 QList<MatchInvoice> openInvoices(const QString &connString)
 {
     Db conn(connString);
-    return rows(conn,
-                QStringLiteral("SELECT DISTINCT PurInvoiceIDTrue, VencherName, PurInvoiceDate, ID, VendorID "
-                               "FROM Gj_Fp_Search WHERE Gj_Token = 'N' ORDER BY PurInvoiceDate, ID"),
-                {}, readInvoice);
+    return db::rows(conn,
+                    QStringLiteral("SELECT DISTINCT PurInvoiceIDTrue, VencherName, PurInvoiceDate, ID, VendorID "
+                                   "FROM Gj_Fp_Search WHERE Gj_Token = 'N' ORDER BY PurInvoiceDate, ID"),
+                    {}, readInvoice);
 }
 
 std::optional<MatchInvoice> openInvoiceOfNumber(const QString &connString, const QString &number)
@@ -57,18 +57,18 @@ std::optional<MatchInvoice> openInvoiceOfNumber(const QString &connString, const
 QList<MatchInvoiceLine> openLines(const QString &connString, qint64 invoiceId)
 {
     Db conn(connString);
-    return rows(conn,
-                QStringLiteral("SELECT Prdcode, Prdname, guige, unit, purremqty FROM Gj_Fp_Search "
-                               "WHERE ID = ? AND Fin_Gj_Token = 'N' ORDER BY DetailID"),
-                {invoiceId}, [](const QSqlQuery &q) {
-                    MatchInvoiceLine l;
-                    l.prdCode = textValue(q.value(0));
-                    l.prdName = textValue(q.value(1));
-                    l.guige = textValue(q.value(2));
-                    l.unit = textValue(q.value(3));
-                    l.remQty = q.value(4).isNull() ? QString() : plainNumber(doubleValue(q.value(4)));
-                    return l;
-                });
+    return db::rows(conn,
+                    QStringLiteral("SELECT Prdcode, Prdname, guige, unit, purremqty FROM Gj_Fp_Search "
+                                   "WHERE ID = ? AND Fin_Gj_Token = 'N' ORDER BY DetailID"),
+                    {invoiceId}, [](const QSqlQuery &q) {
+                        MatchInvoiceLine l;
+                        l.prdCode = textValue(q.value(0));
+                        l.prdName = textValue(q.value(1));
+                        l.guige = textValue(q.value(2));
+                        l.unit = textValue(q.value(3));
+                        l.remQty = q.value(4).isNull() ? QString() : plainNumber(doubleValue(q.value(4)));
+                        return l;
+                    });
 }
 
 QList<MatchOpenReceipt> openReceipts(const QString &connString, const std::optional<QString> &vendorId,
@@ -83,7 +83,7 @@ QList<MatchOpenReceipt> openReceipts(const QString &connString, const std::optio
     }
     sql += QStringLiteral("Prdcode = ? AND invoicetoken = 'N' ORDER BY PCTIME, InVID");
     values << prdCode.trimmed();
-    return rows(conn, sql, values, [](const QSqlQuery &q) {
+    return db::rows(conn, sql, values, [](const QSqlQuery &q) {
         MatchOpenReceipt r;
         r.invId = text(q, 0);
         r.date = text(q, 1);

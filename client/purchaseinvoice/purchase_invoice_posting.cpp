@@ -34,7 +34,7 @@ InvoicePostingResult postPurchaseInvoice(const QString &connString, qint64 id, c
     // grow and trim the heap at every posting. The row stamped is read by its key instead.
     QSqlQuery &stamp = db.prepared(
         QStringLiteral("UPDATE PurInvoiceFile SET Acctoken = 'Y', ADUEMP = ? WHERE ID = ? AND Acctoken = 'N'"));
-    const bool stamped = changed(stamp, {checkMan, id});
+    const bool stamped = db::changed(stamp, {checkMan, id});
     if (!stamped)
         return {PostInvoice::VoidOrPosted, {}};
     QSqlQuery &header = db.prepared(QStringLiteral("SELECT iyear, iperiod, VendorID, COALESCE(fptotal, 0) + "
@@ -58,7 +58,7 @@ InvoicePostingResult postPurchaseInvoice(const QString &connString, qint64 id, c
     execOrThrow(item);
     item.finish();
 
-    QList<GoodsLine> goods = rows(
+    QList<GoodsLine> goods = db::rows(
         db.prepared(QStringLiteral("SELECT M_code, COALESCE(fpQty, 0) FROM PurInvoiceDetail WHERE PurInvoiceID = ?")),
         {id}, [](const QSqlQuery &q) {
             return GoodsLine{q.value(0).toString().trimmed(), doubleValue(q.value(1))};

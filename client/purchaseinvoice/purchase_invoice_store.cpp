@@ -106,17 +106,17 @@ qint64 nextInvoiceNumber(const QString &connString, int year, int period)
 QList<InvoiceType> invoiceTypes(const QString &connString)
 {
     Db db(connString);
-    return rows(db, QStringLiteral("SELECT DISTINCT PURCODE, PURNAME FROM PurRate ORDER BY PURCODE, PURNAME"), {},
-                [](const QSqlQuery &q) {
-                    return InvoiceType{textValue(q.value(0)).trimmed(), textValue(q.value(1)).trimmed()};
-                });
+    return db::rows(db, QStringLiteral("SELECT DISTINCT PURCODE, PURNAME FROM PurRate ORDER BY PURCODE, PURNAME"), {},
+                    [](const QSqlQuery &q) {
+                        return InvoiceType{textValue(q.value(0)).trimmed(), textValue(q.value(1)).trimmed()};
+                    });
 }
 
 QList<double> invoiceRates(const QString &connString, const QString &typeCode)
 {
     Db db(connString);
-    return column(db, QStringLiteral("SELECT rate FROM PurRate WHERE PURCODE = ? ORDER BY rate DESC"),
-                  {typeCode.trimmed()}, [](const QVariant &v) { return doubleValue(v); });
+    return db::column(db, QStringLiteral("SELECT rate FROM PurRate WHERE PURCODE = ? ORDER BY rate DESC"),
+                      {typeCode.trimmed()}, [](const QVariant &v) { return doubleValue(v); });
 }
 
 std::optional<VendorFound> findVendorByTyped(const QString &connString, const QString &text)
@@ -144,19 +144,19 @@ std::optional<VendorFound> findVendorByTyped(const QString &connString, const QS
 QStringList buyerGroups(const QString &connString)
 {
     Db db(connString);
-    return column(db, QStringLiteral("SELECT DISTINCT properties FROM Buyerfile ORDER BY properties"), {},
-                  [](const QVariant &v) { return textValue(v); });
+    return db::column(db, QStringLiteral("SELECT DISTINCT properties FROM Buyerfile ORDER BY properties"), {},
+                      [](const QVariant &v) { return textValue(v); });
 }
 
 QList<Buyer> buyersOfGroup(const QString &connString, const QString &group)
 {
     Db db(connString);
-    return rows(db,
-                QStringLiteral("SELECT BuyerID, BuyerCode, Buyername FROM Buyerfile WHERE properties = ? "
-                               "ORDER BY BuyerID"),
-                {group}, [](const QSqlQuery &q) {
-                    return Buyer{intValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2))};
-                });
+    return db::rows(db,
+                    QStringLiteral("SELECT BuyerID, BuyerCode, Buyername FROM Buyerfile WHERE properties = ? "
+                                   "ORDER BY BuyerID"),
+                    {group}, [](const QSqlQuery &q) {
+                        return Buyer{intValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2))};
+                    });
 }
 
 bool buyerExists(const QString &connString, qint64 id)
@@ -201,7 +201,7 @@ std::optional<LoadedInvoice> loadInvoice(const QString &connString, qint64 id)
     prepareOrThrow(q, QStringLiteral("SELECT prdcode, prdname, guige, unit, fpQty, NoTaxPrice, TaxRatio, Costsub, "
                                      "Taxsub, TotalSub, yzfee, discount FROM Purinvoice_Search WHERE ID = ? "
                                      "ORDER BY DetailID"));
-    inv.lines = rows(q, {id}, [](const QSqlQuery &row) {
+    inv.lines = db::rows(q, {id}, [](const QSqlQuery &row) {
         LoadedInvoiceLine l;
         l.prdCode = textValue(row.value(0));
         l.prdName = textValue(row.value(1));

@@ -38,7 +38,7 @@ std::optional<LoadedSalesOrder> loadOrder(Db &conn, const QString &whereSql, con
 
     prepareOrThrow(q, QStringLiteral("SELECT prdcode, prdname, guige, unit, notaxprice, QTY, discount, Ssub "
                                      "FROM VW_SaleOrderDetail WHERE id = ? ORDER BY lineid"));
-    o.lines = rows(q, {o.id}, [](const QSqlQuery &row) {
+    o.lines = db::rows(q, {o.id}, [](const QSqlQuery &row) {
         return LoadedSalesOrderLine{storedText(row.value(0)), storedText(row.value(1)), storedText(row.value(2)),
                                     storedText(row.value(3)), storedText(row.value(4)), storedText(row.value(5)),
                                     storedText(row.value(6)), storedText(row.value(7))};
@@ -56,7 +56,7 @@ OrderChange changeOrder(const QString &connString, const QString &setSql, QVaria
     prepareOrThrow(q, QStringLiteral("UPDATE Sale_SaleOrderFile SET ") + setSql +
                           QStringLiteral(" WHERE id = ? AND Flag = 'Y' AND CHECKflag = 'N'"));
     values.append(id);
-    if (changed(q, values)) {
+    if (db::changed(q, values)) {
         tx.commit();
         return OrderChange::Done;
     }
@@ -67,7 +67,7 @@ OrderChange changeOrder(const QString &connString, const QString &setSql, QVaria
 QStringList entries(const QString &connString, const QString &sql)
 {
     Db conn(connString);
-    return rows(conn, sql, {}, [](const QSqlQuery &q) { return entryText(q.value(0), storedText(q.value(1))); });
+    return db::rows(conn, sql, {}, [](const QSqlQuery &q) { return entryText(q.value(0), storedText(q.value(1))); });
 }
 
 } // namespace
@@ -179,11 +179,11 @@ QStringList productEntries(const QString &connString)
 {
     Db conn(connString);
     const QString bar = QStringLiteral("  |  ");
-    return rows(conn, QStringLiteral("SELECT PrdCode, PrdName, guige, unit FROM B_PrdFile ORDER BY PrdCode"), {},
-                [&](const QSqlQuery &q) {
-                    return storedText(q.value(0)) + bar + storedText(q.value(1)) + bar + storedText(q.value(2)) + bar +
-                           storedText(q.value(3));
-                });
+    return db::rows(conn, QStringLiteral("SELECT PrdCode, PrdName, guige, unit FROM B_PrdFile ORDER BY PrdCode"), {},
+                    [&](const QSqlQuery &q) {
+                        return storedText(q.value(0)) + bar + storedText(q.value(1)) + bar + storedText(q.value(2)) +
+                               bar + storedText(q.value(3));
+                    });
 }
 
 } // namespace sales

@@ -52,7 +52,7 @@ NoteState noteState(QSqlQuery &q, qint64 noteId)
 // The note's lines in the order entered.
 QList<StockOutNoteLine> noteLines(Db &db, qint64 noteId)
 {
-    return rows(
+    return db::rows(
         db.prepared(QStringLiteral("SELECT PrdCode, '', qty FROM Inv_OutDetail WHERE ID = ? ORDER BY lineid")),
         {noteId}, [](const QSqlQuery &q) {
             return StockOutNoteLine{textValue(q.value(0)).trimmed(), textValue(q.value(1)), doubleValue(q.value(2))};
@@ -102,7 +102,7 @@ StockOutPoster::StockOutPoster(Db &db) : m_db(db) {}
 
 bool StockOutPoster::changedRow(const QString &sql, const QVariantList &values)
 {
-    return changed(m_db.prepared(sql), values);
+    return db::changed(m_db.prepared(sql), values);
 }
 
 StockOutPostingResult StockOutPoster::post(const StockOutPosting &posting)
@@ -153,12 +153,12 @@ StockOutPostingResult StockOutPoster::post(const StockOutPosting &posting)
         if (!posting.closeOrderLines.contains(line.prdCode))
             continue;
         if (!orderLooked) {
-            forEachRow(m_db.prepared(
-                           QStringLiteral("SELECT id FROM Sale_SaleOrderFile WHERE Orderid = ? ORDER BY id LIMIT 1")),
-                       {note.saleCode}, [&](const QSqlQuery &q) {
-                           if (!q.value(0).isNull())
-                               orderId = intValue(q.value(0));
-                       });
+            db::forEachRow(m_db.prepared(QStringLiteral(
+                               "SELECT id FROM Sale_SaleOrderFile WHERE Orderid = ? ORDER BY id LIMIT 1")),
+                           {note.saleCode}, [&](const QSqlQuery &q) {
+                               if (!q.value(0).isNull())
+                                   orderId = intValue(q.value(0));
+                           });
             orderLooked = true;
         }
         if (!orderId)
@@ -193,24 +193,25 @@ StockOutReview reviewOn(Db &db, qint64 noteId, qint64 warehouseId)
     }
     review.saleCode = note.saleCode;
     // Every line with its stock and goods rows in one statement.
-    forEachRow(db.prepared(QStringLiteral("SELECT d.PrdCode, COALESCE(p.PrdName, ''), d.qty, s.Invid, s.Qty, g.cstmid, "
-                                          "g.qty FROM Inv_OutDetail d "
-                                          "LEFT JOIN B_PrdFile p ON p.PrdCode = d.PrdCode "
-                                          "LEFT JOIN Inv_Status_QTY s ON s.Invid = ? AND s.PrdCode = d.PrdCode "
-                                          "LEFT JOIN cstm_prd_qty_status g ON g.cstmid = ? AND g.prdcode = d.PrdCode "
-                                          "WHERE d.ID = ? ORDER BY d.lineid")),
-               {warehouseId, note.cstmId, noteId}, [&](const QSqlQuery &q) {
-                   const StockOutNoteLine line{textValue(q.value(0)).trimmed(), textValue(q.value(1)),
-                                               doubleValue(q.value(2))};
-                   const std::optional<QVariant> stock = q.value(3).isNull() ? std::nullopt : std::optional(q.value(4));
-                   const std::optional<QVariant> goods = q.value(5).isNull() ? std::nullopt : std::optional(q.value(6));
-                   if (review.result.outcome == PostStockOut::Posted) {
-                       if (const std::optional<PostStockOut> refusal =
-                               lineRefusal(stock, goods, !note.saleCode.isEmpty(), line.qty))
-                           review.result = {*refusal, int(review.lines.size())};
-                   }
-                   review.lines.append(line);
-               });
+    db::forEachRow(
+        db.prepared(QStringLiteral("SELECT d.PrdCode, COALESCE(p.PrdName, ''), d.qty, s.Invid, s.Qty, g.cstmid, "
+                                   "g.qty FROM Inv_OutDetail d "
+                                   "LEFT JOIN B_PrdFile p ON p.PrdCode = d.PrdCode "
+                                   "LEFT JOIN Inv_Status_QTY s ON s.Invid = ? AND s.PrdCode = d.PrdCode "
+                                   "LEFT JOIN cstm_prd_qty_status g ON g.cstmid = ? AND g.prdcode = d.PrdCode "
+                                   "WHERE d.ID = ? ORDER BY d.lineid")),
+        {warehouseId, note.cstmId, noteId}, [&](const QSqlQuery &q) {
+            const StockOutNoteLine line{textValue(q.value(0)).trimmed(), textValue(q.value(1)),
+                                        doubleValue(q.value(2))};
+            const std::optional<QVariant> stock = q.value(3).isNull() ? std::nullopt : std::optional(q.value(4));
+            const std::optional<QVariant> goods = q.value(5).isNull() ? std::nullopt : std::optional(q.value(6));
+            if (review.result.outcome == PostStockOut::Posted) {
+                if (const std::optional<PostStockOut> refusal =
+                        lineRefusal(stock, goods, !note.saleCode.isEmpty(), line.qty))
+                    review.result = {*refusal, int(review.lines.size())};
+            }
+            review.lines.append(line);
+        });
     return review;
 }
 

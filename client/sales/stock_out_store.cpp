@@ -134,22 +134,23 @@ QStringList stockOutTypes(const QString &connString)
 QList<OpenSalesOrder> openSalesOrders(const QString &connString)
 {
     Db db(connString);
-    return rows(db,
-                QStringLiteral("SELECT DISTINCT D_date, Orderid, Cstmid, CstmName FROM Sale_File_For_Out "
-                               "WHERE CheckFlag = ? AND invFlag = ? ORDER BY Orderid"),
-                {QStringLiteral("Y"), QStringLiteral("N")}, [](const QSqlQuery &q) {
-                    return OpenSalesOrder{textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)),
-                                          textValue(q.value(3))};
-                });
+    return db::rows(db,
+                    QStringLiteral("SELECT DISTINCT D_date, Orderid, Cstmid, CstmName FROM Sale_File_For_Out "
+                                   "WHERE CheckFlag = ? AND invFlag = ? ORDER BY Orderid"),
+                    {QStringLiteral("Y"), QStringLiteral("N")}, [](const QSqlQuery &q) {
+                        return OpenSalesOrder{textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)),
+                                              textValue(q.value(3))};
+                    });
 }
 
 QList<OpenOrderLine> openOrderLines(const QString &connString, const QString &orderId)
 {
     Db db(connString);
-    return rows(db,
-                QStringLiteral("SELECT PrdCode, PrdName, guige, unit, qty FROM VW_Sale_OrderDetail "
-                               "WHERE Orderid = ? AND invflag = ? ORDER BY lineid"),
-                {orderId.trimmed(), QStringLiteral("N")}, document::warehousenote::trimmedSourceLine<OpenOrderLine>);
+    return db::rows(db,
+                    QStringLiteral("SELECT PrdCode, PrdName, guige, unit, qty FROM VW_Sale_OrderDetail "
+                                   "WHERE Orderid = ? AND invflag = ? ORDER BY lineid"),
+                    {orderId.trimmed(), QStringLiteral("N")},
+                    document::warehousenote::trimmedSourceLine<OpenOrderLine>);
 }
 
 std::optional<StockFigure> stockFigure(const QString &connString, qint64 warehouseId, const QString &prdCode)

@@ -61,15 +61,15 @@ void readTotal(Db &conn, qint64 id, InvoiceSheet &sheet)
 void readLines(Db &conn, qint64 id, InvoiceSheet &sheet)
 {
     // One row past the printable ones tells the printing that the copy holds too many.
-    sheet.lines +=
-        rows(conn,
-             QStringLiteral("SELECT i.itemname, i.guige, i.unit, d.fpQty, d.fpPrice, d.fpQty * d.fpPrice "
-                            "FROM invoicedetailTemp d INNER JOIN itemdef i ON d.ItemID = i.itemid "
-                            "WHERE d.InvoiceID = ? ORDER BY d.lineid LIMIT ?"),
-             {id, kSheetMaxLines + 1}, [](const QSqlQuery &q) {
-                 return SheetLine{textValue(q.value(0)),      textValue(q.value(1)),      textValue(q.value(2)),
-                                  optionalNumber(q.value(3)), optionalNumber(q.value(4)), optionalNumber(q.value(5))};
-             });
+    sheet.lines += db::rows(
+        conn,
+        QStringLiteral("SELECT i.itemname, i.guige, i.unit, d.fpQty, d.fpPrice, d.fpQty * d.fpPrice "
+                       "FROM invoicedetailTemp d INNER JOIN itemdef i ON d.ItemID = i.itemid "
+                       "WHERE d.InvoiceID = ? ORDER BY d.lineid LIMIT ?"),
+        {id, kSheetMaxLines + 1}, [](const QSqlQuery &q) {
+            return SheetLine{textValue(q.value(0)),      textValue(q.value(1)),      textValue(q.value(2)),
+                             optionalNumber(q.value(3)), optionalNumber(q.value(4)), optionalNumber(q.value(5))};
+        });
 }
 
 } // namespace
@@ -97,7 +97,7 @@ QList<InvoiceToPrint> invoicesToPrint(const QString &connString, const QDate &da
                              "AND pctime = ? ORDER BY id DESC");
     const QVariantList values =
         all ? QVariantList{dateText(date)} : QVariantList{to.trimmed(), from.trimmed(), dateText(date)};
-    return rows(conn, sql, values, [](const QSqlQuery &q) {
+    return db::rows(conn, sql, values, [](const QSqlQuery &q) {
         return InvoiceToPrint{intValue(q.value(0)), textValue(q.value(1))};
     });
 }

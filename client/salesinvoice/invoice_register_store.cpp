@@ -12,11 +12,11 @@ namespace salesinvoice {
 QList<InvoiceEdition> invoiceEditions(const QString &connString)
 {
     Db conn(connString);
-    return rows(conn, QStringLiteral("SELECT 版别代码, 版别名称, 备注 FROM 发票版别 ORDER BY 版别代码"), {},
-                [](const QSqlQuery &q) {
-                    return InvoiceEdition{textValue(q.value(0)).trimmed(), textValue(q.value(1)).trimmed(),
-                                          textValue(q.value(2)).trimmed()};
-                });
+    return db::rows(conn, QStringLiteral("SELECT 版别代码, 版别名称, 备注 FROM 发票版别 ORDER BY 版别代码"), {},
+                    [](const QSqlQuery &q) {
+                        return InvoiceEdition{textValue(q.value(0)).trimmed(), textValue(q.value(1)).trimmed(),
+                                              textValue(q.value(2)).trimmed()};
+                    });
 }
 
 std::optional<RegisterGroupResult> textTooWide(const InvoiceGroupEntry &entry)

@@ -33,7 +33,7 @@ InvoicePostingResult SalesInvoicePoster::post(qint64 invoiceId, const QString &c
     // grow and trim the heap at every posting. The row stamped is read by its key instead.
     QSqlQuery &stamp = m_db.prepared(QStringLiteral("UPDATE InvoiceFile SET CHECKflag = 'Y', CheckMan = ? "
                                                     "WHERE id = ? AND Flag = 'Y' AND CHECKflag = 'N'"));
-    const bool stamped = changed(stamp, {checkMan, invoiceId});
+    const bool stamped = db::changed(stamp, {checkMan, invoiceId});
     if (!stamped) {
         const QVariant found = m_db.scalar(QStringLiteral("SELECT 1 FROM InvoiceFile WHERE id = ?"), {invoiceId});
         return {found.isNull() ? PostInvoice::Missing : PostInvoice::VoidOrPosted, {}};
@@ -59,7 +59,7 @@ InvoicePostingResult SalesInvoicePoster::post(qint64 invoiceId, const QString &c
     openItem.finish();
 
     QSqlQuery &lineQuery = m_db.prepared(QStringLiteral("SELECT PrdCode, qty FROM invoicedetail WHERE id = ?"));
-    QList<PostedLine> lines = rows(lineQuery, {invoiceId}, [](const QSqlQuery &q) {
+    QList<PostedLine> lines = db::rows(lineQuery, {invoiceId}, [](const QSqlQuery &q) {
         return PostedLine{textValue(q.value(0)).trimmed(), doubleValue(q.value(1))};
     });
     // In product order, so that two postings of the same goods never wait for each other in a circle.

@@ -157,10 +157,10 @@ SaveInvoiceResult saveSalesInvoice(const QString &connString, const SalesInvoice
     if (!v.red) {
         // Conditional, so that a number used meanwhile at another desk is not used twice.
         const bool marked =
-            changed(conn,
-                    QStringLiteral("UPDATE 发票领用 SET 状态 = '已开' WHERE 发票代码 = ? AND 发票组 = ? "
-                                   "AND 状态 <> '已开'"),
-                    {v.invoiceCode, v.group});
+            db::changed(conn,
+                        QStringLiteral("UPDATE 发票领用 SET 状态 = '已开' WHERE 发票代码 = ? AND 发票组 = ? "
+                                       "AND 状态 <> '已开'"),
+                        {v.invoiceCode, v.group});
         // A number the register does not hold is saved unmarked.
         if (!marked && !conn.scalar(QStringLiteral("SELECT 1 FROM 发票领用 WHERE 发票代码 = ? AND 发票组 = ?"),
                                     {v.invoiceCode, v.group})
@@ -204,7 +204,7 @@ QList<T> readRows(const QString &connString, const QString &sql, const QVariantL
                   const std::function<T(const QSqlQuery &)> &read)
 {
     Db conn(connString);
-    return rows(conn, sql, values, read);
+    return db::rows(conn, sql, values, read);
 }
 
 QString firstTrimmed(const QSqlQuery &q)
@@ -335,9 +335,10 @@ VoidInvoice voidSalesInvoice(const QString &connString, qint64 id)
     {
         Db conn(connString);
         // Only a valid, unposted invoice: one posted at another desk meanwhile stays posted.
-        if (changed(conn,
-                    QStringLiteral("UPDATE InvoiceFile SET Flag = 'N' WHERE id = ? AND Flag = 'Y' AND CHECKflag = 'N'"),
-                    {id}))
+        if (db::changed(
+                conn,
+                QStringLiteral("UPDATE InvoiceFile SET Flag = 'N' WHERE id = ? AND Flag = 'Y' AND CHECKflag = 'N'"),
+                {id}))
             return VoidInvoice::Voided;
     }
     return invoiceState(connString, id) == InvoiceState::Missing ? VoidInvoice::Missing : VoidInvoice::VoidOrPosted;

@@ -85,7 +85,7 @@ std::optional<double> sumOf(const QString &connString, const QString &sql, const
 QList<OpenInvoice> openInvoices(const QString &connString, const QString &sql, const QString &code)
 {
     Db conn(connString);
-    return rows(conn.prepared(sql), {code.trimmed()}, [](const QSqlQuery &q) {
+    return db::rows(conn.prepared(sql), {code.trimmed()}, [](const QSqlQuery &q) {
         return OpenInvoice{textValue(q.value(0)), textValue(q.value(1)), doubleValue(q.value(2)), intValue(q.value(3))};
     });
 }
@@ -103,7 +103,7 @@ SaveVoucher saveSettlement(const QString &connString, document::NumberedDocument
 QList<TypeEntry> typeEntries(const QString &connString, const QString &sql)
 {
     Db conn(connString);
-    return rows(conn.prepared(sql), {}, [](const QSqlQuery &q) {
+    return db::rows(conn.prepared(sql), {}, [](const QSqlQuery &q) {
         const qint64 id = intValue(q.value(0));
         return TypeEntry{id, typeEntryText(id, textValue(q.value(1)), textValue(q.value(2)))};
     });
@@ -194,7 +194,7 @@ bool voidVoucher(const QString &connString, const VoucherKey &key)
     QSqlQuery &q = conn.prepared(QStringLiteral("UPDATE ") + document::numberedTable(key.document) +
                                  QStringLiteral(" SET flag = ?") + kKeyCondition +
                                  QStringLiteral(" AND flag = ? AND CheckFlag = ?"));
-    return changed(q, QVariantList{kNo} + keyValues(key) + QVariantList{kYes, kNo});
+    return db::changed(q, QVariantList{kNo} + keyValues(key) + QVariantList{kYes, kNo});
 }
 
 std::optional<double> vendorPrepaid(const QString &connString, const QString &vencherId)

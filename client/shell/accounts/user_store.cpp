@@ -21,11 +21,11 @@ QString storedPassword(const std::optional<QString> &typed)
 QList<UserRow> listUsers(const QString &connString)
 {
     Db conn(connString);
-    return rows(conn, QStringLiteral("SELECT userid, username, useri, deptid, pause FROM sysadmfile"), {},
-                [](const QSqlQuery &q) {
-                    return UserRow{textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)),
-                                   textValue(q.value(3)), textValue(q.value(4))};
-                });
+    return db::rows(conn, QStringLiteral("SELECT userid, username, useri, deptid, pause FROM sysadmfile"), {},
+                    [](const QSqlQuery &q) {
+                        return UserRow{textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)),
+                                       textValue(q.value(3)), textValue(q.value(4))};
+                    });
 }
 
 QString nextUserCode(const QString &connString)
@@ -101,7 +101,8 @@ DeleteUser deleteUser(const QString &connString, const QString &account)
 QStringList departmentEntries(const QString &connString)
 {
     Db conn(connString);
-    return column(conn, QStringLiteral("SELECT ") + kDepartmentEntry + QStringLiteral(" FROM DeptName"), {}, textValue);
+    return db::column(conn, QStringLiteral("SELECT ") + kDepartmentEntry + QStringLiteral(" FROM DeptName"), {},
+                      textValue);
 }
 
 QString departmentEntry(const QString &connString, const QString &deptId)
