@@ -31,18 +31,14 @@ QList<UserRow> listUsers(const QString &connString)
 QString nextUserCode(const QString &connString)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT userid FROM sysadmfile"));
-    execOrThrow(q);
     // Compared as numbers: as texts "999" would outrank "1000".
     qint64 largest = 0;
-    while (q.next()) {
+    db::forEachRow(conn, QStringLiteral("SELECT userid FROM sysadmfile"), {}, [&](const QSqlQuery &q) {
         bool ok = false;
         const qint64 code = textValue(q.value(0)).trimmed().toLongLong(&ok);
         if (ok && code > largest)
             largest = code;
-    }
-    q.finish();
+    });
     return Format(double(largest + 1), QStringLiteral("000"));
 }
 
