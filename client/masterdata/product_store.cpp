@@ -77,11 +77,12 @@ bool updateProduct(const QString &connString, const ProductRecord &product)
 {
     Db conn(connString);
     Transaction tx(conn);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("UPDATE B_PrdFile SET PrdCode = ?, PrdName = ?, FZCode = ?, guige = ?, unit = ?, "
-                                     "unitiont = ?, AvaDate = ?, LCount = ?, UCount = ?, ClassName = ?, remark = ?, "
-                                     "cgPrice = ?, xsPrice = ? WHERE PrdCode = ?"));
-    const bool updated = db::changed(q, productValues(product) << product.PrdCode.trimmed());
+    const bool updated =
+        db::changed(conn,
+                    QStringLiteral("UPDATE B_PrdFile SET PrdCode = ?, PrdName = ?, FZCode = ?, guige = ?, unit = ?, "
+                                   "unitiont = ?, AvaDate = ?, LCount = ?, UCount = ?, ClassName = ?, remark = ?, "
+                                   "cgPrice = ?, xsPrice = ? WHERE PrdCode = ?"),
+                    productValues(product) << product.PrdCode.trimmed());
     tx.commit();
     return updated;
 }
@@ -89,16 +90,10 @@ bool updateProduct(const QString &connString, const ProductRecord &product)
 std::optional<ProductRecord> findProduct(const QString &connString, const QString &prdCode)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT PrdCode, PrdName, FZCode, guige, unit, unitiont, AvaDate, LCount, UCount, "
-                                     "ClassName, remark, cgPrice, xsPrice FROM B_PrdFile WHERE PrdCode = ?"));
-    bindValues(q, {prdCode.trimmed()});
-    execOrThrow(q);
-    std::optional<ProductRecord> found;
-    if (q.next())
-        found = readProduct(q);
-    q.finish();
-    return found;
+    return db::firstRow(conn,
+                        QStringLiteral("SELECT PrdCode, PrdName, FZCode, guige, unit, unitiont, AvaDate, LCount, "
+                                       "UCount, ClassName, remark, cgPrice, xsPrice FROM B_PrdFile WHERE PrdCode = ?"),
+                        {prdCode.trimmed()}, readProduct);
 }
 
 DeleteOutcome deleteProduct(const QString &connString, const QString &prdCode)
