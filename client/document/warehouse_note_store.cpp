@@ -36,11 +36,11 @@ bool numberTaken(Db &db, const QString &table, int year, int period, qint64 numi
 VoidNote voidNote(const QString &connString, const QString &table, int year, int period, qint64 numid)
 {
     Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("UPDATE %1 SET flag = ? WHERE iyear = ? AND iperiod = ? AND numid = ? "
-                                     "AND flag = ? AND CheckFlag = ?")
-                          .arg(table));
-    if (db::changed(q, {kVoid, year, period, numid, kValid, kUnposted}))
+    if (db::changed(db,
+                    QStringLiteral("UPDATE %1 SET flag = ? WHERE iyear = ? AND iperiod = ? AND numid = ? "
+                                   "AND flag = ? AND CheckFlag = ?")
+                        .arg(table),
+                    {kVoid, year, period, numid, kValid, kUnposted}))
         return VoidNote::Voided;
     return numberTaken(db, table, year, period, numid) ? VoidNote::VoidOrPosted : VoidNote::NotFound;
 }
