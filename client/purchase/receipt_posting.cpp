@@ -41,14 +41,9 @@ QList<ReceiptPoster::Line> ReceiptPoster::storedLines(qint64 receiptId)
 
 std::optional<qint64> ReceiptPoster::contractId(const QString &purCode)
 {
-    QSqlQuery &q = m_db.prepared(QStringLiteral("SELECT id FROM Proc_OrderFile WHERE PurCode = ? ORDER BY id LIMIT 1"));
-    bindValues(q, {purCode});
-    execOrThrow(q);
-    std::optional<qint64> id;
-    if (q.next())
-        id = intValue(q.value(0));
-    q.finish();
-    return id;
+    return db::firstRow(
+        m_db.prepared(QStringLiteral("SELECT id FROM Proc_OrderFile WHERE PurCode = ? ORDER BY id LIMIT 1")), {purCode},
+        [](const QSqlQuery &q) { return intValue(q.value(0)); });
 }
 
 PostingResult ReceiptPoster::post(const ReceiptPosting &posting)
@@ -62,16 +57,22 @@ PostingResult ReceiptPoster::post(const ReceiptPosting &posting)
     const bool stamped = db::changed(stamp, {kYes, posting.checkMan, posting.receiptId, kYes, kNo});
     if (!stamped)
         return {PostReceipt::VoidOrPosted, {}};
-    QSqlQuery &header =
-        m_db.prepared(QStringLiteral("SELECT iyear, iperiod, PurCode, VencherID FROM Inv_InFile WHERE id = ?"));
-    bindValues(header, {posting.receiptId});
-    execOrThrow(header);
-    header.next();
-    const int year = int(intValue(header.value(0)));
-    const int period = int(intValue(header.value(1)));
-    const QString purCode = textValue(header.value(2)).trimmed();
-    const QString vencherId = textValue(header.value(3)).trimmed();
-    header.finish();
+    struct Header {
+        int year = 0;
+        int period = 0;
+        QString purCode;
+        QString vencherId;
+    };
+    // The stamp found the row.
+    const auto [year, period, purCode, vencherId] =
+        db::firstRow(
+            m_db.prepared(QStringLiteral("SELECT iyear, iperiod, PurCode, VencherID FROM Inv_InFile WHERE id = ?")),
+            {posting.receiptId},
+            [](const QSqlQuery &q) {
+                return Header{int(intValue(q.value(0))), int(intValue(q.value(1))), textValue(q.value(2)).trimmed(),
+                              textValue(q.value(3)).trimmed()};
+            })
+            .value_or(Header());
     // The form's guards asked before; a month-end that closed the period since then refuses here.
     if (const std::optional<shell::ClosedSide> closed =
             shell::closedForPosting(m_db, {shell::ClosedSide::Stock, shell::ClosedSide::Purchase}, year, period))

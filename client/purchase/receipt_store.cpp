@@ -39,16 +39,10 @@ StoredReceipt readReceipt(const QSqlQuery &q)
 std::optional<StoredReceipt> firstReceipt(const QString &connString, const QString &where, const QVariantList &values)
 {
     Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT ") + kHeaderColumns + QStringLiteral(" FROM Inv_InFile WHERE ") + where +
-                          QStringLiteral(" ORDER BY id LIMIT 1"));
-    bindValues(q, values);
-    execOrThrow(q);
-    std::optional<StoredReceipt> r;
-    if (q.next())
-        r = readReceipt(q);
-    q.finish();
-    return r;
+    return db::firstRow(db,
+                        QStringLiteral("SELECT ") + kHeaderColumns + QStringLiteral(" FROM Inv_InFile WHERE ") + where +
+                            QStringLiteral(" ORDER BY id LIMIT 1"),
+                        values, readReceipt);
 }
 
 } // namespace
