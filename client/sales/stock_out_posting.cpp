@@ -35,18 +35,17 @@ const QString kNoteStateSql =
 // Reads the note's state with the statement of kNoteStateSql.
 NoteState noteState(QSqlQuery &q, qint64 noteId)
 {
-    bindValues(q, {noteId});
-    execOrThrow(q);
-    NoteState s;
-    if (q.next()) {
-        s.open = textValue(q.value(0)) == kYes && textValue(q.value(1)) == kNo;
-        s.saleCode = textValue(q.value(2)).trimmed();
-        s.cstmId = textValue(q.value(3)).trimmed();
-        s.year = int(intValue(q.value(4)));
-        s.period = int(intValue(q.value(5)));
-    }
-    q.finish();
-    return s;
+    return db::firstRow(q, {noteId},
+                        [](const QSqlQuery &row) {
+                            NoteState s;
+                            s.open = textValue(row.value(0)) == kYes && textValue(row.value(1)) == kNo;
+                            s.saleCode = textValue(row.value(2)).trimmed();
+                            s.cstmId = textValue(row.value(3)).trimmed();
+                            s.year = int(intValue(row.value(4)));
+                            s.period = int(intValue(row.value(5)));
+                            return s;
+                        })
+        .value_or(NoteState());
 }
 
 // The note's lines in the order entered.
@@ -62,16 +61,10 @@ QList<StockOutNoteLine> noteLines(Db &db, qint64 noteId)
 // A balance row: none, or its quantity (NULL when the row holds none).
 std::optional<QVariant> balanceRow(Db &db, const BalanceTable &t, const QVariantList &key)
 {
-    QSqlQuery &q = db.prepared(QStringLiteral("SELECT ") + t.balanceColumn + QStringLiteral(" FROM ") + t.table +
-                               QStringLiteral(" WHERE ") + t.keyColumns.join(QStringLiteral(" = ? AND ")) +
-                               QStringLiteral(" = ?"));
-    bindValues(q, key);
-    execOrThrow(q);
-    std::optional<QVariant> row;
-    if (q.next())
-        row = q.value(0);
-    q.finish();
-    return row;
+    return db::firstRow(db.prepared(QStringLiteral("SELECT ") + t.balanceColumn + QStringLiteral(" FROM ") + t.table +
+                                    QStringLiteral(" WHERE ") + t.keyColumns.join(QStringLiteral(" = ? AND ")) +
+                                    QStringLiteral(" = ?")),
+                        key, [](const QSqlQuery &q) { return q.value(0); });
 }
 
 // Whether the row takes the change as changeBalance writes it: rounded to six decimals, not below 0.
