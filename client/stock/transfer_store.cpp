@@ -83,17 +83,15 @@ SaveTransfer saveTransfer(const QString &connString, const TransferHeader &heade
     Db db(connString);
     Transaction tx(db);
     // The unique fileid decides between two desks saving one number: the later finds it taken.
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("INSERT INTO Inv_YkFile (fileid, outinvid, ininvid, man, pctime, remark) "
-                                     "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (fileid) DO NOTHING RETURNING id"));
-    bindValues(q, {header.fileid.trimmed(), header.outInvId, header.inInvId, header.man, header.pctime, header.remark});
-    execOrThrow(q);
-    if (!q.next()) {
-        q.finish();
+    const std::optional<qint64> inserted = db::firstRow(
+        db,
+        QStringLiteral("INSERT INTO Inv_YkFile (fileid, outinvid, ininvid, man, pctime, remark) "
+                       "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (fileid) DO NOTHING RETURNING id"),
+        {header.fileid.trimmed(), header.outInvId, header.inInvId, header.man, header.pctime, header.remark},
+        [](const QSqlQuery &q) { return intValue(q.value(0)); });
+    if (!inserted)
         return SaveTransfer::NumberTaken;
-    }
-    const qint64 id = intValue(q.value(0));
-    q.finish();
+    const qint64 id = *inserted;
 
     for (const TransferLine &line : lines)
         db.exec(QStringLiteral("INSERT INTO Inv_YkDetail (id, Prdcode, qty) VALUES (?, ?, ?)"),
