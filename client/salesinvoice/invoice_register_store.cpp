@@ -99,25 +99,13 @@ int changeInvoiceState(const QString &connString, RegisterChange change, const Q
         break;
     }
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, sql);
-    bindValues(q, values);
-    execOrThrow(q);
-    const int changed = q.numRowsAffected();
-    q.finish();
-    return changed;
+    return db::changedRows(conn, sql, values);
 }
 
 int deleteInvoiceGroup(const QString &connString, const QString &group)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("DELETE FROM 发票领用 WHERE 发票组 = ?"));
-    bindValues(q, {group});
-    execOrThrow(q);
-    const int deleted = q.numRowsAffected();
-    q.finish();
-    return deleted;
+    return db::changedRows(conn, QStringLiteral("DELETE FROM 发票领用 WHERE 发票组 = ?"), {group});
 }
 
 } // namespace salesinvoice
