@@ -146,37 +146,33 @@ std::optional<StoredVoucher> loadVoucher(const QString &connString, const Vouche
 {
     const LoadView load = loadView(key.document);
     Db conn(connString);
-    QSqlQuery &q =
-        conn.prepared(QStringLiteral("SELECT ") + load.columns + QStringLiteral(" FROM ") + load.view + kKeyCondition);
-    bindValues(q, keyValues(key));
-    execOrThrow(q);
-    std::optional<StoredVoucher> v;
-    if (q.next()) {
-        v.emplace();
-        v->code = textValue(q.value(0));
-        v->partyCode = textValue(q.value(1));
-        v->partyName = textValue(q.value(2));
-        v->amount = doubleValue(q.value(3));
-        v->flag = textValue(q.value(4));
-        v->checkFlag = textValue(q.value(5));
-        v->checkman = textValue(q.value(6));
-        switch (key.document) {
-        case document::NumberedDocument::VendorPayment:
-            v->typeName = textValue(q.value(7));
-            v->remark = textValue(q.value(8));
-            v->maker = textValue(q.value(9));
-            break;
-        case document::NumberedDocument::PurchaseSettlement:
-        case document::NumberedDocument::SalesSettlement:
-            v->invoiceId = intValue(q.value(7));
-            v->invoiceNumber = textValue(q.value(8));
-            break;
-        default:
-            break;
-        }
-    }
-    q.finish();
-    return v;
+    return db::firstRow(
+        conn.prepared(QStringLiteral("SELECT ") + load.columns + QStringLiteral(" FROM ") + load.view + kKeyCondition),
+        keyValues(key), [&](const QSqlQuery &q) {
+            StoredVoucher v;
+            v.code = textValue(q.value(0));
+            v.partyCode = textValue(q.value(1));
+            v.partyName = textValue(q.value(2));
+            v.amount = doubleValue(q.value(3));
+            v.flag = textValue(q.value(4));
+            v.checkFlag = textValue(q.value(5));
+            v.checkman = textValue(q.value(6));
+            switch (key.document) {
+            case document::NumberedDocument::VendorPayment:
+                v.typeName = textValue(q.value(7));
+                v.remark = textValue(q.value(8));
+                v.maker = textValue(q.value(9));
+                break;
+            case document::NumberedDocument::PurchaseSettlement:
+            case document::NumberedDocument::SalesSettlement:
+                v.invoiceId = intValue(q.value(7));
+                v.invoiceNumber = textValue(q.value(8));
+                break;
+            default:
+                break;
+            }
+            return v;
+        });
 }
 
 bool voucherOpen(const QString &connString, const VoucherKey &key)
