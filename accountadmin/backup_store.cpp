@@ -36,7 +36,7 @@ LoggedBackup readBackup(const QSqlQuery &q)
 QList<LoggedBackup> readBackups(const QString &localConnString, const QString &where, const QVariant &value)
 {
     Db db(localConnString);
-    return rows(db, kBackupColumns + where + QStringLiteral(" ORDER BY backupid"), {value}, readBackup);
+    return db::rows(db, kBackupColumns + where + QStringLiteral(" ORDER BY backupid"), {value}, readBackup);
 }
 
 std::unique_ptr<AccountSetServer> serverOf(const QString &server, const QString &login, const QString &password)
@@ -99,15 +99,15 @@ BackupLog readBackupLog(const QString &localConnString)
     BackupLog log;
     log.headings = {QStringLiteral("帐套名称"), QStringLiteral("备份文件"), QStringLiteral("备份日期"),
                     QStringLiteral("备份路径")};
-    log.rows = rows(db,
-                    QStringLiteral("SELECT accdata AS 帐套名称, datebasebak AS 备份文件, cdate AS 备份日期, "
-                                   "path AS 备份路径 FROM databasebackup ORDER BY id"),
-                    {}, [&log](const QSqlQuery &q) {
-                        QStringList row;
-                        for (int c = 0; c < log.headings.size(); ++c)
-                            row.append(textValue(q.value(c)));
-                        return row;
-                    });
+    log.rows = db::rows(db,
+                        QStringLiteral("SELECT accdata AS 帐套名称, datebasebak AS 备份文件, cdate AS 备份日期, "
+                                       "path AS 备份路径 FROM databasebackup ORDER BY id"),
+                        {}, [&log](const QSqlQuery &q) {
+                            QStringList row;
+                            for (int c = 0; c < log.headings.size(); ++c)
+                                row.append(textValue(q.value(c)));
+                            return row;
+                        });
     return log;
 }
 

@@ -1,6 +1,7 @@
 #include "accountadmin/company_store.h"
 
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -63,25 +64,21 @@ std::optional<QList<PeriodDates>> periodsFor(const QString &year, PeriodMode mod
 std::optional<CompanyInfo> loadCompanyInfo(const QString &connString)
 {
     Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT CstmName, addr, postcode, Tel, mobile, saletax, PurTax FROM B_CstmInfor"));
-    execOrThrow(q);
-    std::optional<CompanyInfo> company;
-    if (q.next()) {
-        CompanyInfo c;
-        c.name = textValue(q.value(0));
-        c.addr = textValue(q.value(1));
-        c.postcode = textValue(q.value(2));
-        c.tel = textValue(q.value(3));
-        c.mobile = textValue(q.value(4));
-        c.hasSaleTax = !q.value(5).isNull();
-        c.saleTax = doubleValue(q.value(5));
-        c.hasPurTax = !q.value(6).isNull();
-        c.purTax = doubleValue(q.value(6));
-        company = c;
-    }
-    q.finish();
-    return company;
+    return db::firstRow(
+        db, QStringLiteral("SELECT CstmName, addr, postcode, Tel, mobile, saletax, PurTax FROM B_CstmInfor"), {},
+        [](const QSqlQuery &q) {
+            CompanyInfo c;
+            c.name = textValue(q.value(0));
+            c.addr = textValue(q.value(1));
+            c.postcode = textValue(q.value(2));
+            c.tel = textValue(q.value(3));
+            c.mobile = textValue(q.value(4));
+            c.hasSaleTax = !q.value(5).isNull();
+            c.saleTax = doubleValue(q.value(5));
+            c.hasPurTax = !q.value(6).isNull();
+            c.purTax = doubleValue(q.value(6));
+            return c;
+        });
 }
 
 void saveCompanyInfo(const QString &connString, const CompanyInfo &c, int year, const QList<PeriodDates> &periods)

@@ -147,21 +147,13 @@ void changeAdminPassword(const QString &connString, const QString &password)
 QList<AccountSetRecord> listAccountSets(const QString &connString)
 {
     Db db(connString);
-    return rows(db, kRecordColumns + QStringLiteral(" ORDER BY creatdate DESC, id DESC"), {}, readRecord);
+    return db::rows(db, kRecordColumns + QStringLiteral(" ORDER BY creatdate DESC, id DESC"), {}, readRecord);
 }
 
 std::optional<AccountSetRecord> accountSetById(const QString &connString, qint64 id)
 {
     Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, kRecordColumns + QStringLiteral(" WHERE id = ?"));
-    bindValues(q, {id});
-    execOrThrow(q);
-    std::optional<AccountSetRecord> record;
-    if (q.next())
-        record = readRecord(q);
-    q.finish();
-    return record;
+    return db::firstRow(db, kRecordColumns + QStringLiteral(" WHERE id = ?"), {id}, readRecord);
 }
 
 qint64 registerAccountSet(const QString &connString, const AccountSetRecord &r)

@@ -326,14 +326,14 @@ void insertRows(Db &db, const QString &table, const QString &columns, const QLis
         QVariantList values;
         for (qsizetype r = i; r < i + kBatch; ++r)
             values += rows.at(r);
-        changedRows(batch, values);
+        db::changed(batch, values);
     }
     if (i < rows.size()) {
         QSqlQuery rest = preparedStatement(db, statement(rows.size() - i));
         QVariantList values;
         for (qsizetype r = i; r < rows.size(); ++r)
             values += rows.at(r);
-        changedRows(rest, values);
+        db::changed(rest, values);
     }
 }
 

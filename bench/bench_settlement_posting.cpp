@@ -121,16 +121,16 @@ private:
                 const QString vendor = vendorCode(int(numid % kParties));
                 bindValues(purInvoice, {kYear, kPeriod, numid, QStringLiteral("FP%1").arg(numid), vendor});
                 const qint64 id = insertReturningId(purInvoice);
-                changedRows(purItem, {vendor, id, amount, amount});
-                changedRows(purVoucher, {kYear, kPeriod, numid, code, id, vendor, amount});
+                db::changed(purItem, {vendor, id, amount, amount});
+                db::changed(purVoucher, {kYear, kPeriod, numid, code, id, vendor, amount});
                 m_purchases += amount;
             } else {
                 const QString customer = customerCode(int(numid % kParties));
                 bindValues(salesInvoice,
                            {kYear, kPeriod, numid, QStringLiteral("%1").arg(numid, 8, 10, QLatin1Char('0')), customer});
                 const qint64 id = insertReturningId(salesInvoice);
-                changedRows(salesItem, {customer, id, amount, amount});
-                changedRows(salesVoucher, {kYear, kPeriod, numid, code, id, customer, amount});
+                db::changed(salesItem, {customer, id, amount, amount});
+                db::changed(salesVoucher, {kYear, kPeriod, numid, code, id, customer, amount});
                 m_sales += amount;
             }
         }

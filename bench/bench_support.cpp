@@ -55,7 +55,7 @@ void createBenchCounters(Db &db, int numbers, int products)
     db.exec(QStringLiteral("CREATE TABLE bench_prd (n INTEGER PRIMARY KEY, code TEXT NOT NULL)"));
     QSqlQuery q = preparedStatement(db, QStringLiteral("INSERT INTO bench_prd (n, code) VALUES (?, ?)"));
     for (int i = 0; i < products; ++i)
-        changedRows(q, {i, productCode(i)});
+        db::changed(q, {i, productCode(i)});
 }
 
 qint64 addWarehouse(Db &db)
@@ -71,7 +71,7 @@ void addVendors(Db &db, int count)
     QSqlQuery q =
         preparedStatement(db, QStringLiteral("INSERT INTO B_VercherDetail (VencherID, VencherName) VALUES (?, ?)"));
     for (int v = 0; v < count; ++v)
-        changedRows(q, {vendorCode(v), QStringLiteral("供应商%1").arg(v)});
+        db::changed(q, {vendorCode(v), QStringLiteral("供应商%1").arg(v)});
 }
 
 void addCatalogue(Db &db, int count)
@@ -79,7 +79,7 @@ void addCatalogue(Db &db, int count)
     QSqlQuery q = preparedStatement(
         db, QStringLiteral("INSERT INTO B_PrdFile (PrdCode, PrdName, guige, unit) VALUES (?, ?, ?, ?)"));
     for (int p = 0; p < count; ++p)
-        changedRows(q, {productCode(p), QStringLiteral("产品%1").arg(p), QStringLiteral("规格"), QStringLiteral("件")});
+        db::changed(q, {productCode(p), QStringLiteral("产品%1").arg(p), QStringLiteral("规格"), QStringLiteral("件")});
 }
 
 void addBenchProducts(Db &db)

@@ -17,6 +17,7 @@
 
 #include "platform/db/connstring.h"
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -187,17 +188,6 @@ inline QSqlQuery preparedStatement(Db &db, const QString &sql)
     return q;
 }
 
-// Runs a prepared statement with the values in order; true when it changed a row.
-inline bool changedRows(QSqlQuery &q, const QVariantList &values)
-{
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    execOrThrow(q);
-    const bool rows = q.numRowsAffected() > 0;
-    q.finish();
-    return rows;
-}
-
 // Runs a prepared statement with the values in order; true when it gave a row.
 inline bool foundRow(QSqlQuery &q, const QVariantList &values)
 {
@@ -213,7 +203,7 @@ class RawFloorBase {
 protected:
     explicit RawFloorBase(Db &db) : m_db(db) {}
     QSqlQuery prepared(const QString &sql) { return preparedStatement(m_db, sql); }
-    static bool changed(QSqlQuery &q, const QVariantList &values) { return changedRows(q, values); }
+    static bool changed(QSqlQuery &q, const QVariantList &values) { return db::changed(q, values); }
     static bool found(QSqlQuery &q, const QVariantList &values) { return foundRow(q, values); }
 
     // The (code, quantity) rows of a prepared statement of a document's lines, read to the end.

@@ -1,6 +1,7 @@
 #include "schema/schema.h"
 
 #include "platform/db/dialect.h"
+#include "platform/db/rows.h"
 #include "schema/accountset.h"
 
 #include <QDir>
@@ -124,35 +125,28 @@ struct ViewReader {
 QMap<QString, ViewReader> postgresViewReaders(Db &db)
 {
     QMap<QString, ViewReader> readers;
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT DISTINCT v.relname, pg_get_viewdef(v.oid), r.relname FROM pg_rewrite w "
-                                     "JOIN pg_class v ON v.oid = w.ev_class "
-                                     "JOIN pg_depend d ON d.classid = 'pg_rewrite'::regclass AND d.objid = w.oid "
-                                     "AND d.refclassid = 'pg_class'::regclass "
-                                     "JOIN pg_class r ON r.oid = d.refobjid "
-                                     "WHERE v.relkind = 'v' AND r.relkind = 'v' AND r.oid <> v.oid "
-                                     "AND v.relnamespace = to_regnamespace(current_schema())"));
-    execOrThrow(q);
-    while (q.next()) {
-        ViewReader &reader = readers[q.value(0).toString()];
-        reader.definition = q.value(1).toString();
-        reader.reads.append(q.value(2).toString());
-    }
-    q.finish();
+    db::forEachRow(db,
+                   QStringLiteral("SELECT DISTINCT v.relname, pg_get_viewdef(v.oid), r.relname FROM pg_rewrite w "
+                                  "JOIN pg_class v ON v.oid = w.ev_class "
+                                  "JOIN pg_depend d ON d.classid = 'pg_rewrite'::regclass AND d.objid = w.oid "
+                                  "AND d.refclassid = 'pg_class'::regclass "
+                                  "JOIN pg_class r ON r.oid = d.refobjid "
+                                  "WHERE v.relkind = 'v' AND r.relkind = 'v' AND r.oid <> v.oid "
+                                  "AND v.relnamespace = to_regnamespace(current_schema())"),
+                   {}, [&](const QSqlQuery &q) {
+                       ViewReader &reader = readers[q.value(0).toString()];
+                       reader.definition = q.value(1).toString();
+                       reader.reads.append(q.value(2).toString());
+                   });
     return readers;
 }
 
 QStringList postgresViewNames(Db &db)
 {
-    QStringList names;
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT relname FROM pg_class "
-                                     "WHERE relkind = 'v' AND relnamespace = to_regnamespace(current_schema())"));
-    execOrThrow(q);
-    while (q.next())
-        names.append(q.value(0).toString());
-    q.finish();
-    return names;
+    return db::column(db,
+                      QStringLiteral("SELECT relname FROM pg_class "
+                                     "WHERE relkind = 'v' AND relnamespace = to_regnamespace(current_schema())"),
+                      {}, [](const QVariant &v) { return v.toString(); });
 }
 
 // The views a step's statements drop by name, as PostgreSQL stores unquoted names: in lower case.

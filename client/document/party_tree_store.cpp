@@ -30,20 +30,20 @@ QStringList partyProvinces(const QString &connString, masterdata::PartyKind kind
 {
     const PartySource src = sourceOf(kind);
     Db conn(connString);
-    return column(conn,
-                  QStringLiteral("SELECT DISTINCT ProviceName FROM ") + src.table +
-                      QStringLiteral(" WHERE trim(ProviceName) <> '' ORDER BY ProviceName"),
-                  {}, text);
+    return db::column(conn,
+                      QStringLiteral("SELECT DISTINCT ProviceName FROM ") + src.table +
+                          QStringLiteral(" WHERE trim(ProviceName) <> '' ORDER BY ProviceName"),
+                      {}, text);
 }
 
 QStringList partyCities(const QString &connString, masterdata::PartyKind kind, const QString &province)
 {
     const PartySource src = sourceOf(kind);
     Db conn(connString);
-    return column(conn,
-                  QStringLiteral("SELECT DISTINCT trim(CityName) AS CityName FROM ") + src.table +
-                      QStringLiteral(" WHERE trim(ProviceName) = ? AND trim(CityName) <> '' ORDER BY 1"),
-                  {province.trimmed()}, text);
+    return db::column(conn,
+                      QStringLiteral("SELECT DISTINCT trim(CityName) AS CityName FROM ") + src.table +
+                          QStringLiteral(" WHERE trim(ProviceName) = ? AND trim(CityName) <> '' ORDER BY 1"),
+                      {province.trimmed()}, text);
 }
 
 QList<PartyEntry> partiesOfCity(const QString &connString, masterdata::PartyKind kind, const QString &province,
@@ -51,12 +51,13 @@ QList<PartyEntry> partiesOfCity(const QString &connString, masterdata::PartyKind
 {
     const PartySource src = sourceOf(kind);
     Db conn(connString);
-    return rows(conn,
-                QStringLiteral("SELECT DISTINCT ") + src.codeColumn + QStringLiteral(", SXName, Addr FROM ") +
-                    src.table + QStringLiteral(" WHERE trim(ProviceName) = ? AND trim(CityName) = ? ORDER BY 1"),
-                {province.trimmed(), city.trimmed()}, [](const QSqlQuery &q) {
-                    return PartyEntry{textValue(q.value(0)).trimmed(), textValue(q.value(1)), textValue(q.value(2))};
-                });
+    return db::rows(
+        conn,
+        QStringLiteral("SELECT DISTINCT ") + src.codeColumn + QStringLiteral(", SXName, Addr FROM ") + src.table +
+            QStringLiteral(" WHERE trim(ProviceName) = ? AND trim(CityName) = ? ORDER BY 1"),
+        {province.trimmed(), city.trimmed()}, [](const QSqlQuery &q) {
+            return PartyEntry{textValue(q.value(0)).trimmed(), textValue(q.value(1)), textValue(q.value(2))};
+        });
 }
 
 } // namespace document

@@ -10,13 +10,13 @@ namespace document {
 QList<ProductMatch> productsByMnemonic(const QString &connString, const QString &text)
 {
     Db conn(connString);
-    return rows(conn,
-                QStringLiteral("SELECT PrdCode, PrdName, guige, unit FROM B_PrdFile "
-                               "WHERE upper(FZCode) LIKE upper(?) ESCAPE '\\' ORDER BY PrdCode"),
-                {query::likeContainsPattern(text)}, [](const QSqlQuery &q) {
-                    return ProductMatch{storedText(q.value(0)).trimmed(), storedText(q.value(1)).trimmed(),
-                                        storedText(q.value(2)).trimmed(), storedText(q.value(3)).trimmed()};
-                });
+    return db::rows(conn,
+                    QStringLiteral("SELECT PrdCode, PrdName, guige, unit FROM B_PrdFile "
+                                   "WHERE upper(FZCode) LIKE upper(?) ESCAPE '\\' ORDER BY PrdCode"),
+                    {query::likeContainsPattern(text)}, [](const QSqlQuery &q) {
+                        return ProductMatch{storedText(q.value(0)).trimmed(), storedText(q.value(1)).trimmed(),
+                                            storedText(q.value(2)).trimmed(), storedText(q.value(3)).trimmed()};
+                    });
 }
 
 } // namespace document

@@ -17,11 +17,11 @@ const QString kUnposted = QStringLiteral("N");
 QList<WarehouseEntry> warehouseEntries(const QString &connString)
 {
     Db db(connString);
-    return rows(db, QStringLiteral("SELECT DISTINCT id, deptcode, deptname FROM B_Deptment ORDER BY id"), {},
-                [](const QSqlQuery &q) {
-                    return WarehouseEntry{intValue(q.value(0)),
-                                          textValue(q.value(1)) + QLatin1Char('-') + textValue(q.value(2))};
-                });
+    return db::rows(db, QStringLiteral("SELECT DISTINCT id, deptcode, deptname FROM B_Deptment ORDER BY id"), {},
+                    [](const QSqlQuery &q) {
+                        return WarehouseEntry{intValue(q.value(0)),
+                                              textValue(q.value(1)) + QLatin1Char('-') + textValue(q.value(2))};
+                    });
 }
 
 namespace warehousenote {
@@ -36,11 +36,11 @@ bool numberTaken(Db &db, const QString &table, int year, int period, qint64 numi
 VoidNote voidNote(const QString &connString, const QString &table, int year, int period, qint64 numid)
 {
     Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("UPDATE %1 SET flag = ? WHERE iyear = ? AND iperiod = ? AND numid = ? "
-                                     "AND flag = ? AND CheckFlag = ?")
-                          .arg(table));
-    if (changed(q, {kVoid, year, period, numid, kValid, kUnposted}))
+    if (db::changed(db,
+                    QStringLiteral("UPDATE %1 SET flag = ? WHERE iyear = ? AND iperiod = ? AND numid = ? "
+                                   "AND flag = ? AND CheckFlag = ?")
+                        .arg(table),
+                    {kVoid, year, period, numid, kValid, kUnposted}))
         return VoidNote::Voided;
     return numberTaken(db, table, year, period, numid) ? VoidNote::VoidOrPosted : VoidNote::NotFound;
 }
@@ -48,7 +48,7 @@ VoidNote voidNote(const QString &connString, const QString &table, int year, int
 QList<StoredNoteLine> storedLines(const QString &connString, const QString &sql, qint64 headerId)
 {
     Db db(connString);
-    return rows(db, sql, {headerId}, [](const QSqlQuery &q) {
+    return db::rows(db, sql, {headerId}, [](const QSqlQuery &q) {
         return StoredNoteLine{textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)),
                               textValue(q.value(3)), doubleValue(q.value(4))};
     });
@@ -57,7 +57,7 @@ QList<StoredNoteLine> storedLines(const QString &connString, const QString &sql,
 QStringList secondColumn(const QString &connString, const QString &sql)
 {
     Db db(connString);
-    return rows(db, sql, {}, [](const QSqlQuery &q) { return textValue(q.value(1)); });
+    return db::rows(db, sql, {}, [](const QSqlQuery &q) { return textValue(q.value(1)); });
 }
 
 QStringList trimmedSourceTexts(const QSqlQuery &q)

@@ -72,19 +72,19 @@ QList<CodeTableRow> loadCodeTable(const QString &connString, const CodeTableDef 
     for (const CodeTableColumn &c : def.columns)
         shown << c.name;
     Db conn(connString);
-    return rows(conn,
-                QStringLiteral("SELECT ") + (keys + shown).join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                    def.table + QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", ")),
-                {}, [&](const QSqlQuery &q) {
-                    CodeTableRow row;
-                    for (int k = 0; k < keys.size(); ++k) {
-                        const int s = shownIndex(def, keys[k]);
-                        row.key << readValue(s >= 0 ? def.columns[s].type : CodeColumnType::Integer, q.value(k));
-                    }
-                    for (int i = 0; i < def.columns.size(); ++i)
-                        row.values << readValue(def.columns[i].type, q.value(keys.size() + i));
-                    return row;
-                });
+    return db::rows(conn,
+                    QStringLiteral("SELECT ") + (keys + shown).join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                        def.table + QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", ")),
+                    {}, [&](const QSqlQuery &q) {
+                        CodeTableRow row;
+                        for (int k = 0; k < keys.size(); ++k) {
+                            const int s = shownIndex(def, keys[k]);
+                            row.key << readValue(s >= 0 ? def.columns[s].type : CodeColumnType::Integer, q.value(k));
+                        }
+                        for (int i = 0; i < def.columns.size(); ++i)
+                            row.values << readValue(def.columns[i].type, q.value(keys.size() + i));
+                        return row;
+                    });
 }
 
 CodeTableRow insertCodeRow(const QString &connString, const CodeTableDef &def, const QVariantList &values)
@@ -108,14 +108,11 @@ CodeTableRow insertCodeRow(const QString &connString, const CodeTableDef &def, c
 
     Db conn(connString);
     Transaction tx(conn);
-    QSqlQuery q = conn.query();
     qint64 id = 0;
     if (def.identity.isEmpty()) {
-        prepareOrThrow(q, sql);
-        bindValues(q, bound);
-        execOrThrow(q);
-        q.finish();
+        conn.exec(sql, bound);
     } else {
+        QSqlQuery q = conn.query();
         prepareOrThrow(q, sql + QStringLiteral(" RETURNING ") + def.identity);
         bindValues(q, bound);
         id = insertReturningId(q);
@@ -142,11 +139,11 @@ RowWrite updateCodeCell(const QString &connString, const CodeTableDef &def, Code
 
     Db conn(connString);
     Transaction tx(conn);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("UPDATE ") + def.table + QStringLiteral(" SET ") + name +
-                          QStringLiteral(" = ? WHERE ") + keyCondition(keys) + QStringLiteral(" AND ") + name +
-                          QStringLiteral(" IS NOT DISTINCT FROM ?"));
-    const bool written = changed(q, bound);
+    const bool written = db::changed(conn,
+                                     QStringLiteral("UPDATE ") + def.table + QStringLiteral(" SET ") + name +
+                                         QStringLiteral(" = ? WHERE ") + keyCondition(keys) + QStringLiteral(" AND ") +
+                                         name + QStringLiteral(" IS NOT DISTINCT FROM ?"),
+                                     bound);
     tx.commit();
     if (!written)
         return RowWrite::Gone;
@@ -159,10 +156,9 @@ RowWrite deleteCodeRow(const QString &connString, const CodeTableDef &def, const
 {
     Db conn(connString);
     Transaction tx(conn);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("DELETE FROM ") + def.table + QStringLiteral(" WHERE ") +
-                          keyCondition(keyColumnsOf(def)));
-    const bool deleted = changed(q, row.key);
+    const bool deleted = db::changed(
+        conn, QStringLiteral("DELETE FROM ") + def.table + QStringLiteral(" WHERE ") + keyCondition(keyColumnsOf(def)),
+        row.key);
     tx.commit();
     return deleted ? RowWrite::Written : RowWrite::Gone;
 }

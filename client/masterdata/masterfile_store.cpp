@@ -18,20 +18,20 @@ std::optional<QString> nextSerialCode(Db &db, const QString &table, const QStrin
     // A text maximum would stop at 9999 and then propose an existing code, so the serials are read
     // as numbers here.
     int highest = 0;
-    forEachRow(db,
-               QStringLiteral("SELECT ") + keyColumn + QStringLiteral(" FROM ") + table +
-                   QStringLiteral(" WHERE substr(") + keyColumn + QStringLiteral(", 1, ?) = ?"),
-               {static_cast<int>(prefix.size()), prefix}, [&](const QSqlQuery &q) {
-                   const QString code = q.value(0).toString().trimmed();
-                   const QString serial = code.mid(prefix.size());
-                   if (!code.startsWith(prefix) || serial.size() != kSerialDigits)
-                       return;
-                   bool digits = true;
-                   for (const QChar c : serial)
-                       digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-                   if (digits)
-                       highest = std::max(highest, serial.toInt());
-               });
+    db::forEachRow(db,
+                   QStringLiteral("SELECT ") + keyColumn + QStringLiteral(" FROM ") + table +
+                       QStringLiteral(" WHERE substr(") + keyColumn + QStringLiteral(", 1, ?) = ?"),
+                   {static_cast<int>(prefix.size()), prefix}, [&](const QSqlQuery &q) {
+                       const QString code = q.value(0).toString().trimmed();
+                       const QString serial = code.mid(prefix.size());
+                       if (!code.startsWith(prefix) || serial.size() != kSerialDigits)
+                           return;
+                       bool digits = true;
+                       for (const QChar c : serial)
+                           digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+                       if (digits)
+                           highest = std::max(highest, serial.toInt());
+                   });
     if (highest >= kLastSerial)
         return std::nullopt;
     return prefix + QStringLiteral("%1").arg(highest + 1, kSerialDigits, 10, QLatin1Char('0'));

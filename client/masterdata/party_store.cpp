@@ -64,7 +64,7 @@ QVariantList cardValues(const PartyRecord &p)
 QList<LookupEntry> lookupEntries(const QString &connString, const QString &sql, const QVariantList &values)
 {
     Db conn(connString);
-    return rows(conn, sql, values, [](const QSqlQuery &q) {
+    return db::rows(conn, sql, values, [](const QSqlQuery &q) {
         return LookupEntry{static_cast<int>(intValue(q.value(0))), textValue(q.value(1))};
     });
 }
@@ -139,11 +139,11 @@ bool updateParty(const QString &connString, PartyKind kind, const PartyRecord &p
 
     Db conn(connString);
     Transaction tx(conn);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("UPDATE ") + t.table + QStringLiteral(" SET ") +
-                          assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + t.key +
-                          QStringLiteral(" = ?"));
-    const bool updated = changed(q, values);
+    const bool updated = db::changed(conn,
+                                     QStringLiteral("UPDATE ") + t.table + QStringLiteral(" SET ") +
+                                         assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + t.key +
+                                         QStringLiteral(" = ?"),
+                                     values);
     tx.commit();
     return updated;
 }
@@ -152,26 +152,21 @@ std::optional<PartyRecord> findParty(const QString &connString, PartyKind kind, 
 {
     const PartyTable &t = partyTable(kind);
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q,
-                   QStringLiteral("SELECT ") + t.key + QStringLiteral(", ") + t.name +
-                       QStringLiteral(", FZCode, ProviceName, CityName, Addr, GHLXR, CWLXR, COMLXR, TelName, Mobile, "
-                                      "PostCode, EMail, url, PrdDetail, ComDetail, GMP, Remark FROM ") +
-                       t.table + QStringLiteral(" WHERE ") + t.key + QStringLiteral(" = ?"));
-    bindValues(q, {code.trimmed()});
-    execOrThrow(q);
-    std::optional<PartyRecord> found;
-    if (q.next()) {
-        PartyRecord p;
-        QString *fields[] = {&p.code,  &p.name,  &p.FZCode,    &p.ProviceName, &p.CityName, &p.Addr,
-                             &p.GHLXR, &p.CWLXR, &p.COMLXR,    &p.TelName,     &p.Mobile,   &p.PostCode,
-                             &p.EMail, &p.url,   &p.PrdDetail, &p.ComDetail,   &p.GMP,      &p.Remark};
-        for (int i = 0; i < int(std::size(fields)); ++i)
-            *fields[i] = textValue(q.value(i));
-        found = p;
-    }
-    q.finish();
-    return found;
+    return db::firstRow(
+        conn,
+        QStringLiteral("SELECT ") + t.key + QStringLiteral(", ") + t.name +
+            QStringLiteral(", FZCode, ProviceName, CityName, Addr, GHLXR, CWLXR, COMLXR, TelName, Mobile, "
+                           "PostCode, EMail, url, PrdDetail, ComDetail, GMP, Remark FROM ") +
+            t.table + QStringLiteral(" WHERE ") + t.key + QStringLiteral(" = ?"),
+        {code.trimmed()}, [](const QSqlQuery &q) {
+            PartyRecord p;
+            QString *fields[] = {&p.code,  &p.name,  &p.FZCode,    &p.ProviceName, &p.CityName, &p.Addr,
+                                 &p.GHLXR, &p.CWLXR, &p.COMLXR,    &p.TelName,     &p.Mobile,   &p.PostCode,
+                                 &p.EMail, &p.url,   &p.PrdDetail, &p.ComDetail,   &p.GMP,      &p.Remark};
+            for (int i = 0; i < int(std::size(fields)); ++i)
+                *fields[i] = textValue(q.value(i));
+            return p;
+        });
 }
 
 DeleteOutcome deleteParty(const QString &connString, PartyKind kind, const QString &code)

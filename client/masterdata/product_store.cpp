@@ -45,8 +45,9 @@ QVariantList productValues(const ProductRecord &p)
 QStringList productClassEntries(const QString &connString)
 {
     Db conn(connString);
-    return rows(conn, QStringLiteral("SELECT DISTINCT ClassCode, ClassName FROM B_PrdClass ORDER BY ClassCode"), {},
-                [](const QSqlQuery &q) { return textValue(q.value(0)) + QLatin1Char('-') + textValue(q.value(1)); });
+    return db::rows(
+        conn, QStringLiteral("SELECT DISTINCT ClassCode, ClassName FROM B_PrdClass ORDER BY ClassCode"), {},
+        [](const QSqlQuery &q) { return textValue(q.value(0)) + QLatin1Char('-') + textValue(q.value(1)); });
 }
 
 std::optional<QString> nextProductCode(const QString &connString, const QString &classCode)
@@ -76,11 +77,12 @@ bool updateProduct(const QString &connString, const ProductRecord &product)
 {
     Db conn(connString);
     Transaction tx(conn);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("UPDATE B_PrdFile SET PrdCode = ?, PrdName = ?, FZCode = ?, guige = ?, unit = ?, "
-                                     "unitiont = ?, AvaDate = ?, LCount = ?, UCount = ?, ClassName = ?, remark = ?, "
-                                     "cgPrice = ?, xsPrice = ? WHERE PrdCode = ?"));
-    const bool updated = changed(q, productValues(product) << product.PrdCode.trimmed());
+    const bool updated =
+        db::changed(conn,
+                    QStringLiteral("UPDATE B_PrdFile SET PrdCode = ?, PrdName = ?, FZCode = ?, guige = ?, unit = ?, "
+                                   "unitiont = ?, AvaDate = ?, LCount = ?, UCount = ?, ClassName = ?, remark = ?, "
+                                   "cgPrice = ?, xsPrice = ? WHERE PrdCode = ?"),
+                    productValues(product) << product.PrdCode.trimmed());
     tx.commit();
     return updated;
 }
@@ -88,16 +90,10 @@ bool updateProduct(const QString &connString, const ProductRecord &product)
 std::optional<ProductRecord> findProduct(const QString &connString, const QString &prdCode)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT PrdCode, PrdName, FZCode, guige, unit, unitiont, AvaDate, LCount, UCount, "
-                                     "ClassName, remark, cgPrice, xsPrice FROM B_PrdFile WHERE PrdCode = ?"));
-    bindValues(q, {prdCode.trimmed()});
-    execOrThrow(q);
-    std::optional<ProductRecord> found;
-    if (q.next())
-        found = readProduct(q);
-    q.finish();
-    return found;
+    return db::firstRow(conn,
+                        QStringLiteral("SELECT PrdCode, PrdName, FZCode, guige, unit, unitiont, AvaDate, LCount, "
+                                       "UCount, ClassName, remark, cgPrice, xsPrice FROM B_PrdFile WHERE PrdCode = ?"),
+                        {prdCode.trimmed()}, readProduct);
 }
 
 DeleteOutcome deleteProduct(const QString &connString, const QString &prdCode)
@@ -119,13 +115,13 @@ ProductGridRows productGridRows(const QString &connString)
     grid.headings = {QStringLiteral("产品编码"), QStringLiteral("产品名称"), QStringLiteral("规格"),
                      QStringLiteral("单位"), QStringLiteral("有效期")};
     Db conn(connString);
-    forEachRow(conn, QStringLiteral("SELECT PrdCode, PrdName, guige, unit, AvaDate FROM B_PrdFile ORDER BY PrdCode"),
-               {}, [&](const QSqlQuery &q) {
-                   const QVariant avaDate = q.value(4);
-                   grid.rows.append({textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)),
-                                     textValue(q.value(3)),
-                                     avaDate.isNull() ? QString() : plainNumber(doubleValue(avaDate))});
-               });
+    db::forEachRow(
+        conn, QStringLiteral("SELECT PrdCode, PrdName, guige, unit, AvaDate FROM B_PrdFile ORDER BY PrdCode"), {},
+        [&](const QSqlQuery &q) {
+            const QVariant avaDate = q.value(4);
+            grid.rows.append({textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)),
+                              textValue(q.value(3)), avaDate.isNull() ? QString() : plainNumber(doubleValue(avaDate))});
+        });
     return grid;
 }
 

@@ -82,15 +82,13 @@ SnapshotResult takeSnapshot(const QString &connString, SnapshotKind kind, int ye
     const QString figure = QStringLiteral("COALESCE(") + QString::fromLatin1(shape.figure) + QStringLiteral(", 0)");
     // Kept on the connection: a statement freed after a refused row, before the rollback, could not be
     // freed on PostgreSQL.
-    QSqlQuery &insert = db.prepared(
-        QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (iyear, iperiod, ") +
-        QString::fromLatin1(shape.columns) + QStringLiteral(") SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), ") +
-        QString::fromLatin1(shape.keys) + QStringLiteral(", ") + Dialect::round15(db.backend(), figure) +
-        QStringLiteral(" FROM ") + QString::fromLatin1(shape.view));
-    bindValues(insert, {year, period});
-    execOrThrow(insert);
-    const int rows = insert.numRowsAffected();
-    insert.finish();
+    const int rows = db::changedRows(
+        db.prepared(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (iyear, iperiod, ") +
+                    QString::fromLatin1(shape.columns) +
+                    QStringLiteral(") SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), ") +
+                    QString::fromLatin1(shape.keys) + QStringLiteral(", ") + Dialect::round15(db.backend(), figure) +
+                    QStringLiteral(" FROM ") + QString::fromLatin1(shape.view)),
+        {year, period});
     if (rows > 0) {
         // The clerk's bar counts the rows written, in the same steps as when they went one by one,
         // before the commit as then.
@@ -130,7 +128,7 @@ CostingResult runCosting(const QString &connString, int year, int period, const 
         return {CostingOutcome::AlreadyCosted, {}, 0};
 
     const QStringList products =
-        column(db, QStringLiteral("SELECT PrdCode FROM B_PrdFile ORDER BY PrdCode"), {}, textValue);
+        db::column(db, QStringLiteral("SELECT PrdCode FROM B_PrdFile ORDER BY PrdCode"), {}, textValue);
     if (products.isEmpty()) {
         tx.commit();
         return {CostingOutcome::Saved, {}, 0};
@@ -141,7 +139,7 @@ CostingResult runCosting(const QString &connString, int year, int period, const 
     const QVariantList previous{prev.year, prev.period};
     const auto read = [&](const char *sql, const QVariantList &at, bool two) {
         // The first row the server gives for a product counts.
-        return readFirstByKey(db, QString::fromLatin1(sql), at, 1, [two](const QSqlQuery &q, int figure) {
+        return db::readFirstByKey(db, QString::fromLatin1(sql), at, [two](const QSqlQuery &q, int figure) {
             return Pair{doubleValue(q.value(figure)), two ? doubleValue(q.value(figure + 1)) : 0};
         });
     };

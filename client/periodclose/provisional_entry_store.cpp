@@ -1,6 +1,7 @@
 #include "client/periodclose/provisional_entry_store.h"
 
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 #include "platform/text/format.h"
 
 #include <QSqlQuery>
@@ -11,15 +12,11 @@ namespace {
 
 std::optional<ProvisionalEntry> readEntry(Db &db, int year, int period)
 {
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT id, ZgFile, PcTime FROM pur_zg_file WHERE iyear = ? AND iperiod = ?"));
-    bindValues(q, {year, period});
-    execOrThrow(q);
-    std::optional<ProvisionalEntry> entry;
-    if (q.next())
-        entry = ProvisionalEntry{q.value(0).toLongLong(), textValue(q.value(1)), textValue(q.value(2))};
-    q.finish();
-    return entry;
+    return db::firstRow(
+        db, QStringLiteral("SELECT id, ZgFile, PcTime FROM pur_zg_file WHERE iyear = ? AND iperiod = ?"),
+        {year, period}, [](const QSqlQuery &q) {
+            return ProvisionalEntry{q.value(0).toLongLong(), textValue(q.value(1)), textValue(q.value(2))};
+        });
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "client/periodclose/provisional_valuation.h"
 
+#include "client/periodclose/pair_key.h"
 #include "client/periodclose/row_writer.h"
 #include "client/shell/procedures/shared_procedures_store.h"
 #include "platform/db/db.h"
@@ -131,7 +132,7 @@ public:
     void read(Db &db, const QString &sql, const QVariantList &values, double PairFigures::*field, Figure figure)
     {
         std::vector<bool> seen(size_t(figures.size()));
-        forEachRow(db, sql, values, [&](const QSqlQuery &q) {
+        db::forEachRow(db, sql, values, [&](const QSqlQuery &q) {
             pairKeyInto(m_key, textValue(q.value(0)), textValue(q.value(1)));
             const auto it = m_at.constFind(m_key);
             if (it == m_at.cend() || seen[size_t(*it)])
@@ -179,17 +180,17 @@ Valuation valuate(const QString &connString, int year, int period, PriceSource p
     Valuation out;
     Pairs pairs;
     QList<Pending> pending;
-    forEachRow(db,
-               QStringLiteral("SELECT VencherID, VencherName, prdcode, prdname, guige, unit, QTY "
-                              "FROM ZG_Prd_Search ORDER BY ID"),
-               {}, [&](const QSqlQuery &q) {
-                   QStringList row;
-                   row.reserve(kValuationColumns);
-                   for (int c = 0; c < 6; ++c)
-                       row.append(textValue(q.value(c)));
-                   pending.append(Pending{pairs.add(row.at(0), row.at(2)), doubleValue(q.value(6))});
-                   out.rows.append(std::move(row));
-               });
+    db::forEachRow(db,
+                   QStringLiteral("SELECT VencherID, VencherName, prdcode, prdname, guige, unit, QTY "
+                                  "FROM ZG_Prd_Search ORDER BY ID"),
+                   {}, [&](const QSqlQuery &q) {
+                       QStringList row;
+                       row.reserve(kValuationColumns);
+                       for (int c = 0; c < 6; ++c)
+                           row.append(textValue(q.value(c)));
+                       pending.append(Pending{pairs.add(row.at(0), row.at(2)), doubleValue(q.value(6))});
+                       out.rows.append(std::move(row));
+                   });
     if (pending.isEmpty()) {
         out.total = valuationTotal({});
         return out;
@@ -213,8 +214,8 @@ Valuation valuate(const QString &connString, int year, int period, PriceSource p
                        return shell::netOfTax(doubleValue(q.value(at)), doubleValue(q.value(at + 1)));
                    });
     else
-        averagePrices = readFirstByKey(db, QStringLiteral("SELECT prdcode, Price FROM Acc_Prd_Sub ORDER BY id DESC"),
-                                       {}, 1, oneFigure);
+        averagePrices = db::readFirstByKey(
+            db, QStringLiteral("SELECT prdcode, Price FROM Acc_Prd_Sub ORDER BY id DESC"), {}, oneFigure);
 
     ProgressSteps steps(progress, int(pending.size()));
     double sum = 0;

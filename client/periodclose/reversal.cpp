@@ -1,5 +1,6 @@
 #include "client/periodclose/reversal.h"
 
+#include "client/periodclose/pair_key.h"
 #include "client/periodclose/row_writer.h"
 #include "client/shell/procedures/shared_procedures_store.h"
 #include "platform/db/db.h"
@@ -79,7 +80,7 @@ ReversalResult runReversal(const QString &connString, int year, int period, cons
             sql += QStringLiteral(" AND vencherid = ? AND prdcode = ?");
             values << only->vendorId << only->prdCode;
         }
-        open = rows(db, sql + QStringLiteral(" ORDER BY vencherid, prdcode"), values, [](const QSqlQuery &q) {
+        open = db::rows(db, sql + QStringLiteral(" ORDER BY vencherid, prdcode"), values, [](const QSqlQuery &q) {
             return OpenGoods{textValue(q.value(0)), textValue(q.value(1)), doubleValue(q.value(2))};
         });
     }
@@ -95,7 +96,7 @@ ReversalResult runReversal(const QString &connString, int year, int period, cons
             sql += QStringLiteral(" AND VendorID = ? AND prdcode = ?");
             values << only->vendorId << only->prdCode;
         }
-        forEachRow(db, sql + QStringLiteral(" ORDER BY id, DetailID"), values, [&](const QSqlQuery &q) {
+        db::forEachRow(db, sql + QStringLiteral(" ORDER BY id, DetailID"), values, [&](const QSqlQuery &q) {
             allocator.take({textValue(q.value(0)), textValue(q.value(1)), doubleValue(q.value(2)),
                             doubleValue(q.value(3)), intValue(q.value(4))});
             ++lineCount;

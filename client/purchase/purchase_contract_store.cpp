@@ -20,40 +20,41 @@ bool numberTaken(Db &conn, int year, int period, qint64 numid)
 
 std::optional<LoadedContract> loadContract(Db &conn, const QString &whereSql, const QVariantList &values)
 {
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT id, pctime, PurCode, TUserName, VencherID, VencherName, buyseller, "
-                                     "venderseller, sub, Runfee, remark, rate, flag FROM VW_PurFile WHERE ") +
-                          whereSql + QStringLiteral(" ORDER BY id LIMIT 1"));
-    bindValues(q, values);
-    execOrThrow(q);
-    if (!q.next()) {
-        q.finish();
+    std::optional<LoadedContract> found =
+        db::firstRow(conn,
+                     QStringLiteral("SELECT id, pctime, PurCode, TUserName, VencherID, VencherName, buyseller, "
+                                    "venderseller, sub, Runfee, remark, rate, flag FROM VW_PurFile WHERE ") +
+                         whereSql + QStringLiteral(" ORDER BY id LIMIT 1"),
+                     values, [](const QSqlQuery &q) {
+                         LoadedContract c;
+                         c.id = intValue(q.value(0));
+                         c.pctime = storedText(q.value(1));
+                         c.purCode = storedText(q.value(2));
+                         c.tUserName = storedText(q.value(3));
+                         c.vencherId = storedText(q.value(4));
+                         c.vencherName = storedText(q.value(5));
+                         c.buyseller = storedText(q.value(6));
+                         c.venderseller = storedText(q.value(7));
+                         c.sub = storedText(q.value(8));
+                         c.runfee = storedText(q.value(9));
+                         c.remark = storedText(q.value(10));
+                         c.rate = storedText(q.value(11));
+                         c.flag = storedText(q.value(12));
+                         return c;
+                     });
+    if (!found)
         return std::nullopt;
-    }
-    LoadedContract c;
-    c.id = intValue(q.value(0));
-    c.pctime = storedText(q.value(1));
-    c.purCode = storedText(q.value(2));
-    c.tUserName = storedText(q.value(3));
-    c.vencherId = storedText(q.value(4));
-    c.vencherName = storedText(q.value(5));
-    c.buyseller = storedText(q.value(6));
-    c.venderseller = storedText(q.value(7));
-    c.sub = storedText(q.value(8));
-    c.runfee = storedText(q.value(9));
-    c.remark = storedText(q.value(10));
-    c.rate = storedText(q.value(11));
-    c.flag = storedText(q.value(12));
-    q.finish();
-
-    prepareOrThrow(q, QStringLiteral("SELECT prdcode, prdname, guige, unit, price, num, sub, runfee FROM VW_PurDetail "
-                                     "WHERE Fileid = ? ORDER BY lineid"));
-    c.lines = rows(q, {c.id}, [](const QSqlQuery &row) {
-        return LoadedContractLine{storedText(row.value(0)), storedText(row.value(1)), storedText(row.value(2)),
-                                  storedText(row.value(3)), storedText(row.value(4)), storedText(row.value(5)),
-                                  storedText(row.value(6)), storedText(row.value(7))};
-    });
-    return c;
+    LoadedContract &c = *found;
+    c.lines = db::rows(conn,
+                       QStringLiteral("SELECT prdcode, prdname, guige, unit, price, num, sub, runfee FROM VW_PurDetail "
+                                      "WHERE Fileid = ? ORDER BY lineid"),
+                       {c.id}, [](const QSqlQuery &row) {
+                           return LoadedContractLine{storedText(row.value(0)), storedText(row.value(1)),
+                                                     storedText(row.value(2)), storedText(row.value(3)),
+                                                     storedText(row.value(4)), storedText(row.value(5)),
+                                                     storedText(row.value(6)), storedText(row.value(7))};
+                       });
+    return found;
 }
 
 } // namespace

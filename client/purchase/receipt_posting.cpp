@@ -21,18 +21,18 @@ ReceiptPoster::ReceiptPoster(Db &db) : m_db(db) {}
 
 bool ReceiptPoster::changedRow(const QString &sql, const QVariantList &values)
 {
-    return changed(m_db.prepared(sql), values);
+    return db::changed(m_db.prepared(sql), values);
 }
 
 QList<ReceiptPoster::Line> ReceiptPoster::storedLines(qint64 receiptId)
 {
     QList<Line> lines;
-    forEachRow(m_db.prepared(QStringLiteral("SELECT PrdCode, qty FROM Inv_InDetail WHERE ID = ?")), {receiptId},
-               [&](const QSqlQuery &q) {
-                   const QString prdCode = textValue(q.value(0)).trimmed();
-                   if (!prdCode.isEmpty())
-                       lines.append({prdCode, doubleValue(q.value(1))});
-               });
+    db::forEachRow(m_db.prepared(QStringLiteral("SELECT PrdCode, qty FROM Inv_InDetail WHERE ID = ?")), {receiptId},
+                   [&](const QSqlQuery &q) {
+                       const QString prdCode = textValue(q.value(0)).trimmed();
+                       if (!prdCode.isEmpty())
+                           lines.append({prdCode, doubleValue(q.value(1))});
+                   });
     // Sorted here, not by the server, whose collation may order codes otherwise: every posting changes
     // its balance rows in this one order.
     std::stable_sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) { return a.prdCode < b.prdCode; });
@@ -41,14 +41,9 @@ QList<ReceiptPoster::Line> ReceiptPoster::storedLines(qint64 receiptId)
 
 std::optional<qint64> ReceiptPoster::contractId(const QString &purCode)
 {
-    QSqlQuery &q = m_db.prepared(QStringLiteral("SELECT id FROM Proc_OrderFile WHERE PurCode = ? ORDER BY id LIMIT 1"));
-    bindValues(q, {purCode});
-    execOrThrow(q);
-    std::optional<qint64> id;
-    if (q.next())
-        id = intValue(q.value(0));
-    q.finish();
-    return id;
+    return db::firstRow(
+        m_db.prepared(QStringLiteral("SELECT id FROM Proc_OrderFile WHERE PurCode = ? ORDER BY id LIMIT 1")), {purCode},
+        [](const QSqlQuery &q) { return intValue(q.value(0)); });
 }
 
 PostingResult ReceiptPoster::post(const ReceiptPosting &posting)
@@ -59,19 +54,25 @@ PostingResult ReceiptPoster::post(const ReceiptPosting &posting)
     // heap at every posting; the stamped row's contract and vendor are read by its key instead.
     QSqlQuery &stamp = m_db.prepared(QStringLiteral("UPDATE Inv_InFile SET CheckFlag = ?, CheckMan = ? "
                                                     "WHERE id = ? AND flag = ? AND CheckFlag = ?"));
-    const bool stamped = changed(stamp, {kYes, posting.checkMan, posting.receiptId, kYes, kNo});
+    const bool stamped = db::changed(stamp, {kYes, posting.checkMan, posting.receiptId, kYes, kNo});
     if (!stamped)
         return {PostReceipt::VoidOrPosted, {}};
-    QSqlQuery &header =
-        m_db.prepared(QStringLiteral("SELECT iyear, iperiod, PurCode, VencherID FROM Inv_InFile WHERE id = ?"));
-    bindValues(header, {posting.receiptId});
-    execOrThrow(header);
-    header.next();
-    const int year = int(intValue(header.value(0)));
-    const int period = int(intValue(header.value(1)));
-    const QString purCode = textValue(header.value(2)).trimmed();
-    const QString vencherId = textValue(header.value(3)).trimmed();
-    header.finish();
+    struct Header {
+        int year = 0;
+        int period = 0;
+        QString purCode;
+        QString vencherId;
+    };
+    // The stamp found the row.
+    const auto [year, period, purCode, vencherId] =
+        db::firstRow(
+            m_db.prepared(QStringLiteral("SELECT iyear, iperiod, PurCode, VencherID FROM Inv_InFile WHERE id = ?")),
+            {posting.receiptId},
+            [](const QSqlQuery &q) {
+                return Header{int(intValue(q.value(0))), int(intValue(q.value(1))), textValue(q.value(2)).trimmed(),
+                              textValue(q.value(3)).trimmed()};
+            })
+            .value_or(Header());
     // The form's guards asked before; a month-end that closed the period since then refuses here.
     if (const std::optional<shell::ClosedSide> closed =
             shell::closedForPosting(m_db, {shell::ClosedSide::Stock, shell::ClosedSide::Purchase}, year, period))

@@ -39,16 +39,10 @@ StoredReceipt readReceipt(const QSqlQuery &q)
 std::optional<StoredReceipt> firstReceipt(const QString &connString, const QString &where, const QVariantList &values)
 {
     Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT ") + kHeaderColumns + QStringLiteral(" FROM Inv_InFile WHERE ") + where +
-                          QStringLiteral(" ORDER BY id LIMIT 1"));
-    bindValues(q, values);
-    execOrThrow(q);
-    std::optional<StoredReceipt> r;
-    if (q.next())
-        r = readReceipt(q);
-    q.finish();
-    return r;
+    return db::firstRow(db,
+                        QStringLiteral("SELECT ") + kHeaderColumns + QStringLiteral(" FROM Inv_InFile WHERE ") + where +
+                            QStringLiteral(" ORDER BY id LIMIT 1"),
+                        values, readReceipt);
 }
 
 } // namespace
@@ -117,22 +111,22 @@ QStringList receiptTypes(const QString &connString)
 QList<OpenContract> openContracts(const QString &connString)
 {
     Db db(connString);
-    return rows(db,
-                QStringLiteral("SELECT DISTINCT pctime, PurCode, VencherID, VencherName FROM VW_Pur_Detail "
-                               "WHERE Flag = ? AND invFlag = ? ORDER BY PurCode"),
-                {kValid, QStringLiteral("N")}, [](const QSqlQuery &q) {
-                    return OpenContract{textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)),
-                                        textValue(q.value(3))};
-                });
+    return db::rows(db,
+                    QStringLiteral("SELECT DISTINCT pctime, PurCode, VencherID, VencherName FROM VW_Pur_Detail "
+                                   "WHERE Flag = ? AND invFlag = ? ORDER BY PurCode"),
+                    {kValid, QStringLiteral("N")}, [](const QSqlQuery &q) {
+                        return OpenContract{textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)),
+                                            textValue(q.value(3))};
+                    });
 }
 
 QList<ContractedLine> contractedLines(const QString &connString, const QString &purCode)
 {
     Db db(connString);
-    return rows(db,
-                QStringLiteral("SELECT PrdCode, PrdName, guige, unit, Num FROM VW_Pur_Detail WHERE PurCode = ? "
-                               "ORDER BY id, PrdCode"),
-                {purCode.trimmed()}, document::warehousenote::trimmedSourceLine<ContractedLine>);
+    return db::rows(db,
+                    QStringLiteral("SELECT PrdCode, PrdName, guige, unit, Num FROM VW_Pur_Detail WHERE PurCode = ? "
+                                   "ORDER BY id, PrdCode"),
+                    {purCode.trimmed()}, document::warehousenote::trimmedSourceLine<ContractedLine>);
 }
 
 } // namespace purchase

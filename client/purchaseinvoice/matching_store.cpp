@@ -34,41 +34,37 @@ MatchInvoice readInvoice(const QSqlQuery &q)
 QList<MatchInvoice> openInvoices(const QString &connString)
 {
     Db conn(connString);
-    return rows(conn,
-                QStringLiteral("SELECT DISTINCT PurInvoiceIDTrue, VencherName, PurInvoiceDate, ID, VendorID "
-                               "FROM Gj_Fp_Search WHERE Gj_Token = 'N' ORDER BY PurInvoiceDate, ID"),
-                {}, readInvoice);
+    return db::rows(conn,
+                    QStringLiteral("SELECT DISTINCT PurInvoiceIDTrue, VencherName, PurInvoiceDate, ID, VendorID "
+                                   "FROM Gj_Fp_Search WHERE Gj_Token = 'N' ORDER BY PurInvoiceDate, ID"),
+                    {}, readInvoice);
 }
 
 std::optional<MatchInvoice> openInvoiceOfNumber(const QString &connString, const QString &number)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT PurInvoiceIDTrue, VencherName, PurInvoiceDate, ID, VendorID "
-                                     "FROM Gj_Fp_Search WHERE PurInvoiceIDTrue = ? AND Gj_Token = 'N' "
-                                     "ORDER BY ID LIMIT 1"));
-    bindValues(q, {number.trimmed()});
-    execOrThrow(q);
-    if (!q.next())
-        return std::nullopt;
-    return readInvoice(q);
+    return db::firstRow(conn,
+                        QStringLiteral("SELECT PurInvoiceIDTrue, VencherName, PurInvoiceDate, ID, VendorID "
+                                       "FROM Gj_Fp_Search WHERE PurInvoiceIDTrue = ? AND Gj_Token = 'N' "
+                                       "ORDER BY ID LIMIT 1"),
+                        {number.trimmed()}, readInvoice);
 }
 
 QList<MatchInvoiceLine> openLines(const QString &connString, qint64 invoiceId)
 {
     Db conn(connString);
-    return rows(conn,
-                QStringLiteral("SELECT Prdcode, Prdname, guige, unit, purremqty FROM Gj_Fp_Search "
-                               "WHERE ID = ? AND Fin_Gj_Token = 'N' ORDER BY DetailID"),
-                {invoiceId}, [](const QSqlQuery &q) {
-                    MatchInvoiceLine l;
-                    l.prdCode = textValue(q.value(0));
-                    l.prdName = textValue(q.value(1));
-                    l.guige = textValue(q.value(2));
-                    l.unit = textValue(q.value(3));
-                    l.remQty = q.value(4).isNull() ? QString() : plainNumber(doubleValue(q.value(4)));
-                    return l;
-                });
+    return db::rows(conn,
+                    QStringLiteral("SELECT Prdcode, Prdname, guige, unit, purremqty FROM Gj_Fp_Search "
+                                   "WHERE ID = ? AND Fin_Gj_Token = 'N' ORDER BY DetailID"),
+                    {invoiceId}, [](const QSqlQuery &q) {
+                        MatchInvoiceLine l;
+                        l.prdCode = textValue(q.value(0));
+                        l.prdName = textValue(q.value(1));
+                        l.guige = textValue(q.value(2));
+                        l.unit = textValue(q.value(3));
+                        l.remQty = q.value(4).isNull() ? QString() : plainNumber(doubleValue(q.value(4)));
+                        return l;
+                    });
 }
 
 QList<MatchOpenReceipt> openReceipts(const QString &connString, const std::optional<QString> &vendorId,
@@ -83,7 +79,7 @@ QList<MatchOpenReceipt> openReceipts(const QString &connString, const std::optio
     }
     sql += QStringLiteral("Prdcode = ? AND invoicetoken = 'N' ORDER BY PCTIME, InVID");
     values << prdCode.trimmed();
-    return rows(conn, sql, values, [](const QSqlQuery &q) {
+    return db::rows(conn, sql, values, [](const QSqlQuery &q) {
         MatchOpenReceipt r;
         r.invId = text(q, 0);
         r.date = text(q, 1);
@@ -97,28 +93,9 @@ QList<MatchOpenReceipt> openReceipts(const QString &connString, const std::optio
 namespace {
 
 // The save's statements stay prepared on the connection: a clerk saves line after line.
-QSqlQuery &run(Db &conn, const QString &sql, const QVariantList &values)
-{
-    QSqlQuery &q = conn.prepared(sql);
-    bindValues(q, values);
-    execOrThrow(q);
-    return q;
-}
-
-int changedRows(Db &conn, const QString &sql, const QVariantList &values)
-{
-    QSqlQuery &q = run(conn, sql, values);
-    const int rows = q.numRowsAffected();
-    q.finish();
-    return rows;
-}
-
 bool found(Db &conn, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery &q = run(conn, sql, values);
-    const bool any = q.next();
-    q.finish();
-    return any;
+    return db::firstRow(conn.prepared(sql), values, [](const QSqlQuery &) { return true; }).has_value();
 }
 
 // Takes the write lock of the goods rows the receipts belong to, in id order, before any line: two
@@ -131,9 +108,9 @@ bool lockGoodsRows(Db &conn, const QList<MatchingRow> &rows)
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     for (qint64 id : ids)
-        if (changedRows(conn,
-                        QStringLiteral("UPDATE Prd_For_PurInvioce_Detail SET invoicetoken = invoicetoken WHERE ID = ?"),
-                        {id}) != 1)
+        if (db::changedRows(conn.prepared(QStringLiteral(
+                                "UPDATE Prd_For_PurInvioce_Detail SET invoicetoken = invoicetoken WHERE ID = ?")),
+                            {id}) != 1)
             return false;
     return true;
 }
@@ -141,12 +118,12 @@ bool lockGoodsRows(Db &conn, const QList<MatchingRow> &rows)
 // Whether the receipt, as the matching form lists it, still holds the quantity for its goods row.
 bool receiptHolds(Db &conn, const MatchingRow &row)
 {
-    QSqlQuery &q =
-        run(conn, QStringLiteral("SELECT qty FROM GJ_CheckIn_Search WHERE InVID = ? AND Prdcode = ? AND ID = ?"),
-            {row.checkInId.trimmed(), row.prdCode.trimmed(), row.goodsId});
-    const bool holds = q.next() && (row.qty <= 0 || doubleValue(q.value(0)) >= roundHalfAway(row.qty, 6));
-    q.finish();
-    return holds;
+    return db::firstRow(
+               conn.prepared(
+                   QStringLiteral("SELECT qty FROM GJ_CheckIn_Search WHERE InVID = ? AND Prdcode = ? AND ID = ?")),
+               {row.checkInId.trimmed(), row.prdCode.trimmed(), row.goodsId},
+               [&](const QSqlQuery &q) { return row.qty <= 0 || doubleValue(q.value(0)) >= roundHalfAway(row.qty, 6); })
+        .value_or(false);
 }
 
 } // namespace
@@ -185,51 +162,55 @@ SaveMatching saveMatching(const QString &connString, qint64 invoiceId, const QLi
         if (!receiptHolds(conn, row))
             return SaveMatching::GoodsShort;
         // Goods rows that invoices brought to 0 close; the matching itself leaves the goods alone.
-        changedRows(conn,
-                    QStringLiteral("UPDATE Prd_For_PurInvioce_Detail SET invoicetoken = 'Y' "
-                                   "WHERE invoicetoken = 'N' AND qty = 0"),
-                    {});
+        db::changedRows(conn.prepared(QStringLiteral("UPDATE Prd_For_PurInvioce_Detail SET invoicetoken = 'Y' "
+                                                     "WHERE invoicetoken = 'N' AND qty = 0")),
+                        {});
 
-        if (changedRows(conn, lowerLine, {row.qty, invoiceId, prdCode, row.qty, row.qty}) != 1)
+        if (db::changedRows(conn.prepared(lowerLine), {row.qty, invoiceId, prdCode, row.qty, row.qty}) != 1)
             return SaveMatching::InvoiceChanged;
-        changedRows(conn,
-                    QStringLiteral("UPDATE PurInvoiceDetail SET Fin_Gj_Token = 'Y' "
-                                   "WHERE Fin_Gj_Token = 'N' AND PurRemQty = 0"),
-                    {});
+        db::changedRows(conn.prepared(QStringLiteral("UPDATE PurInvoiceDetail SET Fin_Gj_Token = 'Y' "
+                                                     "WHERE Fin_Gj_Token = 'N' AND PurRemQty = 0")),
+                        {});
         if (!found(conn,
                    QStringLiteral("SELECT 1 FROM PurInvoiceDetail WHERE PurInvoiceID = ? AND Fin_Gj_Token = 'N' "
                                   "LIMIT 1"),
                    {invoiceId}))
-            changedRows(conn,
-                        QStringLiteral("UPDATE PurInvoiceFile SET GJ_TOKEN = 'Y' WHERE ID = ? AND GJ_TOKEN = 'N'"),
-                        {invoiceId});
+            db::changedRows(conn.prepared(QStringLiteral(
+                                "UPDATE PurInvoiceFile SET GJ_TOKEN = 'Y' WHERE ID = ? AND GJ_TOKEN = 'N'")),
+                            {invoiceId});
 
-        QSqlQuery &line = run(conn,
-                              QStringLiteral("SELECT fpQty, NoTaxPrice, Costsub, Taxsub, TotalSub, yzfee "
-                                             "FROM PurInvoiceDetail WHERE PurInvoiceID = ? AND M_code = ?"),
-                              {invoiceId, prdCode});
-        if (!line.next() || doubleValue(line.value(0)) == 0) {
-            line.finish();
+        struct Share {
+            QVariant noTaxPrice;
+            double costsub = 0;
+            double taxsub = 0;
+            double totalsub = 0;
+            double yzfee = 0;
+        };
+        // Nothing when the line is gone or its quantity is 0.
+        const std::optional<std::optional<Share>> line =
+            db::firstRow(conn.prepared(QStringLiteral("SELECT fpQty, NoTaxPrice, Costsub, Taxsub, TotalSub, yzfee "
+                                                      "FROM PurInvoiceDetail WHERE PurInvoiceID = ? AND M_code = ?")),
+                         {invoiceId, prdCode}, [&](const QSqlQuery &q) -> std::optional<Share> {
+                             if (doubleValue(q.value(0)) == 0)
+                                 return std::nullopt;
+                             const double share = row.qty / doubleValue(q.value(0));
+                             return Share{q.value(1), doubleValue(q.value(2)) * share, doubleValue(q.value(3)) * share,
+                                          doubleValue(q.value(4)) * share, doubleValue(q.value(5)) * share};
+                         });
+        if (!line || !*line)
             return SaveMatching::InvoiceChanged;
-        }
-        const double share = row.qty / doubleValue(line.value(0));
-        const QVariant noTaxPrice = line.value(1);
-        const double costsub = doubleValue(line.value(2)) * share;
-        const double taxsub = doubleValue(line.value(3)) * share;
-        const double totalsub = doubleValue(line.value(4)) * share;
-        const double yzfee = doubleValue(line.value(5)) * share;
-        line.finish();
+        const auto &[noTaxPrice, costsub, taxsub, totalsub, yzfee] = **line;
 
         // The date part of the receipt's time, so a receipt of the period's first day is in it.
         const bool inPeriod = found(conn,
                                     QStringLiteral("SELECT 1 FROM Inv_InFile WHERE INVID = ? "
                                                    "AND substr(pctime, 1, 10) >= ? AND substr(pctime, 1, 10) <= ?"),
                                     {receipt, periodFrom, periodTo});
-        changedRows(conn,
-                    QStringLiteral("INSERT INTO GJ_Detail (ID, CheckInID, M_code, GjQty, NoTaxPrice, Costsub, Taxsub, "
-                                   "Totalsub, Yzfee, Chgj_token, zg_qty) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {id, receipt, prdCode, row.qty, noTaxPrice, costsub, taxsub, totalsub, yzfee, inPeriod ? 0 : 1,
-                     inPeriod ? QVariant(QMetaType(QMetaType::Double)) : QVariant(row.qty)});
+        db::changedRows(conn.prepared(QStringLiteral(
+                            "INSERT INTO GJ_Detail (ID, CheckInID, M_code, GjQty, NoTaxPrice, Costsub, Taxsub, "
+                            "Totalsub, Yzfee, Chgj_token, zg_qty) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
+                        {id, receipt, prdCode, row.qty, noTaxPrice, costsub, taxsub, totalsub, yzfee, inPeriod ? 0 : 1,
+                         inPeriod ? QVariant(QMetaType(QMetaType::Double)) : QVariant(row.qty)});
     }
     tx.commit();
     if (newId)

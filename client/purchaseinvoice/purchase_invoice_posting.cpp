@@ -34,19 +34,25 @@ InvoicePostingResult postPurchaseInvoice(const QString &connString, qint64 id, c
     // grow and trim the heap at every posting. The row stamped is read by its key instead.
     QSqlQuery &stamp = db.prepared(
         QStringLiteral("UPDATE PurInvoiceFile SET Acctoken = 'Y', ADUEMP = ? WHERE ID = ? AND Acctoken = 'N'"));
-    const bool stamped = changed(stamp, {checkMan, id});
+    const bool stamped = db::changed(stamp, {checkMan, id});
     if (!stamped)
         return {PostInvoice::VoidOrPosted, {}};
-    QSqlQuery &header = db.prepared(QStringLiteral("SELECT iyear, iperiod, VendorID, COALESCE(fptotal, 0) + "
-                                                   "COALESCE(Yunzafee, 0) FROM PurInvoiceFile WHERE ID = ?"));
-    bindValues(header, {id});
-    execOrThrow(header);
-    header.next();
-    const int year = int(intValue(header.value(0)));
-    const int period = int(intValue(header.value(1)));
-    const QString vendor = header.value(2).toString().trimmed();
-    const double amount = roundedAmount(doubleValue(header.value(3)));
-    header.finish();
+    struct Header {
+        int year = 0;
+        int period = 0;
+        QString vendor;
+        double amount = 0;
+    };
+    // The stamp found the row.
+    const auto [year, period, vendor, amount] =
+        db::firstRow(db.prepared(QStringLiteral("SELECT iyear, iperiod, VendorID, COALESCE(fptotal, 0) + "
+                                                "COALESCE(Yunzafee, 0) FROM PurInvoiceFile WHERE ID = ?")),
+                     {id},
+                     [](const QSqlQuery &q) {
+                         return Header{int(intValue(q.value(0))), int(intValue(q.value(1))),
+                                       q.value(2).toString().trimmed(), roundedAmount(doubleValue(q.value(3)))};
+                     })
+            .value_or(Header());
     // The form's guard asked before; a month-end that closed the period since then refuses here.
     if (shell::closedForPosting(db, {shell::ClosedSide::Purchase}, year, period))
         return {PostInvoice::PeriodClosed, {}};
@@ -58,7 +64,7 @@ InvoicePostingResult postPurchaseInvoice(const QString &connString, qint64 id, c
     execOrThrow(item);
     item.finish();
 
-    QList<GoodsLine> goods = rows(
+    QList<GoodsLine> goods = db::rows(
         db.prepared(QStringLiteral("SELECT M_code, COALESCE(fpQty, 0) FROM PurInvoiceDetail WHERE PurInvoiceID = ?")),
         {id}, [](const QSqlQuery &q) {
             return GoodsLine{q.value(0).toString().trimmed(), doubleValue(q.value(1))};

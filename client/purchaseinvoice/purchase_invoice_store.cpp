@@ -20,13 +20,7 @@ int removeOpenInvoice(Db &db, qint64 id)
     db.exec(QStringLiteral("DELETE FROM PurInvoiceDetail WHERE PurInvoiceID IN "
                            "(SELECT ID FROM PurInvoiceFile WHERE ID = ? AND Acctoken = 'N')"),
             {id});
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("DELETE FROM PurInvoiceFile WHERE ID = ? AND Acctoken = 'N'"));
-    bindValues(q, {id});
-    execOrThrow(q);
-    const int removed = q.numRowsAffected();
-    q.finish();
-    return removed;
+    return db::changedRows(db, QStringLiteral("DELETE FROM PurInvoiceFile WHERE ID = ? AND Acctoken = 'N'"), {id});
 }
 
 } // namespace
@@ -35,16 +29,11 @@ std::optional<StoredInvoice> findInvoice(const QString &connString, const QStrin
                                          const QString &purInvoiceIdTrue)
 {
     Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(
-        q, QStringLiteral("SELECT ID, Acctoken FROM PurInvoiceFile WHERE VendorID = ? AND PurInvoiceIDTrue = ?"));
-    bindValues(q, {vendorId.trimmed(), purInvoiceIdTrue.trimmed()});
-    execOrThrow(q);
-    std::optional<StoredInvoice> found;
-    if (q.next())
-        found = StoredInvoice{intValue(q.value(0)), textValue(q.value(1)) != QLatin1String("N")};
-    q.finish();
-    return found;
+    return db::firstRow(
+        db, QStringLiteral("SELECT ID, Acctoken FROM PurInvoiceFile WHERE VendorID = ? AND PurInvoiceIDTrue = ?"),
+        {vendorId.trimmed(), purInvoiceIdTrue.trimmed()}, [](const QSqlQuery &q) {
+            return StoredInvoice{intValue(q.value(0)), textValue(q.value(1)) != QLatin1String("N")};
+        });
 }
 
 SaveInvoice saveInvoice(const QString &connString, const InvoiceHeader &h, const QList<InvoiceLine> &lines,
@@ -106,17 +95,17 @@ qint64 nextInvoiceNumber(const QString &connString, int year, int period)
 QList<InvoiceType> invoiceTypes(const QString &connString)
 {
     Db db(connString);
-    return rows(db, QStringLiteral("SELECT DISTINCT PURCODE, PURNAME FROM PurRate ORDER BY PURCODE, PURNAME"), {},
-                [](const QSqlQuery &q) {
-                    return InvoiceType{textValue(q.value(0)).trimmed(), textValue(q.value(1)).trimmed()};
-                });
+    return db::rows(db, QStringLiteral("SELECT DISTINCT PURCODE, PURNAME FROM PurRate ORDER BY PURCODE, PURNAME"), {},
+                    [](const QSqlQuery &q) {
+                        return InvoiceType{textValue(q.value(0)).trimmed(), textValue(q.value(1)).trimmed()};
+                    });
 }
 
 QList<double> invoiceRates(const QString &connString, const QString &typeCode)
 {
     Db db(connString);
-    return column(db, QStringLiteral("SELECT rate FROM PurRate WHERE PURCODE = ? ORDER BY rate DESC"),
-                  {typeCode.trimmed()}, [](const QVariant &v) { return doubleValue(v); });
+    return db::column(db, QStringLiteral("SELECT rate FROM PurRate WHERE PURCODE = ? ORDER BY rate DESC"),
+                      {typeCode.trimmed()}, [](const QVariant &v) { return doubleValue(v); });
 }
 
 std::optional<VendorFound> findVendorByTyped(const QString &connString, const QString &text)
@@ -126,15 +115,13 @@ std::optional<VendorFound> findVendorByTyped(const QString &connString, const QS
     static const char *const kWheres[] = {"upper(Vendorpy) = upper(?)", "VendorCode = ?", "VendorName = ?"};
     for (const char *where : kWheres) {
         const bool byMnemonic = where == kWheres[0];
-        QSqlQuery q = db.query();
-        prepareOrThrow(q, QStringLiteral("SELECT VendorCode, VendorName FROM VendorDef WHERE ") + QLatin1String(where) +
-                              QStringLiteral(" ORDER BY VendorCode LIMIT 1"));
-        bindValues(q, {t});
-        execOrThrow(q);
-        std::optional<VendorFound> found;
-        if (q.next())
-            found = VendorFound{textValue(q.value(0)), textValue(q.value(1)), byMnemonic};
-        q.finish();
+        const std::optional<VendorFound> found =
+            db::firstRow(db,
+                         QStringLiteral("SELECT VendorCode, VendorName FROM VendorDef WHERE ") + QLatin1String(where) +
+                             QStringLiteral(" ORDER BY VendorCode LIMIT 1"),
+                         {t}, [&](const QSqlQuery &q) {
+                             return VendorFound{textValue(q.value(0)), textValue(q.value(1)), byMnemonic};
+                         });
         if (found)
             return found;
     }
@@ -144,19 +131,19 @@ std::optional<VendorFound> findVendorByTyped(const QString &connString, const QS
 QStringList buyerGroups(const QString &connString)
 {
     Db db(connString);
-    return column(db, QStringLiteral("SELECT DISTINCT properties FROM Buyerfile ORDER BY properties"), {},
-                  [](const QVariant &v) { return textValue(v); });
+    return db::column(db, QStringLiteral("SELECT DISTINCT properties FROM Buyerfile ORDER BY properties"), {},
+                      [](const QVariant &v) { return textValue(v); });
 }
 
 QList<Buyer> buyersOfGroup(const QString &connString, const QString &group)
 {
     Db db(connString);
-    return rows(db,
-                QStringLiteral("SELECT BuyerID, BuyerCode, Buyername FROM Buyerfile WHERE properties = ? "
-                               "ORDER BY BuyerID"),
-                {group}, [](const QSqlQuery &q) {
-                    return Buyer{intValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2))};
-                });
+    return db::rows(db,
+                    QStringLiteral("SELECT BuyerID, BuyerCode, Buyername FROM Buyerfile WHERE properties = ? "
+                                   "ORDER BY BuyerID"),
+                    {group}, [](const QSqlQuery &q) {
+                        return Buyer{intValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2))};
+                    });
 }
 
 bool buyerExists(const QString &connString, qint64 id)
@@ -168,56 +155,56 @@ bool buyerExists(const QString &connString, qint64 id)
 std::optional<LoadedInvoice> loadInvoice(const QString &connString, qint64 id)
 {
     Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT f.numid, f.PurInvoiceIDTrue, f.PurInvoiceDate, f.VendorID, v.VencherName, "
-                                     "f.FPType, f.remark, f.FPClass, f.Taxratio, f.fptotal, f.Yunzafee, f.Vouchid, "
-                                     "f.EMP, f.ADUEMP, f.Acctoken FROM PurInvoiceFile f "
-                                     "LEFT JOIN B_VercherDetail v ON v.VencherID = f.VendorID WHERE f.ID = ?"));
-    bindValues(q, {id});
-    execOrThrow(q);
-    if (!q.next()) {
-        q.finish();
+    std::optional<LoadedInvoice> found =
+        db::firstRow(db,
+                     QStringLiteral("SELECT f.numid, f.PurInvoiceIDTrue, f.PurInvoiceDate, f.VendorID, v.VencherName, "
+                                    "f.FPType, f.remark, f.FPClass, f.Taxratio, f.fptotal, f.Yunzafee, f.Vouchid, "
+                                    "f.EMP, f.ADUEMP, f.Acctoken FROM PurInvoiceFile f "
+                                    "LEFT JOIN B_VercherDetail v ON v.VencherID = f.VendorID WHERE f.ID = ?"),
+                     {id}, [&](const QSqlQuery &q) {
+                         LoadedInvoice inv;
+                         inv.id = id;
+                         inv.numid = q.value(0);
+                         inv.purInvoiceIdTrue = textValue(q.value(1));
+                         inv.purInvoiceDate = textValue(q.value(2));
+                         inv.vendorId = textValue(q.value(3));
+                         inv.vendorName = textValue(q.value(4));
+                         inv.fpType = textValue(q.value(5));
+                         inv.remark = textValue(q.value(6));
+                         inv.fpClass = q.value(7).isNull() ? 2 : int(intValue(q.value(7)));
+                         inv.taxRatio = q.value(8);
+                         inv.fptotal = q.value(9);
+                         inv.yunzafee = q.value(10);
+                         inv.vouchid = q.value(11);
+                         inv.emp = textValue(q.value(12));
+                         inv.aduemp = textValue(q.value(13));
+                         inv.posted = textValue(q.value(14)) != QLatin1String("N");
+                         return inv;
+                     });
+    if (!found)
         return std::nullopt;
-    }
-    LoadedInvoice inv;
-    inv.id = id;
-    inv.numid = q.value(0);
-    inv.purInvoiceIdTrue = textValue(q.value(1));
-    inv.purInvoiceDate = textValue(q.value(2));
-    inv.vendorId = textValue(q.value(3));
-    inv.vendorName = textValue(q.value(4));
-    inv.fpType = textValue(q.value(5));
-    inv.remark = textValue(q.value(6));
-    inv.fpClass = q.value(7).isNull() ? 2 : int(intValue(q.value(7)));
-    inv.taxRatio = q.value(8);
-    inv.fptotal = q.value(9);
-    inv.yunzafee = q.value(10);
-    inv.vouchid = q.value(11);
-    inv.emp = textValue(q.value(12));
-    inv.aduemp = textValue(q.value(13));
-    inv.posted = textValue(q.value(14)) != QLatin1String("N");
-    q.finish();
-
-    prepareOrThrow(q, QStringLiteral("SELECT prdcode, prdname, guige, unit, fpQty, NoTaxPrice, TaxRatio, Costsub, "
-                                     "Taxsub, TotalSub, yzfee, discount FROM Purinvoice_Search WHERE ID = ? "
-                                     "ORDER BY DetailID"));
-    inv.lines = rows(q, {id}, [](const QSqlQuery &row) {
-        LoadedInvoiceLine l;
-        l.prdCode = textValue(row.value(0));
-        l.prdName = textValue(row.value(1));
-        l.guige = textValue(row.value(2));
-        l.unit = textValue(row.value(3));
-        l.fpQty = row.value(4);
-        l.noTaxPrice = row.value(5);
-        l.taxRatio = row.value(6);
-        l.costSub = row.value(7);
-        l.taxSub = row.value(8);
-        l.totalSub = row.value(9);
-        l.yzfee = row.value(10);
-        l.discount = row.value(11);
-        return l;
-    });
-    return inv;
+    LoadedInvoice &inv = *found;
+    inv.lines = db::rows(db,
+                         QStringLiteral("SELECT prdcode, prdname, guige, unit, fpQty, NoTaxPrice, TaxRatio, Costsub, "
+                                        "Taxsub, TotalSub, yzfee, discount FROM Purinvoice_Search WHERE ID = ? "
+                                        "ORDER BY DetailID"),
+                         {id}, [](const QSqlQuery &row) {
+                             LoadedInvoiceLine l;
+                             l.prdCode = textValue(row.value(0));
+                             l.prdName = textValue(row.value(1));
+                             l.guige = textValue(row.value(2));
+                             l.unit = textValue(row.value(3));
+                             l.fpQty = row.value(4);
+                             l.noTaxPrice = row.value(5);
+                             l.taxRatio = row.value(6);
+                             l.costSub = row.value(7);
+                             l.taxSub = row.value(8);
+                             l.totalSub = row.value(9);
+                             l.yzfee = row.value(10);
+                             l.discount = row.value(11);
+                             return l;
+                         });
+    return found;
 }
 
 std::optional<qint64> invoiceIdOfNumber(const QString &connString, int year, int period, qint64 numid)

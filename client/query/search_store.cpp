@@ -35,7 +35,7 @@ QStringList searchLookupEntries(const QString &connString, SearchFieldKind kind,
     Db conn(connString);
     QStringList entries;
     // The typed text is the pattern, as typed: no trimming.
-    forEachRow(conn, sql, {QStringLiteral("%") + typed + QStringLiteral("%")}, [&](const QSqlQuery &q) {
+    db::forEachRow(conn, sql, {QStringLiteral("%") + typed + QStringLiteral("%")}, [&](const QSqlQuery &q) {
         if (!q.value(0).isNull())
             entries << q.value(0).toString();
     });

@@ -85,7 +85,7 @@ LedgerStatement movementStatement(const LedgerDescriptor &ledger, const LedgerRe
 QList<LedgerMovement> movementsOf(Db &db, const LedgerStatement &statement)
 {
     // Read once, front to back (rows reads forward only): a scrollable query keeps every row it has passed.
-    return rows(db, statement.sql, statement.values, [](const QSqlQuery &q) {
+    return db::rows(db, statement.sql, statement.values, [](const QSqlQuery &q) {
         return LedgerMovement{q.value(0), q.value(1), q.value(2), q.value(3)};
     });
 }

@@ -16,34 +16,35 @@ QString entryText(const QVariant &id, const QString &name)
 
 std::optional<LoadedSalesOrder> loadOrder(Db &conn, const QString &whereSql, const QVariantList &values)
 {
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT id, D_date, S_date, Orderid, Cstmid, CstmName, SellerCode, SellerName, "
-                                     "SendClassid, SendType, TaxRate, JiaE, TranCost, ShuiE, TotleSub, flag, Checkman "
-                                     "FROM VW_Sale_SaleorderFile WHERE ") +
-                          whereSql + QStringLiteral(" ORDER BY id LIMIT 1"));
-    bindValues(q, values);
-    execOrThrow(q);
-    if (!q.next()) {
-        q.finish();
+    std::optional<LoadedSalesOrder> found = db::firstRow(
+        conn,
+        QStringLiteral("SELECT id, D_date, S_date, Orderid, Cstmid, CstmName, SellerCode, SellerName, "
+                       "SendClassid, SendType, TaxRate, JiaE, TranCost, ShuiE, TotleSub, flag, Checkman "
+                       "FROM VW_Sale_SaleorderFile WHERE ") +
+            whereSql + QStringLiteral(" ORDER BY id LIMIT 1"),
+        values, [](const QSqlQuery &q) {
+            LoadedSalesOrder o;
+            o.id = intValue(q.value(0));
+            QString *texts[] = {&o.dDate,      &o.sDate,       &o.orderId,  &o.cstmId,  &o.cstmName, &o.sellerCode,
+                                &o.sellerName, &o.sendClassId, &o.sendType, &o.taxRate, &o.jiaE,     &o.tranCost,
+                                &o.shuiE,      &o.totleSub,    &o.flag,     &o.checkman};
+            for (int i = 0; i < 16; ++i)
+                *texts[i] = storedText(q.value(i + 1));
+            return o;
+        });
+    if (!found)
         return std::nullopt;
-    }
-    LoadedSalesOrder o;
-    o.id = intValue(q.value(0));
-    QString *texts[] = {&o.dDate,      &o.sDate,       &o.orderId,  &o.cstmId,  &o.cstmName, &o.sellerCode,
-                        &o.sellerName, &o.sendClassId, &o.sendType, &o.taxRate, &o.jiaE,     &o.tranCost,
-                        &o.shuiE,      &o.totleSub,    &o.flag,     &o.checkman};
-    for (int i = 0; i < 16; ++i)
-        *texts[i] = storedText(q.value(i + 1));
-    q.finish();
-
-    prepareOrThrow(q, QStringLiteral("SELECT prdcode, prdname, guige, unit, notaxprice, QTY, discount, Ssub "
-                                     "FROM VW_SaleOrderDetail WHERE id = ? ORDER BY lineid"));
-    o.lines = rows(q, {o.id}, [](const QSqlQuery &row) {
-        return LoadedSalesOrderLine{storedText(row.value(0)), storedText(row.value(1)), storedText(row.value(2)),
-                                    storedText(row.value(3)), storedText(row.value(4)), storedText(row.value(5)),
-                                    storedText(row.value(6)), storedText(row.value(7))};
-    });
-    return o;
+    LoadedSalesOrder &o = *found;
+    o.lines = db::rows(conn,
+                       QStringLiteral("SELECT prdcode, prdname, guige, unit, notaxprice, QTY, discount, Ssub "
+                                      "FROM VW_SaleOrderDetail WHERE id = ? ORDER BY lineid"),
+                       {o.id}, [](const QSqlQuery &row) {
+                           return LoadedSalesOrderLine{storedText(row.value(0)), storedText(row.value(1)),
+                                                       storedText(row.value(2)), storedText(row.value(3)),
+                                                       storedText(row.value(4)), storedText(row.value(5)),
+                                                       storedText(row.value(6)), storedText(row.value(7))};
+                       });
+    return found;
 }
 
 // The conditional update of a valid, unapproved order; tells a missing order from one that is void
@@ -51,12 +52,12 @@ std::optional<LoadedSalesOrder> loadOrder(Db &conn, const QString &whereSql, con
 OrderChange changeOrder(const QString &connString, const QString &setSql, QVariantList values, qint64 id)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
     Transaction tx(conn);
-    prepareOrThrow(q, QStringLiteral("UPDATE Sale_SaleOrderFile SET ") + setSql +
-                          QStringLiteral(" WHERE id = ? AND Flag = 'Y' AND CHECKflag = 'N'"));
     values.append(id);
-    if (changed(q, values)) {
+    if (db::changed(conn,
+                    QStringLiteral("UPDATE Sale_SaleOrderFile SET ") + setSql +
+                        QStringLiteral(" WHERE id = ? AND Flag = 'Y' AND CHECKflag = 'N'"),
+                    values)) {
         tx.commit();
         return OrderChange::Done;
     }
@@ -67,7 +68,7 @@ OrderChange changeOrder(const QString &connString, const QString &setSql, QVaria
 QStringList entries(const QString &connString, const QString &sql)
 {
     Db conn(connString);
-    return rows(conn, sql, {}, [](const QSqlQuery &q) { return entryText(q.value(0), storedText(q.value(1))); });
+    return db::rows(conn, sql, {}, [](const QSqlQuery &q) { return entryText(q.value(0), storedText(q.value(1))); });
 }
 
 } // namespace
@@ -151,17 +152,12 @@ std::optional<qint64> salesOrderIdByCode(const QString &connString, const QStrin
 std::optional<ShippingInfo> loadShipping(const QString &connString, qint64 orderId)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q,
-                   QStringLiteral("SELECT ower, Addr, Priovice, City, Postcode, Tel FROM Sale_GoodsFile WHERE ID = ?"));
-    bindValues(q, {orderId});
-    execOrThrow(q);
-    std::optional<ShippingInfo> info;
-    if (q.next())
-        info = ShippingInfo{storedText(q.value(0)), storedText(q.value(1)), storedText(q.value(2)),
-                            storedText(q.value(3)), storedText(q.value(4)), storedText(q.value(5))};
-    q.finish();
-    return info;
+    return db::firstRow(
+        conn, QStringLiteral("SELECT ower, Addr, Priovice, City, Postcode, Tel FROM Sale_GoodsFile WHERE ID = ?"),
+        {orderId}, [](const QSqlQuery &q) {
+            return ShippingInfo{storedText(q.value(0)), storedText(q.value(1)), storedText(q.value(2)),
+                                storedText(q.value(3)), storedText(q.value(4)), storedText(q.value(5))};
+        });
 }
 
 QStringList sendTypeEntries(const QString &connString)
@@ -179,11 +175,11 @@ QStringList productEntries(const QString &connString)
 {
     Db conn(connString);
     const QString bar = QStringLiteral("  |  ");
-    return rows(conn, QStringLiteral("SELECT PrdCode, PrdName, guige, unit FROM B_PrdFile ORDER BY PrdCode"), {},
-                [&](const QSqlQuery &q) {
-                    return storedText(q.value(0)) + bar + storedText(q.value(1)) + bar + storedText(q.value(2)) + bar +
-                           storedText(q.value(3));
-                });
+    return db::rows(conn, QStringLiteral("SELECT PrdCode, PrdName, guige, unit FROM B_PrdFile ORDER BY PrdCode"), {},
+                    [&](const QSqlQuery &q) {
+                        return storedText(q.value(0)) + bar + storedText(q.value(1)) + bar + storedText(q.value(2)) +
+                               bar + storedText(q.value(3));
+                    });
 }
 
 } // namespace sales

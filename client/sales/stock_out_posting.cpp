@@ -35,24 +35,23 @@ const QString kNoteStateSql =
 // Reads the note's state with the statement of kNoteStateSql.
 NoteState noteState(QSqlQuery &q, qint64 noteId)
 {
-    bindValues(q, {noteId});
-    execOrThrow(q);
-    NoteState s;
-    if (q.next()) {
-        s.open = textValue(q.value(0)) == kYes && textValue(q.value(1)) == kNo;
-        s.saleCode = textValue(q.value(2)).trimmed();
-        s.cstmId = textValue(q.value(3)).trimmed();
-        s.year = int(intValue(q.value(4)));
-        s.period = int(intValue(q.value(5)));
-    }
-    q.finish();
-    return s;
+    return db::firstRow(q, {noteId},
+                        [](const QSqlQuery &row) {
+                            NoteState s;
+                            s.open = textValue(row.value(0)) == kYes && textValue(row.value(1)) == kNo;
+                            s.saleCode = textValue(row.value(2)).trimmed();
+                            s.cstmId = textValue(row.value(3)).trimmed();
+                            s.year = int(intValue(row.value(4)));
+                            s.period = int(intValue(row.value(5)));
+                            return s;
+                        })
+        .value_or(NoteState());
 }
 
 // The note's lines in the order entered.
 QList<StockOutNoteLine> noteLines(Db &db, qint64 noteId)
 {
-    return rows(
+    return db::rows(
         db.prepared(QStringLiteral("SELECT PrdCode, '', qty FROM Inv_OutDetail WHERE ID = ? ORDER BY lineid")),
         {noteId}, [](const QSqlQuery &q) {
             return StockOutNoteLine{textValue(q.value(0)).trimmed(), textValue(q.value(1)), doubleValue(q.value(2))};
@@ -62,16 +61,10 @@ QList<StockOutNoteLine> noteLines(Db &db, qint64 noteId)
 // A balance row: none, or its quantity (NULL when the row holds none).
 std::optional<QVariant> balanceRow(Db &db, const BalanceTable &t, const QVariantList &key)
 {
-    QSqlQuery &q = db.prepared(QStringLiteral("SELECT ") + t.balanceColumn + QStringLiteral(" FROM ") + t.table +
-                               QStringLiteral(" WHERE ") + t.keyColumns.join(QStringLiteral(" = ? AND ")) +
-                               QStringLiteral(" = ?"));
-    bindValues(q, key);
-    execOrThrow(q);
-    std::optional<QVariant> row;
-    if (q.next())
-        row = q.value(0);
-    q.finish();
-    return row;
+    return db::firstRow(db.prepared(QStringLiteral("SELECT ") + t.balanceColumn + QStringLiteral(" FROM ") + t.table +
+                                    QStringLiteral(" WHERE ") + t.keyColumns.join(QStringLiteral(" = ? AND ")) +
+                                    QStringLiteral(" = ?")),
+                        key, [](const QSqlQuery &q) { return q.value(0); });
 }
 
 // Whether the row takes the change as changeBalance writes it: rounded to six decimals, not below 0.
@@ -102,7 +95,7 @@ StockOutPoster::StockOutPoster(Db &db) : m_db(db) {}
 
 bool StockOutPoster::changedRow(const QString &sql, const QVariantList &values)
 {
-    return changed(m_db.prepared(sql), values);
+    return db::changed(m_db.prepared(sql), values);
 }
 
 StockOutPostingResult StockOutPoster::post(const StockOutPosting &posting)
@@ -153,12 +146,12 @@ StockOutPostingResult StockOutPoster::post(const StockOutPosting &posting)
         if (!posting.closeOrderLines.contains(line.prdCode))
             continue;
         if (!orderLooked) {
-            forEachRow(m_db.prepared(
-                           QStringLiteral("SELECT id FROM Sale_SaleOrderFile WHERE Orderid = ? ORDER BY id LIMIT 1")),
-                       {note.saleCode}, [&](const QSqlQuery &q) {
-                           if (!q.value(0).isNull())
-                               orderId = intValue(q.value(0));
-                       });
+            db::forEachRow(m_db.prepared(QStringLiteral(
+                               "SELECT id FROM Sale_SaleOrderFile WHERE Orderid = ? ORDER BY id LIMIT 1")),
+                           {note.saleCode}, [&](const QSqlQuery &q) {
+                               if (!q.value(0).isNull())
+                                   orderId = intValue(q.value(0));
+                           });
             orderLooked = true;
         }
         if (!orderId)
@@ -193,24 +186,25 @@ StockOutReview reviewOn(Db &db, qint64 noteId, qint64 warehouseId)
     }
     review.saleCode = note.saleCode;
     // Every line with its stock and goods rows in one statement.
-    forEachRow(db.prepared(QStringLiteral("SELECT d.PrdCode, COALESCE(p.PrdName, ''), d.qty, s.Invid, s.Qty, g.cstmid, "
-                                          "g.qty FROM Inv_OutDetail d "
-                                          "LEFT JOIN B_PrdFile p ON p.PrdCode = d.PrdCode "
-                                          "LEFT JOIN Inv_Status_QTY s ON s.Invid = ? AND s.PrdCode = d.PrdCode "
-                                          "LEFT JOIN cstm_prd_qty_status g ON g.cstmid = ? AND g.prdcode = d.PrdCode "
-                                          "WHERE d.ID = ? ORDER BY d.lineid")),
-               {warehouseId, note.cstmId, noteId}, [&](const QSqlQuery &q) {
-                   const StockOutNoteLine line{textValue(q.value(0)).trimmed(), textValue(q.value(1)),
-                                               doubleValue(q.value(2))};
-                   const std::optional<QVariant> stock = q.value(3).isNull() ? std::nullopt : std::optional(q.value(4));
-                   const std::optional<QVariant> goods = q.value(5).isNull() ? std::nullopt : std::optional(q.value(6));
-                   if (review.result.outcome == PostStockOut::Posted) {
-                       if (const std::optional<PostStockOut> refusal =
-                               lineRefusal(stock, goods, !note.saleCode.isEmpty(), line.qty))
-                           review.result = {*refusal, int(review.lines.size())};
-                   }
-                   review.lines.append(line);
-               });
+    db::forEachRow(
+        db.prepared(QStringLiteral("SELECT d.PrdCode, COALESCE(p.PrdName, ''), d.qty, s.Invid, s.Qty, g.cstmid, "
+                                   "g.qty FROM Inv_OutDetail d "
+                                   "LEFT JOIN B_PrdFile p ON p.PrdCode = d.PrdCode "
+                                   "LEFT JOIN Inv_Status_QTY s ON s.Invid = ? AND s.PrdCode = d.PrdCode "
+                                   "LEFT JOIN cstm_prd_qty_status g ON g.cstmid = ? AND g.prdcode = d.PrdCode "
+                                   "WHERE d.ID = ? ORDER BY d.lineid")),
+        {warehouseId, note.cstmId, noteId}, [&](const QSqlQuery &q) {
+            const StockOutNoteLine line{textValue(q.value(0)).trimmed(), textValue(q.value(1)),
+                                        doubleValue(q.value(2))};
+            const std::optional<QVariant> stock = q.value(3).isNull() ? std::nullopt : std::optional(q.value(4));
+            const std::optional<QVariant> goods = q.value(5).isNull() ? std::nullopt : std::optional(q.value(6));
+            if (review.result.outcome == PostStockOut::Posted) {
+                if (const std::optional<PostStockOut> refusal =
+                        lineRefusal(stock, goods, !note.saleCode.isEmpty(), line.qty))
+                    review.result = {*refusal, int(review.lines.size())};
+            }
+            review.lines.append(line);
+        });
     return review;
 }
 

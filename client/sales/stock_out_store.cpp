@@ -55,15 +55,18 @@ StockOutSaveResult saveStockOut(const QString &connString, const StockOutHeader 
     for (int i = 0; i < lines.size(); ++i) {
         const StockOutLine &line = lines.at(i);
         const QString code = line.prdCode.trimmed();
-        bindValues(stock, {code, warehouseId});
-        execOrThrow(stock);
-        const bool hasRow = stock.next();
+        // What the warehouse's row says of the line, when it has one.
+        const std::optional<StockOutSaveResult> held =
+            db::firstRow(stock, {code, warehouseId}, [&](const QSqlQuery &q) {
+                return coversLine(doubleValue(q.value(0)), line.qty)
+                           ? StockOutSaveResult()
+                           : outcome(SaveStockOut::StockShort, i, textValue(q.value(1)), textValue(q.value(2)));
+            });
         StockOutSaveResult refusal;
-        if (!hasRow && line.qty > 0)
+        if (!held && line.qty > 0)
             refusal = outcome(SaveStockOut::NoStock, i);
-        else if (hasRow && !coversLine(doubleValue(stock.value(0)), line.qty))
-            refusal = outcome(SaveStockOut::StockShort, i, textValue(stock.value(1)), textValue(stock.value(2)));
-        stock.finish();
+        else if (held)
+            refusal = *held;
         // The transaction rolls back as it goes: nothing of the note stays.
         if (refusal.outcome != SaveStockOut::Saved)
             return refusal;
@@ -85,35 +88,30 @@ VoidStockOut voidStockOut(const QString &connString, int year, int period, qint6
 std::optional<StoredStockOut> loadStockOut(const QString &connString, int year, int period, qint64 numid)
 {
     Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT id, INVID, Salecode, CstmID, TUserName, pctime, RKMan, OutClass, "
-                                     "InvName, remark, flag, CheckFlag, CheckMan FROM Inv_OutFile "
-                                     "WHERE iyear = ? AND iperiod = ? AND numid = ?"));
-    bindValues(q, {year, period, numid});
-    execOrThrow(q);
-    std::optional<StoredStockOut> note;
-    if (q.next()) {
-        StoredStockOut n;
-        n.id = intValue(q.value(0));
-        n.header.iyear = year;
-        n.header.iperiod = period;
-        n.header.numid = numid;
-        n.header.invId = textValue(q.value(1));
-        n.header.saleCode = textValue(q.value(2));
-        n.header.cstmId = textValue(q.value(3));
-        n.header.tUserName = textValue(q.value(4));
-        n.header.pctime = textValue(q.value(5));
-        n.header.rkMan = textValue(q.value(6));
-        n.header.outClass = textValue(q.value(7));
-        n.header.invName = textValue(q.value(8));
-        n.header.remark = textValue(q.value(9));
-        n.flag = textValue(q.value(10));
-        n.checkFlag = textValue(q.value(11));
-        n.checkMan = textValue(q.value(12));
-        note = n;
-    }
-    q.finish();
-    return note;
+    return db::firstRow(db,
+                        QStringLiteral("SELECT id, INVID, Salecode, CstmID, TUserName, pctime, RKMan, OutClass, "
+                                       "InvName, remark, flag, CheckFlag, CheckMan FROM Inv_OutFile "
+                                       "WHERE iyear = ? AND iperiod = ? AND numid = ?"),
+                        {year, period, numid}, [&](const QSqlQuery &q) {
+                            StoredStockOut n;
+                            n.id = intValue(q.value(0));
+                            n.header.iyear = year;
+                            n.header.iperiod = period;
+                            n.header.numid = numid;
+                            n.header.invId = textValue(q.value(1));
+                            n.header.saleCode = textValue(q.value(2));
+                            n.header.cstmId = textValue(q.value(3));
+                            n.header.tUserName = textValue(q.value(4));
+                            n.header.pctime = textValue(q.value(5));
+                            n.header.rkMan = textValue(q.value(6));
+                            n.header.outClass = textValue(q.value(7));
+                            n.header.invName = textValue(q.value(8));
+                            n.header.remark = textValue(q.value(9));
+                            n.flag = textValue(q.value(10));
+                            n.checkFlag = textValue(q.value(11));
+                            n.checkMan = textValue(q.value(12));
+                            return n;
+                        });
 }
 
 QList<StoredStockOutLine> stockOutLines(const QString &connString, qint64 headerId)
@@ -134,36 +132,32 @@ QStringList stockOutTypes(const QString &connString)
 QList<OpenSalesOrder> openSalesOrders(const QString &connString)
 {
     Db db(connString);
-    return rows(db,
-                QStringLiteral("SELECT DISTINCT D_date, Orderid, Cstmid, CstmName FROM Sale_File_For_Out "
-                               "WHERE CheckFlag = ? AND invFlag = ? ORDER BY Orderid"),
-                {QStringLiteral("Y"), QStringLiteral("N")}, [](const QSqlQuery &q) {
-                    return OpenSalesOrder{textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)),
-                                          textValue(q.value(3))};
-                });
+    return db::rows(db,
+                    QStringLiteral("SELECT DISTINCT D_date, Orderid, Cstmid, CstmName FROM Sale_File_For_Out "
+                                   "WHERE CheckFlag = ? AND invFlag = ? ORDER BY Orderid"),
+                    {QStringLiteral("Y"), QStringLiteral("N")}, [](const QSqlQuery &q) {
+                        return OpenSalesOrder{textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)),
+                                              textValue(q.value(3))};
+                    });
 }
 
 QList<OpenOrderLine> openOrderLines(const QString &connString, const QString &orderId)
 {
     Db db(connString);
-    return rows(db,
-                QStringLiteral("SELECT PrdCode, PrdName, guige, unit, qty FROM VW_Sale_OrderDetail "
-                               "WHERE Orderid = ? AND invflag = ? ORDER BY lineid"),
-                {orderId.trimmed(), QStringLiteral("N")}, document::warehousenote::trimmedSourceLine<OpenOrderLine>);
+    return db::rows(db,
+                    QStringLiteral("SELECT PrdCode, PrdName, guige, unit, qty FROM VW_Sale_OrderDetail "
+                                   "WHERE Orderid = ? AND invflag = ? ORDER BY lineid"),
+                    {orderId.trimmed(), QStringLiteral("N")},
+                    document::warehousenote::trimmedSourceLine<OpenOrderLine>);
 }
 
 std::optional<StockFigure> stockFigure(const QString &connString, qint64 warehouseId, const QString &prdCode)
 {
     Db db(connString);
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("SELECT qty, unit FROM vw_Inv_Status_QTY WHERE prdcode = ? AND invid = ?"));
-    bindValues(q, {prdCode.trimmed(), warehouseId});
-    execOrThrow(q);
-    std::optional<StockFigure> figure;
-    if (q.next())
-        figure = StockFigure{doubleValue(q.value(0)), textValue(q.value(1))};
-    q.finish();
-    return figure;
+    return db::firstRow(db, QStringLiteral("SELECT qty, unit FROM vw_Inv_Status_QTY WHERE prdcode = ? AND invid = ?"),
+                        {prdCode.trimmed(), warehouseId}, [](const QSqlQuery &q) {
+                            return StockFigure{doubleValue(q.value(0)), textValue(q.value(1))};
+                        });
 }
 
 } // namespace sales

@@ -17,38 +17,27 @@ std::optional<double> optionalNumber(const QVariant &v)
     return v.toDouble();
 }
 
-QSqlQuery run(Db &conn, const QString &sql, const QVariantList &values)
-{
-    QSqlQuery q = conn.query();
-    q.setForwardOnly(true);
-    prepareOrThrow(q, sql);
-    bindValues(q, values);
-    execOrThrow(q);
-    return q;
-}
-
 // The copy's header joined with its lines, customer and salesperson, as the form's layout was
 // designed: a copy missing any of them prints a blank header. The salesperson is found by the
 // code the copy keeps.
 void readHeader(Db &conn, qint64 id, InvoiceSheet &sheet)
 {
-    QSqlQuery q = run(conn,
-                      QStringLiteral("SELECT c.CstmName, c.BankNo, c.Bank, t.invoicedate, t.Emp, s.SellerName "
-                                     "FROM invoicefileTemp t "
-                                     "INNER JOIN CstmDefQuery c ON t.cstmid = c.cstmid "
-                                     "INNER JOIN invoicedetailTemp d ON t.InvoiceID = d.InvoiceID "
-                                     "INNER JOIN B_SellerDetail s ON trim(t.seller) = trim(s.SellerCode) "
-                                     "WHERE t.InvoiceID = ? ORDER BY d.lineid, s.id LIMIT 1"),
-                      {id});
-    if (q.next()) {
-        sheet.buyer = textValue(q.value(0));
-        sheet.buyerAccount = textValue(q.value(1));
-        sheet.buyerBank = textValue(q.value(2));
-        sheet.date = parseDate(textValue(q.value(3)).left(10));
-        sheet.clerk = textValue(q.value(4));
-        sheet.salesperson = textValue(q.value(5));
-    }
-    q.finish();
+    db::firstRow(conn,
+                 QStringLiteral("SELECT c.CstmName, c.BankNo, c.Bank, t.invoicedate, t.Emp, s.SellerName "
+                                "FROM invoicefileTemp t "
+                                "INNER JOIN CstmDefQuery c ON t.cstmid = c.cstmid "
+                                "INNER JOIN invoicedetailTemp d ON t.InvoiceID = d.InvoiceID "
+                                "INNER JOIN B_SellerDetail s ON trim(t.seller) = trim(s.SellerCode) "
+                                "WHERE t.InvoiceID = ? ORDER BY d.lineid, s.id LIMIT 1"),
+                 {id}, [&](const QSqlQuery &q) {
+                     sheet.buyer = textValue(q.value(0));
+                     sheet.buyerAccount = textValue(q.value(1));
+                     sheet.buyerBank = textValue(q.value(2));
+                     sheet.date = parseDate(textValue(q.value(3)).left(10));
+                     sheet.clerk = textValue(q.value(4));
+                     sheet.salesperson = textValue(q.value(5));
+                     return true;
+                 });
 }
 
 void readTotal(Db &conn, qint64 id, InvoiceSheet &sheet)
@@ -61,15 +50,15 @@ void readTotal(Db &conn, qint64 id, InvoiceSheet &sheet)
 void readLines(Db &conn, qint64 id, InvoiceSheet &sheet)
 {
     // One row past the printable ones tells the printing that the copy holds too many.
-    sheet.lines +=
-        rows(conn,
-             QStringLiteral("SELECT i.itemname, i.guige, i.unit, d.fpQty, d.fpPrice, d.fpQty * d.fpPrice "
-                            "FROM invoicedetailTemp d INNER JOIN itemdef i ON d.ItemID = i.itemid "
-                            "WHERE d.InvoiceID = ? ORDER BY d.lineid LIMIT ?"),
-             {id, kSheetMaxLines + 1}, [](const QSqlQuery &q) {
-                 return SheetLine{textValue(q.value(0)),      textValue(q.value(1)),      textValue(q.value(2)),
-                                  optionalNumber(q.value(3)), optionalNumber(q.value(4)), optionalNumber(q.value(5))};
-             });
+    sheet.lines += db::rows(
+        conn,
+        QStringLiteral("SELECT i.itemname, i.guige, i.unit, d.fpQty, d.fpPrice, d.fpQty * d.fpPrice "
+                       "FROM invoicedetailTemp d INNER JOIN itemdef i ON d.ItemID = i.itemid "
+                       "WHERE d.InvoiceID = ? ORDER BY d.lineid LIMIT ?"),
+        {id, kSheetMaxLines + 1}, [](const QSqlQuery &q) {
+            return SheetLine{textValue(q.value(0)),      textValue(q.value(1)),      textValue(q.value(2)),
+                             optionalNumber(q.value(3)), optionalNumber(q.value(4)), optionalNumber(q.value(5))};
+        });
 }
 
 } // namespace
@@ -77,14 +66,16 @@ void readLines(Db &conn, qint64 id, InvoiceSheet &sheet)
 std::optional<InvoiceCodeRange> invoiceCodeRange(const QString &connString, const QDate &date)
 {
     Db conn(connString);
-    QSqlQuery q =
-        run(conn, QStringLiteral("SELECT min(InvoiceCode), max(InvoiceCode) FROM InvoiceFile WHERE pctime = ?"),
-            {dateText(date)});
-    std::optional<InvoiceCodeRange> range;
-    if (q.next() && !q.value(0).isNull())
-        range = InvoiceCodeRange{textValue(q.value(0)), textValue(q.value(1))};
-    q.finish();
-    return range;
+    // An aggregate gives a row of NULLs when no invoice has the date.
+    return db::firstRow(conn,
+                        QStringLiteral("SELECT min(InvoiceCode), max(InvoiceCode) FROM InvoiceFile WHERE pctime = ?"),
+                        {dateText(date)},
+                        [](const QSqlQuery &q) -> std::optional<InvoiceCodeRange> {
+                            if (q.value(0).isNull())
+                                return std::nullopt;
+                            return InvoiceCodeRange{textValue(q.value(0)), textValue(q.value(1))};
+                        })
+        .value_or(std::nullopt);
 }
 
 QList<InvoiceToPrint> invoicesToPrint(const QString &connString, const QDate &date, bool all, const QString &from,
@@ -97,7 +88,7 @@ QList<InvoiceToPrint> invoicesToPrint(const QString &connString, const QDate &da
                              "AND pctime = ? ORDER BY id DESC");
     const QVariantList values =
         all ? QVariantList{dateText(date)} : QVariantList{to.trimmed(), from.trimmed(), dateText(date)};
-    return rows(conn, sql, values, [](const QSqlQuery &q) {
+    return db::rows(conn, sql, values, [](const QSqlQuery &q) {
         return InvoiceToPrint{intValue(q.value(0)), textValue(q.value(1))};
     });
 }

@@ -12,11 +12,11 @@ namespace salesinvoice {
 QList<InvoiceEdition> invoiceEditions(const QString &connString)
 {
     Db conn(connString);
-    return rows(conn, QStringLiteral("SELECT 版别代码, 版别名称, 备注 FROM 发票版别 ORDER BY 版别代码"), {},
-                [](const QSqlQuery &q) {
-                    return InvoiceEdition{textValue(q.value(0)).trimmed(), textValue(q.value(1)).trimmed(),
-                                          textValue(q.value(2)).trimmed()};
-                });
+    return db::rows(conn, QStringLiteral("SELECT 版别代码, 版别名称, 备注 FROM 发票版别 ORDER BY 版别代码"), {},
+                    [](const QSqlQuery &q) {
+                        return InvoiceEdition{textValue(q.value(0)).trimmed(), textValue(q.value(1)).trimmed(),
+                                              textValue(q.value(2)).trimmed()};
+                    });
 }
 
 std::optional<RegisterGroupResult> textTooWide(const InvoiceGroupEntry &entry)
@@ -99,25 +99,13 @@ int changeInvoiceState(const QString &connString, RegisterChange change, const Q
         break;
     }
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, sql);
-    bindValues(q, values);
-    execOrThrow(q);
-    const int changed = q.numRowsAffected();
-    q.finish();
-    return changed;
+    return db::changedRows(conn, sql, values);
 }
 
 int deleteInvoiceGroup(const QString &connString, const QString &group)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("DELETE FROM 发票领用 WHERE 发票组 = ?"));
-    bindValues(q, {group});
-    execOrThrow(q);
-    const int deleted = q.numRowsAffected();
-    q.finish();
-    return deleted;
+    return db::changedRows(conn, QStringLiteral("DELETE FROM 发票领用 WHERE 发票组 = ?"), {group});
 }
 
 } // namespace salesinvoice

@@ -33,21 +33,27 @@ InvoicePostingResult SalesInvoicePoster::post(qint64 invoiceId, const QString &c
     // grow and trim the heap at every posting. The row stamped is read by its key instead.
     QSqlQuery &stamp = m_db.prepared(QStringLiteral("UPDATE InvoiceFile SET CHECKflag = 'Y', CheckMan = ? "
                                                     "WHERE id = ? AND Flag = 'Y' AND CHECKflag = 'N'"));
-    const bool stamped = changed(stamp, {checkMan, invoiceId});
+    const bool stamped = db::changed(stamp, {checkMan, invoiceId});
     if (!stamped) {
         const QVariant found = m_db.scalar(QStringLiteral("SELECT 1 FROM InvoiceFile WHERE id = ?"), {invoiceId});
         return {found.isNull() ? PostInvoice::Missing : PostInvoice::VoidOrPosted, {}};
     }
-    QSqlQuery &header = m_db.prepared(QStringLiteral(
-        "SELECT iyear, iperiod, cstmid, COALESCE(TotalSub, 0) + COALESCE(fee, 0) FROM InvoiceFile WHERE id = ?"));
-    bindValues(header, {invoiceId});
-    execOrThrow(header);
-    header.next();
-    const int year = int(intValue(header.value(0)));
-    const int period = int(intValue(header.value(1)));
-    const QString customer = textValue(header.value(2)).trimmed();
-    const double amount = roundHalfAway(doubleValue(header.value(3)), 6);
-    header.finish();
+    struct Header {
+        int year = 0;
+        int period = 0;
+        QString customer;
+        double amount = 0;
+    };
+    // The stamp found the row.
+    const auto [year, period, customer, amount] =
+        db::firstRow(m_db.prepared(QStringLiteral("SELECT iyear, iperiod, cstmid, COALESCE(TotalSub, 0) + "
+                                                  "COALESCE(fee, 0) FROM InvoiceFile WHERE id = ?")),
+                     {invoiceId},
+                     [](const QSqlQuery &q) {
+                         return Header{int(intValue(q.value(0))), int(intValue(q.value(1))),
+                                       textValue(q.value(2)).trimmed(), roundHalfAway(doubleValue(q.value(3)), 6)};
+                     })
+            .value_or(Header());
     // The form's guard asked before; a month-end that closed the period since then refuses here.
     if (shell::closedForPosting(m_db, {shell::ClosedSide::Sale}, year, period))
         return {PostInvoice::PeriodClosed, {}};
@@ -59,7 +65,7 @@ InvoicePostingResult SalesInvoicePoster::post(qint64 invoiceId, const QString &c
     openItem.finish();
 
     QSqlQuery &lineQuery = m_db.prepared(QStringLiteral("SELECT PrdCode, qty FROM invoicedetail WHERE id = ?"));
-    QList<PostedLine> lines = rows(lineQuery, {invoiceId}, [](const QSqlQuery &q) {
+    QList<PostedLine> lines = db::rows(lineQuery, {invoiceId}, [](const QSqlQuery &q) {
         return PostedLine{textValue(q.value(0)).trimmed(), doubleValue(q.value(1))};
     });
     // In product order, so that two postings of the same goods never wait for each other in a circle.
@@ -80,11 +86,9 @@ InvoicePostingResult SalesInvoicePoster::post(qint64 invoiceId, const QString &c
                           Dialect::roundedBalance(m_db.backend(), QStringLiteral("?")) +
                           QStringLiteral(") ON CONFLICT (cstmid, prdcode) DO UPDATE SET qty = ") + sum +
                           QStringLiteral(" RETURNING qty"));
-        bindValues(add, {customer, line.prdCode, -line.qty});
-        execOrThrow(add);
-        add.next();
-        const double goods = doubleValue(add.value(0));
-        add.finish();
+        const double goods = db::firstRow(add, {customer, line.prdCode, -line.qty}, [](const QSqlQuery &q) {
+                                 return doubleValue(q.value(0));
+                             }).value_or(0);
         requireBalanceInRange(goods);
     }
     return {PostInvoice::Posted, {}};
@@ -107,10 +111,10 @@ bool goodsCoverLines(const QString &connString, const QString &customerCode, con
     QSqlQuery q = conn.query();
     prepareOrThrow(q, QStringLiteral("SELECT qty FROM vw_sale_leave_qty WHERE prdcode = ? AND cstmid = ?"));
     for (const GoodsLine &line : lines) {
-        bindValues(q, {line.prdCode.trimmed(), customerCode.trimmed()});
-        execOrThrow(q);
-        const bool covered = q.next() && doubleValue(q.value(0)) >= line.qty;
-        q.finish();
+        const bool covered =
+            db::firstRow(q, {line.prdCode.trimmed(), customerCode.trimmed()}, [&](const QSqlQuery &row) {
+                return doubleValue(row.value(0)) >= line.qty;
+            }).value_or(false);
         if (!covered)
             return false;
     }

@@ -157,10 +157,10 @@ SaveInvoiceResult saveSalesInvoice(const QString &connString, const SalesInvoice
     if (!v.red) {
         // Conditional, so that a number used meanwhile at another desk is not used twice.
         const bool marked =
-            changed(conn,
-                    QStringLiteral("UPDATE 发票领用 SET 状态 = '已开' WHERE 发票代码 = ? AND 发票组 = ? "
-                                   "AND 状态 <> '已开'"),
-                    {v.invoiceCode, v.group});
+            db::changed(conn,
+                        QStringLiteral("UPDATE 发票领用 SET 状态 = '已开' WHERE 发票代码 = ? AND 发票组 = ? "
+                                       "AND 状态 <> '已开'"),
+                        {v.invoiceCode, v.group});
         // A number the register does not hold is saved unmarked.
         if (!marked && !conn.scalar(QStringLiteral("SELECT 1 FROM 发票领用 WHERE 发票代码 = ? AND 发票组 = ?"),
                                     {v.invoiceCode, v.group})
@@ -204,7 +204,7 @@ QList<T> readRows(const QString &connString, const QString &sql, const QVariantL
                   const std::function<T(const QSqlQuery &)> &read)
 {
     Db conn(connString);
-    return rows(conn, sql, values, read);
+    return db::rows(conn, sql, values, read);
 }
 
 QString firstTrimmed(const QSqlQuery &q)
@@ -260,45 +260,42 @@ QString shown(const QVariant &v)
 std::optional<StoredInvoice> loadInvoice(const QString &connString, const QString &where, const QVariantList &values)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT id, numid, InvoiceCode, pctime, sellercode, sellername, LRman, cstmid, "
-                                     "cstmname, addr, tax, fee, jiae, shuie, totalsub, flag, Checkman, lineid, "
-                                     "prdcode, prdname, guige, unit, qty, Price, sub, f_shuie, f_jiae "
-                                     "FROM vw_invoiceFile WHERE ") +
-                          where + QStringLiteral(" ORDER BY lineid"));
-    bindValues(q, values);
-    execOrThrow(q);
     std::optional<StoredInvoice> invoice;
-    while (q.next()) {
-        if (!invoice) {
-            StoredInvoice v;
-            v.id = intValue(q.value(0));
-            v.numid = intValue(q.value(1));
-            v.invoiceCode = shown(q.value(2));
-            v.pctime = shown(q.value(3));
-            v.sellerCode = shown(q.value(4));
-            v.sellerName = shown(q.value(5));
-            v.lrMan = shown(q.value(6));
-            v.customerCode = shown(q.value(7));
-            v.customerName = shown(q.value(8));
-            v.address = shown(q.value(9));
-            v.taxRate = shown(q.value(10));
-            v.fee = shown(q.value(11));
-            v.net = shown(q.value(12));
-            v.tax = shown(q.value(13));
-            v.total = shown(q.value(14));
-            v.flag = shown(q.value(15));
-            v.checkMan = shown(q.value(16));
-            invoice = v;
-        }
-        // An invoice without lines has its one row with no line in it.
-        if (q.value(17).isNull())
-            continue;
-        invoice->lines.append({shown(q.value(18)), shown(q.value(19)), shown(q.value(20)), shown(q.value(21)),
-                               shown(q.value(22)), shown(q.value(23)), shown(q.value(24)), shown(q.value(25)),
-                               shown(q.value(26))});
-    }
-    q.finish();
+    db::forEachRow(conn,
+                   QStringLiteral("SELECT id, numid, InvoiceCode, pctime, sellercode, sellername, LRman, cstmid, "
+                                  "cstmname, addr, tax, fee, jiae, shuie, totalsub, flag, Checkman, lineid, "
+                                  "prdcode, prdname, guige, unit, qty, Price, sub, f_shuie, f_jiae "
+                                  "FROM vw_invoiceFile WHERE ") +
+                       where + QStringLiteral(" ORDER BY lineid"),
+                   values, [&](const QSqlQuery &q) {
+                       if (!invoice) {
+                           StoredInvoice v;
+                           v.id = intValue(q.value(0));
+                           v.numid = intValue(q.value(1));
+                           v.invoiceCode = shown(q.value(2));
+                           v.pctime = shown(q.value(3));
+                           v.sellerCode = shown(q.value(4));
+                           v.sellerName = shown(q.value(5));
+                           v.lrMan = shown(q.value(6));
+                           v.customerCode = shown(q.value(7));
+                           v.customerName = shown(q.value(8));
+                           v.address = shown(q.value(9));
+                           v.taxRate = shown(q.value(10));
+                           v.fee = shown(q.value(11));
+                           v.net = shown(q.value(12));
+                           v.tax = shown(q.value(13));
+                           v.total = shown(q.value(14));
+                           v.flag = shown(q.value(15));
+                           v.checkMan = shown(q.value(16));
+                           invoice = v;
+                       }
+                       // An invoice without lines has its one row with no line in it.
+                       if (q.value(17).isNull())
+                           return;
+                       invoice->lines.append({shown(q.value(18)), shown(q.value(19)), shown(q.value(20)),
+                                              shown(q.value(21)), shown(q.value(22)), shown(q.value(23)),
+                                              shown(q.value(24)), shown(q.value(25)), shown(q.value(26))});
+                   });
     return invoice;
 }
 
@@ -317,17 +314,14 @@ std::optional<StoredInvoice> loadInvoiceById(const QString &connString, qint64 i
 InvoiceState invoiceState(const QString &connString, qint64 id)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT Flag, CHECKflag FROM InvoiceFile WHERE id = ?"));
-    bindValues(q, {id});
-    execOrThrow(q);
-    InvoiceState state = InvoiceState::Missing;
-    if (q.next())
-        state = textValue(q.value(0)) == QLatin1String("N") || textValue(q.value(1)) == QLatin1String("Y")
-                    ? InvoiceState::VoidOrPosted
-                    : InvoiceState::Open;
-    q.finish();
-    return state;
+    return db::firstRow(conn, QStringLiteral("SELECT Flag, CHECKflag FROM InvoiceFile WHERE id = ?"), {id},
+                        [](const QSqlQuery &q) {
+                            return textValue(q.value(0)) == QLatin1String("N") ||
+                                           textValue(q.value(1)) == QLatin1String("Y")
+                                       ? InvoiceState::VoidOrPosted
+                                       : InvoiceState::Open;
+                        })
+        .value_or(InvoiceState::Missing);
 }
 
 VoidInvoice voidSalesInvoice(const QString &connString, qint64 id)
@@ -335,9 +329,10 @@ VoidInvoice voidSalesInvoice(const QString &connString, qint64 id)
     {
         Db conn(connString);
         // Only a valid, unposted invoice: one posted at another desk meanwhile stays posted.
-        if (changed(conn,
-                    QStringLiteral("UPDATE InvoiceFile SET Flag = 'N' WHERE id = ? AND Flag = 'Y' AND CHECKflag = 'N'"),
-                    {id}))
+        if (db::changed(
+                conn,
+                QStringLiteral("UPDATE InvoiceFile SET Flag = 'N' WHERE id = ? AND Flag = 'Y' AND CHECKflag = 'N'"),
+                {id}))
             return VoidInvoice::Voided;
     }
     return invoiceState(connString, id) == InvoiceState::Missing ? VoidInvoice::Missing : VoidInvoice::VoidOrPosted;

@@ -2,6 +2,7 @@
 
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
+#include "platform/db/rows.h"
 
 namespace settlement {
 
@@ -38,43 +39,33 @@ QVariantList keyValues(const VoucherKey &key)
     return {key.iyear, key.iperiod, key.numid};
 }
 
-// The rows the statement changed.
-int changedRows(Db &db, const QString &sql, const QVariantList &values)
-{
-    QSqlQuery &q = db.prepared(sql);
-    bindValues(q, values);
-    execOrThrow(q);
-    const int rows = q.numRowsAffected();
-    q.finish();
-    return rows;
-}
-
 // Marks the voucher posted when it is valid and unposted. On PostgreSQL the stamp also makes a second
 // desk posting the same voucher wait for this one, which then finds it posted.
 bool stampVoucher(Db &db, const VoucherKey &key, const QString &checkMan)
 {
-    return changedRows(db,
-                       QStringLiteral("UPDATE ") + document::numberedTable(key.document) +
+    return db::changedRows(
+               db.prepared(QStringLiteral("UPDATE ") + document::numberedTable(key.document) +
                            QStringLiteral(" SET CheckFlag = ?, checkman = ? WHERE iyear = ? AND iperiod = ? AND "
-                                          "numid = ? AND flag = ? AND CheckFlag = ?"),
-                       QVariantList{kYes, checkMan} + keyValues(key) + QVariantList{kYes, kNo}) > 0;
+                                          "numid = ? AND flag = ? AND CheckFlag = ?")),
+               QVariantList{kYes, checkMan} + keyValues(key) + QVariantList{kYes, kNo}) > 0;
 }
 
 // The stored voucher's columns, named from the code.
 QVariantList storedVoucher(Db &db, const VoucherKey &key, const QString &columns, int count)
 {
-    QSqlQuery &row = db.prepared(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") +
+    std::optional<QVariantList> values =
+        db::firstRow(db.prepared(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") +
                                  document::numberedTable(key.document) +
-                                 QStringLiteral(" WHERE iyear = ? AND iperiod = ? AND numid = ?"));
-    bindValues(row, keyValues(key));
-    execOrThrow(row);
-    if (!row.next())
+                                 QStringLiteral(" WHERE iyear = ? AND iperiod = ? AND numid = ?")),
+                     keyValues(key), [&](const QSqlQuery &row) {
+                         QVariantList out;
+                         for (int i = 0; i < count; ++i)
+                             out.append(row.value(i));
+                         return out;
+                     });
+    if (!values)
         throw DbError(QStringLiteral("单据不存在"));
-    QVariantList values;
-    for (int i = 0; i < count; ++i)
-        values.append(row.value(i));
-    row.finish();
-    return values;
+    return *values;
 }
 
 bool exists(Db &db, const QString &sql, const QVariantList &values)
@@ -138,11 +129,11 @@ PostSettlement SettlementPoster::postPurchase(const VoucherKey &key, const QStri
     const Backend b = m_db.backend();
     const QString remaining = Dialect::roundedBalance(b, QStringLiteral("RemSUB - ?"));
     const QString prepaidLeft = Dialect::roundedBalance(b, QStringLiteral("sub - ?"));
-    if (changedRows(m_db,
-                    QStringLiteral("UPDATE PurInvoiceID_For_Fukuan SET RemSUB = ") + remaining +
-                        QStringLiteral(" WHERE VendorID = ? AND PurInvoiceID = ? AND finishtoken = ? AND ") +
-                        remaining + QStringLiteral(" >= 0"),
-                    {amount, vendor, invoice, kNo, amount}) == 0) {
+    if (db::changedRows(
+            m_db.prepared(QStringLiteral("UPDATE PurInvoiceID_For_Fukuan SET RemSUB = ") + remaining +
+                          QStringLiteral(" WHERE VendorID = ? AND PurInvoiceID = ? AND finishtoken = ? AND ") +
+                          remaining + QStringLiteral(" >= 0")),
+            {amount, vendor, invoice, kNo, amount}) == 0) {
         // Told as the clerk's checks tell it: the prepaid balance first, then the invoice.
         if (!exists(m_db,
                     QStringLiteral("SELECT 1 FROM pur_vencher_remsub WHERE VencherID = ? AND ") + prepaidLeft +
@@ -157,18 +148,18 @@ PostSettlement SettlementPoster::postPurchase(const VoucherKey &key, const QStri
                    : PostSettlement::InvoiceSettled;
     }
     // Every party's items that stand at 0, as the system has always closed them.
-    changedRows(
-        m_db, QStringLiteral("UPDATE PurInvoiceID_For_Fukuan SET finishtoken = ? WHERE RemSUB = 0 AND finishtoken = ?"),
-        {kYes, kNo});
+    db::changedRows(m_db.prepared(QStringLiteral(
+                        "UPDATE PurInvoiceID_For_Fukuan SET finishtoken = ? WHERE RemSUB = 0 AND finishtoken = ?")),
+                    {kYes, kNo});
     // A vendor without a row holds 0; a negative amount then raises it.
-    changedRows(m_db,
-                QStringLiteral("INSERT INTO pur_vencher_remsub (VencherID, sub) VALUES (?, 0) ON CONFLICT (VencherID) "
-                               "DO NOTHING"),
-                {vendor});
-    if (changedRows(m_db,
-                    QStringLiteral("UPDATE pur_vencher_remsub SET sub = ") + prepaidLeft +
-                        QStringLiteral(" WHERE VencherID = ? AND ") + prepaidLeft + QStringLiteral(" >= 0"),
-                    {amount, vendor, amount}) == 0)
+    db::changedRows(m_db.prepared(QStringLiteral(
+                        "INSERT INTO pur_vencher_remsub (VencherID, sub) VALUES (?, 0) ON CONFLICT (VencherID) "
+                        "DO NOTHING")),
+                    {vendor});
+    if (db::changedRows(m_db.prepared(QStringLiteral("UPDATE pur_vencher_remsub SET sub = ") + prepaidLeft +
+                                      QStringLiteral(" WHERE VencherID = ? AND ") + prepaidLeft +
+                                      QStringLiteral(" >= 0")),
+                        {amount, vendor, amount}) == 0)
         return PostSettlement::PrepaidShort;
     return PostSettlement::Posted;
 }
@@ -186,14 +177,13 @@ PostSettlement SettlementPoster::postSales(const VoucherKey &key, const QString 
 
     const Backend b = m_db.backend();
     const QString balanceLeft = Dialect::roundedBalance(b, QStringLiteral("sub - ?"));
-    changedRows(m_db,
-                QStringLiteral("INSERT INTO cstm_huik_remsub (cstmid, sub) VALUES (?, 0) ON CONFLICT (cstmid) DO "
-                               "NOTHING"),
-                {customer});
-    if (changedRows(m_db,
-                    QStringLiteral("UPDATE cstm_huik_remsub SET sub = ") + balanceLeft +
-                        QStringLiteral(" WHERE cstmid = ? AND ") + balanceLeft + QStringLiteral(" >= 0"),
-                    {amount, customer, amount}) == 0) {
+    db::changedRows(
+        m_db.prepared(QStringLiteral("INSERT INTO cstm_huik_remsub (cstmid, sub) VALUES (?, 0) ON CONFLICT (cstmid) DO "
+                                     "NOTHING")),
+        {customer});
+    if (db::changedRows(m_db.prepared(QStringLiteral("UPDATE cstm_huik_remsub SET sub = ") + balanceLeft +
+                                      QStringLiteral(" WHERE cstmid = ? AND ") + balanceLeft + QStringLiteral(" >= 0")),
+                        {amount, customer, amount}) == 0) {
         // Told as the clerk's checks tell it: the invoice first, then the balance.
         return exists(m_db,
                       QStringLiteral("SELECT 1 FROM InvoiceID_For_Fukuan WHERE cstmid = ? AND Invoiceid = ? AND "
@@ -203,16 +193,16 @@ PostSettlement SettlementPoster::postSales(const VoucherKey &key, const QString 
                    : PostSettlement::InvoiceSettled;
     }
     // Only the whole open amount settles the invoice, which the same statement closes.
-    if (changedRows(m_db,
-                    QStringLiteral("UPDATE InvoiceID_For_Fukuan SET RemSUB = ") +
-                        Dialect::roundedBalance(b, QStringLiteral("RemSUB - ?")) +
-                        QStringLiteral(", finishtoken = ? WHERE cstmid = ? AND Invoiceid = ? AND finishtoken = ? AND "
-                                       "RemSUB = ?"),
-                    {amount, kYes, customer, invoice, kNo, amount}) == 0)
+    if (db::changedRows(
+            m_db.prepared(QStringLiteral("UPDATE InvoiceID_For_Fukuan SET RemSUB = ") +
+                          Dialect::roundedBalance(b, QStringLiteral("RemSUB - ?")) +
+                          QStringLiteral(", finishtoken = ? WHERE cstmid = ? AND Invoiceid = ? AND finishtoken = ? AND "
+                                         "RemSUB = ?")),
+            {amount, kYes, customer, invoice, kNo, amount}) == 0)
         return PostSettlement::InvoiceSettled;
-    changedRows(m_db,
-                QStringLiteral("UPDATE InvoiceID_For_Fukuan SET finishtoken = ? WHERE RemSUB = 0 AND finishtoken = ?"),
-                {kYes, kNo});
+    db::changedRows(m_db.prepared(QStringLiteral(
+                        "UPDATE InvoiceID_For_Fukuan SET finishtoken = ? WHERE RemSUB = 0 AND finishtoken = ?")),
+                    {kYes, kNo});
     return PostSettlement::Posted;
 }
 

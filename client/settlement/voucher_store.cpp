@@ -85,7 +85,7 @@ std::optional<double> sumOf(const QString &connString, const QString &sql, const
 QList<OpenInvoice> openInvoices(const QString &connString, const QString &sql, const QString &code)
 {
     Db conn(connString);
-    return rows(conn.prepared(sql), {code.trimmed()}, [](const QSqlQuery &q) {
+    return db::rows(conn.prepared(sql), {code.trimmed()}, [](const QSqlQuery &q) {
         return OpenInvoice{textValue(q.value(0)), textValue(q.value(1)), doubleValue(q.value(2)), intValue(q.value(3))};
     });
 }
@@ -103,7 +103,7 @@ SaveVoucher saveSettlement(const QString &connString, document::NumberedDocument
 QList<TypeEntry> typeEntries(const QString &connString, const QString &sql)
 {
     Db conn(connString);
-    return rows(conn.prepared(sql), {}, [](const QSqlQuery &q) {
+    return db::rows(conn.prepared(sql), {}, [](const QSqlQuery &q) {
         const qint64 id = intValue(q.value(0));
         return TypeEntry{id, typeEntryText(id, textValue(q.value(1)), textValue(q.value(2)))};
     });
@@ -146,37 +146,33 @@ std::optional<StoredVoucher> loadVoucher(const QString &connString, const Vouche
 {
     const LoadView load = loadView(key.document);
     Db conn(connString);
-    QSqlQuery &q =
-        conn.prepared(QStringLiteral("SELECT ") + load.columns + QStringLiteral(" FROM ") + load.view + kKeyCondition);
-    bindValues(q, keyValues(key));
-    execOrThrow(q);
-    std::optional<StoredVoucher> v;
-    if (q.next()) {
-        v.emplace();
-        v->code = textValue(q.value(0));
-        v->partyCode = textValue(q.value(1));
-        v->partyName = textValue(q.value(2));
-        v->amount = doubleValue(q.value(3));
-        v->flag = textValue(q.value(4));
-        v->checkFlag = textValue(q.value(5));
-        v->checkman = textValue(q.value(6));
-        switch (key.document) {
-        case document::NumberedDocument::VendorPayment:
-            v->typeName = textValue(q.value(7));
-            v->remark = textValue(q.value(8));
-            v->maker = textValue(q.value(9));
-            break;
-        case document::NumberedDocument::PurchaseSettlement:
-        case document::NumberedDocument::SalesSettlement:
-            v->invoiceId = intValue(q.value(7));
-            v->invoiceNumber = textValue(q.value(8));
-            break;
-        default:
-            break;
-        }
-    }
-    q.finish();
-    return v;
+    return db::firstRow(
+        conn.prepared(QStringLiteral("SELECT ") + load.columns + QStringLiteral(" FROM ") + load.view + kKeyCondition),
+        keyValues(key), [&](const QSqlQuery &q) {
+            StoredVoucher v;
+            v.code = textValue(q.value(0));
+            v.partyCode = textValue(q.value(1));
+            v.partyName = textValue(q.value(2));
+            v.amount = doubleValue(q.value(3));
+            v.flag = textValue(q.value(4));
+            v.checkFlag = textValue(q.value(5));
+            v.checkman = textValue(q.value(6));
+            switch (key.document) {
+            case document::NumberedDocument::VendorPayment:
+                v.typeName = textValue(q.value(7));
+                v.remark = textValue(q.value(8));
+                v.maker = textValue(q.value(9));
+                break;
+            case document::NumberedDocument::PurchaseSettlement:
+            case document::NumberedDocument::SalesSettlement:
+                v.invoiceId = intValue(q.value(7));
+                v.invoiceNumber = textValue(q.value(8));
+                break;
+            default:
+                break;
+            }
+            return v;
+        });
 }
 
 bool voucherOpen(const QString &connString, const VoucherKey &key)
@@ -194,7 +190,7 @@ bool voidVoucher(const QString &connString, const VoucherKey &key)
     QSqlQuery &q = conn.prepared(QStringLiteral("UPDATE ") + document::numberedTable(key.document) +
                                  QStringLiteral(" SET flag = ?") + kKeyCondition +
                                  QStringLiteral(" AND flag = ? AND CheckFlag = ?"));
-    return changed(q, QVariantList{kNo} + keyValues(key) + QVariantList{kYes, kNo});
+    return db::changed(q, QVariantList{kNo} + keyValues(key) + QVariantList{kYes, kNo});
 }
 
 std::optional<double> vendorPrepaid(const QString &connString, const QString &vencherId)

@@ -18,7 +18,7 @@ QString stocktakingCode(int year, int period, qint64 warehouseId)
 QList<StocktakingWarehouse> stocktakingWarehouses(const QString &connString)
 {
     Db db(connString);
-    return rows(
+    return db::rows(
         db, QStringLiteral("SELECT id, deptcode, deptname FROM B_Deptment ORDER BY id"), {}, [](const QSqlQuery &q) {
             return StocktakingWarehouse{intValue(q.value(0)), textValue(q.value(1)).trimmed() + QLatin1Char('-') +
                                                                   textValue(q.value(2)).trimmed()};
@@ -30,16 +30,16 @@ WarehouseBook loadWarehouseBook(const QString &connString, qint64 warehouseId)
     Db db(connString);
     WarehouseBook book;
     // One query for the whole warehouse; a stock row whose quantity is NULL counts as no row.
-    book.lines = rows(db,
-                      QStringLiteral("SELECT p.PrdCode, p.PrdName, p.guige, p.unit, sum(s.qty) "
-                                     "FROM B_PrdFile p JOIN vw_Inv_Status_QTY s ON s.prdcode = p.PrdCode "
-                                     "WHERE s.invid = ? "
-                                     "GROUP BY p.PrdCode, p.PrdName, p.guige, p.unit "
-                                     "HAVING sum(s.qty) IS NOT NULL ORDER BY p.PrdCode"),
-                      {warehouseId}, [](const QSqlQuery &q) {
-                          return BookLine{textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)),
-                                          textValue(q.value(3)), doubleValue(q.value(4))};
-                      });
+    book.lines = db::rows(db,
+                          QStringLiteral("SELECT p.PrdCode, p.PrdName, p.guige, p.unit, sum(s.qty) "
+                                         "FROM B_PrdFile p JOIN vw_Inv_Status_QTY s ON s.prdcode = p.PrdCode "
+                                         "WHERE s.invid = ? "
+                                         "GROUP BY p.PrdCode, p.PrdName, p.guige, p.unit "
+                                         "HAVING sum(s.qty) IS NOT NULL ORDER BY p.PrdCode"),
+                          {warehouseId}, [](const QSqlQuery &q) {
+                              return BookLine{textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)),
+                                              textValue(q.value(3)), doubleValue(q.value(4))};
+                          });
     if (book.lines.isEmpty())
         book.productFileEmpty = db.scalar(QStringLiteral("SELECT 1 FROM B_PrdFile LIMIT 1")).isNull();
     return book;

@@ -26,19 +26,19 @@ QString nextTransferCode(const QString &connString, int year, int period)
     Db db(connString);
     // The numeric maximum: as text, serial 9999 would sort above 10000 and numbers would repeat.
     qint64 highest = 0;
-    forEachRow(db, QStringLiteral("SELECT fileid FROM Inv_YkFile WHERE substr(fileid, 1, 5) = ?"), {prefix},
-               [&](const QSqlQuery &q) {
-                   const QString serial = textValue(q.value(0)).trimmed().mid(prefix.size());
-                   if (onlyDigits(serial))
-                       highest = std::max(highest, serial.toLongLong());
-               });
+    db::forEachRow(db, QStringLiteral("SELECT fileid FROM Inv_YkFile WHERE substr(fileid, 1, 5) = ?"), {prefix},
+                   [&](const QSqlQuery &q) {
+                       const QString serial = textValue(q.value(0)).trimmed().mid(prefix.size());
+                       if (onlyDigits(serial))
+                           highest = std::max(highest, serial.toLongLong());
+                   });
     return prefix + QString::number(highest + 1).rightJustified(4, QLatin1Char('0'));
 }
 
 QList<TransferWarehouse> transferWarehouses(const QString &connString)
 {
     Db db(connString);
-    return rows(
+    return db::rows(
         db, QStringLiteral("SELECT id, deptcode, deptname FROM B_Deptment ORDER BY id"), {}, [](const QSqlQuery &q) {
             const qint64 id = intValue(q.value(0));
             return TransferWarehouse{id, QString::number(id).leftJustified(5) + QStringLiteral("  |  ") +
@@ -49,13 +49,13 @@ QList<TransferWarehouse> transferWarehouses(const QString &connString)
 QList<StockPick> sourceStock(const QString &connString, qint64 warehouseId)
 {
     Db db(connString);
-    return rows(db,
-                QStringLiteral("SELECT PRDCODE, PrdName, guige, unit, qty FROM INV_QTY_SEARCH WHERE INVID = ? "
-                               "ORDER BY PRDCODE"),
-                {warehouseId}, [](const QSqlQuery &q) {
-                    return StockPick{textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)),
-                                     textValue(q.value(3)), doubleValue(q.value(4))};
-                });
+    return db::rows(db,
+                    QStringLiteral("SELECT PRDCODE, PrdName, guige, unit, qty FROM INV_QTY_SEARCH WHERE INVID = ? "
+                                   "ORDER BY PRDCODE"),
+                    {warehouseId}, [](const QSqlQuery &q) {
+                        return StockPick{textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)),
+                                         textValue(q.value(3)), doubleValue(q.value(4))};
+                    });
 }
 
 TransferLinesCheck checkTransferLines(const QList<QStringList> &cells)
@@ -83,17 +83,15 @@ SaveTransfer saveTransfer(const QString &connString, const TransferHeader &heade
     Db db(connString);
     Transaction tx(db);
     // The unique fileid decides between two desks saving one number: the later finds it taken.
-    QSqlQuery q = db.query();
-    prepareOrThrow(q, QStringLiteral("INSERT INTO Inv_YkFile (fileid, outinvid, ininvid, man, pctime, remark) "
-                                     "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (fileid) DO NOTHING RETURNING id"));
-    bindValues(q, {header.fileid.trimmed(), header.outInvId, header.inInvId, header.man, header.pctime, header.remark});
-    execOrThrow(q);
-    if (!q.next()) {
-        q.finish();
+    const std::optional<qint64> inserted = db::firstRow(
+        db,
+        QStringLiteral("INSERT INTO Inv_YkFile (fileid, outinvid, ininvid, man, pctime, remark) "
+                       "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (fileid) DO NOTHING RETURNING id"),
+        {header.fileid.trimmed(), header.outInvId, header.inInvId, header.man, header.pctime, header.remark},
+        [](const QSqlQuery &q) { return intValue(q.value(0)); });
+    if (!inserted)
         return SaveTransfer::NumberTaken;
-    }
-    const qint64 id = intValue(q.value(0));
-    q.finish();
+    const qint64 id = *inserted;
 
     for (const TransferLine &line : lines)
         db.exec(QStringLiteral("INSERT INTO Inv_YkDetail (id, Prdcode, qty) VALUES (?, ?, ?)"),

@@ -2,6 +2,7 @@
 
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
+#include "platform/db/rows.h"
 
 #include <cmath>
 
@@ -58,13 +59,9 @@ bool changeBalance(Db &db, const BalanceTable &t, const QVariantList &key, doubl
     }
     // The balance written comes back, so that one out of range is refused before anyone reads it.
     sql += QStringLiteral(" RETURNING ") + t.balanceColumn;
-    QSqlQuery &q = db.prepared(sql);
-    bindValues(q, values);
-    execOrThrow(q);
-    const bool hit = q.next();
-    const double balance = hit ? doubleValue(q.value(0)) : 0;
-    q.finish();
-    if (hit)
-        requireBalanceInRange(balance);
-    return hit;
+    const std::optional<double> balance =
+        db::firstRow(db.prepared(sql), values, [](const QSqlQuery &q) { return doubleValue(q.value(0)); });
+    if (balance)
+        requireBalanceInRange(*balance);
+    return balance.has_value();
 }

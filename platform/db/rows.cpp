@@ -1,38 +1,48 @@
 #include "platform/db/rows.h"
 
+namespace db {
+
+namespace {
+
+// The count is read before the query is finished: PostgreSQL keeps it with the result.
+int changedCount(QSqlQuery &q)
+{
+    const int count = q.isSelect() ? 0 : q.numRowsAffected();
+    q.finish();
+    return count;
+}
+
+} // namespace
+
 bool changed(QSqlQuery &q)
 {
-    const bool rows = !q.isSelect() && q.numRowsAffected() > 0;
-    q.finish();
-    return rows;
+    return changedCount(q) > 0;
 }
 
 bool changed(Db &db, const QString &sql, const QVariantList &values)
+{
+    return changedRows(db, sql, values) > 0;
+}
+
+bool changed(QSqlQuery &q, const QVariantList &values)
+{
+    return changedRows(q, values) > 0;
+}
+
+int changedRows(Db &db, const QString &sql, const QVariantList &values)
 {
     QSqlQuery q = db.query();
     prepareOrThrow(q, sql);
     bindValues(q, values);
     execOrThrow(q);
-    return changed(q);
+    return changedCount(q);
 }
 
-bool changed(QSqlQuery &q, const QVariantList &values)
+int changedRows(QSqlQuery &q, const QVariantList &values)
 {
     bindValues(q, values);
     execOrThrow(q);
-    return changed(q);
+    return changedCount(q);
 }
 
-void pairKeyInto(QString &key, const QString &party, const QString &prdCode)
-{
-    key.truncate(0);
-    key.append(party).append(QChar(0x1f)).append(prdCode);
-}
-
-QString pairKey(const QString &party, const QString &prdCode)
-{
-    QString key;
-    key.reserve(party.size() + 1 + prdCode.size());
-    pairKeyInto(key, party, prdCode);
-    return key;
-}
+} // namespace db

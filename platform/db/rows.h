@@ -9,11 +9,14 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <optional>
 #include <type_traits>
 #include <utility>
 
 // The read-rows loop written once: prepare, bind, run, and hand each row to a callable. Every query
 // is finished before the call returns, so the next statement on the connection starts clean.
+
+namespace db {
 
 // Runs sql with values and calls each(q) for every row, in order.
 template <typename Each> void forEachRow(Db &db, const QString &sql, const QVariantList &values, Each each)
@@ -64,6 +67,32 @@ template <typename Map> auto column(QSqlQuery &q, const QVariantList &values, Ma
     return rows(q, values, [&](const QSqlQuery &row) { return map(row.value(0)); });
 }
 
+// What map(q) makes of the first row of a statement prepared by the caller (Db::prepared), which stays
+// prepared; nothing when the read gives no row. The rows after the first are not read.
+template <typename Map>
+auto firstRow(QSqlQuery &q, const QVariantList &values, Map map)
+    -> std::optional<std::invoke_result_t<Map &, const QSqlQuery &>>
+{
+    bindValues(q, values);
+    execOrThrow(q);
+    std::optional<std::invoke_result_t<Map &, const QSqlQuery &>> out;
+    if (q.next())
+        out.emplace(map(std::as_const(q)));
+    q.finish();
+    return out;
+}
+
+// The same, running sql with values.
+template <typename Map>
+auto firstRow(Db &db, const QString &sql, const QVariantList &values, Map map)
+    -> std::optional<std::invoke_result_t<Map &, const QSqlQuery &>>
+{
+    QSqlQuery q = db.query();
+    q.setForwardOnly(true);
+    prepareOrThrow(q, sql);
+    return firstRow(q, values, map);
+}
+
 // After an INSERT, UPDATE or DELETE has run: whether it changed a row. Finishes the query. The count is
 // read before the query is finished (PostgreSQL keeps it with the result). A statement that returns
 // rows is never counted: SQLite would answer with the count of the connection's last change.
@@ -73,22 +102,22 @@ bool changed(Db &db, const QString &sql, const QVariantList &values);
 // The same for a statement prepared by the caller (Db::prepared), which stays prepared.
 bool changed(QSqlQuery &q, const QVariantList &values);
 
-// One key of a vendor's (or a party's) product, for maps of pairs.
-QString pairKey(const QString &party, const QString &prdCode);
-// The same key made in `key`, whose room is kept: for lookups over many rows.
-void pairKeyInto(QString &key, const QString &party, const QString &prdCode);
+// Runs one INSERT, UPDATE or DELETE with bound values: how many rows it changed, by the rule of changed.
+int changedRows(Db &db, const QString &sql, const QVariantList &values);
+// The same for a statement prepared by the caller (Db::prepared), which stays prepared.
+int changedRows(QSqlQuery &q, const QVariantList &values);
 
 // key -> what `figure` makes of the first row the read gives for that key: the key is the read's first
-// column, or its first two joined by pairKey (keys 2); `figure` takes the query and the first column
-// after the key.
-template <typename Figure>
-auto readFirstByKey(Db &db, const QString &sql, const QVariantList &values, int keys, Figure figure)
+// column; `figure` takes the query and the column after the key.
+template <typename Figure> auto readFirstByKey(Db &db, const QString &sql, const QVariantList &values, Figure figure)
 {
     QHash<QString, decltype(figure(std::declval<const QSqlQuery &>(), 0))> out;
     forEachRow(db, sql, values, [&](const QSqlQuery &q) {
-        const QString key = keys == 2 ? pairKey(textValue(q.value(0)), textValue(q.value(1))) : textValue(q.value(0));
+        const QString key = textValue(q.value(0));
         if (!out.contains(key))
-            out.insert(key, figure(q, keys));
+            out.insert(key, figure(q, 1));
     });
     return out;
 }
+
+} // namespace db

@@ -8,7 +8,7 @@ namespace shell {
 QList<Department> listDepartments(const QString &connString)
 {
     Db conn(connString);
-    return rows(conn, QStringLiteral("SELECT DeptID, DeptName, Remark FROM DeptName"), {}, [](const QSqlQuery &q) {
+    return db::rows(conn, QStringLiteral("SELECT DeptID, DeptName, Remark FROM DeptName"), {}, [](const QSqlQuery &q) {
         return Department{textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2))};
     });
 }

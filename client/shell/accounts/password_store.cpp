@@ -9,8 +9,8 @@ namespace shell {
 PasswordChange changePassword(const QString &connString, const QString &account, const QString &password)
 {
     Db conn(connString);
-    return changed(conn, QStringLiteral("UPDATE sysadmfile SET pwdi = ? WHERE upper(useri) = upper(?)"),
-                   {PasswordHash::hash(password.trimmed()), account.trimmed()})
+    return db::changed(conn, QStringLiteral("UPDATE sysadmfile SET pwdi = ? WHERE upper(useri) = upper(?)"),
+                       {PasswordHash::hash(password.trimmed()), account.trimmed()})
                ? PasswordChange::Changed
                : PasswordChange::NoAccount;
 }

@@ -21,7 +21,7 @@ void report(const Progress &progress, int done)
 QList<AccountEntry> listAccounts(const QString &connString)
 {
     Db conn(connString);
-    return rows(conn, QStringLiteral("SELECT username, useri FROM sysadmfile"), {}, [](const QSqlQuery &q) {
+    return db::rows(conn, QStringLiteral("SELECT username, useri FROM sysadmfile"), {}, [](const QSqlQuery &q) {
         return AccountEntry{textValue(q.value(0)), textValue(q.value(1))};
     });
 }
@@ -29,37 +29,37 @@ QList<AccountEntry> listAccounts(const QString &connString)
 QStringList accountRights(const QString &connString, const QString &systemName, const QString &account)
 {
     Db conn(connString);
-    return column(conn,
-                  QStringLiteral("SELECT Classname FROM SysAdminDetail WHERE SysName = ? AND upper(UserID) = upper(?)"),
-                  {systemName, account}, [](const QVariant &v) { return textValue(v).trimmed(); });
+    return db::column(
+        conn, QStringLiteral("SELECT Classname FROM SysAdminDetail WHERE SysName = ? AND upper(UserID) = upper(?)"),
+        {systemName, account}, [](const QVariant &v) { return textValue(v).trimmed(); });
 }
 
 QList<GrantedRight> grantedRights(const QString &connString, const QString &account)
 {
     Db conn(connString);
-    return rows(conn,
-                QStringLiteral("SELECT Alias, SysName, Remark, Classname FROM SysAdminDetail "
-                               "WHERE upper(UserID) = upper(?) ORDER BY SysName"),
-                {account}, [](const QSqlQuery &q) {
-                    return GrantedRight{textValue(q.value(0)).trimmed(), textValue(q.value(1)).trimmed(),
-                                        textValue(q.value(2)).trimmed(), textValue(q.value(3)).trimmed()};
-                });
+    return db::rows(conn,
+                    QStringLiteral("SELECT Alias, SysName, Remark, Classname FROM SysAdminDetail "
+                                   "WHERE upper(UserID) = upper(?) ORDER BY SysName"),
+                    {account}, [](const QSqlQuery &q) {
+                        return GrantedRight{textValue(q.value(0)).trimmed(), textValue(q.value(1)).trimmed(),
+                                            textValue(q.value(2)).trimmed(), textValue(q.value(3)).trimmed()};
+                    });
 }
 
 QStringList catalogueSystems(const QString &connString)
 {
     Db conn(connString);
-    return column(conn, QStringLiteral("SELECT DISTINCT SysName FROM SysClassDetail"), {},
-                  [](const QVariant &v) { return textValue(v).trimmed(); });
+    return db::column(conn, QStringLiteral("SELECT DISTINCT SysName FROM SysClassDetail"), {},
+                      [](const QVariant &v) { return textValue(v).trimmed(); });
 }
 
 QList<CatalogueModule> catalogueModules(const QString &connString, const QString &sysName)
 {
     Db conn(connString);
-    return rows(conn, QStringLiteral("SELECT DISTINCT Alias, REMARK FROM SysClassDetail WHERE SysName = ?"),
-                {sysName.trimmed()}, [](const QSqlQuery &q) {
-                    return CatalogueModule{textValue(q.value(0)).trimmed(), textValue(q.value(1)).trimmed()};
-                });
+    return db::rows(conn, QStringLiteral("SELECT DISTINCT Alias, REMARK FROM SysClassDetail WHERE SysName = ?"),
+                    {sysName.trimmed()}, [](const QSqlQuery &q) {
+                        return CatalogueModule{textValue(q.value(0)).trimmed(), textValue(q.value(1)).trimmed()};
+                    });
 }
 
 GrantResult grantRights(const QString &connString, const QString &account, const QString &sysName,
@@ -105,10 +105,10 @@ void withdrawRights(const QString &connString, const QString &account, const QLi
 bool deleteModule(const QString &connString, const ModuleKey &module)
 {
     Db conn(connString);
-    return changed(conn,
-                   QStringLiteral("DELETE FROM SysClassDetail WHERE id = (SELECT id FROM SysClassDetail "
-                                  "WHERE SysName = ? AND Alias = ? ORDER BY id LIMIT 1)"),
-                   {module.sysName, module.alias});
+    return db::changed(conn,
+                       QStringLiteral("DELETE FROM SysClassDetail WHERE id = (SELECT id FROM SysClassDetail "
+                                      "WHERE SysName = ? AND Alias = ? ORDER BY id LIMIT 1)"),
+                       {module.sysName, module.alias});
 }
 
 QList<CatalogueRow> catalogueRows(const Sheet &sheet)

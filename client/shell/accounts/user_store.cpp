@@ -21,28 +21,24 @@ QString storedPassword(const std::optional<QString> &typed)
 QList<UserRow> listUsers(const QString &connString)
 {
     Db conn(connString);
-    return rows(conn, QStringLiteral("SELECT userid, username, useri, deptid, pause FROM sysadmfile"), {},
-                [](const QSqlQuery &q) {
-                    return UserRow{textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)),
-                                   textValue(q.value(3)), textValue(q.value(4))};
-                });
+    return db::rows(conn, QStringLiteral("SELECT userid, username, useri, deptid, pause FROM sysadmfile"), {},
+                    [](const QSqlQuery &q) {
+                        return UserRow{textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)),
+                                       textValue(q.value(3)), textValue(q.value(4))};
+                    });
 }
 
 QString nextUserCode(const QString &connString)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT userid FROM sysadmfile"));
-    execOrThrow(q);
     // Compared as numbers: as texts "999" would outrank "1000".
     qint64 largest = 0;
-    while (q.next()) {
+    db::forEachRow(conn, QStringLiteral("SELECT userid FROM sysadmfile"), {}, [&](const QSqlQuery &q) {
         bool ok = false;
         const qint64 code = textValue(q.value(0)).trimmed().toLongLong(&ok);
         if (ok && code > largest)
             largest = code;
-    }
-    q.finish();
+    });
     return Format(double(largest + 1), QStringLiteral("000"));
 }
 
@@ -101,7 +97,8 @@ DeleteUser deleteUser(const QString &connString, const QString &account)
 QStringList departmentEntries(const QString &connString)
 {
     Db conn(connString);
-    return column(conn, QStringLiteral("SELECT ") + kDepartmentEntry + QStringLiteral(" FROM DeptName"), {}, textValue);
+    return db::column(conn, QStringLiteral("SELECT ") + kDepartmentEntry + QStringLiteral(" FROM DeptName"), {},
+                      textValue);
 }
 
 QString departmentEntry(const QString &connString, const QString &deptId)

@@ -5,6 +5,7 @@
 #include "platform/db/db.h"
 #include "platform/db/dblogin.h"
 #include "platform/db/passwordhash.h"
+#include "platform/db/rows.h"
 #include "platform/text/format.h"
 
 namespace shell {
@@ -32,47 +33,44 @@ QString periodBound(const QVariant &value)
 std::optional<PeriodDates> LoadPeriodDates(const QString &connString, int year, int period)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT FromDate, ToDate FROM AccDateSet WHERE iyear = ? AND iperiod = ?"));
-    bindValues(q, {year, period});
-    execOrThrow(q);
-    if (!q.next())
-        return std::nullopt;
-    PeriodDates dates{periodBound(q.value(0)), periodBound(q.value(1))};
-    q.finish();
-    return dates;
+    return db::firstRow(conn, QStringLiteral("SELECT FromDate, ToDate FROM AccDateSet WHERE iyear = ? AND iperiod = ?"),
+                        {year, period}, [](const QSqlQuery &q) {
+                            return PeriodDates{periodBound(q.value(0)), periodBound(q.value(1))};
+                        });
 }
 
 std::optional<CompanyRates> LoadCompanyInfo(const QString &connString)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("SELECT saletax, PurTax FROM B_CstmInfor LIMIT 1"));
-    execOrThrow(q);
-    if (!q.next())
-        return std::nullopt;
-    CompanyRates rates{doubleValue(q.value(0)), doubleValue(q.value(1))};
-    q.finish();
-    return rates;
+    return db::firstRow(conn, QStringLiteral("SELECT saletax, PurTax FROM B_CstmInfor LIMIT 1"), {},
+                        [](const QSqlQuery &q) {
+                            return CompanyRates{doubleValue(q.value(0)), doubleValue(q.value(1))};
+                        });
 }
 
 LoginResult CheckLogin(const QString &connString, const QString &account, const QString &password)
 {
     Db conn(connString);
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q,
-                   QStringLiteral("SELECT useri, pwdi, UserName, pause FROM sysadmfile WHERE upper(useri) = upper(?)"));
-    bindValues(q, {account.trimmed()});
-    execOrThrow(q);
+    struct Account {
+        QString useri;
+        QVariant stored;
+        QString name;
+        bool enabled = false;
+    };
+    const std::optional<Account> found = db::firstRow(
+        conn, QStringLiteral("SELECT useri, pwdi, UserName, pause FROM sysadmfile WHERE upper(useri) = upper(?)"),
+        {account.trimmed()}, [](const QSqlQuery &q) {
+            return Account{textValue(q.value(0)), q.value(1), textValue(q.value(2)),
+                           textValue(q.value(3)).trimmed() == QLatin1String("Y")};
+        });
     LoginResult result;
-    if (!q.next())
+    if (!found)
         return result;
-    const QString useri = textValue(q.value(0));
-    const QVariant stored = q.value(1);
-    result.operatorName = textValue(q.value(2));
+    const QString &useri = found->useri;
+    const QVariant &stored = found->stored;
+    result.operatorName = found->name;
     result.account = useri;
-    const bool enabled = textValue(q.value(3)).trimmed() == QLatin1String("Y");
-    q.finish();
+    const bool enabled = found->enabled;
 
     if (stored.isNull() || !PasswordHash::verify(password, stored.toString())) {
         result.check = LoginCheck::WrongPassword;

@@ -21,16 +21,17 @@ QList<StockWarningRow> readStockWarnings(const QString &connString)
 {
     Db conn(connString);
     // Columns by position: PostgreSQL folds the view's column names to lower case.
-    return rows(conn, QStringLiteral("SELECT prdname, unit, Qty, UCount, LCount FROM Inv_Warnning ORDER BY prdcode"),
-                {}, [](const QSqlQuery &q) {
-                    StockWarningRow row;
-                    row.prdname = textValue(q.value(0));
-                    row.unit = textValue(q.value(1));
-                    row.qty = doubleValue(q.value(2));
-                    row.ucount = optionalNumber(q.value(3));
-                    row.lcount = optionalNumber(q.value(4));
-                    return row;
-                });
+    return db::rows(conn,
+                    QStringLiteral("SELECT prdname, unit, Qty, UCount, LCount FROM Inv_Warnning ORDER BY prdcode"), {},
+                    [](const QSqlQuery &q) {
+                        StockWarningRow row;
+                        row.prdname = textValue(q.value(0));
+                        row.unit = textValue(q.value(1));
+                        row.qty = doubleValue(q.value(2));
+                        row.ucount = optionalNumber(q.value(3));
+                        row.lcount = optionalNumber(q.value(4));
+                        return row;
+                    });
 }
 
 std::optional<QString> stockWarningMessage(const StockWarningRow &row)

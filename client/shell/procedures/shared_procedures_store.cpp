@@ -1,6 +1,7 @@
 #include "client/shell/procedures/shared_procedures_store.h"
 
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 #include "platform/text/format.h"
 
 #include <algorithm>
@@ -70,11 +71,7 @@ std::optional<ClosedSide> closedForPosting(Db &db, std::initializer_list<ClosedS
     for (ClosedSide side : sides) {
         QSqlQuery &q = db.prepared(QStringLiteral("SELECT 1 FROM ") + snapshotTable(side) +
                                    QStringLiteral(" WHERE iyear = ? AND iperiod = ? LIMIT 1"));
-        bindValues(q, {year, period});
-        execOrThrow(q);
-        const bool closed = q.next();
-        q.finish();
-        if (closed)
+        if (db::firstRow(q, {year, period}, [](const QSqlQuery &) { return true; }))
             return side;
     }
     return std::nullopt;
@@ -110,22 +107,19 @@ QString nextDocNumberForDate(const QString &connString, const QString &field, co
         throw DbError(QStringLiteral("不能为 ") + table + QLatin1Char('.') + field + QStringLiteral(" 生成单据编号"));
     const QString head = prefix + dateDigits;
     Db db(connString);
-    QSqlQuery q = db.query();
     const QString f = column->field;
-    prepareOrThrow(q, QStringLiteral("SELECT ") + f + QStringLiteral(" FROM ") + column->table +
-                          QStringLiteral(" WHERE substr(") + f + QStringLiteral(", 1, ?) = ?"));
-    bindValues(q, {int(head.size()), head});
-    execOrThrow(q);
     // The numeric maximum: as text, serial 999 would sort above 1000 and numbers would repeat.
     qint64 highest = 0;
-    while (q.next()) {
-        const QString serial = textValue(q.value(0)).trimmed().mid(head.size());
-        bool ok = false;
-        const qint64 n = onlyDigits(serial) ? serial.toLongLong(&ok) : 0;
-        if (ok && n > highest)
-            highest = n;
-    }
-    q.finish();
+    db::forEachRow(db,
+                   QStringLiteral("SELECT ") + f + QStringLiteral(" FROM ") + column->table +
+                       QStringLiteral(" WHERE substr(") + f + QStringLiteral(", 1, ?) = ?"),
+                   {int(head.size()), head}, [&](const QSqlQuery &q) {
+                       const QString serial = textValue(q.value(0)).trimmed().mid(head.size());
+                       bool ok = false;
+                       const qint64 n = onlyDigits(serial) ? serial.toLongLong(&ok) : 0;
+                       if (ok && n > highest)
+                           highest = n;
+                   });
     return head + QString::number(highest + 1).rightJustified(3, QLatin1Char('0'));
 }
 
@@ -152,11 +146,9 @@ double storedCostPrice(Db &db, const QString &prdCode, int year, int period)
 {
     QSqlQuery &q = db.prepared(QStringLiteral("SELECT Price FROM Acc_Prd_Sub WHERE prdcode = ? AND iyear = ? "
                                               "AND iperiod = ?"));
-    bindValues(q, {prdCode.trimmed(), year, period});
-    execOrThrow(q);
-    const double price = q.next() ? doubleValue(q.value(0)) : 0;
-    q.finish();
-    return price;
+    return db::firstRow(q, {prdCode.trimmed(), year, period},
+                        [](const QSqlQuery &row) { return doubleValue(row.value(0)); })
+        .value_or(0);
 }
 
 double netOfTax(double price, double rate)
@@ -175,16 +167,10 @@ double lastPurNetPrice(Db &db, const QString &prdCode)
 {
     QSqlQuery &q =
         db.prepared(QStringLiteral("SELECT Price, rate FROM VW_Pur_Detail WHERE PrdCode = ? ORDER BY id DESC LIMIT 1"));
-    bindValues(q, {prdCode.trimmed()});
-    execOrThrow(q);
-    if (!q.next()) {
-        q.finish();
-        return 0;
-    }
-    const double price = doubleValue(q.value(0));
-    const double rate = doubleValue(q.value(1));
-    q.finish();
-    return netOfTax(price, rate);
+    return db::firstRow(
+               q, {prdCode.trimmed()},
+               [](const QSqlQuery &row) { return netOfTax(doubleValue(row.value(0)), doubleValue(row.value(1))); })
+        .value_or(0);
 }
 
 double costPrice(const QString &connString, const QString &prdCode, int year, int period)

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -36,6 +37,8 @@ private slots:
     void changedRows_data();
     void changedRows();
     void changedIgnoresAnEarlierChange();
+    void firstRowReadsTheFirst_data();
+    void firstRowReadsTheFirst();
     void readFirstByKeyKeepsTheFirstRow();
     void readFirstByKeyKeysByTheCellsText_data();
     void readFirstByKeyKeysByTheCellsText();
@@ -71,7 +74,7 @@ void TstRows::rowsMapsEveryRowInOrder()
 {
     Db db(m_set->connString());
     const QList<Probe> all =
-        rows(db, QStringLiteral("SELECT id, code, amount FROM probe_rows ORDER BY id"), {}, probeOf);
+        db::rows(db, QStringLiteral("SELECT id, code, amount FROM probe_rows ORDER BY id"), {}, probeOf);
     QCOMPARE(all.size(), 4);
     QCOMPARE(all.at(0).code, QStringLiteral("A"));
     QCOMPARE(all.at(1).amount, 2.5);
@@ -79,7 +82,8 @@ void TstRows::rowsMapsEveryRowInOrder()
     // NULL reads as empty text and 0, as the typed reads give it.
     QCOMPARE(all.at(3).code, QString());
     QCOMPARE(all.at(3).amount, 0.0);
-    QVERIFY(rows(db, QStringLiteral("SELECT id, code, amount FROM probe_rows WHERE id > ?"), {9}, probeOf).isEmpty());
+    QVERIFY(
+        db::rows(db, QStringLiteral("SELECT id, code, amount FROM probe_rows WHERE id > ?"), {9}, probeOf).isEmpty());
 }
 
 void TstRows::rowsBindsValuesAsText()
@@ -88,12 +92,12 @@ void TstRows::rowsBindsValuesAsText()
     Db db(m_set->connString());
     m_set->exec(QStringLiteral("INSERT INTO probe_rows (id, code, amount) VALUES (?, ?, ?)"),
                 {5, QStringLiteral("x' OR '1'='1"), 0});
-    const QList<Probe> found = rows(db, QStringLiteral("SELECT id, code, amount FROM probe_rows WHERE code = ?"),
-                                    {QStringLiteral("x' OR '1'='1")}, probeOf);
+    const QList<Probe> found = db::rows(db, QStringLiteral("SELECT id, code, amount FROM probe_rows WHERE code = ?"),
+                                        {QStringLiteral("x' OR '1'='1")}, probeOf);
     QCOMPARE(found.size(), 1);
     QCOMPARE(found.at(0).id, 5);
-    QVERIFY(rows(db, QStringLiteral("SELECT id, code, amount FROM probe_rows WHERE code = ?"),
-                 {QStringLiteral("' OR 1=1 --")}, probeOf)
+    QVERIFY(db::rows(db, QStringLiteral("SELECT id, code, amount FROM probe_rows WHERE code = ?"),
+                     {QStringLiteral("' OR 1=1 --")}, probeOf)
                 .isEmpty());
 }
 
@@ -102,21 +106,21 @@ void TstRows::rowsOfAPreparedStatement()
     // The statement stays prepared for the next read, with new values each time.
     Db db(m_set->connString());
     QSqlQuery &q = db.prepared(QStringLiteral("SELECT id, code, amount FROM probe_rows WHERE code = ? ORDER BY id"));
-    QCOMPARE(rows(q, {QStringLiteral("A")}, probeOf).size(), 2);
-    const QList<Probe> b = rows(q, {QStringLiteral("B")}, probeOf);
+    QCOMPARE(db::rows(q, {QStringLiteral("A")}, probeOf).size(), 2);
+    const QList<Probe> b = db::rows(q, {QStringLiteral("B")}, probeOf);
     QCOMPARE(b.size(), 1);
     QCOMPARE(b.at(0).id, 2);
-    QCOMPARE(column(q, {QStringLiteral("A")}, intValue), (QList<qint64>{1, 3}));
+    QCOMPARE(db::column(q, {QStringLiteral("A")}, intValue), (QList<qint64>{1, 3}));
 }
 
 void TstRows::columnMapsTheFirstColumn()
 {
     Db db(m_set->connString());
-    QCOMPARE(column(db, QStringLiteral("SELECT code FROM probe_rows WHERE id < ? ORDER BY id"), {4}, textValue),
+    QCOMPARE(db::column(db, QStringLiteral("SELECT code FROM probe_rows WHERE id < ? ORDER BY id"), {4}, textValue),
              (QList<QString>{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A")}));
-    QCOMPARE(column(db, QStringLiteral("SELECT amount FROM probe_rows ORDER BY id"), {}, doubleValue),
+    QCOMPARE(db::column(db, QStringLiteral("SELECT amount FROM probe_rows ORDER BY id"), {}, doubleValue),
              (QList<double>{1.5, 2.5, 3.5, 0.0}));
-    QVERIFY(column(db, QStringLiteral("SELECT code FROM probe_rows WHERE id = ?"), {0}, textValue).isEmpty());
+    QVERIFY(db::column(db, QStringLiteral("SELECT code FROM probe_rows WHERE id = ?"), {0}, textValue).isEmpty());
 }
 
 void TstRows::readsLeaveTheConnectionClean()
@@ -125,7 +129,9 @@ void TstRows::readsLeaveTheConnectionClean()
     // later rollback would discard what ran after it. The read finishes it, so each write stands alone.
     Db db(m_set->connString());
     QSqlQuery &q = db.prepared(QStringLiteral("SELECT id FROM probe_rows WHERE id < ? ORDER BY id"));
-    QCOMPARE(column(q, {9}, intValue).size(), 4);
+    QCOMPARE(db::column(q, {9}, intValue).size(), 4);
+    // The first of several rows, the rest left unread.
+    QCOMPARE(db::firstRow(q, {9}, [](const QSqlQuery &row) { return intValue(row.value(0)); }), 1);
     {
         Transaction tx(db);
         db.exec(QStringLiteral("INSERT INTO probe_rows (id) VALUES (?)"), {6});
@@ -141,10 +147,12 @@ void TstRows::readsLeaveTheConnectionClean()
 void TstRows::failingReadThrows()
 {
     Db db(m_set->connString());
-    QVERIFY_THROWS_EXCEPTION(DbError, rows(db, QStringLiteral("SELECT nosuch FROM probe_rows"), {}, probeOf));
-    QVERIFY_THROWS_EXCEPTION(DbError, changed(db, QStringLiteral("UPDATE nosuch SET id = 1"), {}));
+    QVERIFY_THROWS_EXCEPTION(DbError, db::rows(db, QStringLiteral("SELECT nosuch FROM probe_rows"), {}, probeOf));
+    QVERIFY_THROWS_EXCEPTION(DbError, db::changed(db, QStringLiteral("UPDATE nosuch SET id = 1"), {}));
+    QVERIFY_THROWS_EXCEPTION(DbError, db::changedRows(db, QStringLiteral("UPDATE nosuch SET id = 1"), {}));
+    QVERIFY_THROWS_EXCEPTION(DbError, db::firstRow(db, QStringLiteral("SELECT nosuch FROM probe_rows"), {}, probeOf));
     // The connection serves the next statement.
-    QCOMPARE(column(db, QStringLiteral("SELECT count(*) FROM probe_rows"), {}, intValue), (QList<qint64>{4}));
+    QCOMPARE(db::column(db, QStringLiteral("SELECT count(*) FROM probe_rows"), {}, intValue), (QList<qint64>{4}));
 }
 
 void TstRows::changedRows_data()
@@ -153,24 +161,26 @@ void TstRows::changedRows_data()
     QTest::addColumn<QVariantList>("values");
     QTest::addColumn<bool>("result");
     QTest::addColumn<int>("rowsAfter");
+    QTest::addColumn<int>("count");
     QTest::newRow("update of one row") << QStringLiteral("UPDATE probe_rows SET amount = ? WHERE id = ?")
-                                       << QVariantList{9.0, 1} << true << 4;
+                                       << QVariantList{9.0, 1} << true << 4 << 1;
     QTest::newRow("update of several rows") << QStringLiteral("UPDATE probe_rows SET amount = ? WHERE code = ?")
-                                            << QVariantList{9.0, QStringLiteral("A")} << true << 4;
+                                            << QVariantList{9.0, QStringLiteral("A")} << true << 4 << 2;
     QTest::newRow("update to the same value")
-        << QStringLiteral("UPDATE probe_rows SET amount = ? WHERE id = ?") << QVariantList{1.5, 1} << true << 4;
+        << QStringLiteral("UPDATE probe_rows SET amount = ? WHERE id = ?") << QVariantList{1.5, 1} << true << 4 << 1;
     QTest::newRow("update of no row") << QStringLiteral("UPDATE probe_rows SET amount = ? WHERE id = ?")
-                                      << QVariantList{9.0, 99} << false << 4;
-    QTest::newRow("delete") << QStringLiteral("DELETE FROM probe_rows WHERE id = ?") << QVariantList{2} << true << 3;
+                                      << QVariantList{9.0, 99} << false << 4 << 0;
+    QTest::newRow("delete") << QStringLiteral("DELETE FROM probe_rows WHERE id = ?") << QVariantList{2} << true << 3
+                            << 1;
     QTest::newRow("delete of no row") << QStringLiteral("DELETE FROM probe_rows WHERE id = ?") << QVariantList{99}
-                                      << false << 4;
+                                      << false << 4 << 0;
     QTest::newRow("insert") << QStringLiteral("INSERT INTO probe_rows (id, code) VALUES (?, ?)")
-                            << QVariantList{8, QStringLiteral("C")} << true << 5;
+                            << QVariantList{8, QStringLiteral("C")} << true << 5 << 1;
     QTest::newRow("insert of nothing") << QStringLiteral("INSERT INTO probe_rows (id) SELECT id FROM probe_rows "
                                                          "WHERE id > ?")
-                                       << QVariantList{99} << false << 4;
-    QTest::newRow("a read") << QStringLiteral("SELECT id FROM probe_rows WHERE id = ?") << QVariantList{1} << false
-                            << 4;
+                                       << QVariantList{99} << false << 4 << 0;
+    QTest::newRow("a read") << QStringLiteral("SELECT id FROM probe_rows WHERE id = ?") << QVariantList{1} << false << 4
+                            << 0;
 }
 
 void TstRows::changedRows()
@@ -179,80 +189,113 @@ void TstRows::changedRows()
     QFETCH(QVariantList, values);
     QFETCH(bool, result);
     QFETCH(int, rowsAfter);
+    QFETCH(int, count);
+    {
+        // The count, on a statement of its own and on one prepared by the caller; both rolled back.
+        Db db(m_set->connString());
+        {
+            Transaction tx(db);
+            QCOMPARE(db::changedRows(db, sql, values), count);
+        }
+        {
+            Transaction tx(db);
+            QCOMPARE(db::changedRows(db.prepared(sql), values), count);
+        }
+    }
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM probe_rows")).toInt(), 4);
     {
         Db db(m_set->connString());
-        QCOMPARE(changed(db, sql, values), result);
+        QCOMPARE(db::changed(db, sql, values), result);
     }
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM probe_rows")).toInt(), rowsAfter);
     // The same through a statement prepared once, run twice.
     Db db(m_set->connString());
     QSqlQuery &q = db.prepared(QStringLiteral("UPDATE probe_rows SET amount = amount + 1 WHERE id = ?"));
-    QVERIFY(changed(q, {3}));
-    QVERIFY(!changed(q, {99}));
+    QVERIFY(db::changed(q, {3}));
+    QVERIFY(!db::changed(q, {99}));
+    QCOMPARE(db::changedRows(q, {3}), 1);
+    QCOMPARE(db::changedRows(q, {99}), 0);
 }
 
 void TstRows::changedIgnoresAnEarlierChange()
 {
     // SQLite counts the connection's last change, so a read after a change must not answer with it.
     Db db(m_set->connString());
-    QVERIFY(changed(db, QStringLiteral("UPDATE probe_rows SET amount = ?"), {1.0}));
+    QVERIFY(db::changed(db, QStringLiteral("UPDATE probe_rows SET amount = ?"), {1.0}));
     QSqlQuery q = db.query();
     prepareOrThrow(q, QStringLiteral("SELECT id FROM probe_rows WHERE id = ?"));
     bindValues(q, {99});
     execOrThrow(q);
-    QVERIFY(!changed(q));
+    QVERIFY(!db::changed(q));
+    // Nor counts a read that gives rows, however it was prepared.
+    const QString read = QStringLiteral("SELECT id FROM probe_rows WHERE id < ?");
+    QCOMPARE(db::changedRows(db, read, {9}), 0);
+    QCOMPARE(db::changedRows(db.prepared(read), {9}), 0);
+}
+
+void TstRows::firstRowReadsTheFirst_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<qint64>("id"); // 0: no row
+    QTest::addColumn<QString>("code");
+    QTest::newRow("no row") << QStringLiteral("id > ? ORDER BY id") << QVariantList{9} << qint64(0) << QString();
+    QTest::newRow("one row") << QStringLiteral("code = ? ORDER BY id") << QVariantList{QStringLiteral("B")} << qint64(2)
+                             << QStringLiteral("B");
+    QTest::newRow("several rows, the first") << QStringLiteral("code = ? ORDER BY id")
+                                             << QVariantList{QStringLiteral("A")} << qint64(1) << QStringLiteral("A");
+    QTest::newRow("several rows, the first in the read's order")
+        << QStringLiteral("id < ? ORDER BY id DESC") << QVariantList{9} << qint64(4) << QString();
+}
+
+void TstRows::firstRowReadsTheFirst()
+{
+    QFETCH(QString, where);
+    QFETCH(QVariantList, values);
+    QFETCH(qint64, id);
+    QFETCH(QString, code);
+    const QString sql = QStringLiteral("SELECT id, code, amount FROM probe_rows WHERE ") + where;
+    Db db(m_set->connString());
+    const std::optional<Probe> once = db::firstRow(db, sql, values, probeOf);
+    QCOMPARE(once.has_value(), id != 0);
+    // A statement the caller keeps prepared gives the same each time it runs.
+    QSqlQuery &q = db.prepared(sql);
+    for (int run = 0; run < 2; ++run) {
+        const std::optional<Probe> kept = db::firstRow(q, values, probeOf);
+        QCOMPARE(kept.has_value(), id != 0);
+        if (kept)
+            QCOMPARE(kept->id, once->id);
+    }
+    if (!once)
+        return;
+    QCOMPARE(once->id, id);
+    QCOMPARE(once->code, code);
 }
 
 void TstRows::readFirstByKeyKeepsTheFirstRow()
 {
     Db db(m_set->connString());
     const auto amounts =
-        readFirstByKey(db, QStringLiteral("SELECT code, amount FROM probe_rows WHERE id < ? ORDER BY id DESC"), {4}, 1,
-                       [](const QSqlQuery &q, int at) { return doubleValue(q.value(at)); });
+        db::readFirstByKey(db, QStringLiteral("SELECT code, amount FROM probe_rows WHERE id < ? ORDER BY id DESC"), {4},
+                           [](const QSqlQuery &q, int at) { return doubleValue(q.value(at)); });
     QCOMPARE(amounts.size(), 2);
     QCOMPARE(amounts.value(QStringLiteral("A")), 3.5);
     QCOMPARE(amounts.value(QStringLiteral("B")), 2.5);
-    const auto byPair = readFirstByKey(
-        db, QStringLiteral("SELECT code, CAST(id AS TEXT), amount FROM probe_rows WHERE id < ? ORDER BY id"), {4}, 2,
-        [](const QSqlQuery &q, int at) { return doubleValue(q.value(at)); });
-    QCOMPARE(byPair.size(), 3);
-    QCOMPARE(byPair.value(pairKey(QStringLiteral("A"), QStringLiteral("3"))), 3.5);
 }
 
 void TstRows::readFirstByKeyKeysByTheCellsText_data()
 {
-    // The read gives the party, then (keys 2) the code or the row's id, an integer, then the amount.
-    QTest::addColumn<int>("keys");
-    QTest::addColumn<QString>("second"); // the column of a pair's second cell
     QTest::addColumn<QString>("party");
-    QTest::addColumn<QString>("code");
     QTest::addColumn<QVariant>("amount"); // null: no such key
-    QTest::newRow("first row of the key") << 1 << "code"
-                                          << "A" << QString() << QVariant(1.0);
-    QTest::newRow("letter case counts") << 1 << "code"
-                                        << "a" << QString() << QVariant(2.0);
-    QTest::newRow("NULL is the empty key") << 1 << "code"
-                                           << "" << QString() << QVariant(4.0);
-    QTest::newRow("pair, first row") << 2 << "code"
-                                     << "A"
-                                     << "p1" << QVariant(1.0);
-    QTest::newRow("pair, letter case counts") << 2 << "code"
-                                              << "a"
-                                              << "p1" << QVariant(2.0);
-    QTest::newRow("pair, other case of the code") << 2 << "code"
-                                                  << "a"
-                                                  << "P1" << QVariant();
-    QTest::newRow("pair, integer cell keys as its digits") << 2 << "id"
-                                                           << "a"
-                                                           << "2" << QVariant(2.0);
+    QTest::newRow("first row of the key") << "A" << QVariant(1.0);
+    QTest::newRow("letter case counts") << "a" << QVariant(2.0);
+    QTest::newRow("NULL is the empty key") << "" << QVariant(4.0);
+    QTest::newRow("no such key") << "B" << QVariant();
 }
 
 void TstRows::readFirstByKeyKeysByTheCellsText()
 {
-    QFETCH(int, keys);
-    QFETCH(QString, second);
     QFETCH(QString, party);
-    QFETCH(QString, code);
     QFETCH(QVariant, amount);
     m_set->exec(QStringLiteral("CREATE TABLE probe_pairs (id INTEGER NOT NULL, party TEXT, code TEXT, "
                                "amount DOUBLE PRECISION)"));
@@ -264,15 +307,12 @@ void TstRows::readFirstByKeyKeysByTheCellsText()
         m_set->exec(QStringLiteral("INSERT INTO probe_pairs (id, party, code, amount) VALUES (?, ?, ?, ?)"), row);
 
     Db db(m_set->connString());
-    const QString columns = keys == 2 ? QStringLiteral("party, ") + second : QStringLiteral("party");
-    const auto amounts =
-        readFirstByKey(db, QStringLiteral("SELECT %1, amount FROM probe_pairs ORDER BY id").arg(columns), {}, keys,
-                       [](const QSqlQuery &q, int at) { return doubleValue(q.value(at)); });
-    QCOMPARE(amounts.size(), keys == 2 && second == QLatin1String("id") ? 4 : 3);
-    const QString key = keys == 2 ? pairKey(party, code) : party;
-    QCOMPARE(amounts.contains(key), !amount.isNull());
+    const auto amounts = db::readFirstByKey(db, QStringLiteral("SELECT party, amount FROM probe_pairs ORDER BY id"), {},
+                                            [](const QSqlQuery &q, int at) { return doubleValue(q.value(at)); });
+    QCOMPARE(amounts.size(), 3);
+    QCOMPARE(amounts.contains(party), !amount.isNull());
     if (!amount.isNull())
-        QCOMPARE(amounts.value(key), amount.toDouble());
+        QCOMPARE(amounts.value(party), amount.toDouble());
 }
 
 QTEST_GUILESS_MAIN(TstRows)
