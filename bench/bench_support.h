@@ -188,44 +188,30 @@ inline QSqlQuery preparedStatement(Db &db, const QString &sql)
     return q;
 }
 
-// Runs a prepared statement with the values in order; true when it gave a row.
-inline bool foundRow(QSqlQuery &q, const QVariantList &values)
-{
-    bindValues(q, values);
-    execOrThrow(q);
-    const bool row = q.next();
-    q.finish();
-    return row;
-}
-
 // A raw-SQL floor: its statements are prepared once on the connection it is given.
 class RawFloorBase {
 protected:
     explicit RawFloorBase(Db &db) : m_db(db) {}
     QSqlQuery prepared(const QString &sql) { return preparedStatement(m_db, sql); }
     static bool changed(QSqlQuery &q, const QVariantList &values) { return db::changed(q, values); }
-    static bool found(QSqlQuery &q, const QVariantList &values) { return foundRow(q, values); }
+    // True when the prepared statement gave a row.
+    static bool found(QSqlQuery &q, const QVariantList &values)
+    {
+        return db::firstRow(q, values, [](const QSqlQuery &) { return true; }).has_value();
+    }
 
     // The (code, quantity) rows of a prepared statement of a document's lines, read to the end.
     static QList<std::pair<QString, double>> codeQuantities(QSqlQuery &q, const QVariant &documentId)
     {
-        q.addBindValue(documentId);
-        execOrThrow(q);
-        QList<std::pair<QString, double>> lines;
-        while (q.next())
-            lines.append({q.value(0).toString(), q.value(1).toDouble()});
-        q.finish();
-        return lines;
+        return db::rows(q, {documentId}, [](const QSqlQuery &row) {
+            return std::pair<QString, double>{row.value(0).toString(), row.value(1).toDouble()};
+        });
     }
 
     // The first column of a prepared statement's first row as an id; 0 when it gives no row.
     static qint64 firstId(QSqlQuery &q, const QVariant &key)
     {
-        q.addBindValue(key);
-        execOrThrow(q);
-        const qint64 id = q.next() ? q.value(0).toLongLong() : 0;
-        q.finish();
-        return id;
+        return db::firstRow(q, {key}, [](const QSqlQuery &row) { return row.value(0).toLongLong(); }).value_or(0);
     }
 
     Db &m_db;
