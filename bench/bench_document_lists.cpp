@@ -183,21 +183,16 @@ QList<ListCase> listCases()
 // types or picks the text in the field's box.
 query::SearchCondition typedCondition(const query::ToolbarMember &member, const QString &caption, const QString &typed)
 {
-    QStringList names, captions;
-    QList<query::SearchValueType> types;
-    for (const query::SearchField &f : member.searchFields) {
-        names << f.name;
-        captions << f.caption;
-        types << f.type;
-    }
+    query::setSearchFields(member.searchFields);
     query::ClauseInput in;
-    in.field = int(captions.indexOf(caption));
+    in.field = int(query::SearchFieldCaptions.indexOf(caption));
     in.fieldListText = caption;
     in.relation = QStringLiteral("=");
     in.vendorText = in.customerText = in.productText = in.value = typed;
     query::SearchCondition condition;
-    if (in.field < 0 || query::addSearchClause(condition, query::SearchJoin::And, in, names, captions, types) !=
-                            query::ClauseOutcome::Added)
+    if (in.field < 0 ||
+        query::addSearchClause(condition, query::SearchJoin::And, in, query::SearchFieldNames,
+                               query::SearchFieldCaptions, query::SearchFieldTypes) != query::ClauseOutcome::Added)
         throw DbError(QStringLiteral("the list has no field ") + caption);
     return condition;
 }
