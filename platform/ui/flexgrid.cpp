@@ -1,5 +1,6 @@
 #include "platform/ui/flexgrid.h"
 
+#include "platform/ui/cellblocks.h"
 #include "platform/ui/flexgridmerges.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/twips.h"
@@ -255,8 +256,8 @@ public:
         endInsertRows();
     }
 
-    // Rows of width texts each: cells itself becomes their block when they are as wide as the grid,
-    // else they are moved out of cells into one.
+    // Rows of width texts each, moved out of cells into the grid's room; cells keeps its own room
+    // for the next rows.
     void insertRowsAt(int at, QList<QString> &cells, int width)
     {
         const int count = width > 0 ? int(cells.size() / width) : 0;
@@ -264,21 +265,12 @@ public:
             return;
         beginInsertRows({}, at, at + count - 1);
         std::vector<Row> added(static_cast<size_t>(count));
-        if (width == m_cols && cells.size() == qsizetype(count) * width) {
-            QString *text = cells.data();
-            m_blockCells += size_t(cells.size());
-            m_blocks.push_back(std::move(cells));
-            cells = QList<QString>();
-            for (int r = 0; r < count; ++r, text += m_cols)
-                added[size_t(r)].text = text;
-        } else {
-            QString *text = newBlock(count);
-            const int kept = std::min(width, m_cols);
-            for (int r = 0; r < count; ++r, text += m_cols) {
-                const auto from = cells.begin() + qsizetype(r) * width;
-                std::move(from, from + kept, text);
-                added[size_t(r)].text = text;
-            }
+        QString *text = newBlock(count);
+        const int kept = std::min(width, m_cols);
+        for (int r = 0; r < count; ++r, text += m_cols) {
+            const auto from = cells.begin() + qsizetype(r) * width;
+            std::move(from, from + kept, text);
+            added[size_t(r)].text = text;
         }
         m_rows.insert(m_rows.begin() + at, std::make_move_iterator(added.begin()),
                       std::make_move_iterator(added.end()));
@@ -311,27 +303,8 @@ private:
 
     int rows() const { return int(m_rows.size()); }
 
-    // Room for count rows of the current width, in one allocation: a list fills with one per
-    // batch instead of one per row. A single row takes its room from a block of several kept for
-    // the rows that follow it, so rows added one by one cost no allocation each.
-    QString *newBlock(int count)
-    {
-        const size_t cells = size_t(count) * size_t(m_cols);
-        if (count <= m_spareRows) {
-            QString *text = m_spare;
-            m_spare += cells;
-            m_spareRows -= count;
-            return text;
-        }
-        const int rows = count == 1 ? std::max(1, kSingleRowsBlockCells / std::max(1, m_cols)) : count;
-        const size_t room = size_t(rows) * size_t(m_cols);
-        m_blocks.emplace_back(qsizetype(std::max<size_t>(room, 1)));
-        m_blockCells += room;
-        QString *text = m_blocks.back().data();
-        m_spare = text + cells;
-        m_spareRows = rows - count;
-        return text;
-    }
+    // Room for count rows of the current width, next to each other.
+    QString *newBlock(int count) { return m_cells.take(size_t(count) * size_t(m_cols)); }
 
     // A removed row's texts are freed at once; its room in the block is given back by compacting.
     void dropTexts(Row &row)
@@ -345,31 +318,26 @@ private:
     void compactIfSparse()
     {
         const size_t used = size_t(rows()) * size_t(m_cols);
-        if (m_blockCells > 2 * used + kSpareCells)
+        if (m_cells.room() > 2 * used + kSpareCells)
             repack(m_cols);
     }
 
     // Moves every row into one new block of the given width.
     void repack(int width)
     {
-        QList<QString> block(qsizetype(std::max<size_t>(size_t(rows()) * size_t(width), 1)));
+        CellBlocks cells;
+        QString *text = cells.take(size_t(rows()) * size_t(width));
         const int kept = std::min(width, m_cols);
-        QString *text = block.data();
         for (Row &row : m_rows) {
             std::move(row.text, row.text + kept, text);
             row.text = text;
             text += width;
         }
-        m_blocks.clear();
-        m_spare = nullptr;
-        m_spareRows = 0;
-        m_blocks.push_back(std::move(block));
-        m_blockCells = size_t(rows()) * size_t(width);
+        m_cells = std::move(cells);
         m_cols = width;
     }
 
     static constexpr size_t kSpareCells = 4096;
-    static constexpr int kSingleRowsBlockCells = 1024;
 
     // Cells changed one by one are repainted together once control returns to the event loop: a
     // form filling a grid cell by cell costs no repaint bookkeeping per cell.
@@ -398,13 +366,9 @@ private:
     }
 
     FlexGrid *m_grid;
-    std::vector<Row> m_rows;
-    // Each block's room stays where it is: rows point into it.
-    std::vector<QList<QString>> m_blocks;
-    size_t m_blockCells = 0;
-    // The unused rows at the end of the last block, handed out to rows added one by one.
-    QString *m_spare = nullptr;
-    int m_spareRows = 0;
+    std::vector<Row, LargeAllocator<Row>> m_rows;
+    // Rows point into it.
+    CellBlocks m_cells;
     int m_cols = 0;
     // The rows and columns of the cells changed since the last repaint; none while top is -1.
     int m_dirtyTop = -1;

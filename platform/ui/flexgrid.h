@@ -110,9 +110,8 @@ public:
     void AddItem(const QString &item, int index = -1);
     // Rows of width texts each, cells given row after row, inserted before index (appended when it
     // is out of range) in one step, so a long list fills in batches without a copy or an allocation
-    // per row. cells is left empty: rows as wide as the grid take its room as it stands (the texts
-    // are not moved), other rows' texts are moved out and it keeps its room. Texts beyond the grid's
-    // columns are dropped; missing ones are empty.
+    // per row. The texts are moved out and cells is left empty, keeping its room for the next batch.
+    // Texts beyond the grid's columns are dropped; missing ones are empty.
     void insertRows(int index, QList<QString> &cells, int width);
     // The only data row is emptied instead of removed, so the grid keeps its entry row.
     void RemoveItem(int index);

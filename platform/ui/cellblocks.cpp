@@ -1,0 +1,106 @@
+#include "platform/ui/cellblocks.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <utility>
+
+#include <sys/mman.h>
+
+namespace {
+
+constexpr size_t kHugePage = size_t(2) << 20;
+// A grid's first chunk: rows added one by one share it.
+constexpr size_t kFirstChunkCells = 1024;
+// Chunks grow with the grid up to this, so that the room left unused at a chunk's end stays small.
+constexpr size_t kLargestChunkCells = (size_t(8) << 20) / sizeof(QString);
+
+size_t roundUp(size_t n, size_t to)
+{
+    return (n + to - 1) / to * to;
+}
+
+} // namespace
+
+size_t largeRoom(size_t bytes)
+{
+    return bytes >= kHugePage ? roundUp(bytes, kHugePage) : bytes;
+}
+
+void *allocateLarge(size_t bytes)
+{
+    if (bytes < kHugePage)
+        return ::operator new(bytes);
+    bytes = largeRoom(bytes);
+    // Mapped with a huge page to spare, then cut to whole huge pages on a huge page's boundary.
+    const size_t span = bytes + kHugePage;
+    void *mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    auto *base = static_cast<char *>(mapped);
+    char *aligned = reinterpret_cast<char *>(roundUp(reinterpret_cast<size_t>(base), kHugePage));
+    if (aligned > base)
+        munmap(base, size_t(aligned - base));
+    if (const size_t tail = size_t(base + span - (aligned + bytes)); tail > 0)
+        munmap(aligned + bytes, tail);
+    // Only advice: without huge pages the room still serves, in small pages.
+    madvise(aligned, bytes, MADV_HUGEPAGE);
+    return aligned;
+}
+
+void freeLarge(void *memory, size_t bytes)
+{
+    if (!memory)
+        return;
+    if (bytes < kHugePage)
+        ::operator delete(memory);
+    else
+        munmap(memory, largeRoom(bytes));
+}
+
+CellBlocks::~CellBlocks()
+{
+    clear();
+}
+
+CellBlocks::CellBlocks(CellBlocks &&other) noexcept
+    : m_chunks(std::exchange(other.m_chunks, {})), m_room(std::exchange(other.m_room, 0))
+{
+}
+
+CellBlocks &CellBlocks::operator=(CellBlocks &&other) noexcept
+{
+    if (this != &other) {
+        clear();
+        m_chunks = std::exchange(other.m_chunks, {});
+        m_room = std::exchange(other.m_room, 0);
+    }
+    return *this;
+}
+
+QString *CellBlocks::take(size_t count)
+{
+    count = std::max<size_t>(count, 1);
+    if (m_chunks.empty() || m_chunks.back().size - m_chunks.back().used < count) {
+        m_chunks.reserve(m_chunks.size() + 1); // a chunk allocated is never left unowned
+        const size_t wanted = std::max(count, std::clamp(m_room, kFirstChunkCells, kLargestChunkCells));
+        const size_t bytes = largeRoom(wanted * sizeof(QString));
+        m_chunks.push_back(Chunk{static_cast<QString *>(allocateLarge(bytes)), bytes / sizeof(QString), 0});
+        m_room += m_chunks.back().size;
+    }
+    Chunk &chunk = m_chunks.back();
+    QString *cells = chunk.cells + chunk.used;
+    std::uninitialized_value_construct_n(cells, count);
+    chunk.used += count;
+    return cells;
+}
+
+void CellBlocks::clear()
+{
+    for (Chunk &chunk : m_chunks) {
+        std::destroy_n(chunk.cells, chunk.used);
+        freeLarge(chunk.cells, chunk.size * sizeof(QString));
+    }
+    m_chunks.clear();
+    m_room = 0;
+}

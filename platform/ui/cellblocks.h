@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <vector>
+
+// Memory for a long list's storage. Below a huge page (2 MB) it comes from the heap; from there on it
+// is whole huge pages mapped for it, so that filling it costs a few page faults instead of one per
+// 4 KB, and it goes back to the system as soon as it is freed. Throws std::bad_alloc.
+void *allocateLarge(size_t bytes);
+void freeLarge(void *memory, size_t bytes);
+// The bytes an allocation of bytes can use.
+size_t largeRoom(size_t bytes);
+
+template <typename T> struct LargeAllocator {
+    using value_type = T;
+    LargeAllocator() = default;
+    template <typename U> LargeAllocator(const LargeAllocator<U> &) {}
+    T *allocate(size_t n) { return static_cast<T *>(allocateLarge(n * sizeof(T))); }
+    void deallocate(T *p, size_t n) { freeLarge(p, n * sizeof(T)); }
+    template <typename U> bool operator==(const LargeAllocator<U> &) const { return true; }
+};
+
+// Room for a grid's cell texts: runs of texts that stay where they are until the room is cleared, so
+// that rows can point into it. Runs are cut one after another from chunks that grow with the grid.
+class CellBlocks {
+public:
+    CellBlocks() = default;
+    ~CellBlocks();
+    CellBlocks(const CellBlocks &) = delete;
+    CellBlocks &operator=(const CellBlocks &) = delete;
+    CellBlocks(CellBlocks &&other) noexcept;
+    CellBlocks &operator=(CellBlocks &&other) noexcept;
+
+    // count empty texts next to each other (at least one).
+    QString *take(size_t count);
+    // The room of every chunk, cut or not.
+    size_t room() const { return m_room; }
+    // Destroys every text and gives the room back.
+    void clear();
+
+private:
+    struct Chunk {
+        QString *cells = nullptr;
+        size_t size = 0; // texts the chunk has room for
+        size_t used = 0; // texts cut from its front, each constructed
+    };
+
+    std::vector<Chunk> m_chunks;
+    size_t m_room = 0;
+};

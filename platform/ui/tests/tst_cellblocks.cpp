@@ -1,0 +1,143 @@
+#include "platform/ui/cellblocks.h"
+
+#include <QTest>
+
+#include <cstdint>
+#include <vector>
+
+class TstCellBlocks : public QObject {
+    Q_OBJECT
+private slots:
+    void runsKeepTheirTexts_data();
+    void runsKeepTheirTexts();
+    void clearGivesTheRoomBack();
+    void movedBlocksKeepTheirTexts();
+    void largeAllocationsAreWholeHugePages_data();
+    void largeAllocationsAreWholeHugePages();
+    void largeVectorKeepsItsElementsAsItGrows();
+};
+
+namespace {
+
+constexpr size_t kHugePage = size_t(2) << 20;
+
+struct Run {
+    QString *cells;
+    size_t count;
+};
+
+QString textOf(size_t run, size_t cell)
+{
+    return QStringLiteral("%1/%2").arg(run).arg(cell);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::vector<size_t>)
+
+void TstCellBlocks::runsKeepTheirTexts_data()
+{
+    QTest::addColumn<std::vector<size_t>>("counts"); // the runs taken, in turn
+    QTest::newRow("rows one by one") << std::vector<size_t>(3000, 13);
+    QTest::newRow("a screenful, then batches") << std::vector<size_t>{520, 13312, 13312, 13312, 13312, 13312, 13312};
+    QTest::newRow("a run larger than a chunk") << std::vector<size_t>{7, 500000, 7};
+    QTest::newRow("batches past the largest chunk") << std::vector<size_t>(40, 13312);
+    QTest::newRow("an empty run") << std::vector<size_t>{0, 5, 0};
+}
+
+// Each run is empty texts next to each other, apart from every other run: texts written into one
+// are there, unchanged, after all the others were taken and written.
+void TstCellBlocks::runsKeepTheirTexts()
+{
+    QFETCH(std::vector<size_t>, counts);
+    CellBlocks blocks;
+    std::vector<Run> runs;
+    size_t taken = 0;
+    for (size_t r = 0; r < counts.size(); ++r) {
+        const size_t count = std::max<size_t>(counts[r], 1);
+        QString *cells = blocks.take(counts[r]);
+        QVERIFY(cells);
+        for (size_t c = 0; c < count; ++c) {
+            QVERIFY(cells[c].isNull());
+            cells[c] = textOf(r, c);
+        }
+        runs.push_back({cells, count});
+        taken += count;
+    }
+    QVERIFY(blocks.room() >= taken);
+    for (size_t r = 0; r < runs.size(); ++r)
+        for (size_t c = 0; c < runs[r].count; ++c)
+            QCOMPARE(runs[r].cells[c], textOf(r, c));
+}
+
+void TstCellBlocks::clearGivesTheRoomBack()
+{
+    CellBlocks blocks;
+    blocks.take(300000)[0] = QStringLiteral("甲");
+    QVERIFY(blocks.room() >= 300000);
+    blocks.clear();
+    QCOMPARE(blocks.room(), size_t(0));
+    QString *cells = blocks.take(2);
+    QVERIFY(cells[0].isNull() && cells[1].isNull());
+}
+
+void TstCellBlocks::movedBlocksKeepTheirTexts()
+{
+    CellBlocks from;
+    QString *cells = from.take(200000);
+    cells[199999] = QStringLiteral("乙");
+    CellBlocks to;
+    to.take(10)[0] = QStringLiteral("丙");
+    to = std::move(from);
+    QCOMPARE(from.room(), size_t(0));
+    QCOMPARE(cells[199999], QStringLiteral("乙"));
+    const CellBlocks moved(std::move(to));
+    QCOMPARE(cells[199999], QStringLiteral("乙"));
+    QVERIFY(moved.room() >= 200000);
+}
+
+void TstCellBlocks::largeAllocationsAreWholeHugePages_data()
+{
+    QTest::addColumn<size_t>("bytes");
+    QTest::addColumn<bool>("huge");
+    QTest::newRow("small") << size_t(1000) << false;
+    QTest::newRow("just below a huge page") << kHugePage - 1 << false;
+    QTest::newRow("a huge page") << kHugePage << true;
+    QTest::newRow("a byte more") << kHugePage + 1 << true;
+    QTest::newRow("several") << 5 * kHugePage + 24 << true;
+}
+
+// From a huge page on, the room starts on a huge page's boundary and is whole huge pages, all of it
+// usable; below, it is the heap's.
+void TstCellBlocks::largeAllocationsAreWholeHugePages()
+{
+    QFETCH(size_t, bytes);
+    QFETCH(bool, huge);
+    const size_t room = largeRoom(bytes);
+    QVERIFY(room >= bytes);
+    QCOMPARE(room % kHugePage == 0, huge);
+    auto *memory = static_cast<unsigned char *>(allocateLarge(bytes));
+    QVERIFY(memory);
+    if (huge)
+        QCOMPARE(reinterpret_cast<std::uintptr_t>(memory) % kHugePage, std::uintptr_t(0));
+    memory[0] = 1;
+    memory[room - 1] = 2;
+    QCOMPARE(memory[0] + memory[room - 1], 3);
+    freeLarge(memory, bytes);
+}
+
+void TstCellBlocks::largeVectorKeepsItsElementsAsItGrows()
+{
+    std::vector<std::uint64_t, LargeAllocator<std::uint64_t>> v;
+    for (std::uint64_t i = 0; i < 1000000; ++i)
+        v.push_back(i * 7);
+    for (std::uint64_t i = 0; i < v.size(); i += 997)
+        QCOMPARE(v[i], i * 7);
+    v.erase(v.begin(), v.begin() + 999990);
+    v.shrink_to_fit();
+    QCOMPARE(v.size(), size_t(10));
+    QCOMPARE(v.back(), std::uint64_t(999999 * 7));
+}
+
+QTEST_GUILESS_MAIN(TstCellBlocks)
+#include "tst_cellblocks.moc"
