@@ -65,18 +65,26 @@ public:
     // make() gives it the first time.
     template <typename Make> const QString &text(int kind, QByteArrayView key, Make make)
     {
+        if (m_stopped) {
+            m_made = make();
+            return m_made;
+        }
         const size_t hash = qHash(key, size_t(kind));
         size_t slot = m_slots.empty() ? 0 : hash & (m_slots.size() - 1);
         for (; !m_slots.empty(); slot = (slot + 1) & (m_slots.size() - 1)) {
             Slot &s = m_slots[slot];
             if (s.kind < 0)
                 break;
-            if (s.hash == hash && s.kind == kind && QByteArrayView(m_keys).sliced(s.offset, s.size) == key)
+            if (s.hash == hash && s.kind == kind && QByteArrayView(m_keys).sliced(s.offset, s.size) == key) {
+                ++m_found;
                 return s.text;
+            }
         }
         m_made = make();
-        if (m_kept >= kMostKept)
+        if (m_kept >= kMostKept) {
+            countFullLookup();
             return m_made;
+        }
         if (2 * (m_kept + 1) > m_slots.size()) {
             grow();
             slot = hash & (m_slots.size() - 1);
@@ -86,12 +94,17 @@ public:
         Slot &s = m_slots[slot];
         s = Slot{hash, m_keys.size(), key.size(), kind, m_made};
         m_keys.append(key);
-        ++m_kept;
+        if (++m_kept == kMostKept)
+            m_found = 0; // the window starts once full
         return s.text;
     }
 
 private:
     static constexpr size_t kMostKept = 8192;
+    // Once full, a field that finds fewer than one value in kFewFound of a window of lookups (a
+    // document number, a voucher's own code) stops looking: its values are made into texts directly.
+    static constexpr size_t kWindow = 1024;
+    static constexpr size_t kFewFound = 16;
     struct Slot {
         size_t hash = 0;
         qsizetype offset = 0; // of the key in m_keys
@@ -113,10 +126,26 @@ private:
         }
     }
 
+    // Called for each value not found once the texts kept are full.
+    void countFullLookup()
+    {
+        if (++m_missed + m_found < kWindow)
+            return;
+        m_stopped = m_found * kFewFound < kWindow;
+        m_found = m_missed = 0;
+        if (m_stopped) {
+            m_slots = {};
+            m_keys = {};
+        }
+    }
+
     std::vector<Slot> m_slots; // open addressing; a power of two, at most half full
     QByteArray m_keys;         // the kept values' bytes, one after another
     size_t m_kept = 0;
-    QString m_made; // a text not kept
+    QString m_made;      // a text not kept
+    size_t m_found = 0;  // values found in the window so far
+    size_t m_missed = 0; // values not found in the window so far, once full
+    bool m_stopped = false;
 };
 
 // A number's bytes as a key.

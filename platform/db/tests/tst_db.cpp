@@ -63,6 +63,7 @@ private slots:
     void listTextsAreTheDriversOnEveryPath();
     void listTextsOfValuesMetAgain_data();
     void listTextsOfValuesMetAgain();
+    void listTextsOfALongListOfNewValues();
     void listPlannedForTheRowsItWaitsFor_data();
     void listPlannedForTheRowsItWaitsFor();
     void foreignSqliteDriverGetsNoHandle();
@@ -1042,6 +1043,30 @@ void TstDb::listTextsOfValuesMetAgain()
     QCOMPARE(driver.source, db::ListRows::Source::Driver);
     QCOMPARE(driver.texts, texts);
     QCOMPARE(engine.texts[4].constData(), engine.texts[0].constData());
+}
+
+// Far more values than a list keeps texts of: a field of values each new (a document's own number)
+// next to fields of values met again, as integers, reals and texts. Every cell shows its value's
+// text, before and after the list stops keeping the new ones.
+void TstDb::listTextsOfALongListOfNewValues()
+{
+    constexpr int kRows = 30000;
+    const QString select =
+        QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < %1) "
+                       "SELECT k, 'D' || CAST(k AS TEXT), CAST(k % 7 AS TEXT), CAST(k % 3 AS DOUBLE PRECISION) / 4, "
+                       "k % 20011 FROM n WHERE k > ? ORDER BY k")
+            .arg(kRows);
+    const ListRead engine = readList(m_set->connString(), select, 5, false, false);
+    QCOMPARE(engine.texts.size(), qsizetype(5) * kRows);
+    for (int k = 1; k <= kRows; ++k) {
+        const QStringList row = engine.texts.mid(qsizetype(5) * (k - 1), 5);
+        const QStringList expected{QString::number(k), QStringLiteral("D%1").arg(k), QString::number(k % 7),
+                                   plainNumber(double(k % 3) / 4), QString::number(k % 20011)};
+        if (row != expected)
+            QFAIL(qPrintable(QStringLiteral("row %1: %2 instead of %3")
+                                 .arg(k)
+                                 .arg(row.join(QLatin1Char('|')), expected.join(QLatin1Char('|')))));
+    }
 }
 
 Q_DECLARE_METATYPE(db::ListRows::Wait)
