@@ -91,6 +91,9 @@ constexpr StepFile kSteps[] = {
     // line; the script is idempotent and runs once more for account sets that had run it.
     {31, "sql/08-salesinvoice.sql"},
     {32, "upgrade/0032-voucher-party-indexes.sql"},
+    // The sales order list's view finds the salespersons' names by one grouped join instead of a search
+    // per line; the script is idempotent and runs once more for account sets that had run it.
+    {33, "sql/05-sales.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)

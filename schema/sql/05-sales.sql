@@ -73,6 +73,8 @@ LEFT JOIN B_PrdFile p ON p.PrdCode = d.PrdCode;
 
 -- One row per order line with its order's header: the order list and the stock-out line pick.
 -- Lines of void orders are listed too; SaleCode is the order code under the query dialog's caption.
+-- The salesperson is found by one grouped join, keyed by the text of the id, instead of a search of
+-- the salespersons per line (SQLite can use no index for the text of an id).
 DROP VIEW IF EXISTS VW_Sale_OrderDetail{{CASCADE}};
 CREATE VIEW VW_Sale_OrderDetail AS
 SELECT f.NUMid AS numid, f.iyear, f.iperiod, f.id, f.Orderid, f.Orderid AS SaleCode, f.Cstmid AS CSTMID,
@@ -83,7 +85,8 @@ SELECT f.NUMid AS numid, f.iyear, f.iperiod, f.id, f.Orderid, f.Orderid AS SaleC
 FROM Sale_SaleOrderDetail d
 JOIN Sale_SaleOrderFile f ON f.id = d.ID
 LEFT JOIN B_CstmDetail c ON c.CstmID = f.Cstmid
-LEFT JOIN B_SellerDetail s ON CAST(s.id AS TEXT) = f.SellerCode
+LEFT JOIN (SELECT CAST(id AS TEXT) AS idText, min(SellerName) AS SellerName FROM B_SellerDetail GROUP BY id) s
+    ON s.idText = f.SellerCode
 LEFT JOIN B_PrdFile p ON p.PrdCode = d.PrdCode;
 
 -- One row per order line with its order's key, code, date, customer and flags: the stock-out

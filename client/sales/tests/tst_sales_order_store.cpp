@@ -70,6 +70,8 @@ private slots:
 
     void loaders();
     void listKeepsThePeriodWithOneRowPerLine();
+    void listNamesTheSalespersonById_data();
+    void listNamesTheSalespersonById();
     void lookupEntries();
 
 private:
@@ -428,6 +430,43 @@ void TstSalesOrderStore::listKeepsThePeriodWithOneRowPerLine()
         query::runListQuery(cs, query::listQuerySql(listSelect, byNumber, true, 2024, 3, {}));
     QCOMPARE(second.size(), 1);
     QCOMPARE(second[0][2].toString(), QStringLiteral("S24030002"));
+}
+
+void TstSalesOrderStore::listNamesTheSalespersonById_data()
+{
+    QTest::addColumn<QVariant>("sellerCode");
+    QTest::addColumn<QString>("sellerName");
+    const QString none = QString(QLatin1String(""));
+    QTest::newRow("the first salesperson") << QVariant(QStringLiteral("1")) << QStringLiteral("赵六");
+    QTest::newRow("a salesperson without a name") << QVariant(QStringLiteral("2")) << none;
+    QTest::newRow("the id written otherwise") << QVariant(QStringLiteral("01")) << none;
+    QTest::newRow("no such salesperson") << QVariant(QStringLiteral("9")) << none;
+    QTest::newRow("no code") << QVariant() << none;
+    QTest::newRow("empty code") << QVariant(none) << none;
+}
+
+// Each line of the order list carries the name of the salesperson whose id its order's code is the
+// text of, '' when there is none: the same rows as a search of the salespersons per line gives.
+void TstSalesOrderStore::listNamesTheSalespersonById()
+{
+    QFETCH(QVariant, sellerCode);
+    QFETCH(QString, sellerName);
+    m_set->exec(QStringLiteral("INSERT INTO B_SellerDetail (SellerName) VALUES (NULL)"));
+    const qint64 id = save(sampleHeader());
+    m_set->exec(QStringLiteral("UPDATE Sale_SaleOrderFile SET SellerCode = ? WHERE id = ?"), {sellerCode, id});
+
+    QCOMPARE(m_set
+                 ->scalar(QStringLiteral("SELECT count(*) FROM VW_Sale_OrderDetail WHERE id = ? AND SellerName = ?"),
+                          {id, sellerName})
+                 .toInt(),
+             2);
+    QCOMPARE(m_set
+                 ->scalar(QStringLiteral("SELECT count(*) FROM VW_Sale_OrderDetail v JOIN Sale_SaleOrderFile f ON "
+                                         "f.id = v.id WHERE v.SellerName = COALESCE((SELECT s.SellerName FROM "
+                                         "B_SellerDetail s WHERE CAST(s.id AS TEXT) = f.SellerCode), '')"))
+                 .toInt(),
+             2);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM VW_Sale_OrderDetail")).toInt(), 2);
 }
 
 void TstSalesOrderStore::lookupEntries()
