@@ -10,8 +10,8 @@
 namespace {
 
 constexpr size_t kHugePage = size_t(2) << 20;
-// A grid's first chunk: rows added one by one share it.
-constexpr size_t kFirstChunkCells = 1024;
+// The least chunk after the first: rows added one by one share it.
+constexpr size_t kLeastChunkCells = 1024;
 // Chunks grow with the grid up to this, so that the room left unused at a chunk's end stays small.
 constexpr size_t kLargestChunkCells = (size_t(8) << 20) / sizeof(QString);
 
@@ -83,7 +83,9 @@ QString *CellBlocks::take(size_t count)
     count = std::max<size_t>(count, 1);
     if (m_chunks.empty() || m_chunks.back().size - m_chunks.back().used < count) {
         m_chunks.reserve(m_chunks.size() + 1); // a chunk allocated is never left unowned
-        const size_t wanted = std::max(count, std::clamp(m_room, kFirstChunkCells, kLargestChunkCells));
+        // A grid's first run gets just its room: most grids keep the shape they are given.
+        const size_t wanted =
+            m_chunks.empty() ? count : std::max(count, std::clamp(m_room, kLeastChunkCells, kLargestChunkCells));
         const size_t bytes = largeRoom(wanted * sizeof(QString));
         m_chunks.push_back(Chunk{static_cast<QString *>(allocateLarge(bytes)), bytes / sizeof(QString), 0});
         m_room += m_chunks.back().size;
