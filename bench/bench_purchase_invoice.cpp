@@ -1,11 +1,10 @@
-// Purchase invoices: posting N invoices of 20 lines, and listing 50,000 invoice lines.
+// Purchase invoices: posting N invoices of 20 lines.
 //   post floor      raw SQL: the same reads and writes per invoice in one transaction, on one connection,
 //                   with its statements prepared once
 //   post unit       postPurchaseInvoice(ConnString), as the form posts: a Db and a transaction each
-//   list plain      the list's query alone, every field read
-//   list form       the invoice form's list into MsgFind, as "查询" runs it
-// The floor and the unit take turns (PairedRounds), each run posting or listing everything, so both
-// meet the same load of the machine; their medians give the rates. Each prints its ratio to the floor.
+// The floor and the unit take turns (PairedRounds), each run posting everything, so both meet the same
+// load of the machine; their medians give the rates. Each prints its ratio to the floor. The invoice
+// list is timed through its shown form by bench_document_lists.
 //
 //   bench_purchase_invoice [--benchmark_...]
 //   bench_purchase_invoice --growth   the unit's posting beside 10,000 and beside 1,000,000 stored lines
@@ -13,35 +12,26 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QMap>
 #include <QTemporaryDir>
 
 #include "bench/bench_support.h"
-#include "client/purchaseinvoice/frmpurinvoice.h"
 #include "client/purchaseinvoice/purchase_invoice_posting.h"
-#include "client/query/searchexchange.h"
-#include "client/shell/procedures/pubvar.h"
 #include "platform/db/connstring.h"
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
-#include "platform/ui/flexgrid.h"
-#include "platform/ui/msgbox.h"
 
 #include <cstdio>
 #include <cstring>
-#include <cstdlib>
 #include <memory>
 #include <vector>
-
-using shell::PubVar;
 
 using namespace purchaseinvoice;
 
 namespace {
 
 constexpr int kPostedInvoices = 1000;
-constexpr int kListedInvoices = 2500; // of 20 lines: 50,000 list rows
 constexpr int kLinesPerInvoice = 20;
 constexpr int kProducts = 200;
 constexpr int kVendors = 10;
@@ -234,70 +224,11 @@ void postPaired(benchmark::State &state, const BenchSet *set, const QString &key
     state.counters["ratio"] = r.ratio();
 }
 
-// The invoice form with its list query in reach, as "查询" runs it once the dialog is answered.
-class ListingForm : public FrmPurInvoice {
-public:
-    using FrmPurInvoice::ShowList;
-};
-
-qint64 plainQuery(const QString &connString)
-{
-    Db db(connString);
-    QSqlQuery q = db.query();
-    q.setForwardOnly(true);
-    prepareOrThrow(q, QStringLiteral("SELECT Vouchid,PurInvoiceDate, PurInvoiceIDTrue,VencherName ,Acctoken,fptotal,"
-                                     "prdcode,prdname,guige,unit,fpQty,TotalSub,EMP,ADUEMP,ID FROM Purinvoice_Search "
-                                     "WHERE iyear = ? AND iperiod = ? ORDER BY DetailID"));
-    bindValues(q, {kYear, kPeriod});
-    execOrThrow(q);
-    qint64 rows = 0;
-    while (q.next()) {
-        for (int c = 0; c < 15; ++c)
-            (void)q.value(c);
-        ++rows;
-    }
-    q.finish();
-    return rows;
-}
-
-// The plain query and the form's list in turn: rows per second of each.
-void listBoth(benchmark::State &state, const BenchSet *set, const QString &key)
-{
-    PubVar.ConnString = set->connString();
-    PubVar.CurYear = kYear;
-    PubVar.CurPeriod = kPeriod;
-    ListingForm form;
-    // After the form's load, which empties the condition.
-    query::SearchWhere = query::SearchCondition::all();
-    const qint64 lines = qint64(set->ids().size()) * kLinesPerInvoice;
-    PairedRounds r;
-    for (auto _ : state) {
-        r = PairedRounds::run(
-            kRounds,
-            [&] {
-                form.ShowList();
-                return form.MsgFind->Rows() - 2 == lines;
-            },
-            [&] { return plainQuery(set->connString()) == lines; });
-        if (!r.ok)
-            state.SkipWithError("the list does not hold every line");
-    }
-    Ratio &ratio = measured()[key];
-    ratio.floor = perSecond(lines, r.floor);
-    ratio.unit = perSecond(lines, r.unit);
-    state.counters["plain rows/s"] = ratio.floor;
-    state.counters["list rows/s"] = ratio.unit;
-    state.counters["ratio"] = r.ratio();
-}
-
-void registerRuns(const QString &backend, const BenchSet *posting, const BenchSet *listing)
+void registerRuns(const QString &backend, const BenchSet *posting)
 {
     const QString postKey = QStringLiteral("%1 post %2 invoices").arg(backend).arg(kPostedInvoices);
     registerTimed(postKey, 1, benchmark::kSecond,
                   [posting, postKey](benchmark::State &s) { postPaired(s, posting, postKey); });
-    const QString listKey = QStringLiteral("%1 list %2 lines").arg(backend).arg(kListedInvoices * kLinesPerInvoice);
-    registerTimed(listKey, 1, benchmark::kSecond,
-                  [listing, listKey](benchmark::State &s) { listBoth(s, listing, listKey); });
 }
 
 void printRatios()
@@ -335,25 +266,16 @@ int main(int argc, char **argv)
             return runGrowth("purchase invoices",
                              [](const ConnInfo &info) { return std::make_unique<GrowthSet>(info); });
         }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     keepHeapForReuse(); // as the client starts
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    // No one answers a box here: a box the form shows is a fault of the run.
-    installMsgBoxHook([](const MsgBoxRecord &box) -> MsgBoxResult {
-        std::fprintf(stderr, "unexpected box: %s\n", qPrintable(box.text));
-        std::exit(3);
-    });
     return exitCodeOf([&] {
         QTemporaryDir dir;
         const QList<BenchBackend> posting = benchBackends(dir.path(), QStringLiteral("tradivo_bench_post"));
-        const QList<BenchBackend> listing = benchBackends(dir.path(), QStringLiteral("tradivo_bench_list"));
         std::vector<std::unique_ptr<BenchSet>> sets;
         for (qsizetype b = 0; b < posting.size(); ++b) {
             sets.push_back(std::make_unique<BenchSet>(posting[b].info, kPostedInvoices));
-            sets.push_back(std::make_unique<BenchSet>(listing[b].info, kListedInvoices));
-            registerRuns(posting[b].name, sets[sets.size() - 2].get(), sets.back().get());
+            registerRuns(posting[b].name, sets.back().get());
         }
         benchmark::RunSpecifiedBenchmarks();
         std::printf("\n");
