@@ -415,7 +415,10 @@ void typedKeyForms(QList<ToolbarMember> &list)
     inv.headings =
         QStringLiteral("凭证号|开票日期|发票号 | 供货商 |记账标示|发票金额 |物料代码 |名称   |规格  |单位|数量  |金额 "
                        "|登记人 |审核人|发票ID");
-    inv.listOrder = QStringLiteral("DetailID");
+    // Invoices by their number in the period (the order they were entered: a number is the period's
+    // highest plus one), each one's lines in the order entered. The period's index gives the numbers in
+    // order, so the first screenful comes without sorting the whole period.
+    inv.listOrder = QStringLiteral("NUMID, DetailID");
     inv.trapText = kTrapTextBang;
     inv.hideListOnEmptyCondition = true;
     inv.trimValues = true;

@@ -67,6 +67,7 @@ private slots:
     void loadsAStoredInvoice_data();
     void loadsAStoredInvoice();
     void listsAndPicks();
+    void listsInvoicesByNumberWithTheirLinesTogether();
     void postsTheLoadedInvoice_data();
     void postsTheLoadedInvoice();
     void screenshot();
@@ -81,7 +82,7 @@ private:
     // Invoice F0001 of the vendor with one line of A0001, stored with that posting flag.
     qint64 storeInvoice(const QString &acctoken);
     // Invoice F0003 of three lines: 02 at rate 0, enterprise purchase, dated 2024-03-20.
-    qint64 storeThreeLines();
+    qint64 storeThreeLines(const QString &number = QStringLiteral("F0003"));
 
     std::unique_ptr<TestAccountSet> m_set;
     FrmPurInvoice *m_form = nullptr;
@@ -595,12 +596,12 @@ void TstFrmPurInvoice::deleteRemovesTheInvoiceAndClears()
     QVERIFY(!button(QStringLiteral("kill"))->isEnabled());
 }
 
-qint64 TstFrmPurInvoice::storeThreeLines()
+qint64 TstFrmPurInvoice::storeThreeLines(const QString &number)
 {
     InvoiceHeader h;
     h.iyear = 2024;
     h.iperiod = 3;
-    h.purInvoiceIdTrue = QStringLiteral("F0003");
+    h.purInvoiceIdTrue = number;
     h.purInvoiceDate = QStringLiteral("2024-03-20");
     h.vendorId = QStringLiteral("V31010001");
     h.fpType = QStringLiteral("02");
@@ -722,6 +723,30 @@ void TstFrmPurInvoice::listsAndPicks()
     QCOMPARE(m_form->closeAction()->text(), QStringLiteral("返回"));
     QVERIFY(button(QStringLiteral("aduit"))->isEnabled());
     QCOMPARE(boxes.texts().size(), 1);
+}
+
+void TstFrmPurInvoice::listsInvoicesByNumberWithTheirLinesTogether()
+{
+    const qint64 first = storeThreeLines(QStringLiteral("F0003"));
+    storeThreeLines(QStringLiteral("F0004"));
+    // A line of the first invoice written after the second's, as two saves at once can leave them.
+    m_set->exec(QStringLiteral("INSERT INTO PurInvoiceDetail (PurInvoiceID, M_code, fpQty) VALUES (?, 'A0004', 1)"),
+                {first});
+    query::SearchClause clause;
+    clause.expression = QStringLiteral("Purinvoice_Search.EMP");
+    clause.value = QStringLiteral("李四");
+    query::SearchWhere.clear();
+    query::SearchWhere.append(clause);
+    QTimer::singleShot(
+        0, [] { QApplication::activeModalWidget()->findChild<QPushButton *>(QStringLiteral("Command4"))->click(); });
+    button(QStringLiteral("find"))->trigger();
+    FlexGrid *list = m_form->MsgFind;
+    QCOMPARE(list->Rows(), 9);
+    QStringList shown;
+    for (int r = 1; r <= 7; ++r)
+        shown << list->TextMatrix(r, 2) + QLatin1Char(' ') + list->TextMatrix(r, 6);
+    QCOMPARE(shown, (QStringList{"F0003 A0003", "F0003 A0001", "F0003 A0002", "F0003 A0004", "F0004 A0003",
+                                 "F0004 A0001", "F0004 A0002"}));
 }
 
 void TstFrmPurInvoice::postsTheLoadedInvoice_data()
