@@ -282,8 +282,10 @@ public:
     explicit RawReader(const ConnInfo &info)
     {
         if (info.backend == Backend::SQLite) {
-            if (sqlite3_open_v2(info.sqliteFile().toUtf8().constData(), &m_lite, SQLITE_OPEN_READONLY, nullptr) !=
-                SQLITE_OK)
+            // Without the connection's mutex, as the program opens its own: otherwise every field read
+            // would lock and unlock it, a cost the list does not pay.
+            if (sqlite3_open_v2(info.sqliteFile().toUtf8().constData(), &m_lite,
+                                SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
                 throw DbError(QStringLiteral("the raw read cannot open the account set"));
             return;
         }
