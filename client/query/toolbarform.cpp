@@ -349,29 +349,24 @@ void ToolbarForm::fillList(const BoundSql &sql)
     const int fields = list.fieldCount();
     if (fields > MsgFind->Cols())
         throw std::runtime_error("下标越界");
-    // The rows go in before the closing empty row in batches of a fixed size, each batch moved into
-    // the grid and its room used again: the first screenful shows at once, and the window repaints
-    // now and then while a long list fills.
+    // The rows go in before the closing empty row in batches of a fixed size, each row's texts
+    // written straight into the grid: the first screenful shows at once, and the window repaints now
+    // and then while a long list fills.
     const int screenful = qMax(kFirstBatch, MsgFind->height() / qMax(1, MsgFind->rowHeight(0)) + 1);
-    QList<QString> batch;
-    batch.reserve(qsizetype(screenful) * fields);
-    int batchRows = 0;
     QElapsedTimer sincePaint;
     bool more = true;
     bool shown = false;
-    while (more) {
+    const FlexGrid::RowFill fill = [&](std::span<QString> row) {
         // A document's lines repeat its header's fields: their texts are shared with the row above.
         for (int c = 0; c < fields; ++c)
-            batch.append(list.text(c));
-        ++batchRows;
+            row[size_t(c)] = list.text(c);
         more = list.next();
-        if (more && batchRows < (shown ? kRowsPerBatch : screenful))
-            continue;
-        MsgFind->insertRows(MsgFind->Rows() - 1, batch, fields);
-        batchRows = 0;
+        return more;
+    };
+    while (more) {
+        MsgFind->insertRows(MsgFind->Rows() - 1, shown ? kRowsPerBatch : screenful, fill);
         if (!more)
             break;
-        batch.reserve(qsizetype(kRowsPerBatch) * fields);
         if (!shown) {
             layOutList();
             if (m_member.kind != MemberKind::Report)

@@ -97,6 +97,15 @@ QString *CellBlocks::take(size_t count)
     return cells;
 }
 
+void CellBlocks::giveBack(size_t count)
+{
+    if (count == 0)
+        return;
+    Chunk &chunk = m_chunks.back();
+    chunk.used -= count;
+    std::destroy_n(chunk.cells + chunk.used, count);
+}
+
 void CellBlocks::clear()
 {
     for (Chunk &chunk : m_chunks) {

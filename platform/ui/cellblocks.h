@@ -35,6 +35,8 @@ public:
 
     // count empty texts next to each other (at least one).
     QString *take(size_t count);
+    // Gives back the last count texts of the last run taken, which are destroyed.
+    void giveBack(size_t count);
     // The room of every chunk, cut or not.
     size_t room() const { return m_room; }
     // Destroys every text and gives the room back.

@@ -256,25 +256,23 @@ public:
         endInsertRows();
     }
 
-    // Rows of width texts each, moved out of cells into the grid's room; cells keeps its own room
-    // for the next rows.
-    void insertRowsAt(int at, QList<QString> &cells, int width)
+    // Up to count rows whose texts fill writes straight into the grid's room, row after row, until it
+    // says no row follows; the room left over is given back. Returns the rows inserted.
+    int fillRowsAt(int at, int count, const FlexGrid::RowFill &fill)
     {
-        const int count = width > 0 ? int(cells.size() / width) : 0;
-        if (count == 0)
-            return;
-        beginInsertRows({}, at, at + count - 1);
-        std::vector<Row> added(static_cast<size_t>(count));
-        QString *text = newBlock(count);
-        const int kept = std::min(width, m_cols);
-        for (int r = 0; r < count; ++r, text += m_cols) {
-            const auto from = cells.begin() + qsizetype(r) * width;
-            std::move(from, from + kept, text);
-            added[size_t(r)].text = text;
-        }
-        m_rows.insert(m_rows.begin() + at, std::make_move_iterator(added.begin()),
-                      std::make_move_iterator(added.end()));
+        if (count <= 0)
+            return 0;
+        QString *room = newBlock(count);
+        int filled = 0;
+        for (bool more = true; more && filled < count; ++filled)
+            more = fill(std::span<QString>(room + size_t(filled) * size_t(m_cols), size_t(m_cols)));
+        m_cells.giveBack(size_t(count - filled) * size_t(m_cols));
+        beginInsertRows({}, at, at + filled - 1);
+        const auto first = m_rows.insert(m_rows.begin() + at, size_t(filled), Row{});
+        for (int r = 0; r < filled; ++r)
+            first[r].text = room + size_t(r) * size_t(m_cols);
         endInsertRows();
+        return filled;
     }
 
     void removeRowAt(int at)
@@ -733,12 +731,25 @@ void FlexGrid::AddItem(const QString &itemText, int index)
 
 void FlexGrid::insertRows(int index, QList<QString> &cells, int width)
 {
-    const int at = (index < 0 || index > rowCount()) ? rowCount() : index;
-    const int before = rowCount();
-    m_model->insertRowsAt(at, cells, width);
+    const int kept = std::min(width, columnCount());
+    qsizetype from = 0;
+    insertRows(index, width > 0 ? int(cells.size() / width) : 0, [&](std::span<QString> row) {
+        std::move(cells.begin() + from, cells.begin() + from + kept, row.begin());
+        from += width;
+        return true;
+    });
     cells.clear();
-    m_mergeRow.insert(at, rowCount() - before, false);
+}
+
+int FlexGrid::insertRows(int index, int count, const RowFill &fill)
+{
+    const int at = (index < 0 || index > rowCount()) ? rowCount() : index;
+    const int added = m_model->fillRowsAt(at, count, fill);
+    if (added == 0)
+        return 0;
+    m_mergeRow.insert(at, added, false);
     rowsChanged(at);
+    return added;
 }
 
 void FlexGrid::RemoveItem(int index)

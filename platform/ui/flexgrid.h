@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include <climits>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -113,6 +114,13 @@ public:
     // per row. The texts are moved out and cells is left empty, keeping its room for the next batch.
     // Texts beyond the grid's columns are dropped; missing ones are empty.
     void insertRows(int index, QList<QString> &cells, int width);
+    // Gets a new row's cells, as many as the grid's columns and empty, and writes its texts in place;
+    // returns whether another row follows.
+    using RowFill = std::function<bool(std::span<QString> row)>;
+    // Up to count rows inserted before index (appended when it is out of range), each written by fill
+    // until it says no row follows: a long list's texts go into the grid without a copy. Returns the
+    // rows inserted.
+    int insertRows(int index, int count, const RowFill &fill);
     // The only data row is emptied instead of removed, so the grid keeps its entry row.
     void RemoveItem(int index);
     // Empties every cell's text; the shape stays.

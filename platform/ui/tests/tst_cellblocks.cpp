@@ -10,6 +10,8 @@ class TstCellBlocks : public QObject {
 private slots:
     void runsKeepTheirTexts_data();
     void runsKeepTheirTexts();
+    void givenBackRoomIsTakenAgain_data();
+    void givenBackRoomIsTakenAgain();
     void clearGivesTheRoomBack();
     void movedBlocksKeepTheirTexts();
     void largeAllocationsAreWholeHugePages_data();
@@ -68,6 +70,40 @@ void TstCellBlocks::runsKeepTheirTexts()
     for (size_t r = 0; r < runs.size(); ++r)
         for (size_t c = 0; c < runs[r].count; ++c)
             QCOMPARE(runs[r].cells[c], textOf(r, c));
+}
+
+void TstCellBlocks::givenBackRoomIsTakenAgain_data()
+{
+    QTest::addColumn<size_t>("count");
+    QTest::addColumn<size_t>("back");
+    QTest::newRow("none") << size_t(1024) << size_t(0);
+    QTest::newRow("all but one") << size_t(1024) << size_t(1023);
+    QTest::newRow("a batch's tail") << size_t(13312) << size_t(13312 - 7 * 13);
+    QTest::newRow("from a chunk of its own") << size_t(500000) << size_t(499000);
+}
+
+// A run's tail given back (its texts destroyed) is where the next run starts; what was kept stays.
+void TstCellBlocks::givenBackRoomIsTakenAgain()
+{
+    QFETCH(size_t, count);
+    QFETCH(size_t, back);
+    CellBlocks blocks;
+    blocks.take(10)[9] = QStringLiteral("before");
+    QString *cells = blocks.take(count);
+    for (size_t c = 0; c < count; ++c)
+        cells[c] = textOf(0, c);
+    blocks.giveBack(back);
+    const size_t kept = count - back;
+    QString *next = blocks.take(back > 0 ? back : 1);
+    if (back > 0)
+        QCOMPARE(next, cells + kept);
+    for (size_t c = 0; c < std::max<size_t>(back, 1); ++c) {
+        QVERIFY(next[c].isNull());
+        next[c] = textOf(1, c);
+    }
+    for (size_t c = 0; c < kept; ++c)
+        QCOMPARE(cells[c], textOf(0, c));
+    QCOMPARE(next[0], textOf(1, 0));
 }
 
 void TstCellBlocks::clearGivesTheRoomBack()

@@ -132,6 +132,8 @@ private slots:
     void addItemCutsTextsAsSplitDoes();
     void rowsAddedOneByOneKeepTheirTexts();
     void insertRowsFitsEachRowToTheColumns();
+    void insertRowsWrittenInPlace_data();
+    void insertRowsWrittenInPlace();
     void changedCellsRepaintTogether();
     void removeItem_data();
     void removeItem();
@@ -393,6 +395,46 @@ void TstFlexGrid::insertRowsFitsEachRowToTheColumns()
     g.setCols(2);
     g.setCols(4);
     QCOMPARE(rowOf(g, 2), (QStringList{"x", "y", "", ""}));
+}
+
+void TstFlexGrid::insertRowsWrittenInPlace_data()
+{
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("following"); // the rows the writer has
+    QTest::addColumn<int>("inserted");
+    QTest::newRow("fewer than asked") << 10 << 3 << 3;
+    QTest::newRow("as many as asked") << 5 << 5 << 5;
+    QTest::newRow("more than asked") << 4 << 9 << 4;
+    QTest::newRow("none asked") << 0 << 3 << 0;
+}
+
+// The writer fills each new row's empty cells until it has no more rows or the rows asked are in;
+// the room left over goes to the rows inserted next, without touching these.
+void TstFlexGrid::insertRowsWrittenInPlace()
+{
+    QFETCH(int, asked);
+    QFETCH(int, following);
+    QFETCH(int, inserted);
+    FlexGrid g;
+    g.setCols(3);
+    g.setTextMatrix(1, 0, QStringLiteral("last"));
+    int written = 0;
+    const int added = g.insertRows(1, asked, [&](std::span<QString> row) {
+        [&] { QCOMPARE(row.size(), size_t(3)); }();
+        row[0] = QStringLiteral("r%1").arg(written);
+        row[2] = QString::number(written);
+        return ++written < following;
+    });
+    QCOMPARE(added, inserted);
+    QCOMPARE(written, inserted);
+    QCOMPARE(g.Rows(), 2 + inserted);
+    QList<QString> next{QStringLiteral("n0"), QStringLiteral("n1"), QStringLiteral("n2")};
+    g.insertRows(-1, next, 3);
+    for (int r = 0; r < inserted; ++r)
+        QCOMPARE(rowOf(g, 1 + r), (QStringList{QStringLiteral("r%1").arg(r), "", QString::number(r)}));
+    QCOMPARE(rowOf(g, 1 + inserted), (QStringList{"last", "", ""}));
+    QCOMPARE(rowOf(g, 2 + inserted), (QStringList{"n0", "n1", "n2"}));
+    QVERIFY(!g.MergeRow(1));
 }
 
 void TstFlexGrid::changedCellsRepaintTogether()
