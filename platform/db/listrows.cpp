@@ -61,42 +61,43 @@ bool sameValue(const QVariant &value, const QVariant &above)
 // by every cell showing it, instead of a text of its own per cell. Up to kMostKept values are kept.
 class FieldTexts {
 public:
-    // The text of the value held in key as kind (the reader's own numbering of how it is held);
-    // make() gives it the first time.
-    template <typename Make> const QString &text(int kind, QByteArrayView key, Make make)
+    // Sets out to the text of the value held in key as kind (the reader's own numbering of how it is
+    // held); make() gives it the first time.
+    template <typename Make> void setText(QString &out, int kind, QByteArrayView key, Make make)
     {
         if (m_stopped) {
-            m_made = make();
-            return m_made;
+            out = make();
+            return;
         }
-        const size_t hash = qHash(key, size_t(kind));
+        const auto hash = quint32(qHash(key, size_t(kind)));
         size_t slot = m_slots.empty() ? 0 : hash & (m_slots.size() - 1);
         for (; !m_slots.empty(); slot = (slot + 1) & (m_slots.size() - 1)) {
-            Slot &s = m_slots[slot];
-            if (s.kind < 0)
+            const Slot s = m_slots[slot];
+            if (s.entry == kEmpty)
                 break;
-            if (s.hash == hash && s.kind == kind && QByteArrayView(m_keys).sliced(s.offset, s.size) == key) {
+            const Kept &kept = m_kept[s.entry];
+            if (s.hash == hash && kept.kind == kind && QByteArrayView(m_keys).sliced(kept.offset, kept.size) == key) {
                 ++m_found;
-                return s.text;
+                out = kept.text;
+                return;
             }
         }
-        m_made = make();
-        if (m_kept >= kMostKept) {
+        out = make();
+        if (m_kept.size() >= kMostKept) {
             countFullLookup();
-            return m_made;
+            return;
         }
-        if (2 * (m_kept + 1) > m_slots.size()) {
+        if (2 * (m_kept.size() + 1) > m_slots.size()) {
             grow();
             slot = hash & (m_slots.size() - 1);
-            while (m_slots[slot].kind >= 0)
+            while (m_slots[slot].entry != kEmpty)
                 slot = (slot + 1) & (m_slots.size() - 1);
         }
-        Slot &s = m_slots[slot];
-        s = Slot{hash, m_keys.size(), key.size(), kind, m_made};
+        m_slots[slot] = Slot{hash, quint32(m_kept.size())};
+        m_kept.push_back(Kept{out, m_keys.size(), key.size(), kind});
         m_keys.append(key);
-        if (++m_kept == kMostKept)
+        if (m_kept.size() == kMostKept)
             m_found = 0; // the window starts once full
-        return s.text;
     }
 
 private:
@@ -105,24 +106,30 @@ private:
     // document number, a voucher's own code) stops looking: its values are made into texts directly.
     static constexpr size_t kWindow = 1024;
     static constexpr size_t kFewFound = 16;
+    static constexpr quint32 kEmpty = ~quint32(0);
+    // The table holds only a value's hash and where it is kept: small, so that its room is little
+    // memory to clear and its probes stay in the cache.
     struct Slot {
-        size_t hash = 0;
+        quint32 hash = 0;
+        quint32 entry = kEmpty; // in m_kept
+    };
+    struct Kept {
+        QString text;
         qsizetype offset = 0; // of the key in m_keys
         qsizetype size = 0;
-        int kind = -1; // -1: empty
-        QString text;
+        int kind = 0;
     };
 
     void grow()
     {
         std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(std::max<size_t>(64, 2 * m_slots.size())));
-        for (Slot &s : old) {
-            if (s.kind < 0)
+        for (const Slot &s : old) {
+            if (s.entry == kEmpty)
                 continue;
             size_t slot = s.hash & (m_slots.size() - 1);
-            while (m_slots[slot].kind >= 0)
+            while (m_slots[slot].entry != kEmpty)
                 slot = (slot + 1) & (m_slots.size() - 1);
-            m_slots[slot] = std::move(s);
+            m_slots[slot] = s;
         }
     }
 
@@ -135,14 +142,14 @@ private:
         m_found = m_missed = 0;
         if (m_stopped) {
             m_slots = {};
+            m_kept = {};
             m_keys = {};
         }
     }
 
     std::vector<Slot> m_slots; // open addressing; a power of two, at most half full
-    QByteArray m_keys;         // the kept values' bytes, one after another
-    size_t m_kept = 0;
-    QString m_made;      // a text not kept
+    std::vector<Kept> m_kept;
+    QByteArray m_keys;   // the kept values' bytes, one after another
     size_t m_found = 0;  // values found in the window so far
     size_t m_missed = 0; // values not found in the window so far, once full
     bool m_stopped = false;
@@ -192,14 +199,14 @@ public:
         case Stored::Integer: {
             const qint64 v = m_rows.integer(i);
             if (!sameType || v != above.integer)
-                above.text = m_texts[size_t(i)].text(int(type), keyOf(v), [v] { return QString::number(v); });
+                m_texts[size_t(i)].setText(above.text, int(type), keyOf(v), [v] { return QString::number(v); });
             above.integer = v;
             break;
         }
         case Stored::Real: {
             const double v = m_rows.real(i);
             if (!sameType || v != above.real)
-                above.text = m_texts[size_t(i)].text(int(type), keyOf(v), [v] { return plainNumber(v); });
+                m_texts[size_t(i)].setText(above.text, int(type), keyOf(v), [v] { return plainNumber(v); });
             above.real = v;
             break;
         }
@@ -210,9 +217,9 @@ public:
                 break;
             keepBytes(above.bytes, stored);
             // A blob is read as a text, as its value would be: both as SqliteRows::text makes them.
-            above.text = m_texts[size_t(i)].text(int(type), stored, [&] {
-                const QString text = QString::fromUtf8(stored);
-                return m_trim ? text.trimmed() : text;
+            m_texts[size_t(i)].setText(above.text, int(type), stored, [&] {
+                QString text = QString::fromUtf8(stored);
+                return m_trim ? std::move(text).trimmed() : text;
             });
         }
         }
@@ -259,7 +266,7 @@ public:
             return above.text;
         above.kind = kind;
         keepBytes(above.bytes, sent);
-        above.text = m_texts[size_t(i)].text(kind, sent, [&] { return cellText(m_rows->value(i), m_trim); });
+        m_texts[size_t(i)].setText(above.text, kind, sent, [&] { return cellText(m_rows->value(i), m_trim); });
         return above.text;
     }
 
