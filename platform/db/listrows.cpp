@@ -199,7 +199,7 @@ public:
         case Stored::Integer: {
             const qint64 v = m_rows.integer(i);
             if (!sameType || v != above.integer)
-                m_texts[size_t(i)].setText(above.text, int(type), keyOf(v), [v] { return QString::number(v); });
+                m_texts[size_t(i)].setText(above.text, int(type), keyOf(v), [v] { return integerText(v); });
             above.integer = v;
             break;
         }

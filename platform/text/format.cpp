@@ -179,6 +179,13 @@ QString plainNumber(double value, double *shown)
     return s;
 }
 
+QString integerText(qint64 value)
+{
+    char text[24];
+    const char *end = std::to_chars(text, text + sizeof text, value).ptr;
+    return QString::fromLatin1(text, end - text);
+}
+
 QString storedText(const QVariant &value)
 {
     if (value.isNull())

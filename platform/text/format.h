@@ -20,6 +20,8 @@ std::optional<double> strictFigure(const QString &text);
 // A number as plain text: up to 15 significant digits, no grouping, no trailing zeros. shown, when
 // given, receives the value of that text (round15 of the value), read from the same digits.
 QString plainNumber(double value, double *shown = nullptr);
+// A whole number's digits, as QString::number writes them, without the locale machinery.
+QString integerText(qint64 value);
 // A stored value as the grids show it: NULL as empty text, numbers in their plain form.
 QString storedText(const QVariant &value);
 // The value of plainNumber's text: the number rounded to 15 significant digits, as figures are stored

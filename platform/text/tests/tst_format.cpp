@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 class TstFormat : public QObject {
     Q_OBJECT
@@ -23,6 +24,8 @@ private slots:
     void strictFigure();
     void plainNumber_data();
     void plainNumber();
+    void integerText_data();
+    void integerText();
     void round15IsThePlainNumbersValue();
 };
 
@@ -260,6 +263,20 @@ void TstFormat::plainNumber_data()
     QTest::newRow("huge, exponent") << 1e20 << "1E+20";
     QTest::newRow("sixteen digits rounded") << 1234567890.123456789 << "1234567890.12346";
     QTest::newRow("negative fraction") << -0.000123 << "-0.000123";
+}
+
+void TstFormat::integerText_data()
+{
+    QTest::addColumn<qint64>("value");
+    for (const qint64 v : {qint64(0), qint64(7), qint64(-7), qint64(1000000), qint64(-2147483649LL),
+                           std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()})
+        QTest::addRow("%lld", static_cast<long long>(v)) << v;
+}
+
+void TstFormat::integerText()
+{
+    QFETCH(qint64, value);
+    QCOMPARE(::integerText(value), QString::number(value));
 }
 
 void TstFormat::plainNumber()
