@@ -212,7 +212,7 @@ public:
         }
         case Stored::Text:
         case Stored::Blob: {
-            const QByteArrayView stored = m_rows.bytes(i);
+            const QByteArrayView stored = m_rows.bytes(i, type);
             if (sameType && stored == above.bytes)
                 break;
             keepBytes(above.bytes, stored);

@@ -111,10 +111,10 @@ double SqliteRows::real(int i) const
     return sqlite3_column_double(m_stmt, i);
 }
 
-QByteArrayView SqliteRows::bytes(int i) const
+QByteArrayView SqliteRows::bytes(int i, Stored stored) const
 {
     // Text first, then its length: asking in this order leaves the text as stored.
-    const auto *data = type(i) == Stored::Blob ? static_cast<const char *>(sqlite3_column_blob(m_stmt, i))
+    const auto *data = stored == Stored::Blob ? static_cast<const char *>(sqlite3_column_blob(m_stmt, i))
                                                : reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
     return QByteArrayView(data, sqlite3_column_bytes(m_stmt, i));
 }

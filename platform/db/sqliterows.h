@@ -37,7 +37,9 @@ public:
     qint64 integer(int i) const;
     double real(int i) const;
     // A text's stored characters (UTF-8) or a blob's bytes; valid until the field is next asked for.
-    QByteArrayView bytes(int i) const;
+    QByteArrayView bytes(int i) const { return bytes(i, type(i)); }
+    // The same, for a field whose type was just asked for.
+    QByteArrayView bytes(int i, Stored stored) const;
     // A text as the driver gives it.
     QString text(int i) const;
     // The value the driver would give: the same type and value, NULL as a null text.
