@@ -41,6 +41,8 @@ public:
     CursorRows &operator=(const CursorRows &) = delete;
 
     int fieldCount() const { return int(m_types.size()); }
+    // The QMetaType id the driver gives field i.
+    int type(int i) const { return m_types[size_t(i)]; }
     // To the next row; false after the last. Throws DbError.
     bool next();
     QVariant value(int i) const;

@@ -266,11 +266,28 @@ public:
             return above.text;
         above.kind = kind;
         keepBytes(above.bytes, sent);
-        m_texts[size_t(i)].setText(above.text, kind, sent, [&] { return cellText(m_rows->value(i), m_trim); });
+        m_texts[size_t(i)].setText(above.text, kind, sent, [&] { return madeText(i, sent); });
         return above.text;
     }
 
 private:
+    // The text of a value sent: a text and a whole number are the text the server sent, as their
+    // values would give it; the others through their values.
+    QString madeText(int i, QByteArrayView sent) const
+    {
+        switch (m_rows->type(i)) {
+        case QMetaType::QString: {
+            QString text = QString::fromUtf8(sent);
+            return m_trim ? std::move(text).trimmed() : text;
+        }
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            return sent.isNull() ? QString() : QString::fromLatin1(sent);
+        default:
+            return cellText(m_rows->value(i), m_trim);
+        }
+    }
+
     struct Above {
         int kind = -1;    // 0 NULL, 1 a value; -1 before the first row
         QByteArray bytes; // as sent

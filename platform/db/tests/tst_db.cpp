@@ -950,6 +950,8 @@ void TstDb::listTextsAreTheDriversOnEveryPath_data()
     row("null trimmed", "CAST(NULL AS TEXT)", true, QString());
     row("integer", "CAST(-42 AS INTEGER)", false, QStringLiteral("-42"));
     row("large integer", "CAST(9007199254740993 AS BIGINT)", false, QStringLiteral("9007199254740993"));
+    row("smallest integer", "CAST(-9223372036854775807 AS BIGINT) - 1", false, QStringLiteral("-9223372036854775808"));
+    row("small integer", "CAST(-7 AS SMALLINT)", true, QStringLiteral("-7"));
     row("real", "CAST(0.1 AS DOUBLE PRECISION) + 0.2", false, QStringLiteral("0.3"));
     row("third", "CAST(1 AS DOUBLE PRECISION) / 3", false, QStringLiteral("0.333333333333333"));
     row("negative zero", "CAST(-0.0 AS DOUBLE PRECISION)", false, QStringLiteral("0"));
@@ -958,6 +960,8 @@ void TstDb::listTextsAreTheDriversOnEveryPath_data()
     row("numeric", "CAST(12345.675 AS NUMERIC(12, 3))", false, QStringLiteral("12345.675"));
     row("blob", "x'e58c97e4baac20'", true, QStringLiteral("北京"), "SQLite");
     row("date", "CAST('2026-03-01' AS DATE)", false, QStringLiteral("2026-03-01"), "PostgreSQL");
+    row("padded", "CAST('北京' AS CHAR(4))", false, QStringLiteral("北京  "), "PostgreSQL");
+    row("padded trimmed", "CAST('北京' AS CHAR(4))", true, QStringLiteral("北京"), "PostgreSQL");
     row("boolean", "1 < 2", false, QStringLiteral("true"), "PostgreSQL");
 }
 
