@@ -282,7 +282,7 @@ private:
         }
         case QMetaType::Int:
         case QMetaType::LongLong:
-            return sent.isNull() ? QString() : QString::fromLatin1(sent);
+            return QString::fromLatin1(sent);
         default:
             return cellText(m_rows->value(i), m_trim);
         }

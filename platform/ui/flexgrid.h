@@ -110,8 +110,8 @@ public:
     // A tab-separated row, appended or inserted before index.
     void AddItem(const QString &item, int index = -1);
     // Rows of width texts each, cells given row after row, inserted before index (appended when it
-    // is out of range) in one step, so a long list fills in batches without a copy or an allocation
-    // per row. The texts are moved out and cells is left empty, keeping its room for the next batch.
+    // is out of range) in one step, without an allocation per row. The texts are moved out and cells
+    // is left empty, keeping its room for the next batch.
     // Texts beyond the grid's columns are dropped; missing ones are empty.
     void insertRows(int index, QList<QString> &cells, int width);
     // Gets a new row's cells, as many as the grid's columns and empty, and writes its texts in place;

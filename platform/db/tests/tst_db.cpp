@@ -952,6 +952,7 @@ void TstDb::listTextsAreTheDriversOnEveryPath_data()
     row("large integer", "CAST(9007199254740993 AS BIGINT)", false, QStringLiteral("9007199254740993"));
     row("smallest integer", "CAST(-9223372036854775807 AS BIGINT) - 1", false, QStringLiteral("-9223372036854775808"));
     row("small integer", "CAST(-7 AS SMALLINT)", true, QStringLiteral("-7"));
+    row("null integer", "CAST(NULL AS BIGINT)", false, QString());
     row("real", "CAST(0.1 AS DOUBLE PRECISION) + 0.2", false, QStringLiteral("0.3"));
     row("third", "CAST(1 AS DOUBLE PRECISION) / 3", false, QStringLiteral("0.333333333333333"));
     row("negative zero", "CAST(-0.0 AS DOUBLE PRECISION)", false, QStringLiteral("0"));
