@@ -5,6 +5,7 @@
 #include "platform/db/sqliteconnection.h"
 #include "platform/db/sqliterows.h"
 #include "platform/text/format.h"
+#include "platform/text/textarena.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -199,14 +200,15 @@ public:
         case Stored::Integer: {
             const qint64 v = m_rows.integer(i);
             if (!sameType || v != above.integer)
-                m_texts[size_t(i)].setText(above.text, int(type), keyOf(v), [v] { return integerText(v); });
+                m_texts[size_t(i)].setText(above.text, int(type), keyOf(v), [&] { return m_arena.integer(v); });
             above.integer = v;
             break;
         }
         case Stored::Real: {
             const double v = m_rows.real(i);
             if (!sameType || v != above.real)
-                m_texts[size_t(i)].setText(above.text, int(type), keyOf(v), [v] { return plainNumber(v); });
+                m_texts[size_t(i)].setText(above.text, int(type), keyOf(v),
+                                           [&] { return m_arena.copy(plainNumber(v)); });
             above.real = v;
             break;
         }
@@ -217,10 +219,7 @@ public:
                 break;
             keepBytes(above.bytes, stored);
             // A blob is read as a text, as its value would be: both as SqliteRows::text makes them.
-            m_texts[size_t(i)].setText(above.text, int(type), stored, [&] {
-                QString text = QString::fromUtf8(stored);
-                return m_trim ? std::move(text).trimmed() : text;
-            });
+            m_texts[size_t(i)].setText(above.text, int(type), stored, [&] { return m_arena.fromUtf8(stored, m_trim); });
         }
         }
         return above.text;
@@ -239,6 +238,7 @@ private:
     SqliteRows m_rows;
     std::vector<Above> m_above;
     std::vector<FieldTexts> m_texts;
+    TextArena m_arena;
     bool m_trim = false;
 };
 
@@ -273,16 +273,14 @@ public:
 private:
     // The text of a value sent: a text and a whole number are the text the server sent, as their
     // values would give it; the others through their values.
-    QString madeText(int i, QByteArrayView sent) const
+    QString madeText(int i, QByteArrayView sent)
     {
         switch (m_rows->type(i)) {
-        case QMetaType::QString: {
-            QString text = QString::fromUtf8(sent);
-            return m_trim ? std::move(text).trimmed() : text;
-        }
+        case QMetaType::QString:
+            return m_arena.fromUtf8(sent, m_trim);
         case QMetaType::Int:
         case QMetaType::LongLong:
-            return QString::fromLatin1(sent);
+            return m_arena.fromLatin1(sent);
         default:
             return cellText(m_rows->value(i), m_trim);
         }
@@ -297,6 +295,7 @@ private:
     std::unique_ptr<CursorRows> m_rows;
     std::vector<Above> m_above;
     std::vector<FieldTexts> m_texts;
+    TextArena m_arena;
     bool m_trim = false;
 };
 
