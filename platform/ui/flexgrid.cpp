@@ -164,25 +164,25 @@ public:
 
     const CellStyle *style(int r, int c) const
     {
-        const QList<CellStyle> &style = m_rows[size_t(r)].style;
-        return style.isEmpty() ? nullptr : &style[c];
+        const Row &row = m_rows[size_t(r)];
+        return row.style ? &row.style[c] : nullptr;
     }
 
     // Changes one cell's style and repaints it.
     template <typename Change> void restyle(int r, int c, Change change)
     {
-        QList<CellStyle> &style = m_rows[size_t(r)].style;
-        if (style.isEmpty())
-            style.resize(m_cols);
-        change(style[c]);
+        Row &row = m_rows[size_t(r)];
+        if (!row.style)
+            row.style = std::make_unique<CellStyle[]>(size_t(m_cols));
+        change(row.style[c]);
         changed(r, c);
     }
 
     void resetFixedBackgrounds()
     {
         for (int r = 0; r < rows(); ++r) {
-            QList<CellStyle> &style = m_rows[size_t(r)].style;
-            if (style.isEmpty())
+            CellStyle *style = m_rows[size_t(r)].style.get();
+            if (!style)
                 continue;
             for (int c = 0; c < m_cols; ++c)
                 if (m_grid->isFixed(r, c))
@@ -206,7 +206,7 @@ public:
                 m_rows.reserve(std::max(size_t(n), 2 * m_rows.capacity()));
             QString *text = newBlock(n - old);
             for (int r = old; r < n; ++r, text += m_cols)
-                m_rows.push_back(Row{text, {}});
+                m_rows.push_back(Row{text, nullptr});
             endInsertRows();
         } else if (n < old) {
             beginRemoveRows({}, n, old - 1);
@@ -228,9 +228,13 @@ public:
         else
             beginRemoveColumns({}, n, old - 1);
         repack(n);
-        for (Row &row : m_rows)
-            if (!row.style.isEmpty())
-                row.style.resize(n);
+        for (Row &row : m_rows) {
+            if (!row.style)
+                continue;
+            auto style = std::make_unique<CellStyle[]>(size_t(n));
+            std::move(row.style.get(), row.style.get() + std::min(old, n), style.get());
+            row.style = std::move(style);
+        }
         if (n > old)
             endInsertColumns();
         else
@@ -252,7 +256,7 @@ public:
                 break;
             from = tab + 1;
         }
-        m_rows.insert(m_rows.begin() + at, Row{text, {}});
+        m_rows.insert(m_rows.begin() + at, Row{text, nullptr});
         endInsertRows();
     }
 
@@ -268,9 +272,12 @@ public:
             more = fill(std::span<QString>(room + size_t(filled) * size_t(m_cols), size_t(m_cols)));
         m_cells.giveBack(size_t(count - filled) * size_t(m_cols));
         beginInsertRows({}, at, at + filled - 1);
-        const auto first = m_rows.insert(m_rows.begin() + at, size_t(filled), Row{});
+        // New rows at the end, turned into place: a row owns its styles and is never copied.
+        const size_t end = m_rows.size();
+        m_rows.resize(end + size_t(filled));
+        std::rotate(m_rows.begin() + at, m_rows.begin() + std::ptrdiff_t(end), m_rows.end());
         for (int r = 0; r < filled; ++r)
-            first[r].text = room + size_t(r) * size_t(m_cols);
+            m_rows[size_t(at + r)].text = room + size_t(r) * size_t(m_cols);
         endInsertRows();
         return filled;
     }
@@ -293,10 +300,11 @@ public:
     }
 
 private:
-    // A row's texts live in a block of rows; its styles exist only once one of its cells has one.
+    // A row's texts live in a block of rows; its styles, one per column, exist only once one of its
+    // cells has one. Two pointers: a long list's rows are little fresh memory.
     struct Row {
         QString *text = nullptr;
-        QList<CellStyle> style;
+        std::unique_ptr<CellStyle[]> style;
     };
 
     int rows() const { return int(m_rows.size()); }

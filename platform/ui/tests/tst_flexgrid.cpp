@@ -526,6 +526,18 @@ void TstFlexGrid::cellStylesFollowTheirRow()
     QCOMPARE(g.CellBackColor(2, 1), QColor());
     g.RemoveItem(1);
     QCOMPARE(g.CellBackColor(2, 1), QColor(Qt::red));
+    // Columns added or cut off keep the styles of the columns that stay.
+    g.setCellForeColor(2, 2, Qt::blue);
+    g.setCols(5);
+    QCOMPARE(g.CellBackColor(2, 1), QColor(Qt::red));
+    QCOMPARE(g.CellForeColor(2, 2), QColor(Qt::blue));
+    QCOMPARE(g.CellForeColor(2, 4), QColor());
+    g.setCellForeColor(2, 4, Qt::green);
+    g.setCols(2);
+    QCOMPARE(g.CellAlignment(2, 1), int(FlexGrid::flexAlignCenterCenter));
+    g.setCols(3);
+    QCOMPARE(g.CellBackColor(2, 1), QColor(Qt::red));
+    QCOMPARE(g.CellForeColor(2, 2), QColor());
 
     // Heading cells are centred on the fixed colour; a general column aligns each cell by its text.
     QCOMPARE(shownAlignment(g, 0, 2), int(Qt::AlignCenter));
