@@ -1,35 +1,37 @@
-// Every document list a clerk opens, through its own form on a shown window: a period of 250,000
-// lines of stock-in, stock-out, sales order, purchase invoice and sales invoice, and of 100,000
-// payments and receipts. Each list is timed from "查询" answered (ShowList) until its rows are in,
-// merged and painted with the events after it run: its first screenful and the whole. The floor is
-// the same statement read by the engine itself (the SQLite library, libpq), each field made into its
-// text. Resident memory is read before the form opens and after it closes. Each list is also narrowed
-// as the clerk narrows it in the query dialog: to one party, its code typed in lower case (the
-// purchase invoice list, which has no party code field, by the vendor picked by name), and to one
-// product. Unit and floor take turns over the rounds, after one untimed round; the medians are printed.
+// Every document list a clerk opens, through its own form opened in a 1024 x 768 work area as the menu
+// opens it: a period of 250,000 lines of stock-in, stock-out, sales order, purchase invoice and sales
+// invoice, and of 100,000 payments and receipts. Each list is timed from "查询" answered (ShowList) until its rows are
+// in, merged and painted with the events after it run: its first screenful and the whole. The floor is the same
+// statement read by the engine itself (the SQLite library, libpq), each field made into its text. Resident memory is
+// read before the form opens and after it closes. Each list is also narrowed as the clerk narrows it in the query
+// dialog: to one party, its code typed in lower case (the purchase invoice list, which has no party code field, by the
+// vendor picked by name), and to one product. Unit and floor take turns over the rounds, after one untimed round; the
+// medians are printed.
 //
-//   bench_document_lists [--rounds N]
+//   bench_document_lists [--rounds N] [--list stock-in ...]
 //   TRADIVO_BENCH_PG=<ConnString> adds the PostgreSQL runs.
 
 #include "bench/bench_support.h"
-#include "client/purchase/frminvorder.h"
-#include "client/purchaseinvoice/frmpurinvoice.h"
+#include "client/purchase/purchaseforms.h"
+#include "client/purchaseinvoice/purchaseinvoiceforms.h"
 #include "client/query/search_store.h"
 #include "client/query/searchbuilder.h"
 #include "client/query/searchexchange.h"
+#include "client/query/toolbarform.h"
 #include "client/query/toolbarmember.h"
-#include "client/sales/frmoutinv.h"
-#include "client/sales/frmsaleorder.h"
-#include "client/salesinvoice/frmsalesinvoice.h"
-#include "client/settlement/frmfukuan.h"
-#include "client/settlement/frmhuikuan.h"
+#include "client/sales/salesforms.h"
+#include "client/salesinvoice/salesinvoiceforms.h"
+#include "client/settlement/settlementforms.h"
 #include "client/shell/procedures/pubvar.h"
 #include "platform/ui/flexgrid.h"
+#include "platform/ui/formregistry.h"
+#include "platform/ui/mdiarrange.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QFile>
+#include <QMdiArea>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -145,17 +147,11 @@ struct ListStep : query::ToolbarForm {
 
 struct ListCase {
     const char *label;
-    QString member;
+    QString member; // the form's name, as the menu opens it
     int rows;
-    std::function<query::ToolbarForm *()> open;
     QString partyField; // the caption of the field that narrows the list to one party
     QString partyTyped; // what the clerk types or picks in the party's box
 };
-
-template <class Form> std::function<query::ToolbarForm *()> opener()
-{
-    return [] { return new Form(); };
-}
 
 const QString kVendorCode = QStringLiteral("供应商编码");
 const QString kCustomerCode = QStringLiteral("客户编码");
@@ -165,17 +161,14 @@ const QString kCustomer = QStringLiteral("c7");
 QList<ListCase> listCases()
 {
     return {
-        {"stock-in", QStringLiteral("FrminvOrder"), kLines, opener<purchase::FrminvOrder>(), kVendorCode, kVendor},
-        {"stock-out", QStringLiteral("FrmOutInv"), kLines, opener<sales::FrmOutInv>(), kCustomerCode, kCustomer},
-        {"sales order", QStringLiteral("FrmSaleOrder"), kLines, opener<sales::FrmSaleOrder>(), kCustomerCode,
-         kCustomer},
-        {"purchase invoice", QStringLiteral("FrmPurInvoice"), kLines, opener<purchaseinvoice::FrmPurInvoice>(),
-         QStringLiteral("供应商"), QStringLiteral("V7  |  供应商有限公司7")},
-        {"sales invoice", QStringLiteral("frm_销售发票"), kLines, opener<salesinvoice::FrmSalesInvoice>(),
-         kCustomerCode, kCustomer},
-        {"payments", QStringLiteral("FrmFuKuan"), kVouchers, opener<settlement::FrmFuKuan>(), kVendorCode, kVendor},
-        {"receipts", QStringLiteral("Frmhuikuan"), kVouchers, opener<settlement::Frmhuikuan>(), kCustomerCode,
-         kCustomer},
+        {"stock-in", QStringLiteral("FrminvOrder"), kLines, kVendorCode, kVendor},
+        {"stock-out", QStringLiteral("FrmOutInv"), kLines, kCustomerCode, kCustomer},
+        {"sales order", QStringLiteral("FrmSaleOrder"), kLines, kCustomerCode, kCustomer},
+        {"purchase invoice", QStringLiteral("FrmPurInvoice"), kLines, QStringLiteral("供应商"),
+         QStringLiteral("V7  |  供应商有限公司7")},
+        {"sales invoice", QStringLiteral("frm_销售发票"), kLines, kCustomerCode, kCustomer},
+        {"payments", QStringLiteral("FrmFuKuan"), kVouchers, kVendorCode, kVendor},
+        {"receipts", QStringLiteral("Frmhuikuan"), kVouchers, kCustomerCode, kCustomer},
     };
 }
 
@@ -238,8 +231,8 @@ struct UnitRun {
     bool ok = false;
 };
 
-// Opens the form, lists the period, waits until the list is painted with every event after it run,
-// then closes the form as "退出" does and lets the events delete it.
+// Opens the form in the work area as the menu does, lists the period, waits until the list is painted
+// with every event after it run, then unloads the form as "退出" does and lets the events delete it.
 UnitRun listThroughTheForm(const ListCase &list, const query::SearchCondition &condition, qint64 rows)
 {
     UnitRun run;
@@ -247,8 +240,11 @@ UnitRun listThroughTheForm(const ListCase &list, const query::SearchCondition &c
     malloc_trim(0);
     run.residentBefore = residentBytes();
     {
-        query::ToolbarForm *form = list.open();
-        form->show();
+        FormRegistry &registry = FormRegistry::instance();
+        registry.show(list.member);
+        auto *form = qobject_cast<query::ToolbarForm *>(registry.existing(list.member));
+        if (!form)
+            throw DbError(QStringLiteral("no list form ") + list.member);
         QApplication::processEvents();
         // After the form's load, which empties the condition.
         query::SearchWhere = condition;
@@ -267,8 +263,7 @@ UnitRun listThroughTheForm(const ListCase &list, const query::SearchCondition &c
         run.firstScreen = (paints.first < 0 ? clock.nsecsElapsed() : paints.first) / 1e9;
         run.ok = paints.since && form->MsgFind->Rows() == rows + 2 && form->listShown();
         form->MsgFind->viewport()->removeEventFilter(&paints);
-        form->close();
-        form->deleteLater();
+        registry.unload(list.member);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
@@ -480,6 +475,17 @@ int main(int argc, char **argv)
         if (std::strcmp(argv[i], "--list") == 0)
             only.append(QString::fromUtf8(argv[i + 1]));
     }
+    // The main window's work area on the recommended 1024 x 768 screen.
+    QMdiArea workArea;
+    makeWorkArea(&workArea);
+    workArea.resize(1024, 768);
+    workArea.show();
+    FormRegistry::instance().setMdiArea(&workArea);
+    purchase::registerPurchaseForms();
+    sales::registerSalesForms();
+    purchaseinvoice::registerPurchaseInvoiceForms();
+    salesinvoice::registerSalesInvoiceForms();
+    settlement::registerSettlementForms();
     return exitCodeOf([&] {
         QTemporaryDir dir;
         std::printf("medians of %d rounds after one untimed; targets: first screenful < 100 ms, whole < 1 s and "
