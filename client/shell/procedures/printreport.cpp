@@ -80,11 +80,15 @@ QList<QStringList> longestTexts(const FlexGrid *grid)
     const int cols = grid->Cols();
     QList<QStringList> texts(cols);
     std::vector<qsizetype> longest(size_t(cols), 0);
+    std::span<const QString> above;
     for (int r = 1, rows = grid->Rows(); r < rows; ++r) {
         const std::span<const QString> row = grid->rowTexts(r);
         for (size_t c = 0; c < size_t(cols); ++c) {
             const QString &text = row[c];
             if (text.size() * 2 < longest[c])
+                continue;
+            // A list's lines share their document's texts with the line above: one already weighed.
+            if (!above.empty() && above[c].constData() == text.constData() && above[c].size() == text.size())
                 continue;
             const qsizetype length = displayLength(text);
             if (length < longest[c])
@@ -97,6 +101,7 @@ QList<QStringList> longestTexts(const FlexGrid *grid)
                 column << text;
             }
         }
+        above = row;
     }
     return texts;
 }

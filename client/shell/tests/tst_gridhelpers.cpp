@@ -205,6 +205,8 @@ void TstGridHelpers::formatGridHeaderFitsLongColumns_data()
     QTest::addColumn<QStringList>("texts"); // repeated down a long column
     QTest::addColumn<QString>("widest");    // placed once, in the middle
     QTest::newRow("codes") << QStringList{"P0001", "P01", ""} << QStringLiteral("P000000001");
+    QTest::newRow("one text shared down the column")
+        << QStringList{"供应商有限公司"} << QStringLiteral("供应商有限公司7");
     QTest::newRow("chinese beats more latin letters")
         << QStringList{"abcdefghijk", "abc"} << QStringLiteral("中文中文中文");
     QTest::newRow("mixed text") << QStringList{"产品A", "ABCDEFG", "产品名称"} << QStringLiteral("产品名称XL");
