@@ -1,12 +1,11 @@
-// Every document list a clerk opens, through its own form opened in a 1024 x 768 work area as the menu
-// opens it: a period of 250,000 lines of stock-in, stock-out, sales order, purchase invoice and sales
-// invoice, and of 100,000 payments and receipts. Each list is timed from "查询" answered (ShowList) until its rows are
-// in, merged and painted with the events after it run: its first screenful and the whole. The floor is the same
-// statement read by the engine itself (the SQLite library, libpq), each field made into its text. Resident memory is
-// read before the form opens and after it closes. Each list is also narrowed as the clerk narrows it in the query
-// dialog: to one party, its code typed in lower case (the purchase invoice list, which has no party code field, by the
-// vendor picked by name), and to one product. Unit and floor take turns over the rounds, after one untimed round; the
-// medians are printed.
+// Every document list a clerk opens, through its own form opened in the work area as the menu opens it: a period of
+// 250,000 lines of stock-in, stock-out, sales order, purchase invoice and sales invoice, and of 100,000 payments and
+// receipts. Each list is timed from "查询" answered (ShowList) until its rows are in, merged and painted with the
+// events after it run: its first screenful and the whole. The floor is the same statement read by the engine itself
+// (the SQLite library, libpq), each field made into its text. Resident memory is read before the form opens and after
+// it closes. Each list is also narrowed as the clerk narrows it in the query dialog: to one party, its code typed in
+// lower case (the purchase invoice list, which has no party code field, by the vendor picked by name), and to one
+// product. Unit and floor take turns over the rounds, after one untimed round; the medians are printed.
 //
 //   bench_document_lists [--rounds N] [--list stock-in ...]
 //   TRADIVO_BENCH_PG=<ConnString> adds the PostgreSQL runs.
@@ -475,7 +474,7 @@ int main(int argc, char **argv)
         if (std::strcmp(argv[i], "--list") == 0)
             only.append(QString::fromUtf8(argv[i + 1]));
     }
-    // The main window's work area on the recommended 1024 x 768 screen.
+    // A work area the size of the recommended 1024 x 768 screen, as the main window's.
     QMdiArea workArea;
     makeWorkArea(&workArea);
     workArea.resize(1024, 768);
