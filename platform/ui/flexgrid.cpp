@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <algorithm>
@@ -528,7 +529,18 @@ int FlexGrid::ColWidth(int c) const
 
 void FlexGrid::setColWidth(int c, int twipsWidth)
 {
-    setColumnWidth(c, twips(qMax(0, twipsWidth)));
+    const int width = twips(qMax(0, twipsWidth));
+    if (c < 0 || c >= columnCount() || width == columnWidth(c))
+        return;
+    // The view lays out what changed before and repaints with its next paint, without the timers of
+    // its own that would paint it again after that one: a list laid out as it is shown paints once.
+    executeDelayedItemsLayout();
+    {
+        const QSignalBlocker quiet(horizontalHeader());
+        setColumnWidth(c, width);
+    }
+    updateGeometries();
+    viewport()->update();
 }
 
 int FlexGrid::RowHeight(int r) const

@@ -116,6 +116,20 @@ void fillLongList(FlexGrid &g, int rows)
     g.setMergeCol(1, true);
 }
 
+// Counts the paints of a widget from now on.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 } // namespace
 
 class TstFlexGrid : public QObject {
@@ -142,6 +156,8 @@ private slots:
     void cellAlignmentWinsOverTheColumn();
     void cellAlignmentGoesWithItsRow();
     void widthsAreInTwips();
+    void widenedColumnsPaintOnce_data();
+    void widenedColumnsPaintOnce();
     void snapshotEqualsTheGrid();
     void keyPressCanBeSwallowed();
     void mergesJoinEqualNeighbours_data();
@@ -603,6 +619,55 @@ void TstFlexGrid::widthsAreInTwips()
     QCOMPARE(g.ColWidth(1), 1500);
     g.setRowHeight(1, 300);
     QCOMPARE(g.RowHeight(1), 300);
+}
+
+void TstFlexGrid::widenedColumnsPaintOnce_data()
+{
+    QTest::addColumn<bool>("rowsFilled"); // rows added and filled just before, as a list's last ones
+    QTest::addColumn<bool>("fontSet");    // the grid's font set just before, as the list's layout does
+    QTest::newRow("widths alone") << false << false;
+    QTest::newRow("after rows filled") << true << false;
+    QTest::newRow("after the font") << false << true;
+    QTest::newRow("after rows filled and the font") << true << true;
+}
+
+// Columns widened on a shown grid, as a list is laid out once it is filled: the next paint shows
+// them, the scroll bar reaches the new right edge, and nothing paints the grid again after it.
+void TstFlexGrid::widenedColumnsPaintOnce()
+{
+    QFETCH(bool, rowsFilled);
+    QFETCH(bool, fontSet);
+    FlexGrid g;
+    g.setRows(40);
+    g.setCols(6);
+    g.setMergeCells(FlexGrid::flexMergeFree);
+    g.setMergeCol(0, true);
+    g.resize(400, 300);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    QTest::qWait(20);
+    PaintCount paints(g.viewport());
+    if (rowsFilled) {
+        int r = 0;
+        g.insertRows(g.Rows() - 1, 40, [&r](std::span<QString> row) {
+            row[1] = QStringLiteral("第%1行").arg(++r);
+            return true;
+        });
+    }
+    if (fontSet) {
+        QFont font = g.font();
+        font.setPointSize(font.pointSize() + 1);
+        g.setFont(font);
+    }
+    for (int c = 0; c < g.Cols(); ++c)
+        g.setColWidth(c, 3000);
+    g.setColWidth(2, 3000); // as it is
+    g.setColWidth(6, 3000); // no such column
+    QTest::qWait(50);
+    QCOMPARE(paints.count, 1);
+    QCOMPARE(g.ColWidth(5), 3000);
+    g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum());
+    QCOMPARE(g.columnViewportPosition(5) + g.columnWidth(5), g.viewport()->width());
 }
 
 void TstFlexGrid::snapshotEqualsTheGrid()
