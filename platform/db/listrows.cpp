@@ -39,6 +39,7 @@ private:
 namespace {
 
 const QString kListCursor = QStringLiteral("list_rows");
+const QString kNullText;
 
 QString cellText(const QVariant &v, bool trim)
 {
@@ -62,13 +63,15 @@ bool sameValue(const QVariant &value, const QVariant &above)
 // by every cell showing it, instead of a text of its own per cell. Up to kMostKept values are kept.
 class FieldTexts {
 public:
-    // Sets out to the text of the value held in key as kind (the reader's own numbering of how it is
-    // held); make() gives it the first time.
-    template <typename Make> void setText(QString &out, int kind, QByteArrayView key, Make make)
+    // The text of the value held in key as kind (the reader's own numbering of how it is held):
+    // the one kept for it, or else the one make() gives, kept now while there is room and otherwise
+    // put into spare. It stays where it is until the next call, so that the rows below can share it
+    // without a copy of their own being held for them.
+    template <typename Make> const QString &text(int kind, QByteArrayView key, QString &spare, Make make)
     {
         if (m_stopped) {
-            out = make();
-            return;
+            spare = make();
+            return spare;
         }
         const auto hash = quint32(qHash(key, size_t(kind)));
         size_t slot = m_slots.empty() ? 0 : hash & (m_slots.size() - 1);
@@ -79,14 +82,13 @@ public:
             const Kept &kept = m_kept[s.entry];
             if (s.hash == hash && kept.kind == kind && QByteArrayView(m_keys).sliced(kept.offset, kept.size) == key) {
                 ++m_found;
-                out = kept.text;
-                return;
+                return kept.text;
             }
         }
-        out = make();
         if (m_kept.size() >= kMostKept) {
+            spare = make();
             countFullLookup();
-            return;
+            return spare;
         }
         if (2 * (m_kept.size() + 1) > m_slots.size()) {
             grow();
@@ -95,10 +97,11 @@ public:
                 slot = (slot + 1) & (m_slots.size() - 1);
         }
         m_slots[slot] = Slot{hash, quint32(m_kept.size())};
-        m_kept.push_back(Kept{out, m_keys.size(), key.size(), kind});
+        m_kept.push_back(Kept{make(), m_keys.size(), key.size(), kind});
         m_keys.append(key);
         if (m_kept.size() == kMostKept)
             m_found = 0; // the window starts once full
+        return m_kept.back().text;
     }
 
 private:
@@ -195,20 +198,21 @@ public:
         switch (type) {
         case Stored::Null:
             if (!sameType)
-                above.text = QString();
+                above.text = &kNullText;
             break;
         case Stored::Integer: {
             const qint64 v = m_rows.integer(i);
             if (!sameType || v != above.integer)
-                m_texts[size_t(i)].setText(above.text, int(type), keyOf(v), [&] { return m_arena.integer(v); });
+                above.text =
+                    &m_texts[size_t(i)].text(int(type), keyOf(v), above.spare, [&] { return m_arena.integer(v); });
             above.integer = v;
             break;
         }
         case Stored::Real: {
             const double v = m_rows.real(i);
             if (!sameType || v != above.real)
-                m_texts[size_t(i)].setText(above.text, int(type), keyOf(v),
-                                           [&] { return m_arena.copy(plainNumber(v)); });
+                above.text = &m_texts[size_t(i)].text(int(type), keyOf(v), above.spare,
+                                                      [&] { return m_arena.copy(plainNumber(v)); });
             above.real = v;
             break;
         }
@@ -219,20 +223,26 @@ public:
                 break;
             keepBytes(above.bytes, stored);
             // A blob is read as a text, as its value would be: both as SqliteRows::text makes them.
-            m_texts[size_t(i)].setText(above.text, int(type), stored, [&] { return m_arena.fromUtf8(stored, m_trim); });
+            above.text = &m_texts[size_t(i)].text(int(type), stored, above.spare,
+                                                  [&] { return m_arena.fromUtf8(stored, m_trim); });
         }
         }
-        return above.text;
+        return *above.text;
     }
 
 private:
-    // The last value of a field and its text.
+    // The last value of a field and its text, which stays put: text may point at spare.
     struct Above {
+        Above() = default;
+        Above(const Above &) = delete;
+        Above &operator=(const Above &) = delete;
+
         std::optional<SqliteRows::Stored> type; // none before the first row
         qint64 integer = 0;
         double real = 0;
         QByteArray bytes; // a text or blob as stored
-        QString text;
+        const QString *text = &kNullText;
+        QString spare; // the text of a value not kept
     };
 
     SqliteRows m_rows;
@@ -263,11 +273,11 @@ public:
         const int kind = m_rows->isNull(i) ? 0 : 1;
         const QByteArrayView sent = kind == 0 ? QByteArrayView() : m_rows->sent(i);
         if (kind == above.kind && sent == above.bytes)
-            return above.text;
+            return *above.text;
         above.kind = kind;
         keepBytes(above.bytes, sent);
-        m_texts[size_t(i)].setText(above.text, kind, sent, [&] { return madeText(i, sent); });
-        return above.text;
+        above.text = &m_texts[size_t(i)].text(kind, sent, above.spare, [&] { return madeText(i, sent); });
+        return *above.text;
     }
 
 private:
@@ -286,10 +296,16 @@ private:
         }
     }
 
+    // The last value of a field and its text, which stays put: text may point at spare.
     struct Above {
+        Above() = default;
+        Above(const Above &) = delete;
+        Above &operator=(const Above &) = delete;
+
         int kind = -1;    // 0 NULL, 1 a value; -1 before the first row
         QByteArray bytes; // as sent
-        QString text;
+        const QString *text = &kNullText;
+        QString spare; // the text of a value not kept
     };
 
     std::unique_ptr<CursorRows> m_rows;

@@ -41,7 +41,7 @@ public:
     // text. A value equal to the one above it (same type, same value) gives the very text above, and
     // on the engine's readers so does one met before further up, so a long list holds each such text
     // once; such a value is compared as the engine stores it or the server sent it, without being
-    // read out.
+    // read out. The reference holds until the field's next text: copy it.
     const QString &text(int i);
     Source source() const;
 
