@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTimer>
 
 #include "client/app/startclient.h"
@@ -36,6 +37,8 @@ ClientDriver::ClientDriver(const TestAccountSet &set) : m_set(set)
     registerClientForms();
     m_oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    // Qt reads the variable once per process: each driver's settings go to its own folder.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_config.path());
     const QDate &today = m_today;
     if (m_set
             .scalar(QStringLiteral("SELECT count(*) FROM AccDateSet WHERE iyear = ? AND iperiod = ?"),
