@@ -388,6 +388,8 @@ FlexGrid::FlexGrid(QWidget *parent)
     : QTableView(parent), m_model(new FlexGridModel(this)), m_merges(std::make_unique<FlexGridMerges>())
 {
     setModel(m_model);
+    // Opaque: a repaint of the grid, a list over its form most of all, leaves what lies beneath it.
+    setAutoFillBackground(true);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QLabel>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -158,6 +159,7 @@ private slots:
     void widthsAreInTwips();
     void widenedColumnsPaintOnce_data();
     void widenedColumnsPaintOnce();
+    void aGridOverAFormRepaintsAlone();
     void snapshotEqualsTheGrid();
     void keyPressCanBeSwallowed();
     void mergesJoinEqualNeighbours_data();
@@ -668,6 +670,32 @@ void TstFlexGrid::widenedColumnsPaintOnce()
     QCOMPARE(g.ColWidth(5), 3000);
     g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum());
     QCOMPARE(g.columnViewportPosition(5) + g.columnWidth(5), g.viewport()->width());
+}
+
+// A list shown over its form, as the document forms show theirs: rows added to it repaint the grid
+// and its scroll bar, not the form's widgets beneath it.
+void TstFlexGrid::aGridOverAFormRepaintsAlone()
+{
+    QWidget form;
+    form.resize(400, 300);
+    auto *beneath = new QLabel(QStringLiteral("单据编码"), &form);
+    beneath->setGeometry(form.rect());
+    auto *g = new FlexGrid(&form);
+    g->setGeometry(form.rect());
+    g->setCols(3);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::qWait(20);
+    PaintCount formPaints(beneath);
+    PaintCount gridPaints(g->viewport());
+    int r = 0;
+    g->insertRows(g->Rows() - 1, 200, [&r](std::span<QString> row) {
+        row[0] = QString::number(++r);
+        return true;
+    });
+    QTest::qWait(50);
+    QVERIFY(gridPaints.count > 0);
+    QCOMPARE(formPaints.count, 0);
 }
 
 void TstFlexGrid::snapshotEqualsTheGrid()
