@@ -159,6 +159,16 @@ private:
     bool m_stopped = false;
 };
 
+// A field's last text, which stays put: text points at one of the field's kept texts or at spare.
+struct LastText {
+    LastText() = default;
+    LastText(const LastText &) = delete;
+    LastText &operator=(const LastText &) = delete;
+
+    const QString *text = &kNullText;
+    QString spare; // the text of a value not kept
+};
+
 // A number's bytes as a key.
 template <typename Number> QByteArrayView keyOf(const Number &n)
 {
@@ -231,18 +241,12 @@ public:
     }
 
 private:
-    // The last value of a field and its text, which stays put: text may point at spare.
-    struct Above {
-        Above() = default;
-        Above(const Above &) = delete;
-        Above &operator=(const Above &) = delete;
-
+    // The last value of a field and its text.
+    struct Above : LastText {
         std::optional<SqliteRows::Stored> type; // none before the first row
         qint64 integer = 0;
         double real = 0;
         QByteArray bytes; // a text or blob as stored
-        const QString *text = &kNullText;
-        QString spare; // the text of a value not kept
     };
 
     SqliteRows m_rows;
@@ -296,16 +300,10 @@ private:
         }
     }
 
-    // The last value of a field and its text, which stays put: text may point at spare.
-    struct Above {
-        Above() = default;
-        Above(const Above &) = delete;
-        Above &operator=(const Above &) = delete;
-
+    // The last value of a field and its text.
+    struct Above : LastText {
         int kind = -1;    // 0 NULL, 1 a value; -1 before the first row
         QByteArray bytes; // as sent
-        const QString *text = &kNullText;
-        QString spare; // the text of a value not kept
     };
 
     std::unique_ptr<CursorRows> m_rows;
