@@ -5,7 +5,9 @@
 // (the SQLite library, libpq), each field made into its text. Resident memory is read before the form opens and after
 // it closes. Each list is also narrowed as the clerk narrows it in the query dialog: to one party, its code typed in
 // lower case (the purchase invoice list, which has no party code field, by the vendor picked by name), and to one
-// product. Unit and floor take turns over the rounds, after one untimed round; the medians are printed.
+// product. Unit and floor take turns over the rounds, after one untimed round; the medians are printed. The ratio is
+// the median of each round's ratio, the unit's time over the floor's read next to it: a slow spell of the machine
+// then weighs on both sides of a ratio instead of on one median.
 //
 //   bench_document_lists [--rounds N] [--list stock-in ...]
 //   TRADIVO_BENCH_PG=<ConnString> adds the PostgreSQL runs.
@@ -385,7 +387,7 @@ bool runList(const BenchBackend &backend, RawReader &raw, const ListCase &list, 
         query::listQuerySql(member.select, condition, member.periodFilter, kYear, kPeriod, {}, member.listOrder);
     if (rows < 0)
         rows = raw.read(sql);
-    QList<double> firstScreen, whole, read, stays;
+    QList<double> firstScreen, whole, read, ratios, stays;
     qint64 before = 0;
     qint64 after = 0;
     bool ok = rows > 0;
@@ -409,10 +411,12 @@ bool runList(const BenchBackend &backend, RawReader &raw, const ListCase &list, 
                 if (round > 0)
                     read.append(clock.nsecsElapsed() / 1e9);
             }
+            if (round > 0 && turn == 1 && read.last() > 0)
+                ratios.append(whole.last() / read.last());
         }
     const double unit = median(whole);
     const double floor = median(read);
-    const double ratio = floor > 0 ? unit / floor : 0;
+    const double ratio = median(ratios);
     const double first = median(firstScreen);
     // A narrowed list is a screenful or a few: it is wanted whole at once.
     const bool met = condition.clauses().isEmpty() ? first < 0.1 && unit < 1.0 && ratio <= 1.5 && median(stays) <= 10e6
