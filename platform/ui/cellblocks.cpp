@@ -10,6 +10,9 @@
 namespace {
 
 constexpr size_t kHugePage = size_t(2) << 20;
+// From this size on an allocation is whole huge pages: a grid this large is most often a long list
+// still filling.
+constexpr size_t kHugeFrom = size_t(128) << 10;
 // The least chunk after the first: rows added one by one share it.
 constexpr size_t kLeastChunkCells = 1024;
 // Chunks grow with the grid up to this, so that the room left unused at a chunk's end stays small.
@@ -24,12 +27,12 @@ size_t roundUp(size_t n, size_t to)
 
 size_t largeRoom(size_t bytes)
 {
-    return bytes >= kHugePage ? roundUp(bytes, kHugePage) : bytes;
+    return bytes >= kHugeFrom ? roundUp(bytes, kHugePage) : bytes;
 }
 
 void *allocateLarge(size_t bytes)
 {
-    if (bytes < kHugePage)
+    if (bytes < kHugeFrom)
         return ::operator new(bytes);
     bytes = largeRoom(bytes);
     // Mapped with a huge page to spare, then cut to whole huge pages on a huge page's boundary.
@@ -52,7 +55,7 @@ void freeLarge(void *memory, size_t bytes)
 {
     if (!memory)
         return;
-    if (bytes < kHugePage)
+    if (bytes < kHugeFrom)
         ::operator delete(memory);
     else
         munmap(memory, largeRoom(bytes));

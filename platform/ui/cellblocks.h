@@ -5,9 +5,10 @@
 #include <cstddef>
 #include <vector>
 
-// Memory for a long list's storage. Below a huge page (2 MB) it comes from the heap; from there on it
-// is whole huge pages mapped for it, so that filling it costs a few page faults instead of one per
-// 4 KB, and it goes back to the system as soon as it is freed. Throws std::bad_alloc.
+// Memory for a long list's storage. Below 128 KB it comes from the heap; from there on it is whole
+// huge pages (2 MB) mapped for it, so that filling it costs a few page faults instead of one per 4 KB
+// (on a virtual machine each of those costs more than the list's work on its 4 KB), and it goes back
+// to the system as soon as it is freed. Throws std::bad_alloc.
 void *allocateLarge(size_t bytes);
 void freeLarge(void *memory, size_t bytes);
 // The bytes an allocation of bytes can use.

@@ -137,14 +137,15 @@ void TstCellBlocks::largeAllocationsAreWholeHugePages_data()
     QTest::addColumn<size_t>("bytes");
     QTest::addColumn<bool>("huge");
     QTest::newRow("small") << size_t(1000) << false;
-    QTest::newRow("just below a huge page") << kHugePage - 1 << false;
+    QTest::newRow("just below 128 KB") << (size_t(128) << 10) - 1 << false;
+    QTest::newRow("128 KB") << (size_t(128) << 10) << true;
     QTest::newRow("a huge page") << kHugePage << true;
     QTest::newRow("a byte more") << kHugePage + 1 << true;
     QTest::newRow("several") << 5 * kHugePage + 24 << true;
 }
 
-// From a huge page on, the room starts on a huge page's boundary and is whole huge pages, all of it
-// usable; below, it is the heap's.
+// From 128 KB on, the room starts on a huge page's boundary and is whole huge pages, all of it usable;
+// below, it is the heap's.
 void TstCellBlocks::largeAllocationsAreWholeHugePages()
 {
     QFETCH(size_t, bytes);
