@@ -203,8 +203,7 @@ public:
         const int old = rows();
         if (n > old) {
             beginInsertRows({}, old, n - 1);
-            if (size_t(n) > m_rows.capacity())
-                m_rows.reserve(std::max(size_t(n), 2 * m_rows.capacity()));
+            reserveRows(size_t(n));
             QString *text = newBlock(n - old);
             for (int r = old; r < n; ++r, text += m_cols)
                 m_rows.push_back(Row{text, nullptr});
@@ -257,6 +256,7 @@ public:
                 break;
             from = tab + 1;
         }
+        reserveRows(m_rows.size() + 1);
         m_rows.insert(m_rows.begin() + at, Row{text, nullptr});
         endInsertRows();
     }
@@ -275,6 +275,7 @@ public:
         beginInsertRows({}, at, at + filled - 1);
         // New rows at the end, turned into place: a row owns its styles and is never copied.
         const size_t end = m_rows.size();
+        reserveRows(end + size_t(filled));
         m_rows.resize(end + size_t(filled));
         std::rotate(m_rows.begin() + at, m_rows.begin() + std::ptrdiff_t(end), m_rows.end());
         for (int r = 0; r < filled; ++r)
@@ -309,6 +310,14 @@ private:
     };
 
     int rows() const { return int(m_rows.size()); }
+
+    // Room for n rows. The rows double as they grow and take all their allocation holds: a long
+    // list's rows then move a few times instead of once per huge page they pass.
+    void reserveRows(size_t n)
+    {
+        if (n > m_rows.capacity())
+            m_rows.reserve(largeRoom(std::max(n, 2 * m_rows.capacity()) * sizeof(Row)) / sizeof(Row));
+    }
 
     // Room for count rows of the current width, next to each other.
     QString *newBlock(int count) { return m_cells.take(size_t(count) * size_t(m_cols)); }
