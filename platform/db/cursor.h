@@ -13,9 +13,10 @@
 struct pg_result;
 
 // The rows a cursor's first batch asks for, more than a screenful and little enough to come at once,
-// and the most a later batch asks for.
+// and the most a later batch asks for: a batch is held whole while its rows are read, and one this size
+// is read into the memory of the one before it instead of megabytes touched afresh.
 inline constexpr int kFirstCursorFetch = 256;
-inline constexpr int kLargestCursorFetch = 16384;
+inline constexpr int kLargestCursorFetch = 4096;
 
 // The statement that fetches a cursor's next batch after one that asked for `last` rows (0 before the
 // first): the batches grow from the first to the largest. Its size goes to `size`.
