@@ -8,10 +8,12 @@
 
 namespace {
 
-// Characters a block holds: a few hundred of a list's texts.
-constexpr qsizetype kBlockUnits = 4096;
+// Characters the first block holds: a few hundred of a list's texts. Each later block holds twice as
+// many as the one before, up to the largest, so that a long list takes its room in few allocations.
+constexpr qsizetype kFirstBlockUnits = 4096;
+constexpr qsizetype kLargestBlockUnits = 32768;
 // A text longer than this is made on its own, so that a block is never mostly left unused.
-constexpr qsizetype kLongestInBlock = kBlockUnits / 8;
+constexpr qsizetype kLongestInBlock = kFirstBlockUnits / 8;
 
 QString emptyText()
 {
@@ -25,13 +27,14 @@ char16_t *TextArena::room(qsizetype units)
     if (units > kLongestInBlock)
         return nullptr;
     if (m_end - m_free < units + 1) {
-        auto [header, data] = QTypedArrayData<char16_t>::allocate(kBlockUnits);
+        m_blockUnits = m_blockUnits == 0 ? kFirstBlockUnits : std::min(2 * m_blockUnits, kLargestBlockUnits);
+        auto [header, data] = QTypedArrayData<char16_t>::allocate(m_blockUnits);
         if (!header)
             throw std::bad_alloc();
         // The arena's own reference, given back when the next block starts or the arena goes.
         m_block = QString::DataPointer(header, data, 0);
         m_free = data;
-        m_end = data + kBlockUnits;
+        m_end = data + m_blockUnits;
     }
     return m_free;
 }

@@ -29,4 +29,5 @@ private:
     QString::DataPointer m_block;
     char16_t *m_free = nullptr; // the current block's first unused character
     char16_t *m_end = nullptr;
+    qsizetype m_blockUnits = 0; // characters the current block holds
 };

@@ -80,11 +80,11 @@ void TstTextArena::latin1AndWholeNumbersAreQtsTexts()
 
 void TstTextArena::textsOutliveTheArenaAndStayApart()
 {
-    // Enough texts to fill several blocks; each is kept after the arena has gone.
+    // Enough texts to fill several blocks, the largest ones too; each is kept after the arena has gone.
     QList<QString> texts;
     {
         TextArena arena;
-        for (int i = 0; i < 5000; ++i)
+        for (int i = 0; i < 30000; ++i)
             texts.append(i % 2 ? arena.integer(i) : arena.fromUtf8(QByteArray("产品") + QByteArray::number(i), true));
     }
     for (int i = 0; i < texts.size(); ++i)
