@@ -34,8 +34,6 @@ const QString kEditionHeadings = QStringLiteral("版别代码|版别名称|备�
 const QString kRegistered = QStringLiteral("登记");
 const QString kIssued = QStringLiteral("领用");
 const QString kGroupTooLarge = QStringLiteral("每组发票不能超过100000张！");
-const QString kNumberTooWide = QStringLiteral("发票组、起始号和终止号不能超过%1个字符！").arg(kMaxInvoiceNumberWidth);
-const QString kRemarkTooLong = QStringLiteral("备注不能超过%1个字符！").arg(kMaxRegisterRemarkLength);
 constexpr int kFormWidth = 9495;
 constexpr int kFormHeight = 7080;
 constexpr int kEntryColumns = 8;
@@ -55,6 +53,32 @@ void spreadColumns(FlexGrid *grid, int gridWidthTwips)
     for (int c = 0; c < grid->Cols(); ++c) {
         grid->setColWidth(c, each);
         grid->setColAlignment(c, FlexGrid::flexAlignCenterCenter);
+    }
+}
+
+// The box for a text wider than its column holds; empty for any other result.
+QString tooWideMessage(RegisterGroupResult refusal)
+{
+    const auto message = [](const QString &what, int width) {
+        return QStringLiteral("%1不能超过%2个字符！").arg(what, QString::number(width));
+    };
+    switch (refusal) {
+    case RegisterGroupResult::NumberTooWide:
+        return message(QStringLiteral("发票组、起始号和终止号"), kMaxInvoiceNumberWidth);
+    case RegisterGroupResult::RemarkTooLong:
+        return message(QStringLiteral("备注"), kMaxRegisterRemarkLength);
+    case RegisterGroupResult::EditionCodeTooWide:
+        return message(QStringLiteral("版别代码"), kMaxEditionCodeWidth);
+    case RegisterGroupResult::EditionNameTooWide:
+        return message(QStringLiteral("版别名称"), kMaxRegisterNameWidth);
+    case RegisterGroupResult::TypeTooWide:
+        return message(QStringLiteral("发票类别"), kMaxInvoiceTypeWidth);
+    case RegisterGroupResult::ClerkTooWide:
+        return message(QStringLiteral("登记人"), kMaxRegisterNameWidth);
+    case RegisterGroupResult::DateTooWide:
+        return message(QStringLiteral("登记时间"), kMaxRegisterDateWidth);
+    default:
+        return {};
     }
 }
 
@@ -217,8 +241,9 @@ void FrmInvoiceRegister::SaveData()
     // written, so the clerk corrects it and saves the grid again as it stands.
     for (int r = 1; r <= complete; ++r) {
         const InvoiceGroupEntry entry = entryOf(r);
-        if (const std::optional<RegisterGroupResult> refusal = textTooWide(entry)) {
-            tell(*refusal == RegisterGroupResult::NumberTooWide ? kNumberTooWide : kRemarkTooLong);
+        if (const std::optional<RegisterGroupResult> refusal =
+                textTooWide(entry, PubVar.OperatorName, PubVar.BusinessDate)) {
+            tell(tooWideMessage(*refusal));
             return;
         }
         const std::optional<InvoiceNumberRange> range = invoiceNumberRange(entry.start, entry.end);
@@ -261,11 +286,13 @@ void FrmInvoiceRegister::SaveData()
             failed = true;
             break;
         case RegisterGroupResult::NumberTooWide:
-            tell(kNumberTooWide);
-            failed = true;
-            break;
         case RegisterGroupResult::RemarkTooLong:
-            tell(kRemarkTooLong);
+        case RegisterGroupResult::EditionCodeTooWide:
+        case RegisterGroupResult::EditionNameTooWide:
+        case RegisterGroupResult::TypeTooWide:
+        case RegisterGroupResult::ClerkTooWide:
+        case RegisterGroupResult::DateTooWide:
+            tell(tooWideMessage(result));
             failed = true;
             break;
         }

@@ -19,20 +19,35 @@ QList<InvoiceEdition> invoiceEditions(const QString &connString)
                     });
 }
 
-std::optional<RegisterGroupResult> textTooWide(const InvoiceGroupEntry &entry)
+std::optional<RegisterGroupResult> textTooWide(const InvoiceGroupEntry &entry, const QString &clerk,
+                                               const QString &date)
 {
-    for (const QString &number : {entry.group.trimmed(), entry.start, entry.end})
-        if (number.size() > kMaxInvoiceNumberWidth)
-            return RegisterGroupResult::NumberTooWide;
-    if (entry.remark.size() > kMaxRegisterRemarkLength)
-        return RegisterGroupResult::RemarkTooLong;
+    using R = RegisterGroupResult;
+    const struct {
+        QString text;
+        int width;
+        RegisterGroupResult refusal;
+    } written[] = {
+        {entry.editionCode, kMaxEditionCodeWidth, R::EditionCodeTooWide},
+        {entry.editionName, kMaxRegisterNameWidth, R::EditionNameTooWide},
+        {entry.group.trimmed(), kMaxInvoiceNumberWidth, R::NumberTooWide},
+        {entry.type, kMaxInvoiceTypeWidth, R::TypeTooWide},
+        {entry.start, kMaxInvoiceNumberWidth, R::NumberTooWide},
+        {entry.end, kMaxInvoiceNumberWidth, R::NumberTooWide},
+        {clerk, kMaxRegisterNameWidth, R::ClerkTooWide},
+        {date, kMaxRegisterDateWidth, R::DateTooWide},
+        {entry.remark, kMaxRegisterRemarkLength, R::RemarkTooLong},
+    };
+    for (const auto &column : written)
+        if (column.text.size() > column.width)
+            return column.refusal;
     return std::nullopt;
 }
 
 RegisterGroupResult registerInvoiceGroup(const QString &connString, const InvoiceGroupEntry &entry,
                                          const QString &clerk, const QString &date)
 {
-    if (const std::optional<RegisterGroupResult> refusal = textTooWide(entry))
+    if (const std::optional<RegisterGroupResult> refusal = textTooWide(entry, clerk, date))
         return *refusal;
     const QString group = entry.group.trimmed();
     Db conn(connString);

@@ -31,26 +31,39 @@ struct InvoiceGroupEntry {
     QString remark;
 };
 
-// The widest text a group's number cells (its name, start and end) may hold, the width of an invoice
-// number, and the longest remark. The numbers are written on every row of the group, so a wider text
-// grows the account set by that much for each of up to kMaxGroupNumbers rows.
+// The widest text each column of a group's rows may hold. Every row of the group carries them all,
+// so a wider text grows the account set by that much for each of up to kMaxGroupNumbers rows. The
+// group, start and end take the width of an invoice number and the remark the length of the other
+// forms' remarks. 发票版别 bounds none of its texts and the clerk may overwrite a picked edition, so
+// an edition code takes the width of the register's other codes, and a name (an edition's, the
+// clerk's) 50 characters.
 constexpr int kMaxInvoiceNumberWidth = 20;
+constexpr int kMaxEditionCodeWidth = 20;
+constexpr int kMaxRegisterNameWidth = 50; // an edition's name and the clerk's
+constexpr int kMaxInvoiceTypeWidth = 4;   // "普通发票" and "专用发票"
+constexpr int kMaxRegisterDateWidth = 10; // yyyy-MM-dd
 constexpr int kMaxRegisterRemarkLength = 200;
 
 enum class RegisterGroupResult {
     Registered,
-    NumberTooWide,    // the group, start or end has more than kMaxInvoiceNumberWidth characters
-    RemarkTooLong,    // the remark has more than kMaxRegisterRemarkLength characters
-    GroupTaken,       // the group name is registered already, or another desk registered it first
-    EmptyRange,       // the end lies below the start: nothing to write
-    CopiesNotNumber,  // 份数 is no number
-    NumberOutOfRange, // the start or end lies outside the 64-bit range
-    TooManyNumbers,   // the range holds more than kMaxGroupNumbers numbers
+    NumberTooWide,      // the group, start or end has more than kMaxInvoiceNumberWidth characters
+    RemarkTooLong,      // the remark has more than kMaxRegisterRemarkLength characters
+    EditionCodeTooWide, // the edition code has more than kMaxEditionCodeWidth characters
+    EditionNameTooWide, // the edition name has more than kMaxRegisterNameWidth characters
+    TypeTooWide,        // the type has more than kMaxInvoiceTypeWidth characters
+    ClerkTooWide,       // the clerk's name has more than kMaxRegisterNameWidth characters
+    DateTooWide,        // the date has more than kMaxRegisterDateWidth characters
+    GroupTaken,         // the group name is registered already, or another desk registered it first
+    EmptyRange,         // the end lies below the start: nothing to write
+    CopiesNotNumber,    // 份数 is no number
+    NumberOutOfRange,   // the start or end lies outside the 64-bit range
+    TooManyNumbers,     // the range holds more than kMaxGroupNumbers numbers
 };
 
-// NumberTooWide or RemarkTooLong when a text of the entry is wider than it may be, as it would be
-// written (the group trimmed, the start, end and remark as typed); else nothing.
-std::optional<RegisterGroupResult> textTooWide(const InvoiceGroupEntry &entry);
+// The refusal of the first text that is wider than its column may hold, as it would be written (the
+// group trimmed, every other text as given); else nothing.
+std::optional<RegisterGroupResult> textTooWide(const InvoiceGroupEntry &entry, const QString &clerk,
+                                               const QString &date);
 
 // Registers every number of the group in the state "登记", in one transaction through one prepared
 // insert: a refusal or a failure writes none of the group's numbers. The clerk and date stamp

@@ -226,6 +226,12 @@ void TstFrmInvoiceRegister::saves_data()
         << QList<Row>{group(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("3")), longRemark, kEmpty}
         << QStringList{QStringLiteral("T:2")} << QStringList{QStringLiteral("备注不能超过200个字符！")}
         << QStringList{QStringLiteral("A"), QStringLiteral("B"), QString()};
+    Row longEditionName = group(QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("3"));
+    longEditionName[1] = QString(51, QChar(0x7248));
+    QTest::newRow("edition name of 51 characters")
+        << QList<Row>{group(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("3")), longEditionName, kEmpty}
+        << QStringList{QStringLiteral("T:2")} << QStringList{QStringLiteral("版别名称不能超过50个字符！")}
+        << QStringList{QStringLiteral("A"), QStringLiteral("B"), QString()};
     QTest::newRow("end below start") << QList<Row>{group(QStringLiteral("A"), QStringLiteral("9"), QStringLiteral("3")),
                                                    group(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("3"))}
                                      << QStringList{QStringLiteral("C:3"), QStringLiteral("T:2")} << QStringList{kSaved}

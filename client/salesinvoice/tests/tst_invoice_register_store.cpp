@@ -35,6 +35,8 @@ private slots:
     void refusalsWriteNothing();
     void textsWiderThanTheRegisterHolds_data();
     void textsWiderThanTheRegisterHolds();
+    void everyTextOfARowHasAWidth_data();
+    void everyTextOfARowHasAWidth();
     void groupsMayCoverTheSameNumbers();
     void hostileGroupNameIsStoredAndDeletedAlone();
     void twoDesksRegisteringOneGroup();
@@ -202,6 +204,62 @@ void TstInvoiceRegisterStore::textsWiderThanTheRegisterHolds()
     if (rows > 0)
         QCOMPARE(m_set->scalar(QStringLiteral("SELECT 备注 FROM 发票领用 WHERE 发票代码 = ?"), {end}).toString(),
                  remark);
+}
+
+void TstInvoiceRegisterStore::everyTextOfARowHasAWidth_data()
+{
+    QTest::addColumn<QString>("editionCode");
+    QTest::addColumn<QString>("editionName");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("clerk");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<int>("result");
+    const QString code(kMaxEditionCodeWidth, QLatin1Char('9'));
+    const QString name(kMaxRegisterNameWidth, QChar(0x7248));
+    const QString clerk(kMaxRegisterNameWidth, QChar(0x5f20));
+    const QString type = QStringLiteral("专用发票");
+    const auto ok = int(RegisterGroupResult::Registered);
+    QTest::newRow("every text at its width") << code << name << type << clerk << kDate << ok;
+    QTest::newRow("edition code one past")
+        << code + QLatin1Char('9') << name << type << clerk << kDate << int(RegisterGroupResult::EditionCodeTooWide);
+    // Written as typed, so a trailing blank counts.
+    QTest::newRow("edition code and a blank")
+        << code + QLatin1Char(' ') << name << type << clerk << kDate << int(RegisterGroupResult::EditionCodeTooWide);
+    QTest::newRow("edition name one past")
+        << code << name + QChar(0x522b) << type << clerk << kDate << int(RegisterGroupResult::EditionNameTooWide);
+    QTest::newRow("edition name as long as a cell takes") << code << QString(32767, QChar(0x7248)) << type << clerk
+                                                          << kDate << int(RegisterGroupResult::EditionNameTooWide);
+    QTest::newRow("type one past") << code << name << type + QLatin1Char('x') << clerk << kDate
+                                   << int(RegisterGroupResult::TypeTooWide);
+    QTest::newRow("clerk one past") << code << name << type << clerk + QChar(0x4e09) << kDate
+                                    << int(RegisterGroupResult::ClerkTooWide);
+    QTest::newRow("date one past") << code << name << type << clerk << kDate + QLatin1Char(' ')
+                                   << int(RegisterGroupResult::DateTooWide);
+}
+
+void TstInvoiceRegisterStore::everyTextOfARowHasAWidth()
+{
+    QFETCH(QString, editionCode);
+    QFETCH(QString, editionName);
+    QFETCH(QString, type);
+    QFETCH(QString, clerk);
+    QFETCH(QString, date);
+    QFETCH(int, result);
+    InvoiceGroupEntry entry = group(QStringLiteral("G1"), QStringLiteral("1"), QStringLiteral("3"));
+    entry.editionCode = editionCode;
+    entry.editionName = editionName;
+    entry.type = type;
+    QCOMPARE(int(registerInvoiceGroup(m_set->connString(), entry, clerk, date)), result);
+    if (result != int(RegisterGroupResult::Registered)) {
+        QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM 发票领用")).toInt(), 0);
+        return;
+    }
+    QCOMPARE(count(QStringLiteral("G1")), 3);
+    QCOMPARE(m_set
+                 ->scalar(QStringLiteral("SELECT 版别代码 || '|' || 版别名称 || '|' || 发票类别 || '|' || 登记人 || "
+                                         "'|' || 登记时间 FROM 发票领用 WHERE 发票组 = 'G1' AND 发票代码 = '3'"))
+                 .toString(),
+             QStringList({editionCode, editionName, type, clerk, date}).join(QLatin1Char('|')));
 }
 
 void TstInvoiceRegisterStore::groupsMayCoverTheSameNumbers()
