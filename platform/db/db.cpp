@@ -18,10 +18,7 @@
 #include <poll.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <atomic>
-#include <charconv>
-#include <cmath>
 #include <exception>
 #include <map>
 #include <memory>
@@ -183,48 +180,6 @@ void sqlRound15(sqlite3_context *context, int, sqlite3_value **args)
         sqlite3_result_double(context, round15(sqlite3_value_double(args[0])));
 }
 
-// The value of a decimal rounded half away from zero to six decimals, as PostgreSQL's
-// round(numeric, 6) rounds it and its cast back to a double reads it (strtod). significant: the
-// digits the decimal is taken with (printf's %.15g for 15), or 0 for the value's shortest digits.
-double roundedToSixDecimals(double value, int significant)
-{
-    if (!std::isfinite(value) || value == 0)
-        return value == 0 ? 0.0 : value;
-    char text[48];
-    const char *end =
-        (significant > 0
-             ? std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific, significant - 1)
-             : std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific))
-            .ptr;
-    const char *e = std::find<const char *>(text, end, 'e');
-    int exponent = 0;
-    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
-    // A carry digit in front, the digits, then room for the exponent.
-    char digits[48] = {'0'};
-    int count = 1;
-    for (const char *c = text; c != e; ++c)
-        if (*c != '.')
-            digits[count++] = *c;
-    // The digits up to the sixth decimal, the carry digit included.
-    const int kept = 1 + exponent + 1 + 6;
-    double rounded = 0;
-    if (kept >= count) {
-        std::from_chars(text, end, rounded);
-    } else if (kept > 0) {
-        const bool up = digits[kept] >= '5';
-        int i = kept - 1;
-        for (; up && digits[i] == '9'; --i)
-            digits[i] = '0';
-        if (up)
-            ++digits[i];
-        // The kept digits are the value in millionths.
-        digits[kept] = 'e';
-        const char *last = std::to_chars(digits + kept + 1, digits + sizeof digits, -6).ptr;
-        std::from_chars(digits, last, rounded);
-    }
-    return rounded == 0 ? 0.0 : std::copysign(rounded, value);
-}
-
 // round6(x): a double rounded as PostgreSQL rounds round(CAST(x AS NUMERIC), 6) of a double, through
 // its 15 significant digits. round6_bound(x): as it rounds a value bound to that cast, which it reads
 // as the decimal the driver sends, a double's shortest digits. NULL stays NULL.
@@ -233,7 +188,7 @@ void sqlRound6(sqlite3_context *context, int, sqlite3_value **args)
     if (sqlite3_value_type(args[0]) == SQLITE_NULL)
         sqlite3_result_null(context);
     else
-        sqlite3_result_double(context, roundedToSixDecimals(sqlite3_value_double(args[0]), 15));
+        sqlite3_result_double(context, round6(sqlite3_value_double(args[0])));
 }
 
 void sqlRound6Bound(sqlite3_context *context, int, sqlite3_value **args)
@@ -241,7 +196,7 @@ void sqlRound6Bound(sqlite3_context *context, int, sqlite3_value **args)
     if (sqlite3_value_type(args[0]) == SQLITE_NULL)
         sqlite3_result_null(context);
     else
-        sqlite3_result_double(context, roundedToSixDecimals(sqlite3_value_double(args[0]), 0));
+        sqlite3_result_double(context, round6Bound(sqlite3_value_double(args[0])));
 }
 
 bool addSqliteFunctions(const QSqlDatabase &db)

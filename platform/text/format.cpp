@@ -47,6 +47,48 @@ Decimal toDecimal(double value)
     return d;
 }
 
+// The value of a decimal rounded half away from zero to six decimals, as PostgreSQL's
+// round(numeric, 6) rounds it and its cast back to a double reads it (strtod). significant: the
+// digits the decimal is taken with (printf's %.15g for 15), or 0 for the value's shortest digits.
+double roundedToSixDecimals(double value, int significant)
+{
+    if (!std::isfinite(value) || value == 0)
+        return value == 0 ? 0.0 : value;
+    char text[48];
+    const char *end =
+        (significant > 0
+             ? std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific, significant - 1)
+             : std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific))
+            .ptr;
+    const char *e = std::find<const char *>(text, end, 'e');
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    // A carry digit in front, the digits, then room for the exponent.
+    char digits[48] = {'0'};
+    int count = 1;
+    for (const char *c = text; c != e; ++c)
+        if (*c != '.')
+            digits[count++] = *c;
+    // The digits up to the sixth decimal, the carry digit included.
+    const int kept = 1 + exponent + 1 + 6;
+    double rounded = 0;
+    if (kept >= count) {
+        std::from_chars(text, end, rounded);
+    } else if (kept > 0) {
+        const bool up = digits[kept] >= '5';
+        int i = kept - 1;
+        for (; up && digits[i] == '9'; --i)
+            digits[i] = '0';
+        if (up)
+            ++digits[i];
+        // The kept digits are the value in millionths.
+        digits[kept] = 'e';
+        const char *last = std::to_chars(digits + kept + 1, digits + sizeof digits, -6).ptr;
+        std::from_chars(digits, last, rounded);
+    }
+    return rounded == 0 ? 0.0 : std::copysign(rounded, value);
+}
+
 // Integer and fraction digit strings of |value| rounded half away from zero to `decimals`.
 std::pair<QString, QString> roundedParts(double value, int decimals, bool *negative)
 {
@@ -224,6 +266,16 @@ double round15(double value)
     double rounded = value;
     std::from_chars(text, end, rounded);
     return rounded;
+}
+
+double round6(double value)
+{
+    return roundedToSixDecimals(value, 15);
+}
+
+double round6Bound(double value)
+{
+    return roundedToSixDecimals(value, 0);
 }
 
 double roundHalfAway(double value, int decimals)

@@ -27,6 +27,13 @@ QString storedText(const QVariant &value);
 // The value of plainNumber's text: the number rounded to 15 significant digits, as figures are stored
 // (0.1 + 0.2 gives 0.3).
 double round15(double value);
+// A balance's value, as balances are written: rounded half away from zero to six decimals, taken by
+// its 15 significant digits, so that sums exact on paper are exact (0.3 - 0.1 - 0.2 gives 0). The
+// very double SQL's round6 gives on either backend.
+double round6(double value);
+// The same rounding of an amount given as it stands, taken by its shortest digits: SQL's round6 of a
+// bound value.
+double round6Bound(double value);
 // Rounds half away from zero at the given number of decimals, on the number's shortest decimal
 // form, so 2.675 rounds to 2.68 as typed.
 double roundHalfAway(double value, int decimals);

@@ -1,5 +1,6 @@
 #include "platform/db/balance.h"
 #include "platform/db/db.h"
+#include "platform/text/format.h"
 #include "schema/testing/testaccountset.h"
 
 #include <QRandomGenerator>
@@ -260,4 +261,7 @@ void TstBalance::roundsAsPostgreSQL()
     const double stored = balance().toDouble();
     QVERIFY2(stored == expected,
              qPrintable(QStringLiteral("stored %1, PostgreSQL %2").arg(stored, 0, 'g', 17).arg(expected, 0, 'g', 17)));
+    // The client rounds the same way: a rise is added rounded, and the sum rounded again.
+    const double rise = amount > 0 ? round6Bound(amount) : amount;
+    QCOMPARE(before.isValid() ? round6(before.toDouble() + rise) : round6Bound(amount), expected);
 }

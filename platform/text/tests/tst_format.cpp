@@ -27,6 +27,9 @@ private slots:
     void integerText_data();
     void integerText();
     void round15IsThePlainNumbersValue();
+    void round6_data();
+    void round6();
+    void round6BoundIsRoundHalfAwayAtSix();
 };
 
 void TstFormat::numberPatterns_data()
@@ -303,6 +306,50 @@ void TstFormat::round15IsThePlainNumbersValue()
     QCOMPARE(::round15(200.0 / 3), 66.6666666666667);
     for (double tie : {-253407270102270.5, 123456.0009765625})
         QCOMPARE(::round15(tie), ::plainNumber(tie).toDouble());
+}
+
+void TstFormat::round6_data()
+{
+    // A sum is taken by its 15 significant digits, which drop the binary noise of decimals exact on
+    // paper; an amount as it stands, by its shortest digits. Both round half away from zero.
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("sum");   // round6
+    QTest::addColumn<double>("bound"); // round6Bound
+    QTest::newRow("0.3 - 0.1 - 0.2") << 0.3 - 0.1 - 0.2 << 0.0 << 0.0;
+    QTest::newRow("0.1 + 0.2") << 0.1 + 0.2 << 0.3 << 0.3;
+    QTest::newRow("typed half") << 2.0000005 << 2.000001 << 2.000001;
+    QTest::newRow("typed half, negative") << -2.0000005 << -2.000001 << -2.000001;
+    QTest::newRow("sum ending in a half") << 0.03 + 0.0000025 << 0.030003 << 0.030002;
+    QTest::newRow("sum ending in a half, negative") << -0.03 - 0.0000025 << -0.030003 << -0.030002;
+    QTest::newRow("difference ending in a half") << 0.03 - 0.0000015 << 0.029999 << 0.029998;
+    QTest::newRow("half a millionth short") << 0.000003 - 0.0000035 << -0.000001 << 0.0;
+    QTest::newRow("below half a millionth") << 4.9e-7 << 0.0 << 0.0;
+    QTest::newRow("half a millionth") << 5e-7 << 0.000001 << 0.000001;
+    QTest::newRow("tiny negative") << -1e-20 << 0.0 << 0.0;
+    QTest::newRow("carry through nines") << 999999.9999995 << 1000000.0 << 1000000.0;
+    QTest::newRow("17 digits") << 1234567890.1234567 << 1234567890.12346 << 1234567890.123457;
+}
+
+void TstFormat::round6()
+{
+    QFETCH(double, value);
+    QFETCH(double, sum);
+    QFETCH(double, bound);
+    QCOMPARE(::round6(value), sum);
+    QCOMPARE(::round6Bound(value), bound);
+    // Never -0, as PostgreSQL's NUMERIC has none.
+    QVERIFY(!std::signbit(::round6(value)) || sum < 0);
+    QVERIFY(!std::signbit(::round6Bound(value)) || bound < 0);
+}
+
+void TstFormat::round6BoundIsRoundHalfAwayAtSix()
+{
+    QRandomGenerator rng(6);
+    for (int i = 0; i < 100000; ++i) {
+        const double v = (rng.generateDouble() - 0.5) * std::pow(10.0, rng.bounded(-9, 16));
+        if (::round6Bound(v) != ::roundHalfAway(v, 6))
+            QFAIL(qPrintable(QString::number(v, 'g', 17)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstFormat)
