@@ -2,6 +2,19 @@
 
 #include "platform/db/sqliteconnection.h"
 
+namespace {
+
+// Balances and closing figures are rounded by functions each SQLite connection gets, which a driver
+// on another SQLite cannot have: its statements would fail with a bare "no such function".
+void requireRoundingFunctions(Backend b)
+{
+    if (b == Backend::SQLite && !sqliteDriverUsesLinkedLibrary())
+        throw DbError(
+            QStringLiteral("Qt 的 SQLite 驱动所用的 SQLite 库不是本程序链接的库，无法使用函数 round15 和 round6"));
+}
+
+} // namespace
+
 namespace Dialect {
 
 QString identityColumn(Backend b)
@@ -31,6 +44,7 @@ QString roundedBalance(Backend b, const QString &expr)
     // server does.
     if (b == Backend::PostgreSQL)
         return QStringLiteral("round(CAST(%1 AS NUMERIC), 6)").arg(expr);
+    requireRoundingFunctions(b);
     return expr == QLatin1String("?") ? QStringLiteral("round6_bound(?)") : QStringLiteral("round6(%1)").arg(expr);
 }
 
@@ -39,8 +53,7 @@ QString round15(Backend b, const QString &expr)
     // SQLite calls the client's own round15, which each connection registers. PostgreSQL turns a
     // double into NUMERIC through printf's %.15g and back through strtod: the same correctly rounded
     // 15 digits, and the same double read back from them.
-    if (b == Backend::SQLite && !sqliteDriverUsesLinkedLibrary())
-        throw DbError(QStringLiteral("Qt 的 SQLite 驱动所用的 SQLite 库不是本程序链接的库，无法使用函数 round15"));
+    requireRoundingFunctions(b);
     return b == Backend::SQLite ? QStringLiteral("round15(%1)").arg(expr)
                                 : QStringLiteral("CAST(CAST(%1 AS NUMERIC) AS DOUBLE PRECISION)").arg(expr);
 }

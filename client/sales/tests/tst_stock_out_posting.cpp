@@ -5,7 +5,9 @@
 #include "client/sales/stock_out_store.h"
 #include "client/shell/procedures/pubvar.h"
 #include "client/shell/tests/shownboxes.h"
+#include "platform/db/connstring.h"
 #include "platform/db/db.h"
+#include "platform/db/sqliteconnection.h"
 #include "receipt_fixture.h"
 #include "schema/testing/testaccountset.h"
 #include "stock_out_fixture.h"
@@ -32,6 +34,8 @@ const QString kStockShort = QStringLiteral("库存信息 | error | 库存不足�
 const QString kGoodsShort = QStringLiteral("出库单 | information | 客户应付货物不足数量不能退库！");
 const QString kNoGoods = QStringLiteral("出库单 | information | 客户不存在应付货物不能退库！");
 const QString kVoidOrPosted = QStringLiteral("出库单 | error | 该单据已经做过作废或者记账操作！");
+const QString kNoRounding = QStringLiteral(
+    "出库单 | information | Qt 的 SQLite 驱动所用的 SQLite 库不是本程序链接的库，无法使用函数 round15 和 round6");
 
 QString question(const QString &product)
 {
@@ -57,6 +61,7 @@ private slots:
     void balances_data();
     void balances();
     void refusalInTheTransactionUndoesEverything();
+    void refusedWhereBalancesCannotBeRounded();
     void reviewPostsAtOnceOnlyWithoutAnOrder_data();
     void reviewPostsAtOnceOnlyWithoutAnOrder();
     void postedOnlyOnce_data();
@@ -98,6 +103,7 @@ void TstStockOutPosting::init()
 
 void TstStockOutPosting::cleanup()
 {
+    overrideSqliteDriverCheck(std::nullopt);
     m_boxes.reset();
     m_set.reset();
 }
@@ -194,6 +200,28 @@ void TstStockOutPosting::refusalInTheTransactionUndoesEverything()
     QCOMPARE(stock(*m_set, m_warehouse, QStringLiteral("P2")).toDouble(), 2.0);
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM cstm_prd_qty_status")).toInt(), 0);
     QCOMPARE(orderLineFlag(*m_set, kOrder, QStringLiteral("P1")), QStringLiteral("N"));
+}
+
+// Where Qt's SQLite driver is not on the library this program links, its connections have no
+// functions to round balances with: the posting is refused with the box that says so, never a bare
+// "no such function", and nothing of it stays.
+void TstStockOutPosting::refusedWhereBalancesCannotBeRounded()
+{
+    if (m_set->backend() != Backend::SQLite)
+        QSKIP("SQLite's own library");
+    const qint64 id = addNote(*m_set, noteHeader(1, QString(), kCustomer), {{QStringLiteral("P1"), 3}});
+    setStock(*m_set, m_warehouse, QStringLiteral("P1"), 5.0);
+    Db::closeIdleConnections(*parseConnString(m_set->connString()));
+    overrideSqliteDriverCheck(false);
+    m_boxes->answer(MsgBoxResult::Ok);
+    m_boxes->answer(MsgBoxResult::Ok);
+    const bool posted = askAndPostStockOut({id, m_warehouse}, kCaption);
+    overrideSqliteDriverCheck(std::nullopt);
+    QVERIFY(!posted);
+    QCOMPARE(shownBoxes(*m_boxes), (QStringList{kConfirm, kNoRounding}));
+    QCOMPARE(noteCheckFlag(*m_set, id), QStringLiteral("N"));
+    QCOMPARE(stock(*m_set, m_warehouse, QStringLiteral("P1")).toDouble(), 5.0);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM cstm_prd_qty_status")).toInt(), 0);
 }
 
 void TstStockOutPosting::reviewPostsAtOnceOnlyWithoutAnOrder_data()

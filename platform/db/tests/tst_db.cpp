@@ -322,6 +322,17 @@ void TstDb::textWithNulIsRefusedBeforeTheDatabase()
 
 namespace {
 
+// The description of the DbError the work fails with; empty when it does not fail.
+QString failureOf(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const DbError &e) {
+        return e.description();
+    }
+    return QString();
+}
+
 QString connectionName(Db &db)
 {
     return db.database().connectionName();
@@ -726,14 +737,6 @@ void TstDb::errorTextsMaskTheConnectionsSecrets()
     const QString password = QStringLiteral("s3cret_pw");
     ConnInfo info = m_set->info();
     info.password = password;
-    const auto failureOf = [](const std::function<void()> &work) {
-        try {
-            work();
-        } catch (const DbError &e) {
-            return e.description();
-        }
-        return QString();
-    };
 
     // A statement whose driver text quotes the password.
     const QString statement = failureOf([&] {
@@ -1104,8 +1107,8 @@ void TstDb::listPlannedForTheRowsItWaitsFor()
 }
 
 // Where the check finds another SQLite under Qt's driver, no handle of the driver's reaches this
-// program's SQLite: lists read through the driver, and a connection opens without round15, which
-// refuses to be used rather than run on a foreign handle.
+// program's SQLite: lists read through the driver, and a connection opens without round15 and
+// round6, whose roundings refuse to be used, alike, rather than run on a foreign handle.
 void TstDb::foreignSqliteDriverGetsNoHandle()
 {
     if (m_set->backend() != Backend::SQLite)
@@ -1117,7 +1120,10 @@ void TstDb::foreignSqliteDriverGetsNoHandle()
     overrideSqliteDriverCheck(false);
     Db db(m_set->connString());
     QCOMPARE(sqliteConnection(db.database()), nullptr);
-    QVERIFY_THROWS_EXCEPTION(DbError, Dialect::round15(Backend::SQLite, QStringLiteral("1")));
+    const QString closing = failureOf([] { Dialect::round15(Backend::SQLite, QStringLiteral("1")); });
+    QVERIFY(closing.contains(QStringLiteral("SQLite")));
+    QCOMPARE(failureOf([] { Dialect::roundedBalance(Backend::SQLite, QStringLiteral("?")); }), closing);
+    QCOMPARE(failureOf([] { Dialect::roundedBalance(Backend::SQLite, QStringLiteral("qty + ?")); }), closing);
     QVERIFY_THROWS_EXCEPTION(DbError, db.scalar(QStringLiteral("SELECT round15(?)"), {2.5}));
     db.exec(QStringLiteral("INSERT INTO probe (id, name) VALUES (?, ?)"), {1, QStringLiteral("北京")});
     {
@@ -1131,6 +1137,7 @@ void TstDb::foreignSqliteDriverGetsNoHandle()
     overrideSqliteDriverCheck(std::nullopt);
     QVERIFY(sqliteConnection(db.database()));
     QVERIFY(!Dialect::round15(Backend::SQLite, QStringLiteral("1")).isEmpty());
+    QVERIFY(!Dialect::roundedBalance(Backend::SQLite, QStringLiteral("?")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstDb)
