@@ -6,7 +6,6 @@
 #include "platform/db/rows.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace sales {
 
@@ -67,10 +66,10 @@ std::optional<QVariant> balanceRow(Db &db, const BalanceTable &t, const QVariant
                         key, [](const QSqlQuery &q) { return q.value(0); });
 }
 
-// Whether the row takes the change as changeBalance writes it: rounded to six decimals, not below 0.
+// Whether the row takes the change; a row that holds no quantity takes none.
 bool takes(const QVariant &balance, double amount)
 {
-    return !balance.isNull() && std::round((doubleValue(balance) + amount) * 1e6) / 1e6 >= 0;
+    return !balance.isNull() && balanceCovers(doubleValue(balance), amount);
 }
 
 // The refusal posting the line would meet with the balances as they stand: a row's quantity (NULL

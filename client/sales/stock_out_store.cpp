@@ -1,22 +1,15 @@
 #include "client/sales/stock_out_store.h"
 
+#include "platform/db/balance.h"
 #include "platform/db/db.h"
 #include "platform/db/rows.h"
 #include "platform/text/format.h"
-
-#include <cmath>
 
 namespace sales {
 
 namespace {
 
 const QString kTable = QStringLiteral("Inv_OutFile");
-
-// The stock left after the line, on the six decimals the balances are written with.
-bool coversLine(double stock, double qty)
-{
-    return std::round((stock - qty) * 1e6) / 1e6 >= 0;
-}
 
 StockOutSaveResult outcome(SaveStockOut o, int line = -1, const QString &prdCode = {}, const QString &prdName = {})
 {
@@ -58,7 +51,7 @@ StockOutSaveResult saveStockOut(const QString &connString, const StockOutHeader 
         // What the warehouse's row says of the line, when it has one.
         const std::optional<StockOutSaveResult> held =
             db::firstRow(stock, {code, warehouseId}, [&](const QSqlQuery &q) {
-                return coversLine(doubleValue(q.value(0)), line.qty)
+                return balanceCovers(doubleValue(q.value(0)), -line.qty)
                            ? StockOutSaveResult()
                            : outcome(SaveStockOut::StockShort, i, textValue(q.value(1)), textValue(q.value(2)));
             });

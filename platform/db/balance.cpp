@@ -3,6 +3,7 @@
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
 #include "platform/db/rows.h"
+#include "platform/text/format.h"
 
 #include <cmath>
 
@@ -10,6 +11,12 @@ void requireBalanceInRange(double value)
 {
     if (!std::isfinite(value) || std::fabs(value) > kMaxBalance)
         throw DbError(QStringLiteral("数量或金额超出允许范围，不能保存！"));
+}
+
+bool balanceCovers(double balance, double change)
+{
+    // A rise is written as its own rounded amount added to the row, a fall as the rounded sum.
+    return round6(balance + (change > 0 ? round6Bound(change) : change)) >= 0;
 }
 
 bool changeBalance(Db &db, const BalanceTable &t, const QVariantList &key, double amount,

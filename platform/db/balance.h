@@ -35,3 +35,6 @@ struct BalanceTable {
 enum class ZeroChange { NeedsRow, AddsRow };
 bool changeBalance(Db &db, const BalanceTable &t, const QVariantList &key, double amount,
                    const QList<std::pair<QString, QVariant>> &alsoSet = {}, ZeroChange zero = ZeroChange::NeedsRow);
+// Whether a row holding balance takes the change as changeBalance tests it: the balance it would
+// write, rounded to six decimals, not below 0. For the checks a posting makes before it writes.
+bool balanceCovers(double balance, double change);

@@ -132,6 +132,9 @@ void TstStockOutPosting::balances_data()
         << QVariant(5.0) << none << 5.0 << PostStockOut::Posted << QVariant(0.0) << QVariant(5.0);
     QTest::newRow("adds to the customer's goods")
         << QVariant(8.0) << QVariant(1.5) << 2.5 << PostStockOut::Posted << QVariant(5.5) << QVariant(4.0);
+    // -0.0000005 is a millionth short, rounded half away from zero as the balance is written.
+    QTest::newRow("half a millionth short")
+        << QVariant(0.000003) << none << 0.0000035 << PostStockOut::StockShort << QVariant(0.000003) << none;
     QTest::newRow("more than the stock") << QVariant(4.5) << none << 5.0 << PostStockOut::StockShort << QVariant(4.5)
                                          << none;
     QTest::newRow("no stock row") << none << none << 1.0 << PostStockOut::StockShort << none << none;

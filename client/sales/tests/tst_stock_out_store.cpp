@@ -90,6 +90,8 @@ void TstStockOutStore::stockCheck_data()
     QTest::newRow("return of 2 with no stock row") << QVariant() << -2.0 << SaveStockOut::Saved;
     QTest::newRow("0 with no stock row") << QVariant() << 0.0 << SaveStockOut::Saved;
     QTest::newRow("decimals exact on paper") << QVariant(0.3) << 0.3 << SaveStockOut::Saved;
+    // The posting would write -0.0000005 as a millionth below zero.
+    QTest::newRow("half a millionth short") << QVariant(0.000003) << 0.0000035 << SaveStockOut::StockShort;
 }
 
 void TstStockOutStore::stockCheck()

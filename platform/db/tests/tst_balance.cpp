@@ -32,6 +32,8 @@ private slots:
     void outOfRangeIsRefused();
     void roundsAsPostgreSQL_data();
     void roundsAsPostgreSQL();
+    void coversAsTheChangeIsTested_data();
+    void coversAsTheChangeIsTested();
 
 private:
     QVariant balance(const QString &k2 = QStringLiteral("P1")) const;
@@ -214,6 +216,45 @@ void TstBalance::outOfRangeIsRefused()
     }
     // The connection serves the next change as before.
     QVERIFY(changeBalance(db, kProbe, {1, QStringLiteral("P2")}, 1.0));
+}
+
+void TstBalance::coversAsTheChangeIsTested_data()
+{
+    // Balances as rows hold them, changes as postings bring them; covered: whether the row takes it.
+    QTest::addColumn<double>("before");
+    QTest::addColumn<double>("change");
+    QTest::addColumn<bool>("covered");
+    QTest::newRow("exactly the balance") << 1.5 << -1.5 << true;
+    QTest::newRow("0.3 - 0.1, then 0.2") << 0.3 - 0.1 << -0.2 << true;
+    QTest::newRow("a millionth short") << 1.5 << -1.500001 << false;
+    QTest::newRow("noise below six decimals") << 1.5 << -1.5000001 << true;
+    // -0.0000005 on paper and to 15 digits: half away from zero is a millionth short.
+    QTest::newRow("half a millionth short") << 0.000003 << -0.0000035 << false;
+    QTest::newRow("below half a millionth short") << 0.000003 << -0.0000034 << true;
+    // Near 1 the difference keeps the binary error in its tenth digit, either way: -4.99999999848e-7
+    // is taken, -5.00000000070e-7 is not.
+    QTest::newRow("half a millionth short near 1, below") << 1.000002 << -1.0000025 << true;
+    QTest::newRow("half a millionth short near 1, above") << 1.000001 << -1.0000015 << false;
+    QTest::newRow("fall from 0 by half a millionth") << 0.0 << -0.0000005 << false;
+    QTest::newRow("zero change") << 0.0 << 0.0 << true;
+    QTest::newRow("zero change below zero") << -1.0 << 0.0 << false;
+    QTest::newRow("rise that leaves it below zero") << -1.0 << 0.5 << false;
+    QTest::newRow("rise to zero") << -1.0 << 1.0 << true;
+    // A rise is rounded on its own first: 0.9999995 is 1.
+    QTest::newRow("rise ending in a half") << -1.0 << 0.9999995 << true;
+}
+
+void TstBalance::coversAsTheChangeIsTested()
+{
+    QFETCH(double, before);
+    QFETCH(double, change);
+    QFETCH(bool, covered);
+    QCOMPARE(balanceCovers(before, change), covered);
+    m_set->exec(QStringLiteral("INSERT INTO probe_balance (k1, k2, amount) VALUES (?, ?, ?)"),
+                {1, QStringLiteral("P1"), before});
+    QCOMPARE(move(change), covered);
+    if (!covered)
+        QCOMPARE(balance().toDouble(), before);
 }
 
 QTEST_GUILESS_MAIN(TstBalance)
