@@ -61,7 +61,7 @@ MatchPick MatchingAllocation::pick(const MatchLine &line, const MatchReceipt &re
     for (const MatchRow &r : m_rows)
         matched += cellValue(r.matched);
     // Rounded as balances are, so that 0.3 less 0.1 and 0.2 shows 0.
-    m_remaining = plainNumber(roundHalfAway(cellValue(line.remQty) - matched, 6));
+    m_remaining = plainNumber(round6(cellValue(line.remQty) - matched));
     return MatchPick::Added;
 }
 

@@ -4,11 +4,11 @@
 #include "client/shell/procedures/shared_procedures_store.h"
 #include "platform/db/db.h"
 #include "platform/db/rows.h"
+#include "platform/text/format.h"
 
 #include <QList>
 
 #include <algorithm>
-#include <cmath>
 
 namespace purchaseinvoice {
 
@@ -18,11 +18,6 @@ struct GoodsLine {
     QString prdCode;
     double qty = 0;
 };
-
-double roundedAmount(double value)
-{
-    return std::round(value * 1e6) / 1e6;
-}
 
 } // namespace
 
@@ -50,7 +45,7 @@ InvoicePostingResult postPurchaseInvoice(const QString &connString, qint64 id, c
                      {id},
                      [](const QSqlQuery &q) {
                          return Header{int(intValue(q.value(0))), int(intValue(q.value(1))),
-                                       q.value(2).toString().trimmed(), roundedAmount(doubleValue(q.value(3)))};
+                                       q.value(2).toString().trimmed(), round6(doubleValue(q.value(3)))};
                      })
             .value_or(Header());
     // The form's guard asked before; a month-end that closed the period since then refuses here.

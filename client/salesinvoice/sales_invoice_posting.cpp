@@ -51,7 +51,7 @@ InvoicePostingResult SalesInvoicePoster::post(qint64 invoiceId, const QString &c
                      {invoiceId},
                      [](const QSqlQuery &q) {
                          return Header{int(intValue(q.value(0))), int(intValue(q.value(1))),
-                                       textValue(q.value(2)).trimmed(), roundHalfAway(doubleValue(q.value(3)), 6)};
+                                       textValue(q.value(2)).trimmed(), round6(doubleValue(q.value(3)))};
                      })
             .value_or(Header());
     // The form's guard asked before; a month-end that closed the period since then refuses here.

@@ -53,6 +53,9 @@ void TstMatchingAllocation::picks_data()
         << "100" << QStringList{"80", "20"} << QStringList{"80", "20"} << QStringList{"20", "0"};
     QTest::newRow("decimals") << "0.3" << QStringList{"0.1", "0.2"} << QStringList{"0.1", "0.2"}
                               << QStringList{"0.2", "0"};
+    // 0.1999885 on paper: the remaining is rounded as the line's open quantity will be written.
+    QTest::newRow("a half at the seventh decimal")
+        << "0.3" << QStringList{"0.1000115"} << QStringList{"0.1000115"} << QStringList{"0.199989"};
     QTest::newRow("red line") << "-10" << QStringList{"30"} << QStringList{"-10"} << QStringList{"0"};
 }
 

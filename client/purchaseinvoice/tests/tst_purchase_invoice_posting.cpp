@@ -57,6 +57,8 @@ private slots:
     void cleanup() { m_set.reset(); }
 
     void postsThePayableAndTheGoods();
+    void payableRoundedAsBalancesAre_data();
+    void payableRoundedAsBalancesAre();
     void goods_data();
     void goods();
     void postedOnce();
@@ -90,6 +92,32 @@ void TstPurchaseInvoicePosting::postsThePayableAndTheGoods()
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT RemSUB FROM PurInvoiceID_For_Fukuan")).toDouble(), 1050.0);
     // The discount quantity stays with the goods: only the invoiced 4 leave them.
     QCOMPARE(receiptfixture::goods(*m_set, kVendor, QStringLiteral("P1")).toDouble(), 6.0);
+}
+
+void TstPurchaseInvoicePosting::payableRoundedAsBalancesAre_data()
+{
+    QTest::addColumn<double>("total");
+    QTest::addColumn<double>("freight");
+    QTest::addColumn<double>("payable");
+    QTest::newRow("0.1 and 0.2") << 0.1 << 0.2 << 0.3;
+    // 1.0000025 on paper, half away from zero at the sixth decimal, though the sum is a little less.
+    QTest::newRow("a half at the seventh decimal") << 1.0 << 0.0000025 << 1.000003;
+    QTest::newRow("a red half") << -1.0 << -0.0000025 << -1.000003;
+    QTest::newRow("a small sum ending in a half") << 0.03 << 0.0000025 << 0.030003;
+}
+
+void TstPurchaseInvoicePosting::payableRoundedAsBalancesAre()
+{
+    QFETCH(double, total);
+    QFETCH(double, freight);
+    QFETCH(double, payable);
+    receiptfixture::setGoods(*m_set, kVendor, QStringLiteral("P1"), 10);
+    const qint64 id = storeInvoice(*m_set, {{QStringLiteral("P1"), 4}});
+    m_set->exec(QStringLiteral("UPDATE PurInvoiceFile SET fptotal = ?, Yunzafee = ? WHERE ID = ?"),
+                {total, freight, id});
+    QCOMPARE(postPurchaseInvoice(m_set->connString(), id, QStringLiteral("李会计")).outcome, PostInvoice::Posted);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT FpSUB FROM PurInvoiceID_For_Fukuan")).toDouble(), payable);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT RemSUB FROM PurInvoiceID_For_Fukuan")).toDouble(), payable);
 }
 
 void TstPurchaseInvoicePosting::goods_data()

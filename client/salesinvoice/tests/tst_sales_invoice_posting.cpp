@@ -93,6 +93,8 @@ private slots:
 
     void posting_data();
     void posting();
+    void receivableRoundedAsBalancesAre_data();
+    void receivableRoundedAsBalancesAre();
     void linesPostByTheirOwnSign_data();
     void linesPostByTheirOwnSign();
     void redLinePastTheBoundIsRefused();
@@ -182,6 +184,35 @@ void TstSalesInvoicePosting::posting()
     QCOMPARE(
         m_set->scalar(QStringLiteral("SELECT RemSUB FROM InvoiceID_For_Fukuan WHERE Invoiceid = ?"), {id}).toDouble(),
         amount);
+}
+
+void TstSalesInvoicePosting::receivableRoundedAsBalancesAre_data()
+{
+    QTest::addColumn<double>("total");
+    QTest::addColumn<double>("fee");
+    QTest::addColumn<double>("receivable");
+    QTest::newRow("0.1 and 0.2") << 0.1 << 0.2 << 0.3;
+    // 0.0300025 on paper, half away from zero at the sixth decimal, though the sum's shortest digits
+    // end in 4999...
+    QTest::newRow("a half at the seventh decimal") << 0.03 << 0.0000025 << 0.030003;
+    QTest::newRow("a red half") << -0.03 << -0.0000025 << -0.030003;
+}
+
+void TstSalesInvoicePosting::receivableRoundedAsBalancesAre()
+{
+    QFETCH(double, total);
+    QFETCH(double, fee);
+    QFETCH(double, receivable);
+    setGoods(*m_set, QStringLiteral("A0001"), 1);
+    const qint64 id = storeInvoice(*m_set, 1, {{QStringLiteral("A0001"), 1}}, 10);
+    m_set->exec(QStringLiteral("UPDATE InvoiceFile SET TotalSub = ?, fee = ? WHERE id = ?"), {total, fee, id});
+    QCOMPARE(int(postSalesInvoice(m_set->connString(), id, kChecker).outcome), int(PostInvoice::Posted));
+    QCOMPARE(
+        m_set->scalar(QStringLiteral("SELECT FpSUB FROM InvoiceID_For_Fukuan WHERE Invoiceid = ?"), {id}).toDouble(),
+        receivable);
+    QCOMPARE(
+        m_set->scalar(QStringLiteral("SELECT RemSUB FROM InvoiceID_For_Fukuan WHERE Invoiceid = ?"), {id}).toDouble(),
+        receivable);
 }
 
 void TstSalesInvoicePosting::linesPostByTheirOwnSign_data()
