@@ -3,6 +3,7 @@
 #include "accountadmin/files.h"
 #include "platform/db/connstring.h"
 #include "platform/db/dblogin.h"
+#include "platform/db/pgpassword.h"
 #include "platform/settings/settings.h"
 #include "schema/accountset.h"
 #include "schema/schema.h"
@@ -114,7 +115,7 @@ void PostgresAccountSetServer::ensureClientRole(bool resetExisting)
                            : QStringLiteral("SELECT format('CREATE ROLE %I LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE "
                                             "NOREPLICATION NOBYPASSRLS PASSWORD %L', CAST(? AS TEXT), "
                                             "CAST(? AS TEXT))"),
-                    {role, DbPassword()})
+                    {role, scramVerifier(admin, role, DbPassword())})
             .toString();
     admin.exec(statement);
 }
@@ -217,7 +218,7 @@ PostgresAccountSetServer::Login PostgresAccountSetServer::createRestoreLogin()
                    .scalar(QStringLiteral("SELECT format('CREATE ROLE %I LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE "
                                           "NOREPLICATION NOBYPASSRLS PASSWORD %L VALID UNTIL %L', "
                                           "CAST(? AS TEXT), CAST(? AS TEXT), CAST(now() + interval '1 day' AS TEXT))"),
-                           {login.name, login.password})
+                           {login.name, scramVerifier(admin, login.name, login.password)})
                    .toString());
     return login;
 }

@@ -3,15 +3,44 @@
 #include "platform/db/connstring.h"
 #include "platform/db/db.h"
 #include "platform/db/dblogin.h"
+#include "platform/db/pgpassword.h"
 #include "platform/settings/settings.h"
 #include "schema/accountset.h"
 #include "schema/testing/testaccountset.h"
 
 #include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+#include <QPasswordDigestor>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace accountadmin;
+
+namespace {
+
+// True when verifier is the server's SCRAM-SHA-256 verifier of password.
+bool isScramVerifierOf(const QString &verifier, const QString &password)
+{
+    static const QRegularExpression form(QStringLiteral("^SCRAM-SHA-256\\$(\\d+):([^$]+)\\$([^:]+):(.+)$"));
+    const QRegularExpressionMatch m = form.match(verifier);
+    if (!m.hasMatch())
+        return false;
+    const QByteArray salted =
+        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(),
+                                           QByteArray::fromBase64(m.captured(2).toLatin1()), m.captured(1).toInt(), 32);
+    const QByteArray clientKey =
+        QMessageAuthenticationCode::hash(QByteArrayLiteral("Client Key"), salted, QCryptographicHash::Sha256);
+    const QByteArray serverKey =
+        QMessageAuthenticationCode::hash(QByteArrayLiteral("Server Key"), salted, QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(clientKey, QCryptographicHash::Sha256).toBase64() == m.captured(3).toLatin1() &&
+           serverKey.toBase64() == m.captured(4).toLatin1();
+}
+
+} // namespace
 
 // The account-set server layer on the backend of this run: SQLite files, or the PostgreSQL cluster
 // of TRADIVO_TEST_PG.
@@ -44,13 +73,16 @@ private slots:
     void badServerTextsAreRefused();
     void pgDumpSeesNoPassword();
     void pgRestoreConnectsAsALoginOfItsOwn();
+    void passwordsNeverReachTheStatementLog();
 
 private:
     QString newName();
     QString clientConnString(const QString &database) const;
     void writeMarker(const QString &database, int year);
     QList<int> markers(const QString &database);
-    QString fakeTool(const QString &name, const QString &log);
+    // A tool in a folder of its own that appends its password and arguments to log, then runs the real
+    // tool thenRun when given.
+    QString fakeTool(const QString &name, const QString &log, const QString &thenRun = {});
     // A backup of a database whose restore calls a function that runs the statements, each on its own,
     // records the session's login, and fails when failOnRefusal says so and a statement was refused.
     QString craftedArchive(const QStringList &statements, bool failOnRefusal);
@@ -173,7 +205,7 @@ QList<int> TstAccountSetServer::markers(const QString &database)
     return years;
 }
 
-QString TstAccountSetServer::fakeTool(const QString &name, const QString &log)
+QString TstAccountSetServer::fakeTool(const QString &name, const QString &log, const QString &thenRun)
 {
     const QString folder = m_dir->filePath(QStringLiteral("bin"));
     QDir().mkpath(folder);
@@ -181,9 +213,11 @@ QString TstAccountSetServer::fakeTool(const QString &name, const QString &log)
     if (!script.open(QIODevice::WriteOnly))
         return {};
     script.write(
-        QStringLiteral("#!/bin/sh\n{ printf 'PGPASSWORD=%s\\n' \"$PGPASSWORD\"; printf '%s\\n' \"$@\"; } > '%1'\n")
+        QStringLiteral("#!/bin/sh\n{ printf 'PGPASSWORD=%s\\n' \"$PGPASSWORD\"; printf '%s\\n' \"$@\"; } >> '%1'\n")
             .arg(log)
             .toUtf8());
+    if (!thenRun.isEmpty())
+        script.write(QStringLiteral("exec '%1' \"$@\"\n").arg(thenRun).toUtf8());
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     SaveSetting(QStringLiteral("Tradivo"), QStringLiteral("Database"), QStringLiteral("PgBinFolder"), folder);
@@ -710,6 +744,10 @@ void TstAccountSetServer::clientLoginIsAnOrdinaryLogin()
                        {DbLogin()})
                  .toString(),
              QStringLiteral("truefalsefalsefalse"));
+    // The server keeps the verifier of the settings' password, whether or not it asks for it at login.
+    const QString stored =
+        db.scalar(QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = ?"), {DbLogin()}).toString();
+    QVERIFY2(isScramVerifierOf(stored, DbPassword()), qPrintable(stored));
     // The password of the settings, quote and all, lets the client in.
     const QString name = newName();
     m_server->createFromTemplate(name);
@@ -824,6 +862,88 @@ void TstAccountSetServer::pgRestoreConnectsAsALoginOfItsOwn()
     for (const QString &argument : std::as_const(lines)) {
         QVERIFY2(!argument.startsWith(QStringLiteral("--role")), qPrintable(argument));
         QVERIFY2(!argument.contains(DbPassword()), qPrintable(argument));
+    }
+}
+
+// The role statements of a set's creation, a restore and an import, in the server's own log of every
+// statement, carry verifiers of the client's and the restore logins' passwords, never the passwords.
+void TstAccountSetServer::passwordsNeverReachTheStatementLog()
+{
+    if (!postgres())
+        QSKIP("SQLite account sets have no logins: TRADIVO_TEST_PG is not set");
+    Db server(admin());
+    const QString logFile = server.scalar(QStringLiteral("SELECT pg_current_logfile()")).toString();
+    if (logFile.isEmpty())
+        QSKIP("the server keeps no log file of its own: logging_collector is off");
+    const QString fileSize = QStringLiteral("SELECT size FROM pg_stat_file(CAST(? AS TEXT))");
+    const qint64 from = server.scalar(fileSize, {logFile}).toLongLong();
+    // A login of this test that administers the server and whose sessions log every statement; the
+    // sessions of the other tests log none.
+    const QString logged = QStringLiteral("tradivo_logged_%1").arg(QCoreApplication::applicationPid());
+    server.exec(QStringLiteral("DROP ROLE IF EXISTS ") + quotedIdentifier(logged));
+    server.exec(QStringLiteral("CREATE ROLE ") + quotedIdentifier(logged) + QStringLiteral(" SUPERUSER LOGIN"));
+    server.exec(QStringLiteral("ALTER ROLE ") + quotedIdentifier(logged) +
+                QStringLiteral(" SET log_statement = 'all'"));
+    if (!m_pg->password.isEmpty())
+        server.exec(server
+                        .scalar(QStringLiteral("SELECT format('ALTER ROLE %I PASSWORD %L', CAST(? AS TEXT), "
+                                               "CAST(? AS TEXT))"),
+                                {logged, scramVerifier(server, logged, m_pg->password)})
+                        .toString());
+    ConnInfo loggedServer = admin();
+    loggedServer.user = logged;
+
+    // The tools run as they are, telling the restore logins' passwords on the way.
+    const QString restoreLog = m_dir->filePath(QStringLiteral("pg_restore.txt"));
+    const QString realDump = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
+    const QString realRestore = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
+    QVERIFY(!realDump.isEmpty() && !realRestore.isEmpty());
+    fakeTool(QStringLiteral("pg_dump"), m_dir->filePath(QStringLiteral("pg_dump.txt")), realDump);
+    fakeTool(QStringLiteral("pg_restore"), restoreLog, realRestore);
+    {
+        const std::unique_ptr<AccountSetServer> sets = accountSetServer(loggedServer);
+        const QString name = newName();
+        sets->createFromTemplate(name);
+        const QString file = m_dir->filePath(QStringLiteral("logged.bak"));
+        sets->backup(name, file);
+        sets->restore(name, file);
+        sets->importAs(file, newName());
+    }
+    Db::closeIdleConnections(loggedServer);
+    QStringList passwords{DbPassword()};
+    QFile ran(restoreLog);
+    QVERIFY(ran.open(QIODevice::ReadOnly));
+    for (const QString &line : QString::fromUtf8(ran.readAll()).split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("PGPASSWORD=")))
+            passwords.append(line.mid(int(qstrlen("PGPASSWORD="))));
+    QCOMPARE(passwords.size(), 3);
+
+    static const QRegularExpression verifierForm(
+        QStringLiteral("SCRAM-SHA-256\\$[0-9]+:[A-Za-z0-9+/=]+\\$[A-Za-z0-9+/=]+:[A-Za-z0-9+/=]+"));
+    QString log;
+    auto verified = [&](const QString &password) {
+        for (const QRegularExpressionMatch &m : verifierForm.globalMatch(log))
+            if (isScramVerifierOf(m.captured(), password))
+                return true;
+        return false;
+    };
+    // The server's logger writes a moment after the statement ran.
+    for (int tries = 0; tries < 50; ++tries) {
+        log = QString::fromUtf8(server
+                                    .scalar(QStringLiteral("SELECT pg_read_binary_file(CAST(? AS TEXT), "
+                                                           "CAST(? AS BIGINT), (") +
+                                                fileSize + QStringLiteral(") - CAST(? AS BIGINT))"),
+                                            {logFile, from, logFile, from})
+                                    .toByteArray());
+        if (std::all_of(passwords.cbegin(), passwords.cend(), verified))
+            break;
+        QThread::msleep(100);
+    }
+    server.exec(QStringLiteral("DROP ROLE ") + quotedIdentifier(logged));
+    for (const QString &password : std::as_const(passwords)) {
+        QVERIFY2(verified(password), qPrintable(password));
+        QVERIFY(!log.contains(password));
+        QVERIFY(!log.contains(QString(password).replace(QLatin1Char('\''), QStringLiteral("''"))));
     }
 }
 
