@@ -4,6 +4,7 @@
 #include "platform/db/connstring.h"
 #include "platform/db/dblogin.h"
 #include "platform/db/pgpassword.h"
+#include "platform/db/rows.h"
 #include "platform/settings/settings.h"
 #include "schema/accountset.h"
 #include "schema/schema.h"
@@ -122,6 +123,7 @@ void PostgresAccountSetServer::ensureClientRole(bool resetExisting)
 
 void PostgresAccountSetServer::requireOrdinaryClientRole()
 {
+    const QString client = DbLogin();
     Db admin(info(QStringLiteral("postgres")));
     // A role it belongs to could lend it rights through SET ROLE: only a login on its own is ordinary.
     const bool ordinary =
@@ -130,11 +132,21 @@ void PostgresAccountSetServer::requireOrdinaryClientRole()
                                     "(r.rolsuper OR r.rolcreaterole OR r.rolcreatedb OR r.rolreplication OR "
                                     "r.rolbypassrls) AND NOT EXISTS (SELECT 1 FROM pg_auth_members m "
                                     "WHERE m.member = r.oid)"),
-                     {DbLogin()})
+                     {client})
              .isNull();
-    if (!ordinary)
-        throw DbError(QStringLiteral("客户端的数据库登录不是普通登录（有超级用户、建角色、建数据库或复制的权限，"
-                                     "或属于其他角色），不能用它还原备份"));
+    if (ordinary)
+        return;
+    // Named: the roles it belongs to, or the login itself for a right of its own.
+    QStringList roles = db::column(admin,
+                                   QStringLiteral("SELECT g.rolname FROM pg_auth_members m JOIN pg_roles g ON g.oid = "
+                                                  "m.roleid JOIN pg_roles r ON r.oid = m.member WHERE r.rolname = ? "
+                                                  "ORDER BY g.rolname"),
+                                   {client}, textValue);
+    if (roles.isEmpty())
+        roles.append(client);
+    throw DbError(QStringLiteral("客户端的数据库登录不是普通登录（有超级用户、建角色、建数据库或复制的权限，"
+                                 "或属于其他角色），不能用它还原备份：%1")
+                      .arg(roles.join(QStringLiteral("、"))));
 }
 
 void PostgresAccountSetServer::createFromTemplate(const QString &database)

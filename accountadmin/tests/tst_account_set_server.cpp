@@ -645,11 +645,19 @@ void TstAccountSetServer::companyFormWritesAsTheSetsOwner()
 
 void TstAccountSetServer::importRefusesAClientLoginBeyondAnOrdinaryOne_data()
 {
-    QTest::addColumn<QString>("change"); // %1: the client's login, %2: another role
-    QTest::newRow("superuser") << QStringLiteral("ALTER ROLE %1 SUPERUSER");
-    QTest::newRow("may create roles") << QStringLiteral("ALTER ROLE %1 CREATEROLE");
-    QTest::newRow("may create databases") << QStringLiteral("ALTER ROLE %1 CREATEDB");
-    QTest::newRow("member of another role") << QStringLiteral("GRANT %2 TO %1");
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QString group = QStringLiteral("tradivo_group_") + pid;
+    // Sixteen characters after the prefix, as a restore's login has, but not all of them hex digits.
+    const QString lookalike = (QStringLiteral("tradivo_restore_") + pid).leftJustified(32, QLatin1Char('x'));
+    QTest::addColumn<QString>("change"); // %1: the client's login, %2: the other role
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<bool>("namesOther"); // the refusal names the other role, else the client's login
+    QTest::newRow("superuser") << QStringLiteral("ALTER ROLE %1 SUPERUSER") << group << false;
+    QTest::newRow("may create roles") << QStringLiteral("ALTER ROLE %1 CREATEROLE") << group << false;
+    QTest::newRow("may create databases") << QStringLiteral("ALTER ROLE %1 CREATEDB") << group << false;
+    QTest::newRow("member of another role") << QStringLiteral("GRANT %2 TO %1") << group << true;
+    QTest::newRow("member of a role named like a restore's login")
+        << QStringLiteral("GRANT %2 TO %1") << lookalike << true;
 }
 
 // An import keeps an existing client login as it is: one with more than an ordinary login's rights
@@ -659,11 +667,12 @@ void TstAccountSetServer::importRefusesAClientLoginBeyondAnOrdinaryOne()
     if (!postgres())
         QSKIP("SQLite account sets have no logins: TRADIVO_TEST_PG is not set");
     QFETCH(QString, change);
+    QFETCH(QString, other);
+    QFETCH(bool, namesOther);
     const QString name = newName();
     m_server->createFromTemplate(name);
     const QString file = m_dir->filePath(QStringLiteral("ordinary.bak"));
     m_server->backup(name, file);
-    const QString other = QStringLiteral("tradivo_group_%1").arg(QCoreApplication::applicationPid());
     ConnInfo admin = *m_pg;
     admin.catalog = QStringLiteral("postgres");
     {
@@ -688,6 +697,7 @@ void TstAccountSetServer::importRefusesAClientLoginBeyondAnOrdinaryOne()
     }
     m_server->ensureClientLogin();
     QVERIFY2(refusal.startsWith(QStringLiteral("客户端的数据库登录不是普通登录")), qPrintable(refusal));
+    QVERIFY2(refusal.endsWith(QStringLiteral("：") + (namesOther ? other : DbLogin())), qPrintable(refusal));
     QVERIFY(!made);
     // Brought back to an ordinary login, it imports.
     m_server->importAs(file, copy);
