@@ -7,6 +7,21 @@ namespace accountadmin {
 // Refuses (DbError) a name that isValidDatabaseName() refuses.
 void checkDatabaseName(const QString &name);
 
+// Where a PostgreSQL restore or import stands, from its login made to its login dropped.
+enum class RestoreStep {
+    LoginMade,
+    DatabaseMade,
+    Filled,
+    OwnerChanged,
+    MemberGranted,
+    Reassigned,
+    OwnedDropped,
+    LoginDropped,
+};
+// For tests only: called at each step with the restore's login when set, to stop it there as a kill
+// would.
+extern void (*restoreStepHook)(RestoreStep step, const QString &login);
+
 // Account sets as files <folder>/<name>.db.
 class SqliteAccountSetServer : public AccountSetServer {
 public:
@@ -54,12 +69,16 @@ private:
     ConnInfo ownerInfo(const QString &database) const;
     void closeOwnConnections(const QString &database) const;
     // A login for one restore: no right on the server, a password only this program knows.
-    Login createRestoreLogin();
+    Login createRestoreLogin(const QString &name);
     // Gives the restored database and everything in it to the client's login; refuses (DbError) a
     // database whose own settings or rights the restore changed.
     void handOver(const QString &database, const QString &restorer);
     void dropRestoreLogin(const QString &restorer);
-    void restoreInto(const QString &file, const QString &database, bool resetClientLogin);
+    void restoreInto(const QString &file, const QString &database, const QString &restorer, bool resetClientLogin);
+    // Removes what restores and imports cut off on this server left: their logins, the client
+    // login's memberships in them, and their work databases; never those of one still running.
+    void removeLeftovers();
+    void removeLeftover(const QString &work);
     // The client's login: made when missing; an existing one is brought back to an ordinary login
     // with its set password only when resetExisting says so.
     void ensureClientRole(bool resetExisting);

@@ -19,7 +19,15 @@
 
 namespace accountadmin {
 
+void (*restoreStepHook)(RestoreStep step, const QString &login) = nullptr;
+
 namespace {
+
+void reached(RestoreStep step, const QString &login)
+{
+    if (restoreStepHook)
+        restoreStepHook(step, login);
+}
 
 QString toolPath(const QString &tool)
 {
@@ -37,6 +45,51 @@ QString workName(const char *purpose)
     return QStringLiteral("tradivo_%1_%2")
         .arg(QLatin1String(purpose), QUuid::createUuid().toString(QUuid::Id128).left(16));
 }
+
+// A restore's login, and the work database of a restore over an existing set, share one name of
+// this form; its random part is the key of the restore's lock.
+QString restoreWorkPattern()
+{
+    return QStringLiteral("^tradivo_restore_[0-9a-f]{16}$");
+}
+
+// A session lock on the maintenance database, which a restore holds from before its login exists
+// until its login and work database are gone. Should the program be stopped, its session ends and
+// frees the lock: a cleanup that cannot take it leaves that restore alone, also in the moment before
+// the restore's login has a session of its own.
+class WorkLock {
+public:
+    enum class Mode { Wait, Try };
+
+    WorkLock(const ConnInfo &maintenance, const QString &work, Mode mode)
+        : m_db(maintenance), m_key(qint64(work.right(16).toULongLong(nullptr, 16)))
+    {
+        if (mode == Mode::Try) {
+            m_held = m_db.scalar(QStringLiteral("SELECT pg_try_advisory_lock(CAST(? AS BIGINT))"), {m_key}).toBool();
+            return;
+        }
+        m_db.scalar(QStringLiteral("SELECT pg_advisory_lock(CAST(? AS BIGINT))"), {m_key});
+        m_held = true;
+    }
+    ~WorkLock()
+    {
+        if (!m_held)
+            return;
+        try {
+            m_db.scalar(QStringLiteral("SELECT pg_advisory_unlock(CAST(? AS BIGINT))"), {m_key});
+        } catch (const DbError &) {
+            // A connection that broke took its lock with it.
+        }
+    }
+    Q_DISABLE_COPY(WorkLock)
+
+    bool held() const { return m_held; }
+
+private:
+    Db m_db;
+    qint64 m_key;
+    bool m_held = false;
+};
 
 // Waits until no session of the role is left, ending those there are.
 void endSessionsOf(Db &admin, const QString &role)
@@ -219,10 +272,9 @@ void PostgresAccountSetServer::backup(const QString &database, const QString &fi
     }
 }
 
-PostgresAccountSetServer::Login PostgresAccountSetServer::createRestoreLogin()
+PostgresAccountSetServer::Login PostgresAccountSetServer::createRestoreLogin(const QString &name)
 {
-    Login login{workName("restore"),
-                QUuid::createUuid().toString(QUuid::Id128) + QUuid::createUuid().toString(QUuid::Id128)};
+    Login login{name, QUuid::createUuid().toString(QUuid::Id128) + QUuid::createUuid().toString(QUuid::Id128)};
     Db admin(info(QStringLiteral("postgres")));
     // Role statements cannot bind their values: the server itself quotes them into the text. The
     // login expires on its own should this program be stopped before it drops it.
@@ -255,15 +307,19 @@ void PostgresAccountSetServer::handOver(const QString &database, const QString &
             throw DbError(QStringLiteral("备份文件改动了数据库本身的设置或权限，不能还原"));
         admin.exec(QStringLiteral("ALTER DATABASE ") + quotedIdentifier(database) + QStringLiteral(" OWNER TO ") +
                    quotedIdentifier(client));
+        reached(RestoreStep::OwnerChanged, restorer);
         // Lets the set's owner take over what the restore made, inside the set, below.
         admin.exec(QStringLiteral("GRANT ") + quotedIdentifier(restorer) + QStringLiteral(" TO ") +
                    quotedIdentifier(client));
+        reached(RestoreStep::MemberGranted, restorer);
     }
     {
         Db owner(ownerInfo(database));
         owner.exec(QStringLiteral("REASSIGN OWNED BY ") + quotedIdentifier(restorer) + QStringLiteral(" TO ") +
                    quotedIdentifier(client));
+        reached(RestoreStep::Reassigned, restorer);
         owner.exec(QStringLiteral("DROP OWNED BY ") + quotedIdentifier(restorer));
+        reached(RestoreStep::OwnedDropped, restorer);
     }
     Db::closeIdleConnections(ownerInfo(database));
 }
@@ -277,7 +333,61 @@ void PostgresAccountSetServer::dropRestoreLogin(const QString &restorer)
     admin.exec(QStringLiteral("DROP ROLE IF EXISTS ") + quotedIdentifier(restorer));
 }
 
-void PostgresAccountSetServer::restoreInto(const QString &file, const QString &database, bool resetClientLogin)
+void PostgresAccountSetServer::removeLeftovers()
+{
+    const ConnInfo maintenance = info(QStringLiteral("postgres"));
+    QStringList works;
+    {
+        Db admin(maintenance);
+        works = db::column(admin,
+                           QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname ~ ? UNION "
+                                          "SELECT datname FROM pg_database WHERE datname ~ ?"),
+                           {restoreWorkPattern(), restoreWorkPattern()}, textValue);
+    }
+    for (const QString &work : std::as_const(works)) {
+        const WorkLock lock(maintenance, work, WorkLock::Mode::Try);
+        if (!lock.held())
+            continue;
+        try {
+            removeLeftover(work);
+        } catch (const DbError &) {
+            // Reached meanwhile, or holding what no restore leaves: it stays for a later cleanup, and a
+            // membership of the client's login in it is refused by name.
+        }
+    }
+}
+
+void PostgresAccountSetServer::removeLeftover(const QString &work)
+{
+    Db admin(info(QStringLiteral("postgres")));
+    // What the restore made: the databases its login owns, and those the client's login took over
+    // before the hand-over ended, its work database or one where its login still owns or may use
+    // something.
+    const QStringList databases =
+        db::column(admin,
+                   QStringLiteral("SELECT d.datname FROM pg_database d LEFT JOIN pg_roles w ON w.rolname = ? "
+                                  "WHERE d.datdba = w.oid OR (d.datdba = (SELECT oid FROM pg_roles WHERE rolname = ?) "
+                                  "AND (d.datname = ? OR EXISTS (SELECT 1 FROM pg_shdepend s WHERE s.dbid = d.oid "
+                                  "AND s.refclassid = CAST('pg_authid' AS regclass) AND s.refobjid = w.oid)))"),
+                   {work, DbLogin(), work}, textValue);
+    // A session of its login or in its databases: its pg_restore outlives a stopped program, and an
+    // older program restores without the lock.
+    qint64 sessions =
+        admin.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = ?"), {work}).toLongLong();
+    for (const QString &database : databases)
+        sessions += admin.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ?"), {database})
+                        .toLongLong();
+    if (sessions > 0)
+        return;
+    // Without FORCE: refused should anyone connect meanwhile.
+    for (const QString &database : databases)
+        admin.exec(QStringLiteral("DROP DATABASE ") + quotedIdentifier(database));
+    // Takes the client login's membership with it.
+    admin.exec(QStringLiteral("DROP ROLE IF EXISTS ") + quotedIdentifier(work));
+}
+
+void PostgresAccountSetServer::restoreInto(const QString &file, const QString &database, const QString &restorer,
+                                           bool resetClientLogin)
 {
     if (!QFileInfo(file).isFile())
         throw DbError(QStringLiteral("备份文件不存在：%1").arg(file));
@@ -286,11 +396,13 @@ void PostgresAccountSetServer::restoreInto(const QString &file, const QString &d
     // A backup file is SQL that runs on the server, and so may be the schema step after it. Both run
     // as a login made for this restore alone, which owns nothing but the new database: what the file
     // holds can do no more than that. The set's owner takes the database over when it is complete.
-    const Login restorer = createRestoreLogin();
+    const Login login = createRestoreLogin(restorer);
+    reached(RestoreStep::LoginMade, restorer);
     AccountSetCreation how;
-    how.ownerLogin = restorer.name;
-    how.ownerPassword = restorer.password;
+    how.ownerLogin = login.name;
+    how.ownerPassword = login.password;
     how.fillBeforeSchema = [&](const ConnInfo &owner) {
+        reached(RestoreStep::DatabaseMade, restorer);
         runTool(QStringLiteral("pg_restore"),
                 serverArguments(owner.user) +
                     QStringList{QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
@@ -300,9 +412,11 @@ void PostgresAccountSetServer::restoreInto(const QString &file, const QString &d
     };
     try {
         createAccountSet(info(database), how);
+        reached(RestoreStep::Filled, restorer);
         try {
-            handOver(database, restorer.name);
-            dropRestoreLogin(restorer.name);
+            handOver(database, restorer);
+            dropRestoreLogin(restorer);
+            reached(RestoreStep::LoginDropped, restorer);
         } catch (...) {
             closeOwnConnections(database);
             try {
@@ -314,7 +428,7 @@ void PostgresAccountSetServer::restoreInto(const QString &file, const QString &d
         }
     } catch (...) {
         try {
-            dropRestoreLogin(restorer.name);
+            dropRestoreLogin(restorer);
         } catch (const DbError &) {
             // The first failure says more; the login expires on its own.
         }
@@ -325,15 +439,20 @@ void PostgresAccountSetServer::restoreInto(const QString &file, const QString &d
 void PostgresAccountSetServer::importAs(const QString &file, const QString &database)
 {
     checkDatabaseName(database);
+    // An import cut off may have left the very set asked for.
+    removeLeftovers();
     if (exists(database))
         throw DbError(existingSetMessage());
+    const QString restorer = workName("restore");
+    const WorkLock lock(info(QStringLiteral("postgres")), restorer, WorkLock::Mode::Wait);
     // The new set needs its owner; a client login that exists is left as it is.
-    restoreInto(file, database, false);
+    restoreInto(file, database, restorer, false);
 }
 
 void PostgresAccountSetServer::restore(const QString &database, const QString &file)
 {
     checkDatabaseName(database);
+    removeLeftovers();
     if (!exists(database))
         throw DbError(QStringLiteral("帐套数据库不存在：%1").arg(database));
     closeOwnConnections(database);
@@ -351,9 +470,11 @@ void PostgresAccountSetServer::restore(const QString &database, const QString &f
         QThread::msleep(100);
     }
 
-    // The backup goes into a fresh database first; the set changes only when that is complete.
+    // The backup goes into a fresh database first; the set changes only when that is complete. The
+    // database takes its login's name, so that the lock of the one covers both.
     const QString fresh = workName("restore");
-    restoreInto(file, fresh, true);
+    const WorkLock lock(info(QStringLiteral("postgres")), fresh, WorkLock::Mode::Wait);
+    restoreInto(file, fresh, fresh, true);
     const QString old = workName("replaced");
     try {
         Db admin(info(QStringLiteral("postgres")));

@@ -1,4 +1,5 @@
 #include "accountadmin/account_set_server.h"
+#include "accountadmin/account_set_server_impl.h"
 #include "accountadmin/company_store.h"
 #include "platform/db/connstring.h"
 #include "platform/db/db.h"
@@ -11,12 +12,16 @@
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 #include <QPasswordDigestor>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <utility>
 
 using namespace accountadmin;
 
@@ -38,6 +43,29 @@ bool isScramVerifierOf(const QString &verifier, const QString &password)
         QMessageAuthenticationCode::hash(QByteArrayLiteral("Server Key"), salted, QCryptographicHash::Sha256);
     return QCryptographicHash::hash(clientKey, QCryptographicHash::Sha256).toBase64() == m.captured(3).toLatin1() &&
            serverKey.toBase64() == m.captured(4).toLatin1();
+}
+
+// An import run inside another at its login's making, as a second program would run it then.
+struct Meanwhile {
+    AccountSetServer *server = nullptr;
+    QString file;
+    QString database;
+    QString login;
+    QString failure;
+};
+Meanwhile g_meanwhile;
+
+void importMeanwhile(RestoreStep step, const QString &login)
+{
+    if (step != RestoreStep::LoginMade || !g_meanwhile.server)
+        return;
+    AccountSetServer *server = std::exchange(g_meanwhile.server, nullptr);
+    g_meanwhile.login = login;
+    try {
+        server->importAs(g_meanwhile.file, g_meanwhile.database);
+    } catch (const DbError &e) {
+        g_meanwhile.failure = e.description();
+    }
 }
 
 } // namespace
@@ -74,6 +102,11 @@ private slots:
     void pgDumpSeesNoPassword();
     void pgRestoreConnectsAsALoginOfItsOwn();
     void passwordsNeverReachTheStatementLog();
+    void cutOffRunIsClearedByTheNext_data();
+    void cutOffRunIsClearedByTheNext();
+    void leftoverInUseIsKept_data();
+    void leftoverInUseIsKept();
+    void restoreNotYetConnectedIsLeftAlone();
 
 private:
     QString newName();
@@ -83,6 +116,18 @@ private:
     // A tool in a folder of its own that appends its password and arguments to log, then runs the real
     // tool thenRun when given.
     QString fakeTool(const QString &name, const QString &log, const QString &thenRun = {});
+    // Runs an import or restore in a program of its own that ends at the step as a kill would; the
+    // restore's login, or empty when it did not get there. When given, meanwhile(login) runs while the
+    // program waits at the step, its restore still under way.
+    QString cutRun(const QString &mode, RestoreStep step, const QString &file, const QString &database,
+                   const std::function<void(const QString &)> &meanwhile = {});
+    // Waits a while for the server to end the sessions that match the condition on pg_stat_activity,
+    // whose one placeholder takes value.
+    void waitForNoSession(const QString &condition, const QString &value);
+    bool roleExists(const QString &role);
+    int clientMemberships();
+    // A backup of a new set holding the marker 2020.
+    QString markedBackup(const QString &name);
     // A backup of a database whose restore calls a function that runs the statements, each on its own,
     // records the session's login, and fails when failOnRefusal says so and a statement was refused.
     QString craftedArchive(const QStringList &statements, bool failOnRefusal);
@@ -147,6 +192,7 @@ void TstAccountSetServer::init()
 
 void TstAccountSetServer::cleanup()
 {
+    restoreStepHook = nullptr;
     if (postgres()) {
         for (const QString &name : std::as_const(m_made)) {
             ConnInfo set = *m_pg;
@@ -875,6 +921,74 @@ void TstAccountSetServer::pgRestoreConnectsAsALoginOfItsOwn()
     }
 }
 
+QString TstAccountSetServer::markedBackup(const QString &name)
+{
+    m_server->createFromTemplate(name);
+    writeMarker(name, 2020);
+    const QString file = m_dir->filePath(name + QStringLiteral(".bak"));
+    m_server->backup(name, file);
+    return file;
+}
+
+bool TstAccountSetServer::roleExists(const QString &role)
+{
+    Db db(admin());
+    return !db.scalar(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {role}).isNull();
+}
+
+int TstAccountSetServer::clientMemberships()
+{
+    Db db(admin());
+    return db
+        .scalar(QStringLiteral("SELECT count(*) FROM pg_auth_members m JOIN pg_roles r ON r.oid = m.member "
+                               "WHERE r.rolname = ?"),
+                {DbLogin()})
+        .toInt();
+}
+
+void TstAccountSetServer::waitForNoSession(const QString &condition, const QString &value)
+{
+    Db db(admin());
+    for (int tries = 0; tries < 200; ++tries) {
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE ") + condition, {value}).toInt() == 0)
+            return;
+        QThread::msleep(50);
+    }
+}
+
+QString TstAccountSetServer::cutRun(const QString &mode, RestoreStep step, const QString &file, const QString &database,
+                                    const std::function<void(const QString &)> &meanwhile)
+{
+    // The program's sessions, its pg_restore's included, carry this name: the server ends them a
+    // moment after the program has gone.
+    const QString tag = QStringLiteral("tradivo_cut_%1_%2").arg(QCoreApplication::applicationPid()).arg(++m_serial);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGAPPNAME"), tag);
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    QStringList arguments{mode, QString::number(int(step)), file, database};
+    if (meanwhile)
+        arguments.append(QStringLiteral("hold"));
+    run.start(QStringLiteral(RESTORE_CUT), arguments);
+    QString login;
+    if (meanwhile) {
+        while (!run.canReadLine() && run.waitForReadyRead(300000)) {
+        }
+        login = QString::fromUtf8(run.readLine()).trimmed();
+        if (!login.isEmpty())
+            meanwhile(login);
+        run.write("\n");
+        run.closeWriteChannel();
+    }
+    const bool cut = run.waitForFinished(300000) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+    waitForNoSession(QStringLiteral("application_name = ?"), tag);
+    if (!cut) {
+        qWarning("restore_cut ended with %d: %s", run.exitCode(), run.readAllStandardError().constData());
+        return {};
+    }
+    return meanwhile ? login : QString::fromUtf8(run.readAllStandardOutput()).trimmed();
+}
+
 // The role statements of a set's creation, a restore and an import, in the server's own log of every
 // statement, carry verifiers of the client's and the restore logins' passwords, never the passwords.
 void TstAccountSetServer::passwordsNeverReachTheStatementLog()
@@ -955,6 +1069,127 @@ void TstAccountSetServer::passwordsNeverReachTheStatementLog()
         QVERIFY(!log.contains(password));
         QVERIFY(!log.contains(QString(password).replace(QLatin1Char('\''), QStringLiteral("''"))));
     }
+}
+
+void TstAccountSetServer::cutOffRunIsClearedByTheNext_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("importKept"); // an import stopped there has left its set complete
+    const std::pair<const char *, RestoreStep> steps[] = {
+        {"login made", RestoreStep::LoginMade},
+        {"database made", RestoreStep::DatabaseMade},
+        {"filled", RestoreStep::Filled},
+        {"owner changed", RestoreStep::OwnerChanged},
+        {"member granted", RestoreStep::MemberGranted},
+        {"reassigned", RestoreStep::Reassigned},
+        {"owned dropped", RestoreStep::OwnedDropped},
+        {"login dropped", RestoreStep::LoginDropped},
+    };
+    for (const QString &mode : {QStringLiteral("import"), QStringLiteral("restore")})
+        for (const auto &[name, step] : steps)
+            QTest::addRow("%s, %s", qPrintable(mode), name) << mode << int(step) << (step >= RestoreStep::Reassigned);
+}
+
+// A run stopped as a kill would stop it leaves what it had made; the next import removes it and works.
+void TstAccountSetServer::cutOffRunIsClearedByTheNext()
+{
+    if (!postgres())
+        QSKIP("SQLite account sets have no logins: TRADIVO_TEST_PG is not set");
+    QFETCH(QString, mode);
+    QFETCH(int, step);
+    QFETCH(bool, importKept);
+    const QString name = newName();
+    const QString file = markedBackup(name);
+    writeMarker(name, 2021);
+    const bool import = mode == QLatin1String("import");
+    const QString target = import ? newName() : name;
+    const QString work = cutRun(mode, RestoreStep(step), file, target);
+    QVERIFY(work.startsWith(QStringLiteral("tradivo_restore_")));
+
+    const QString next = newName();
+    m_server->importAs(file, next);
+    QCOMPARE(markers(next), QList<int>{2020});
+    QVERIFY(!roleExists(work));
+    QVERIFY(!m_server->exists(work));
+    QCOMPARE(clientMemberships(), 0);
+    if (!import) {
+        QCOMPARE(markers(name), (QList<int>{2020, 2021}));
+        return;
+    }
+    QCOMPARE(m_server->exists(target), importKept);
+    if (importKept)
+        QCOMPARE(markers(target), QList<int>{2020});
+}
+
+void TstAccountSetServer::leftoverInUseIsKept_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("asItsLogin"); // a session of the restore's login, else one in its database
+    QTest::newRow("a session in its database") << int(RestoreStep::Filled) << false;
+    QTest::newRow("a session of its login") << int(RestoreStep::LoginMade) << true;
+}
+
+// A session of the login, or in the database, of a restore stopped or not: it may be running still.
+void TstAccountSetServer::leftoverInUseIsKept()
+{
+    if (!postgres())
+        QSKIP("SQLite account sets have no logins: TRADIVO_TEST_PG is not set");
+    QFETCH(int, step);
+    QFETCH(bool, asItsLogin);
+    const QString name = newName();
+    const QString file = markedBackup(name);
+    const QString target = newName();
+    // Opened while the run still holds what it made, so that no other program's cleanup comes first.
+    ConnInfo session = admin();
+    std::optional<Db> open;
+    const QString work = cutRun(QStringLiteral("import"), RestoreStep(step), file, target, [&](const QString &login) {
+        if (asItsLogin) {
+            session.user = login;
+            session.password.clear();
+        } else {
+            session.catalog = target;
+        }
+        try {
+            open.emplace(session);
+        } catch (const DbError &) {
+        }
+    });
+    QVERIFY(work.startsWith(QStringLiteral("tradivo_restore_")));
+    if (!open)
+        QSKIP("the server asks the restore's login for its password");
+    QCOMPARE(open->scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+    m_server->importAs(file, newName());
+    QVERIFY(roleExists(work));
+    QCOMPARE(m_server->exists(target), !asItsLogin);
+
+    open.reset();
+    Db::closeIdleConnections(session);
+    waitForNoSession(asItsLogin ? QStringLiteral("usename = ?") : QStringLiteral("datname = ?"),
+                     asItsLogin ? work : target);
+    m_server->importAs(file, newName());
+    QVERIFY(!roleExists(work));
+    QVERIFY(!m_server->exists(target));
+}
+
+// Another program's import in the moment after this one made its login, before the login has a
+// session or a database: its cleanup leaves this import alone, and both complete.
+void TstAccountSetServer::restoreNotYetConnectedIsLeftAlone()
+{
+    if (!postgres())
+        QSKIP("SQLite account sets have no logins: TRADIVO_TEST_PG is not set");
+    const QString name = newName();
+    const QString file = markedBackup(name);
+    const QString first = newName();
+    g_meanwhile = {m_server.get(), file, newName(), {}, {}};
+    restoreStepHook = importMeanwhile;
+    m_server->importAs(file, first);
+    restoreStepHook = nullptr;
+    QVERIFY2(g_meanwhile.failure.isEmpty(), qPrintable(g_meanwhile.failure));
+    QVERIFY(g_meanwhile.login.startsWith(QStringLiteral("tradivo_restore_")));
+    QCOMPARE(markers(first), QList<int>{2020});
+    QCOMPARE(markers(g_meanwhile.database), QList<int>{2020});
+    QVERIFY(!roleExists(g_meanwhile.login));
 }
 
 QTEST_MAIN(TstAccountSetServer)
