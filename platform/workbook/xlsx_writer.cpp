@@ -1,9 +1,7 @@
 #include "platform/workbook/xlsx_writer.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
-#include <QUuid>
 
 #include <xlsxwriter.h>
 
@@ -12,9 +10,11 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "platform/workbook/partial_file.h"
 #include "platform/workbook/workbook.h"
 
 namespace {
@@ -569,14 +569,6 @@ bool Writer::writeChart(lxw_worksheet *ws, const Sheet &sheet, const Chart &char
                  QStringLiteral("图表"));
 }
 
-// The file is written beside its target under a passing name and renamed when complete.
-QString tempPathBeside(const QString &path)
-{
-    const QFileInfo target(path);
-    return target.absolutePath() + QStringLiteral("/.") + target.fileName() + u'.' +
-           QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
-}
-
 bool fail(QString *error, const QString &text)
 {
     if (error)
@@ -584,22 +576,19 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
-// Closes the workbook written to `temp` and renames it to `path`. `failure` says why the writing already
-// failed, if it did; then, as when closing or renaming fails, the temporary file goes.
-bool closeInto(lxw_workbook *wb, const QString &temp, const QString &path, const QString &failure, QString *error)
+// Closes the workbook written to `file` and moves it over its target. `failure` says why the writing
+// already failed, if it did; then, as when closing or moving fails, the file goes and the target stays
+// as it was.
+bool closeInto(lxw_workbook *wb, PartialFile &file, const QString &path, QString failure, QString *error)
 {
     const lxw_error closed = workbook_close(wb);
-    if (!failure.isEmpty() || closed != LXW_NO_ERROR) {
-        QFile::remove(temp);
-        const QString reason = !failure.isEmpty() ? failure : QString::fromUtf8(lxw_strerror(closed));
-        return fail(error, QStringLiteral("无法保存文件“%1”：%2").arg(path, reason));
+    if (failure.isEmpty() && closed != LXW_NO_ERROR)
+        failure = QString::fromUtf8(lxw_strerror(closed));
+    if (!failure.isEmpty()) {
+        file.discard();
+        return fail(error, QStringLiteral("无法保存文件“%1”：%2").arg(path, failure));
     }
-    if (std::rename(QFile::encodeName(temp).constData(),
-                    QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData()) != 0) {
-        QFile::remove(temp);
-        return fail(error, QStringLiteral("无法保存文件“%1”").arg(path));
-    }
-    return true;
+    return file.commit() || fail(error, file.error());
 }
 
 } // namespace
@@ -608,7 +597,9 @@ bool XlsxWriter::save(const Workbook &workbook, const QString &path, QString *er
 {
     if (workbook.sheetCount() == 0)
         return fail(error, QStringLiteral("工作簿中没有工作表"));
-    const QString temp = tempPathBeside(path);
+    PartialFile file(path);
+    if (!file.isOpen())
+        return fail(error, file.error());
     // Rows go straight to the file, unless a chart is to show their values: libxlsxwriter fills a
     // chart's cached values from the rows it still holds.
     bool charts = false;
@@ -616,7 +607,7 @@ bool XlsxWriter::save(const Workbook &workbook, const QString &path, QString *er
         charts = charts || !workbook.sheet(i).charts().isEmpty();
     lxw_workbook_options options = {};
     options.constant_memory = !charts;
-    lxw_workbook *wb = workbook_new_opt(QFile::encodeName(temp).constData(), &options);
+    lxw_workbook *wb = workbook_new_opt(QFile::encodeName(file.path()).constData(), &options);
     if (!wb)
         return fail(error, QStringLiteral("无法建立文件“%1”").arg(path));
     Writer writer(wb, options.constant_memory);
@@ -624,14 +615,14 @@ bool XlsxWriter::save(const Workbook &workbook, const QString &path, QString *er
     for (int i = 0; i < workbook.sheetCount() && ok; ++i)
         ok = writer.writeSheet(workbook.sheet(i));
     // A sheet that failed always says why.
-    return closeInto(wb, temp, path, ok ? QString() : writer.error(), error);
+    return closeInto(wb, file, path, ok ? QString() : writer.error(), error);
 }
 
 struct XlsxStream::Private {
     lxw_workbook *wb = nullptr;
     lxw_worksheet *ws = nullptr;
     QString path;
-    QString temp;
+    std::optional<PartialFile> file;
     QString error;
     std::vector<lxw_format *> formats{nullptr}; // by FormatId; 0, the default, has none
     QHash<CellFormat, FormatId> ids{{CellFormat(), 0}};
@@ -659,10 +650,14 @@ struct XlsxStream::Private {
 XlsxStream::XlsxStream(const QString &path, const QString &sheetName) : d(std::make_unique<Private>())
 {
     d->path = path;
-    d->temp = tempPathBeside(path);
+    d->file.emplace(path);
+    if (!d->file->isOpen()) {
+        d->error = d->file->error();
+        return;
+    }
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
-    d->wb = workbook_new_opt(QFile::encodeName(d->temp).constData(), &options);
+    d->wb = workbook_new_opt(QFile::encodeName(d->file->path()).constData(), &options);
     if (!d->wb) {
         d->error = QStringLiteral("无法建立文件“%1”").arg(path);
         return;
@@ -676,7 +671,7 @@ XlsxStream::~XlsxStream()
 {
     if (d->wb) {
         workbook_close(d->wb);
-        QFile::remove(d->temp);
+        d->file->discard();
     }
 }
 
@@ -754,5 +749,5 @@ bool XlsxStream::finish(QString *error)
         writePageSetup(d->ws, PageSetup());
     }
     lxw_workbook *wb = std::exchange(d->wb, nullptr);
-    return closeInto(wb, d->temp, d->path, d->error, error);
+    return closeInto(wb, *d->file, d->path, d->error, error);
 }

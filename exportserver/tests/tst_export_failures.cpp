@@ -1,0 +1,187 @@
+#include <QtTest>
+
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "exportserver/columnworkbook.h"
+#include "exportserver/frmfile.h"
+#include "platform/ui/gridsnapshot.h"
+#include "platform/ui/testing/griddialogtesting.h"
+#include "platform/ui/testing/msgboxscript.h"
+#include "platform/workbook/partial_file.h"
+#include "platform/workbook/workbook.h"
+#include "platform/workbook/xlsx_reader.h"
+#include "platform/workbook/xlsx_writer.h"
+
+using namespace Lumerac;
+
+// Each export runs in a child process of this program, where a kill touches the child alone.
+namespace {
+
+const char *const kChild = "--export-child";
+constexpr int kCols = 8;
+const QString kTitle = QStringLiteral("销售订单");
+
+// A list of `records` rows under its heading row, closed by an empty row. A merged list runs its first
+// heading both down and along, which the export cannot write row by row.
+std::shared_ptr<GridSnapshot> list(int records, bool merged)
+{
+    auto grid = std::make_shared<GridSnapshot>(records + 2, kCols);
+    grid->setFixedRows(1);
+    for (int c = 0; c < kCols; ++c) {
+        grid->setTextMatrix(0, c, QStringLiteral("列%1").arg(c));
+        for (int r = 1; r <= records; ++r)
+            grid->setTextMatrix(r, c,
+                                c % 2 ? QString::number(r * 10 + c) : QStringLiteral("北京华康医药有限公司%1").arg(r));
+    }
+    if (merged) {
+        grid->setTextMatrix(0, 1, grid->TextMatrix(0, 0));
+        grid->setTextMatrix(1, 0, grid->TextMatrix(0, 0));
+        grid->setMergeRow(0, true);
+        grid->setMergeCol(0, true);
+    }
+    return grid;
+}
+
+QList<int> allColumns()
+{
+    QList<int> columns;
+    for (int c = 0; c < kCols; ++c)
+        columns << c;
+    return columns;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// The child: `how` (killed-in-rows or unhindered), the target, the records, "merged" or "plain", and
+// one more argument for the conditions of the export. It exports as the column dialog does and prints
+// the boxes it showed; killed-in-rows kills itself halfway through the rows.
+int runChild(int argc, char **argv)
+{
+    const QByteArray how = argv[2];
+    const QString target = QString::fromLocal8Bit(argv[3]);
+    const int records = std::atoi(argv[4]);
+    const bool merged = QByteArray(argv[5]) == "merged";
+    QApplication app(argc, argv);
+    const std::shared_ptr<GridSnapshot> grid = list(records, merged);
+    if (how == "killed-in-rows") {
+        saveColumnWorkbook(*grid, allColumns(), kTitle, target, [](int percent) {
+            if (percent >= 50)
+                std::raise(SIGKILL);
+        });
+        return 3;
+    }
+    MsgBoxScript script;
+    script.answer(MsgBoxResult::Ok);
+    script.answer(MsgBoxResult::Ok);
+    auto *dialog = new frmFile(
+        ExportValues{grid, 1, kTitle, -1}, [&](QWidget *) { return target; }, [](const QString &) { return true; });
+    dialog->show();
+    auto *items = dialog->findChild<QListWidget *>(QStringLiteral("lstItem"));
+    for (int i = 0; i < items->count(); ++i)
+        items->item(i)->setCheckState(Qt::Checked);
+    griddialogtesting::clickButton(dialog, QStringLiteral("cmdOK"));
+    std::fputs(script.texts().join(u'\n').toUtf8().constData(), stdout);
+    return 0;
+}
+
+void startExport(QProcess &child, const QStringList &args)
+{
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), QStringList{QString::fromLatin1(kChild)} + args);
+}
+
+// Kills the export with SIGKILL once its workbook is being packed into its file beside the target;
+// false when it ended first.
+bool killWhilePacking(QProcess &child, const QString &folder)
+{
+    const QDeadlineTimer deadline(120000);
+    while (child.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+            if (PartialFile::isPartialName(file.fileName()) && file.size() > 0) {
+                child.kill();
+                return child.waitForFinished(60000);
+            }
+        }
+        child.waitForFinished(1);
+    }
+    return false;
+}
+
+// An older workbook at the target, as the clerk exported it before.
+QByteArray writeOlderFile(const QString &target)
+{
+    Workbook book;
+    book.addSheet().setText(0, 0, QStringLiteral("上月的清单"));
+    return XlsxWriter::save(book, target) ? bytesOf(target) : QByteArray();
+}
+
+} // namespace
+
+class TstExportFailures : public QObject {
+    Q_OBJECT
+private slots:
+    void killedExportIsClearedByTheNext_data();
+    void killedExportIsClearedByTheNext();
+};
+
+void TstExportFailures::killedExportIsClearedByTheNext_data()
+{
+    QTest::addColumn<bool>("packing");
+    QTest::newRow("killed in its rows") << false;
+    QTest::newRow("killed while packing") << true;
+}
+
+void TstExportFailures::killedExportIsClearedByTheNext()
+{
+    QFETCH(bool, packing);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("list.xlsx"));
+    const QByteArray older = writeOlderFile(target);
+    QVERIFY(!older.isEmpty());
+
+    QProcess child;
+    startExport(child, {packing ? QStringLiteral("unhindered") : QStringLiteral("killed-in-rows"), target,
+                        QString::number(packing ? 60000 : 20000), QStringLiteral("plain"), QString()});
+    if (packing)
+        QVERIFY2(killWhilePacking(child, dir.path()), "the export ended before it was killed");
+    else
+        QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QVERIFY(bytesOf(target) == older);
+    // The killed export's own file is left, hidden beside the target.
+    QCOMPARE(filesIn(dir.path()).size(), 2);
+
+    QString error;
+    QVERIFY2(saveColumnWorkbook(*list(3, false), allColumns(), kTitle, target, {}, &error), qPrintable(error));
+    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("list.xlsx")});
+    QCOMPARE(XlsxReader::readFirstSheet(target)->valueText(4, 0), QStringLiteral("北京华康医药有限公司3"));
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 7 && QByteArray(argv[1]) == kChild)
+        return runChild(argc, argv);
+    QApplication app(argc, argv);
+    TstExportFailures test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_export_failures.moc"
