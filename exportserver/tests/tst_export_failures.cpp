@@ -10,6 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "exportserver/columnworkbook.h"
 #include "exportserver/frmfile.h"
 #include "platform/ui/gridsnapshot.h"
@@ -22,12 +28,16 @@
 
 using namespace Lumerac;
 
-// Each export runs in a child process of this program, where a kill touches the child alone.
+// Each export runs in a child process of this program, where a file-size limit, a full temporary
+// folder or a kill touches the child alone.
 namespace {
 
 const char *const kChild = "--export-child";
+constexpr int kCannotMount = 77;
 constexpr int kCols = 8;
 const QString kTitle = QStringLiteral("销售订单");
+const QString kFailed = QStringLiteral("没有生成文件，请检查打印机是否支持A3打印幅面,或系统安装了打印机！");
+const QString kOffered = QStringLiteral("查看文件吗？");
 
 // A list of `records` rows under its heading row, closed by an empty row. A merged list runs its first
 // heading both down and along, which the export cannot write row by row.
@@ -69,15 +79,49 @@ QStringList filesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-// The child: `how` (killed-in-rows or unhindered), the target, the records, "merged" or "plain", and
-// one more argument for the conditions of the export. It exports as the column dialog does and prints
-// the boxes it showed; killed-in-rows kills itself halfway through the rows.
+bool writeProcFile(const char *path, const QByteArray &text)
+{
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, text.constData(), std::size_t(text.size())) == text.size();
+    ::close(fd);
+    return ok;
+}
+
+// Mounts a folder of `size` over `folder` for this process alone, gone when it ends: in namespaces of
+// its own, which need no privileges where the system lets users have them. False where it cannot.
+bool mountSmallFolder(const QByteArray &folder, const QByteArray &size)
+{
+    const QByteArray uid = QByteArray::number(::getuid());
+    const QByteArray gid = QByteArray::number(::getgid());
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
+        if (!writeProcFile("/proc/self/setgroups", "deny") || !writeProcFile("/proc/self/uid_map", "0 " + uid + " 1") ||
+            !writeProcFile("/proc/self/gid_map", "0 " + gid + " 1"))
+            return false;
+    } else if (::unshare(CLONE_NEWNS) != 0) {
+        return false;
+    }
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("tmpfs", folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV, ("size=" + size).constData()) == 0;
+}
+
+// The child: `how` (file-limit, full-temp, killed-in-rows or unhindered), the target, the records, "merged"
+// or "plain", and the limit in bytes or the temporary folder. It exports as the column dialog does and
+// prints the boxes it showed; killed-in-rows kills itself halfway through the rows.
 int runChild(int argc, char **argv)
 {
     const QByteArray how = argv[2];
     const QString target = QString::fromLocal8Bit(argv[3]);
     const int records = std::atoi(argv[4]);
     const bool merged = QByteArray(argv[5]) == "merged";
+    const QByteArray param = argv[6];
+    // Before any thread starts: a new user namespace takes a process of one thread.
+    if (how == "full-temp") {
+        if (!mountSmallFolder(param, "3m"))
+            return kCannotMount;
+        qputenv("TMPDIR", param);
+    }
     QApplication app(argc, argv);
     const std::shared_ptr<GridSnapshot> grid = list(records, merged);
     if (how == "killed-in-rows") {
@@ -86,6 +130,13 @@ int runChild(int argc, char **argv)
                 std::raise(SIGKILL);
         });
         return 3;
+    }
+    if (how == "file-limit") {
+        // Writes past the limit fail instead of ending the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{rlim_t(param.toLongLong()), rlim_t(param.toLongLong())};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 4;
     }
     MsgBoxScript script;
     script.answer(MsgBoxResult::Ok);
@@ -101,10 +152,25 @@ int runChild(int argc, char **argv)
     return 0;
 }
 
+struct Outcome {
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int code = -1;
+    QString boxes;
+};
+
 void startExport(QProcess &child, const QStringList &args)
 {
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), QStringList{QString::fromLatin1(kChild)} + args);
+}
+
+Outcome runExport(const QStringList &args)
+{
+    QProcess child;
+    startExport(child, args);
+    if (!child.waitForFinished(120000))
+        return {};
+    return {child.exitStatus(), child.exitCode(), QString::fromUtf8(child.readAllStandardOutput())};
 }
 
 // Kills the export with SIGKILL once its workbook is being packed into its file beside the target;
@@ -137,9 +203,63 @@ QByteArray writeOlderFile(const QString &target)
 class TstExportFailures : public QObject {
     Q_OBJECT
 private slots:
+    void failedWriteKeepsTheOlderFile_data();
+    void failedWriteKeepsTheOlderFile();
     void killedExportIsClearedByTheNext_data();
     void killedExportIsClearedByTheNext();
 };
+
+void TstExportFailures::failedWriteKeepsTheOlderFile_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<bool>("merged");
+    QTest::addColumn<qint64>("limit"); // bytes of a file; 0 for a full temporary folder
+    QTest::addColumn<bool>("fits");
+
+    QTest::newRow("short list within a 1 MB file limit")
+        << QStringLiteral("file-limit") << 3 << false << qint64(1 << 20) << true;
+    QTest::newRow("rows past a 1 MB file limit")
+        << QStringLiteral("file-limit") << 20000 << false << qint64(1 << 20) << false;
+    QTest::newRow("merged list past a 1 MB file limit")
+        << QStringLiteral("file-limit") << 20000 << true << qint64(1 << 20) << false;
+    // The rows fit, and the workbook's larger fixed parts do not.
+    QTest::newRow("short list past a 6 KB file limit")
+        << QStringLiteral("file-limit") << 3 << false << qint64(6 << 10) << false;
+    QTest::newRow("temporary folder of 3 MB filled")
+        << QStringLiteral("full-temp") << 20000 << false << qint64(0) << false;
+}
+
+void TstExportFailures::failedWriteKeepsTheOlderFile()
+{
+    QFETCH(QString, how);
+    QFETCH(int, records);
+    QFETCH(bool, merged);
+    QFETCH(qint64, limit);
+    QFETCH(bool, fits);
+    QTemporaryDir dir;
+    QTemporaryDir temp;
+    const QString target = dir.filePath(QStringLiteral("list.xlsx"));
+    const QByteArray older = writeOlderFile(target);
+    QVERIFY(!older.isEmpty());
+
+    const Outcome out =
+        runExport({how, target, QString::number(records), merged ? QStringLiteral("merged") : QStringLiteral("plain"),
+                   limit > 0 ? QString::number(limit) : temp.path()});
+    if (out.code == kCannotMount)
+        QSKIP("no folder of a fixed size can be mounted here");
+    QCOMPARE(out.status, QProcess::NormalExit);
+    QCOMPARE(out.code, 0);
+    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("list.xlsx")});
+    if (fits) {
+        QCOMPARE(out.boxes, kOffered);
+        QCOMPARE(XlsxReader::readFirstSheet(target)->valueText(records + 1, 0),
+                 QStringLiteral("北京华康医药有限公司%1").arg(records));
+        return;
+    }
+    QCOMPARE(out.boxes, kFailed);
+    QVERIFY(bytesOf(target) == older);
+}
 
 void TstExportFailures::killedExportIsClearedByTheNext_data()
 {

@@ -8,14 +8,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <limits>
 #include <map>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/workbook/partial_file.h"
 #include "platform/workbook/workbook.h"
+#include "platform/workbook/xlsx_check.h"
 
 namespace {
 
@@ -118,6 +124,8 @@ public:
 
     bool writeSheet(const Sheet &sheet);
     QString error() const { return m_error; }
+    // The sheets made so far, in order.
+    const std::vector<lxw_worksheet *> &sheets() const { return m_sheets; }
 
 private:
     lxw_format *format(const CellFormat &f);
@@ -140,6 +148,7 @@ private:
     bool m_constantMemory;
     // Locked and unlocked formats apart: a sheet protected for its drawings alone has all cells editable.
     QHash<CellFormat, lxw_format *> m_formats[2];
+    std::vector<lxw_worksheet *> m_sheets;
     std::vector<lxw_format *> m_sheetFormats;
     std::vector<bool> m_sheetFormatMade;
     bool m_unlocked = false;
@@ -333,6 +342,7 @@ bool Writer::writeSheet(const Sheet &sheet)
         m_error = QStringLiteral("工作表名称无效：%1").arg(sheet.name());
         return false;
     }
+    m_sheets.push_back(ws);
     const Protection &p = sheet.protection();
     m_unlocked = p.enabled && !p.contents;
     if (!writeColumns(ws, sheet))
@@ -576,14 +586,64 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
-// Closes the workbook written to `file` and moves it over its target. `failure` says why the writing
-// already failed, if it did; then, as when closing or moving fails, the file goes and the target stays
-// as it was.
-bool closeInto(lxw_workbook *wb, PartialFile &file, const QString &path, QString failure, QString *error)
+// In constant-memory mode libxlsxwriter keeps a sheet's rows in a temporary file and ignores errors
+// writing it, as when the temporary folder fills: it then packs the sheet cut short. The rows are
+// checked before the workbook closes, and the file is held open past the close, which adds the last
+// row, so that the packed sheet can be held to all the bytes of its rows.
+class SpilledRows {
+public:
+    explicit SpilledRows(lxw_worksheet *ws) : m_file(ws->optimize_tmpfile) {}
+    ~SpilledRows()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Q_DISABLE_COPY(SpilledRows)
+
+    // Before the close: false when a row written so far was lost.
+    bool intact()
+    {
+        if (!m_file || std::fflush(m_file) != 0 || std::ferror(m_file))
+            return false;
+        m_fd = ::fcntl(::fileno(m_file), F_DUPFD_CLOEXEC, 0);
+        return m_fd >= 0;
+    }
+    // After the close: the bytes of rows that the sheet must hold, or -1.
+    qint64 bytes() const
+    {
+        struct stat st = {};
+        return m_fd >= 0 && ::fstat(m_fd, &st) == 0 ? qint64(st.st_size) : -1;
+    }
+
+private:
+    FILE *m_file;
+    int m_fd = -1;
+};
+
+// Closes the workbook written to `file` and moves it over its target once it reads back whole.
+// `failure` says why the writing already failed, if it did; then, as when a later step fails, the
+// file goes and the target stays as it was. `spilledSheets` are the sheets whose rows went to
+// libxlsxwriter's temporary files, in order.
+bool closeInto(lxw_workbook *wb, PartialFile &file, const QString &path,
+               const std::vector<lxw_worksheet *> &spilledSheets, QString failure, QString *error)
 {
+    std::deque<SpilledRows> spilled;
+    for (lxw_worksheet *ws : spilledSheets) {
+        if (!spilled.emplace_back(ws).intact() && failure.isEmpty())
+            failure = QStringLiteral("临时文件写入失败");
+    }
     const lxw_error closed = workbook_close(wb);
     if (failure.isEmpty() && closed != LXW_NO_ERROR)
         failure = QString::fromUtf8(lxw_strerror(closed));
+    std::map<QString, qint64> rowBytes;
+    for (std::size_t i = 0; i < spilled.size() && failure.isEmpty(); ++i) {
+        const qint64 bytes = spilled[i].bytes();
+        if (bytes < 0)
+            failure = QStringLiteral("临时文件无法读取");
+        rowBytes[QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1)] = bytes;
+    }
+    if (failure.isEmpty())
+        checkWrittenXlsx(file.path(), rowBytes, &failure);
     if (!failure.isEmpty()) {
         file.discard();
         return fail(error, QStringLiteral("无法保存文件“%1”：%2").arg(path, failure));
@@ -615,7 +675,8 @@ bool XlsxWriter::save(const Workbook &workbook, const QString &path, QString *er
     for (int i = 0; i < workbook.sheetCount() && ok; ++i)
         ok = writer.writeSheet(workbook.sheet(i));
     // A sheet that failed always says why.
-    return closeInto(wb, file, path, ok ? QString() : writer.error(), error);
+    return closeInto(wb, file, path, options.constant_memory ? writer.sheets() : std::vector<lxw_worksheet *>(),
+                     ok ? QString() : writer.error(), error);
 }
 
 struct XlsxStream::Private {
@@ -749,5 +810,6 @@ bool XlsxStream::finish(QString *error)
         writePageSetup(d->ws, PageSetup());
     }
     lxw_workbook *wb = std::exchange(d->wb, nullptr);
-    return closeInto(wb, *d->file, d->path, d->error, error);
+    return closeInto(wb, *d->file, d->path, d->ws ? std::vector{d->ws} : std::vector<lxw_worksheet *>(), d->error,
+                     error);
 }

@@ -12,8 +12,9 @@ struct CellRange;
 // a text that starts with "=" stays a text. Charts become native workbook charts.
 class XlsxWriter {
 public:
-    // Writes beside the target first and renames at the end, so a failed save leaves no partial file
-    // and an older file of that name stays as it was. On failure returns false with the reason in *error.
+    // Writes beside the target first and moves the file into place only once it reads back whole, so a
+    // failed save leaves no partial file and an older file of that name stays as it was. On failure
+    // returns false with the reason in *error.
     static bool save(const Workbook &workbook, const QString &path, QString *error = nullptr);
 };
 
