@@ -66,6 +66,11 @@ private slots:
     void listTextsOfALongListOfNewValues();
     void listPlannedForTheRowsItWaitsFor_data();
     void listPlannedForTheRowsItWaitsFor();
+    void listRowsCrossTheirBatches_data();
+    void listRowsCrossTheirBatches();
+    void listLeftEarlyFreesTheConnection_data();
+    void listLeftEarlyFreesTheConnection();
+    void listFailingInALaterBatchThrows();
     void foreignSqliteDriverGetsNoHandle();
 
 private:
@@ -1104,6 +1109,128 @@ void TstDb::listPlannedForTheRowsItWaitsFor()
         QVERIFY(rows.next());
         QCOMPARE(rows.text(0), planned);
     }
+}
+
+namespace {
+
+// The numbers 1 to the bound value, one a row in order, with their texts.
+const QString kNumbers = QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < ?) "
+                                        "SELECT k, 'n' || CAST(k AS TEXT) FROM n WHERE k <= ? ORDER BY k");
+
+// The rows' counts at and around the ends of a cursor's batches: the first, the first two, the first
+// three, and one more of the largest.
+QList<int> batchEnds()
+{
+    QList<int> ends;
+    int end = 0;
+    int size = 0;
+    for (int batch = 0; batch < 4; ++batch) {
+        nextCursorFetch(QStringLiteral("c"), size, &size);
+        end += size;
+        ends.append(end);
+    }
+    return ends;
+}
+
+} // namespace
+
+void TstDb::listRowsCrossTheirBatches_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("none") << 0;
+    QTest::newRow("one") << 1;
+    for (const int end : batchEnds()) {
+        QTest::newRow(qPrintable(QStringLiteral("one short of %1").arg(end))) << end - 1;
+        QTest::newRow(qPrintable(QStringLiteral("exactly %1").arg(end))) << end;
+        QTest::newRow(qPrintable(QStringLiteral("one past %1").arg(end))) << end + 1;
+    }
+}
+
+// Every row once and in order wherever the rows end against the batches a cursor asks for, and the
+// list ends cleanly: the connection serves the next statement.
+void TstDb::listRowsCrossTheirBatches()
+{
+    QFETCH(int, count);
+    Db db(m_set->connString());
+    {
+        db::ListRows rows(db, kNumbers, {count, count});
+        QCOMPARE(rows.source(),
+                 m_set->backend() == Backend::SQLite ? db::ListRows::Source::Sqlite : db::ListRows::Source::Cursor);
+        for (int k = 1; k <= count; ++k) {
+            QVERIFY2(rows.next(), qPrintable(QStringLiteral("row %1 missing").arg(k)));
+            if (rows.value(0).toInt() != k)
+                QFAIL(qPrintable(QStringLiteral("row %1 read as %2").arg(k).arg(rows.value(0).toInt())));
+            if (rows.text(1) != QStringLiteral("n%1").arg(k))
+                QFAIL(qPrintable(QStringLiteral("row %1 shows %2").arg(k).arg(rows.text(1))));
+        }
+        QVERIFY(!rows.next());
+        QVERIFY(!rows.next());
+    }
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 0);
+}
+
+void TstDb::listLeftEarlyFreesTheConnection_data()
+{
+    QTest::addColumn<int>("read"); // rows read before the list goes
+    QTest::newRow("none read") << 0;
+    QTest::newRow("one read") << 1;
+    const QList<int> ends = batchEnds();
+    QTest::newRow("first batch read") << ends[0];
+    QTest::newRow("into the second batch") << ends[0] + 1;
+    QTest::newRow("into the third batch") << ends[1] + 1;
+}
+
+// A list left before its last row, with the next batch on its way, leaves the connection as it found
+// it: the next statement on it, a write in a transaction of its own, works.
+void TstDb::listLeftEarlyFreesTheConnection()
+{
+    QFETCH(int, read);
+    Db db(m_set->connString());
+    {
+        db::ListRows rows(db, kNumbers, {20000, 20000});
+        for (int k = 1; k <= read; ++k)
+            QVERIFY(rows.next());
+    }
+    {
+        Transaction tx(db);
+        db.exec(QStringLiteral("INSERT INTO probe (id, name) VALUES (?, ?)"), {1, QStringLiteral("after")});
+        tx.commit();
+    }
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT name FROM probe WHERE id = ?"), {1}).toString(),
+             QStringLiteral("after"));
+    db::ListRows again(db, kNumbers, {3, 3});
+    QVERIFY(again.next());
+    QCOMPARE(again.value(0).toInt(), 1);
+}
+
+// A row the server cannot make in a later batch, which was asked for while the rows before it were
+// read, fails the list with the server's text once the batches before it are read; the connection
+// then serves the next statement.
+void TstDb::listFailingInALaterBatchThrows()
+{
+    if (m_set->backend() != Backend::PostgreSQL)
+        QSKIP("a cursor's batches are PostgreSQL's");
+    const QList<int> ends = batchEnds();
+    const int failing = ends[1] + 10;
+    const QString select = QStringLiteral("SELECT k, 1 / (k - %1) FROM generate_series(1, %2) AS n(k) WHERE k > ?")
+                               .arg(failing)
+                               .arg(failing + 100);
+    Db db(m_set->connString());
+    {
+        db::ListRows rows(db, select, {0});
+        int read = 0;
+        try {
+            while (rows.next())
+                QCOMPARE(rows.value(0).toInt(), ++read);
+            QFAIL("the failing row was read");
+        } catch (const DbError &e) {
+            QVERIFY2(e.nativeCode() == QLatin1String("22012"), qPrintable(e.description()));
+            QVERIFY2(e.description().contains(QLatin1String("division by zero")), qPrintable(e.description()));
+        }
+        QVERIFY2(read >= ends[1] && read < failing, qPrintable(QString::number(read)));
+        QVERIFY(!rows.next());
+    }
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 0);
 }
 
 // Where the check finds another SQLite under Qt's driver, no handle of the driver's reaches this
