@@ -177,7 +177,10 @@ void SqliteAccountSetServer::restore(const QString &database, const QString &fil
         if (rc != SQLITE_DONE)
             throw DbError(QString::fromUtf8(sqlite3_errstr(rc)), QString::number(rc));
     }
-    applySchema(connString(database));
+    {
+        Db db(connString(database));
+        applySchemaToCopiedSet(db);
+    }
     Db::closeIdleConnections(info(database));
 }
 

@@ -57,7 +57,7 @@ void createSqliteAccountSet(const ConnInfo &info, const QString &sourceFile)
             throw DbError(QStringLiteral("无法复制帐套文件：%1").arg(sourceFile));
         {
             Db db(building, Db::Open::CreateIfMissing);
-            applySchema(db);
+            applySchemaToCopiedSet(db);
             // One self-contained file before it is published: no write-ahead log beside it.
             db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
         }

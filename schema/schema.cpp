@@ -114,6 +114,14 @@ void ensureVersionTable(Db &db)
     tx.commit();
 }
 
+// SQLite plans by the statistics ANALYZE leaves, which nothing gathers by itself: without them a
+// condition on a party takes the period's index over every line of the period.
+void gatherStatistics(Db &db)
+{
+    if (db.backend() == Backend::SQLite)
+        db.exec(QStringLiteral("ANALYZE"));
+}
+
 int recordedVersion(Db &db)
 {
     return int(intValue(db.scalar(QStringLiteral("SELECT max(version) FROM schema_version"))));
@@ -296,7 +304,17 @@ SchemaUpgrade applySteps(Db &db, const QList<SchemaStep> &steps)
         tx.commit();
         ++result.applied;
     }
+    if (result.applied > 0)
+        gatherStatistics(db);
     return result;
+}
+
+SchemaUpgrade applySchemaToCopiedSet(Db &db)
+{
+    const SchemaUpgrade upgrade = applySchema(db);
+    if (upgrade.applied == 0 && !upgrade.accountSetNewer)
+        gatherStatistics(db);
+    return upgrade;
 }
 
 SchemaUpgrade applySchema(const QString &connString)

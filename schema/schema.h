@@ -30,10 +30,14 @@ struct SchemaUpgrade {
 // so a step runs exactly once and a failed upgrade leaves the older version recorded. An account
 // set holding a version above this program's last one is left as it is: nothing is written to it.
 // On PostgreSQL a step also puts back the views that its DROP VIEW ... CASCADE took with it and that
-// it does not name itself (the readers of a re-run script's views).
+// it does not name itself (the readers of a re-run script's views). After any step, SQLite's planner
+// statistics are gathered afresh (ANALYZE); its connections keep them up to date as they close.
 SchemaUpgrade applySchema(Db &db);
 SchemaUpgrade applySchema(const QString &connString);
 SchemaUpgrade applySteps(Db &db, const QList<SchemaStep> &steps);
+// The same for a set whose contents were just copied in (the template, a backup): its SQLite
+// statistics are gathered afresh also when no step ran.
+SchemaUpgrade applySchemaToCopiedSet(Db &db);
 
 // The text the client shows once in its status bar when the account set is newer than itself.
 QString newerAccountSetNotice();

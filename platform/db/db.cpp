@@ -214,6 +214,16 @@ bool addSqliteFunctions(const QSqlDatabase &db)
     return true;
 }
 
+// Brings SQLite's planner statistics up to date for the tables this connection's queries found them
+// missing or outgrown, as SQLite advises before a connection closes. Only while no other connection
+// writes: a closing connection never waits for the lock, and a failure costs no more than the update.
+void keepStatistics(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("PRAGMA busy_timeout = 0")))
+        q.exec(QStringLiteral("PRAGMA optimize"));
+}
+
 // True when the server can take the next statement. An idle PostgreSQL connection has nothing to
 // read; anything there is the server saying goodbye, and a closed socket reads as ready too.
 bool usable(const KeptConnection &c)
@@ -377,6 +387,8 @@ private:
     static void close(KeptConnection &c)
     {
         c.statements.clear();
+        if (c.backend == Backend::SQLite && c.db.isOpen() && fileIdentity(c.file) == std::make_pair(c.device, c.inode))
+            keepStatistics(c.db);
         c.db.close();
         c.db = QSqlDatabase();
         QSqlDatabase::removeDatabase(c.name);

@@ -1,4 +1,5 @@
 #include "platform/db/db.h"
+#include "schema/accountset.h"
 #include "schema/schema.h"
 #include "schema/testing/testaccountset.h"
 
@@ -6,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -280,6 +282,8 @@ private slots:
     void upgradeFromOlderVersionMatchesNewSet();
     void reRunScriptKeepsViewsReadingItsViews_data();
     void reRunScriptKeepsViewsReadingItsViews();
+    void sqliteSetTakenInGetsStatistics_data();
+    void sqliteSetTakenInGetsStatistics();
 
 private:
     // A set made with the current schema: its catalogue and its rows.
@@ -547,6 +551,55 @@ void TstSchema::reRunScriptKeepsViewsReadingItsViews()
     };
     QCOMPARE(valueOf(QStringLiteral("SELECT x FROM vb")), reader);
     QCOMPARE(valueOf(QStringLiteral("SELECT x1 FROM vc")), secondReader);
+}
+
+void TstSchema::sqliteSetTakenInGetsStatistics_data()
+{
+    QTest::addColumn<bool>("upgraded"); // else created from a backup of a set at this version
+    QTest::newRow("created from a backup") << false;
+    QTest::newRow("upgraded") << true;
+}
+
+// SQLite plans a set's lists by statistics that only ANALYZE gathers: a set holding rows, taken in
+// from a backup or brought up from an older version, has them at once.
+void TstSchema::sqliteSetTakenInGetsStatistics()
+{
+    QFETCH(bool, upgraded);
+    if (TestAccountSet::backendName() != QLatin1String("SQLite"))
+        QSKIP("the server keeps PostgreSQL's statistics");
+    const QList<SchemaStep> steps = schemaSteps();
+    TestAccountSet set(upgraded ? TestAccountSet::Contents::Nothing : TestAccountSet::Contents::CurrentSchema);
+    if (upgraded) {
+        Db db(set.connString());
+        applySteps(db, steps.mid(0, steps.size() - 1));
+    }
+    for (int numid = 1; numid <= 20; ++numid)
+        set.exec(
+            QStringLiteral("INSERT INTO Pur_Fukuan_detail (iyear, iperiod, numid, VencherID) VALUES (2026, 3, ?, ?)"),
+            {numid, QStringLiteral("V%1").arg(numid % 4)});
+    ConnInfo taken = set.info();
+    QTemporaryDir folder;
+    if (upgraded) {
+        QCOMPARE(applySchema(set.connString()).applied, 1);
+    } else {
+        const QString backup = folder.filePath(QStringLiteral("backup.db"));
+        set.exec(QStringLiteral("VACUUM INTO ?"), {backup});
+        taken.dataSource = folder.path();
+        taken.catalog = QStringLiteral("taken");
+        AccountSetCreation how;
+        how.sourceFile = backup;
+        createAccountSet(taken, how);
+    }
+    Db db(taken);
+    int statistics = 0;
+    try {
+        statistics = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_stat1 WHERE lower(tbl) = ?"),
+                               {QStringLiteral("pur_fukuan_detail")})
+                         .toInt();
+    } catch (const DbError &e) {
+        QFAIL(qPrintable(e.description())); // no statistics at all
+    }
+    QVERIFY(statistics > 0);
 }
 
 QTEST_GUILESS_MAIN(TstSchema)

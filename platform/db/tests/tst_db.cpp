@@ -71,6 +71,7 @@ private slots:
     void listLeftEarlyFreesTheConnection_data();
     void listLeftEarlyFreesTheConnection();
     void listFailingInALaterBatchThrows();
+    void closedConnectionKeepsItsStatistics();
     void foreignSqliteDriverGetsNoHandle();
 
 private:
@@ -1231,6 +1232,36 @@ void TstDb::listFailingInALaterBatchThrows()
         QVERIFY(!rows.next());
     }
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 0);
+}
+
+// A SQLite connection going leaves the statistics its queries found missing, so that the next
+// connections plan by them.
+void TstDb::closedConnectionKeepsItsStatistics()
+{
+    if (m_set->backend() != Backend::SQLite)
+        QSKIP("the server keeps PostgreSQL's statistics");
+    m_set->exec(QStringLiteral("CREATE INDEX probe_name ON probe (name)"));
+    m_set->exec(QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 100) "
+                               "INSERT INTO probe (id, name) SELECT k, 'p' || CAST(k % 10 AS TEXT) FROM n"));
+    const QString stats = QStringLiteral("SELECT count(*) FROM sqlite_stat1 WHERE tbl = ?");
+    const auto statistics = [&] {
+        try {
+            return m_set->scalar(stats, {QStringLiteral("probe")}).toInt();
+        } catch (const DbError &) {
+            return 0; // none gathered yet in this set
+        }
+    };
+    const int before = statistics();
+    {
+        Db db(m_set->connString());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM probe WHERE name = ?"), {QStringLiteral("p3")}).toInt(),
+                 10);
+    }
+    QCOMPARE(statistics(), before);
+    const std::optional<ConnInfo> info = parseConnString(m_set->connString());
+    QVERIFY(info);
+    Db::closeIdleConnections(*info);
+    QVERIFY(statistics() > before);
 }
 
 // Where the check finds another SQLite under Qt's driver, no handle of the driver's reaches this
