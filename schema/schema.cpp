@@ -94,6 +94,7 @@ constexpr StepFile kSteps[] = {
     // The sales order list's view finds the salespersons' names by one grouped join instead of a search
     // per line; the script is idempotent and runs once more for account sets that had run it.
     {33, "sql/05-sales.sql"},
+    {34, "upgrade/0034-purchase-invoice-line-order.sql"},
 };
 
 bool hasColumn(Db &db, const QString &table, const QString &column)

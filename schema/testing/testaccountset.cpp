@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QSqlQuery>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <atomic>
@@ -173,4 +175,17 @@ QVariant TestAccountSet::scalar(const QString &sql, const QVariantList &values) 
 void TestAccountSet::exec(const QString &sql, const QVariantList &values) const
 {
     db().exec(sql, values);
+}
+
+QString TestAccountSet::queryPlan(const QString &sql, const QVariantList &values) const
+{
+    QSqlQuery q = db().query();
+    prepareOrThrow(q, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+    bindValues(q, values);
+    execOrThrow(q);
+    QStringList steps;
+    while (q.next())
+        steps << q.value(3).toString();
+    q.finish();
+    return steps.join(QLatin1Char('\n'));
 }

@@ -30,6 +30,8 @@ public:
     // On the account set's one connection of its own.
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
     void exec(const QString &sql, const QVariantList &values = {}) const;
+    // SQLite's plan of a statement with its values bound: the details of its steps, one a line.
+    QString queryPlan(const QString &sql, const QVariantList &values = {}) const;
 
     // "SQLite" or "PostgreSQL": the backend this run tests.
     static QString backendName();

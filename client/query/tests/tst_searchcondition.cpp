@@ -4,8 +4,6 @@
 #include "client/query/searchcondition.h"
 #include "schema/testing/testaccountset.h"
 
-#include <QSqlQuery>
-
 #include <memory>
 
 using namespace query;
@@ -170,17 +168,8 @@ void TstSearchCondition::caseBlindIndexServesTheCondition()
         QSKIP("PostgreSQL's plan on a few rows is a scan whatever the indexes");
     const BoundSql sql =
         listQuerySql(select, condition(expression, SearchRelation::Equal, QStringLiteral("v01")), false, 0, 0, {});
-    Db conn(m_set->connString());
-    QSqlQuery q = conn.query();
-    prepareOrThrow(q, QStringLiteral("EXPLAIN QUERY PLAN ") + sql.text);
-    bindValues(q, sql.values);
-    execOrThrow(q);
-    QStringList plan;
-    while (q.next())
-        plan << q.value(3).toString();
-    q.finish();
-    QVERIFY2(plan.join(QLatin1Char('\n')).contains(QStringLiteral("USING INDEX ") + index, Qt::CaseInsensitive),
-             qPrintable(plan.join(QLatin1Char('\n'))));
+    const QString plan = m_set->queryPlan(sql.text, sql.values);
+    QVERIFY2(plan.contains(QStringLiteral("USING INDEX ") + index, Qt::CaseInsensitive), qPrintable(plan));
 }
 
 QTEST_GUILESS_MAIN(TstSearchCondition)

@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "client/query/search_store.h"
 #include "client/query/toolbarmember.h"
 #include "schema/testing/testaccountset.h"
 
@@ -185,6 +186,7 @@ private slots:
     void everyMemberKeepsItsCaptionKindPeriodAndList_data();
     void everyMemberKeepsItsCaptionKindPeriodAndList();
     void numberFieldsAreTheSchemasNumberColumns();
+    void purchaseInvoiceListReadsItsOrderUnsorted();
 };
 
 void TstToolbarMembers::everyMemberKeepsItsCaptionKindPeriodAndList_data()
@@ -229,6 +231,22 @@ void TstToolbarMembers::numberFieldsAreTheSchemasNumberColumns()
         }
     }
     QVERIFY(checked >= 20); // the master files, contracts and receipts at least
+}
+
+// The purchase invoice list gives a period's invoices by number and each one's lines in the order
+// entered: SQLite reads them in that order by its indexes, sorting nothing, so the first screenful
+// comes at once and a long period is not sorted invoice by invoice.
+void TstToolbarMembers::purchaseInvoiceListReadsItsOrderUnsorted()
+{
+    const TestAccountSet set;
+    if (set.backend() != Backend::SQLite)
+        QSKIP("PostgreSQL plans by the rows it holds");
+    const ToolbarMember &m = toolbarMember(QStringLiteral("FrmPurInvoice"));
+    QVERIFY(!m.listOrder.isEmpty());
+    const BoundSql sql = listQuerySql(m.select, SearchCondition::all(), m.periodFilter, 2026, 3, {}, m.listOrder);
+    const QString plan = set.queryPlan(sql.text, sql.values);
+    QVERIFY2(!plan.contains(QLatin1String("TEMP B-TREE")), qPrintable(plan));
+    QVERIFY2(plan.contains(QLatin1String("PurInvoiceDetail_lines")), qPrintable(plan));
 }
 
 QTEST_GUILESS_MAIN(TstToolbarMembers)
