@@ -2,12 +2,12 @@
 // 250,000 lines of stock-in, stock-out, sales order, purchase invoice and sales invoice, and of 100,000 payments and
 // receipts. Each list is timed from "查询" answered (ShowList) until its rows are in, merged and painted with the
 // events after it run: its first screenful and the whole. The floor is the same statement read by the engine itself
-// (the SQLite library, libpq), each field made into its text. Resident memory is read before the form opens and after
-// it closes. Each list is also narrowed as the clerk narrows it in the query dialog: to one party, its code typed in
-// lower case (the purchase invoice list, which has no party code field, by the vendor picked by name), and to one
-// product. Unit and floor take turns over the rounds, after one untimed round; the medians are printed. The ratio is
-// the median of each round's ratio, the unit's time over the floor's read next to it: a slow spell of the machine
-// then weighs on both sides of a ratio instead of on one median.
+// (the SQLite library; libpq row by row as the server sends them), each field made into its text. Resident memory is
+// read before the form opens and after it closes. Each list is also narrowed as the clerk narrows it in the query
+// dialog: to one party, its code typed in lower case (the purchase invoice list, which has no party code field, by the
+// vendor picked by name), and to one product. Unit and floor take turns over the rounds, after one untimed round; the
+// medians are printed. The ratio is the median of each round's ratio, the unit's time over the floor's read next to it:
+// a slow spell of the machine then weighs on both sides of a ratio instead of on one median.
 //
 //   bench_document_lists [--rounds N] [--list stock-in ...]
 //   TRADIVO_BENCH_PG=<ConnString> adds the PostgreSQL runs.
@@ -135,9 +135,9 @@ public:
         db.exec(QStringLiteral("DROP TABLE bench_n"));
         db.exec(QStringLiteral("DROP TABLE bench_prd"));
         tx.commit();
-        // As a server's own statistics would have it after such a load.
-        if (db.backend() == Backend::PostgreSQL)
-            db.exec(QStringLiteral("VACUUM ANALYZE"));
+        // The statistics such a load leaves: the server's own, and those SQLite's connections gather as they
+        // close after lists of these tables were read.
+        db.exec(db.backend() == Backend::PostgreSQL ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
     }
 };
 
@@ -305,7 +305,8 @@ public:
     RawReader(const RawReader &) = delete;
     RawReader &operator=(const RawReader &) = delete;
 
-    // The rows read, each field made into its text; -1 when the engine refused the statement.
+    // The rows read, each field made into its text; -1 when SQLite refused the statement. Throws DbError
+    // when the server refuses it.
     qint64 read(const query::BoundSql &sql) { return m_lite ? readSqlite(sql) : readPostgres(sql); }
 
 private:
@@ -339,34 +340,7 @@ private:
         return rows;
     }
 
-    qint64 readPostgres(const query::BoundSql &sql)
-    {
-        QString text = sql.text;
-        for (int i = 1; text.contains(QLatin1Char('?')); ++i)
-            text.replace(text.indexOf(QLatin1Char('?')), 1, QStringLiteral("$%1").arg(i));
-        QList<QByteArray> values;
-        std::vector<const char *> pointers;
-        for (const QVariant &v : sql.values)
-            values.append(v.toString().toUtf8());
-        for (const QByteArray &v : values)
-            pointers.push_back(v.constData());
-        PGresult *result = PQexecParams(m_pg, text.toUtf8().constData(), int(pointers.size()), nullptr, pointers.data(),
-                                        nullptr, nullptr, 0);
-        if (PQresultStatus(result) != PGRES_TUPLES_OK) {
-            std::fprintf(stderr, "%s", PQresultErrorMessage(result));
-            PQclear(result);
-            return -1;
-        }
-        const int rows = PQntuples(result);
-        const int fields = PQnfields(result);
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < fields; ++c) {
-                const QString made = QString::fromUtf8(PQgetvalue(result, r, c), PQgetlength(result, r, c));
-                benchmark::DoNotOptimize(made);
-            }
-        PQclear(result);
-        return rows;
-    }
+    qint64 readPostgres(const query::BoundSql &sql) { return streamPostgresRows(m_pg, sql.text, sql.values); }
 
     sqlite3 *m_lite = nullptr;
     PGconn *m_pg = nullptr;

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QSqlRecord>
 
+#include <optional>
+
 #include "platform/db/pgconnection.h"
 #include "platform/db/sqliteconnection.h"
 #include "schema/accountset.h"
@@ -232,22 +234,27 @@ qint64 readSqliteRows(sqlite3 *lite, const QString &sql, const QVariantList &val
     return rows;
 }
 
-qint64 readPostgresRows(PGconn *pg, QString sql, const QVariantList &values)
-{
-    for (int i = 1; sql.contains(QLatin1Char('?')); ++i)
-        sql.replace(sql.indexOf(QLatin1Char('?')), 1, QStringLiteral("$%1").arg(i));
+// A statement for libpq: its "?" markers numbered, its values the texts the server reads.
+struct PostgresStatement {
+    PostgresStatement(QString sql, const QVariantList &values)
+    {
+        for (int i = 1; sql.contains(QLatin1Char('?')); ++i)
+            sql.replace(sql.indexOf(QLatin1Char('?')), 1, QStringLiteral("$%1").arg(i));
+        text = sql.toUtf8();
+        for (const QVariant &v : values) {
+            texts.append(v.typeId() == QMetaType::Double ? QByteArray::number(v.toDouble(), 'g', 17)
+                                                         : v.toString().toUtf8());
+            params.push_back(v.isNull() ? nullptr : texts.last().constData());
+        }
+    }
+    QByteArray text;
     QList<QByteArray> texts;
     std::vector<const char *> params;
-    for (const QVariant &v : values) {
-        texts.append(v.typeId() == QMetaType::Double ? QByteArray::number(v.toDouble(), 'g', 17)
-                                                     : v.toString().toUtf8());
-        params.push_back(v.isNull() ? nullptr : texts.last().constData());
-    }
-    PGresult *result =
-        PQexecParams(pg, sql.toUtf8().constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0);
-    std::unique_ptr<PGresult, void (*)(PGresult *)> owned(result, PQclear);
-    if (PQresultStatus(result) != PGRES_TUPLES_OK)
-        throw DbError(QString::fromUtf8(PQresultErrorMessage(result)));
+};
+
+// Each field of the result's rows made into its text (NULL into a null text); the number of rows.
+qint64 makeTexts(const PGresult *result)
+{
     const int rows = PQntuples(result);
     const int columns = PQnfields(result);
     for (int r = 0; r < rows; ++r)
@@ -258,6 +265,17 @@ qint64 readPostgresRows(PGconn *pg, QString sql, const QVariantList &values)
     return rows;
 }
 
+qint64 readPostgresRows(PGconn *pg, const QString &sql, const QVariantList &values)
+{
+    const PostgresStatement s(sql, values);
+    PGresult *result =
+        PQexecParams(pg, s.text.constData(), int(s.params.size()), nullptr, s.params.data(), nullptr, nullptr, 0);
+    std::unique_ptr<PGresult, void (*)(PGresult *)> owned(result, PQclear);
+    if (PQresultStatus(result) != PGRES_TUPLES_OK)
+        throw DbError(QString::fromUtf8(PQresultErrorMessage(result)));
+    return makeTexts(result);
+}
+
 } // namespace
 
 qint64 readEveryRowFromEngine(Db &db, const QString &sql, const QVariantList &values)
@@ -265,6 +283,29 @@ qint64 readEveryRowFromEngine(Db &db, const QString &sql, const QVariantList &va
     if (db.backend() == Backend::SQLite)
         return readSqliteRows(sqliteConnection(db.database()), sql, values);
     return readPostgresRows(pgConnection(db.database()), sql, values);
+}
+
+qint64 streamPostgresRows(PGconn *pg, const QString &sql, const QVariantList &values)
+{
+    const PostgresStatement s(sql, values);
+    if (!PQsendQueryParams(pg, s.text.constData(), int(s.params.size()), nullptr, s.params.data(), nullptr, nullptr,
+                           0) ||
+        !PQsetSingleRowMode(pg))
+        throw DbError(QString::fromUtf8(PQerrorMessage(pg)));
+    qint64 rows = 0;
+    std::optional<DbError> failure;
+    // To the end of the results, also after a failure: the connection then takes the next statement.
+    while (PGresult *result = PQgetResult(pg)) {
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_SINGLE_TUPLE)
+            rows += makeTexts(result);
+        else if (status != PGRES_TUPLES_OK && !failure)
+            failure = DbError(QString::fromUtf8(PQresultErrorMessage(result)));
+        PQclear(result);
+    }
+    if (failure)
+        throw *failure;
+    return rows;
 }
 
 QList<QVariantList> keepEveryRow(Db &db, const QString &sql, const QVariantList &values)

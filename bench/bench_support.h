@@ -27,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+struct pg_conn;
+
 // An account set created for the run (a leftover of a killed run dropped first) and dropped with it.
 class BenchAccountSet {
 public:
@@ -175,6 +177,11 @@ qint64 readEveryRow(Db &db, const QString &sql, const QVariantList &values = {})
 // the connection Qt opened, each field made into its text (NULL into a null text); the number of rows.
 // The floor of a unit that reads its rows from the engine itself, as the lists do.
 qint64 readEveryRowFromEngine(Db &db, const QString &sql, const QVariantList &values = {});
+
+// Reads every row of a statement by libpq as the server sends it, each one on its own (single-row
+// mode), each field made into its text; the number of rows. The floor of a list that shows its rows
+// while they come: it waits for no row after the one it makes texts of.
+qint64 streamPostgresRows(pg_conn *pg, const QString &sql, const QVariantList &values = {});
 
 // Reads every row of a statement to the end and keeps each row's values, as a list the clerk opens
 // is kept.
