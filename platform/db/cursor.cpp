@@ -10,9 +10,12 @@
 
 namespace {
 
-// While a batch is read, what the server has sent of the next is taken in every so many rows, so
-// that it never waits for room to send more.
+// While a batch is read, what the server has sent of the next is taken in and parsed every so many
+// rows: the server never waits for room to send more, and the next batch is ready when it is wanted.
 constexpr int kRowsBetweenReads = 256;
+// The FETCHes on their way while a batch is read: the server goes on to the next as soon as it has
+// sent one, without waiting for the caller to take it.
+constexpr size_t kBatchesAhead = 2;
 
 // Type numbers of the server's catalogue.
 constexpr Oid kBool = 16;
@@ -175,24 +178,38 @@ std::unique_ptr<CursorRows> CursorRows::open(Db &db, const QString &cursor)
     for (int type : types)
         if (type == QMetaType::UnknownType)
             return nullptr;
-    std::unique_ptr<CursorRows> rows(new CursorRows(db, cursor, std::move(types)));
-    rows->send();
+    // Several FETCHes on their way at once: libpq sends them without waiting for each one's end.
+    if (!PQenterPipelineMode(pg))
+        throw resultError(pg, nullptr);
+    std::unique_ptr<CursorRows> rows(new CursorRows(pg, cursor, std::move(types)));
+    while (rows->m_asked.size() < kBatchesAhead)
+        rows->send();
     return rows;
 }
 
-CursorRows::CursorRows(Db &db, const QString &cursor, std::vector<int> types)
-    : m_db(db), m_cursor(cursor.toUtf8()), m_types(std::move(types))
+CursorRows::CursorRows(PGconn *pg, const QString &cursor, std::vector<int> types)
+    : m_pg(pg), m_cursor(cursor.toUtf8()), m_types(std::move(types))
 {
 }
 
 CursorRows::~CursorRows()
 {
     PQclear(m_batch);
-    // A batch still on its way is read to its end: the connection takes no statement before.
-    if (m_sent > 0)
-        if (PGconn *pg = pgConnection(m_db.database()))
-            while (PGresult *r = PQgetResult(pg))
-                PQclear(r);
+    // The FETCHes on their way are read to their end (one that failed leaves the rest refused), then
+    // the pipeline is closed, and the connection takes its next statement as before.
+    for (; !m_asked.empty() && PQstatus(m_pg) == CONNECTION_OK; m_asked.pop_front()) {
+        PQclear(PQgetResult(m_pg));
+        while (PGresult *r = PQgetResult(m_pg))
+            PQclear(r);
+    }
+    if (PQpipelineSync(m_pg))
+        while (PGresult *r = PQgetResult(m_pg)) {
+            const bool synced = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (synced)
+                break;
+        }
+    PQexitPipelineMode(m_pg);
 }
 
 QString nextCursorFetch(const QString &cursor, int last, int *size)
@@ -203,41 +220,53 @@ QString nextCursorFetch(const QString &cursor, int last, int *size)
 
 void CursorRows::send()
 {
-    PGconn *pg = pgConnection(m_db.database());
     int size = 0;
-    const QByteArray sql = nextCursorFetch(QString::fromUtf8(m_cursor), m_asked, &size).toUtf8();
-    if (!PQsendQuery(pg, sql.constData()))
-        throw resultError(pg, nullptr);
-    m_sent = size;
+    const QByteArray sql = nextCursorFetch(QString::fromUtf8(m_cursor), m_last, &size).toUtf8();
+    // The server sends what it has made only at a flush request, or the end of the pipeline.
+    if (!PQsendQueryParams(m_pg, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) ||
+        !PQsendFlushRequest(m_pg) || PQflush(m_pg) != 0)
+        throw resultError(m_pg, nullptr);
+    m_last = size;
+    m_asked.push_back(size);
 }
 
 void CursorRows::take()
 {
-    PGconn *pg = pgConnection(m_db.database());
     PQclear(m_batch);
-    m_batch = PQgetResult(pg);
-    // The end of the statement, before another may be sent.
-    while (PGresult *r = PQgetResult(pg))
+    m_batch = PQgetResult(m_pg);
+    // The end of this FETCH's results, before the next one's.
+    while (PGresult *r = PQgetResult(m_pg))
         PQclear(r);
-    m_asked = m_sent;
-    m_sent = 0;
-    if (PQresultStatus(m_batch) != PGRES_TUPLES_OK)
-        throw resultError(pg, m_batch);
-    m_rows = PQntuples(m_batch);
+    const int asked = m_asked.front();
+    m_asked.pop_front();
+    m_rows = 0;
     m_row = 0;
-    if (m_rows == m_asked)
+    if (PQresultStatus(m_batch) != PGRES_TUPLES_OK) {
+        m_lastBatch = true;
+        throw resultError(m_pg, m_batch);
+    }
+    m_rows = PQntuples(m_batch);
+    if (m_rows < asked)
+        m_lastBatch = true;
+    else
         send();
+}
+
+void CursorRows::readOn()
+{
+    if (!m_asked.empty() && PQconsumeInput(m_pg))
+        PQisBusy(m_pg); // parses what came
 }
 
 bool CursorRows::next()
 {
     if (++m_row < m_rows) {
-        if (m_sent > 0 && m_row % kRowsBetweenReads == 0)
-            PQconsumeInput(pgConnection(m_db.database()));
+        if (m_row % kRowsBetweenReads == 0)
+            readOn();
         return true;
     }
-    if (m_sent == 0)
-        return false; // the last batch came short
+    if (m_lastBatch || m_asked.empty())
+        return false;
     take();
     return m_rows > 0;
 }

@@ -7,9 +7,11 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
+struct pg_conn;
 struct pg_result;
 
 // The rows a cursor's first batch asks for, more than a screenful and little enough to come at once,
@@ -28,15 +30,18 @@ QString nextCursorFetch(const QString &cursor, int last, int *size);
 // pass or a count of markers that does not match; throws DbError when the server refuses it.
 bool declareCursor(Db &db, const QString &name, const QString &select, const QVariantList &values);
 
-// PostgreSQL: the rows of a declared cursor in batches that grow from a screenful. The next batch is
-// asked for as soon as one arrives, so the server reads it while the caller works through this one.
-// Each value is what the driver would give: the same type and value, NULL as a null of the column's
-// type. The Db must stay with this reader until it goes: nothing else may use the connection.
+// PostgreSQL: the rows of a declared cursor in batches that grow from a screenful. The server is
+// always asked for the batches after the one read: it makes them while the caller works through this
+// one, and goes from one to the next without waiting for the caller. Each value is what the driver
+// would give: the same type and value, NULL as a null of the column's type. The Db must stay with
+// this reader until it goes: nothing else may use the connection, which is in libpq's pipeline mode
+// until the reader goes.
 class CursorRows {
 public:
     // Nothing, with no row read, when a column has a type these values are not made for: the
     // caller then reads the cursor through the driver. Throws DbError.
     static std::unique_ptr<CursorRows> open(Db &db, const QString &cursor);
+    // Collects what is still on its way, so that the connection takes the next statement.
     ~CursorRows();
     CursorRows(const CursorRows &) = delete;
     CursorRows &operator=(const CursorRows &) = delete;
@@ -44,7 +49,7 @@ public:
     int fieldCount() const { return int(m_types.size()); }
     // The QMetaType id the driver gives field i.
     int type(int i) const { return m_types[size_t(i)]; }
-    // To the next row; false after the last. Throws DbError.
+    // To the next row; false after the last, and after a failure. Throws DbError.
     bool next();
     QVariant value(int i) const;
     // Field i of the current row as the server sent it: NULL, or its text (valid until the next row).
@@ -52,16 +57,18 @@ public:
     QByteArrayView sent(int i) const;
 
 private:
-    CursorRows(Db &db, const QString &cursor, std::vector<int> types);
+    CursorRows(pg_conn *pg, const QString &cursor, std::vector<int> types);
     void send();
     void take();
+    void readOn();
 
-    Db &m_db;
+    pg_conn *m_pg = nullptr;
     QByteArray m_cursor;
     std::vector<int> m_types; // QMetaType ids, as the driver types each column
     pg_result *m_batch = nullptr;
-    int m_rows = 0;  // in m_batch
-    int m_row = -1;  // the current one
-    int m_asked = 0; // rows the batch in m_batch was asked for
-    int m_sent = 0;  // rows the FETCH on its way asks for; 0 when none is
+    int m_rows = 0;           // in m_batch
+    int m_row = -1;           // the current one
+    int m_last = 0;           // rows the last FETCH sent asks for
+    std::deque<int> m_asked;  // rows each FETCH on its way asks for, the oldest first
+    bool m_lastBatch = false; // a batch came short or failed: no more are asked for
 };
