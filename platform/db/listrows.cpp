@@ -1,7 +1,7 @@
 #include "platform/db/listrows.h"
 
-#include "platform/db/cursor.h"
 #include "platform/db/db.h"
+#include "platform/db/pgrows.h"
 #include "platform/db/sqliteconnection.h"
 #include "platform/db/sqliterows.h"
 #include "platform/text/format.h"
@@ -20,7 +20,7 @@ namespace db {
 
 class ListRows::Reader {
 public:
-    // read: PostgreSQL's transaction, which the cursor lives in; it ends after the reader's rows.
+    // read: the transaction the driver's cursor lives in, on PostgreSQL; it ends after the reader's rows.
     explicit Reader(std::unique_ptr<ReadTransaction> read) : m_read(std::move(read)) {}
     virtual ~Reader() = default;
     Reader(const Reader &) = delete;
@@ -256,12 +256,12 @@ private:
     bool m_trim = false;
 };
 
-// PostgreSQL: the cursor's rows read ahead while the caller works. A field's type is the column's:
-// equal values are sent as equal texts, and values sent alike give the same text in the list.
-class CursorReader final : public ListRows::Reader {
+// PostgreSQL: the statement's rows as the server sends them. A field's type is the column's: equal
+// values are sent as equal texts, and values sent alike give the same text in the list.
+class StreamReader final : public ListRows::Reader {
 public:
-    CursorReader(std::unique_ptr<ReadTransaction> read, std::unique_ptr<CursorRows> rows, bool trim)
-        : Reader(std::move(read)), m_rows(std::move(rows)), m_above(size_t(m_rows->fieldCount())),
+    StreamReader(std::unique_ptr<StatementRows> rows, bool trim)
+        : Reader(nullptr), m_rows(std::move(rows)), m_above(size_t(m_rows->fieldCount())),
           m_texts(size_t(m_rows->fieldCount())), m_trim(trim)
     {
     }
@@ -269,7 +269,7 @@ public:
     int fieldCount() const override { return m_rows->fieldCount(); }
     bool next() override { return m_rows->next(); }
     QVariant value(int i) const override { return m_rows->value(i); }
-    ListRows::Source source() const override { return ListRows::Source::Cursor; }
+    ListRows::Source source() const override { return ListRows::Source::Streamed; }
 
     const QString &text(int i) override
     {
@@ -306,7 +306,7 @@ private:
         QByteArray bytes; // as sent
     };
 
-    std::unique_ptr<CursorRows> m_rows;
+    std::unique_ptr<StatementRows> m_rows;
     std::vector<Above> m_above;
     std::vector<FieldTexts> m_texts;
     TextArena m_arena;
@@ -403,21 +403,21 @@ private:
 std::unique_ptr<ListRows::Reader> postgresReader(Db &db, const QString &select, const QVariantList &values, bool trim,
                                                  ListRows::Wait wait)
 {
-    // The rows come through a cursor in batches, inside one picture of the database.
+    const auto plan = wait == ListRows::Wait::AllRows ? StatementRows::Plan::AllRows : StatementRows::Plan::FirstRows;
+    if (std::unique_ptr<StatementRows> rows = StatementRows::run(db, select, values, plan))
+        return std::make_unique<StreamReader>(std::move(rows), trim);
+    // A value or a column libpq's rows leave to the driver, which would read every row before the
+    // first: its cursor in batches, inside one picture of the database.
     auto read = std::make_unique<ReadTransaction>(db);
     // A cursor is planned for its first tenth of rows: a report that waits for all of them would
     // walk an index in order where reading the tables whole is faster.
     if (wait == ListRows::Wait::AllRows)
         db.exec(QStringLiteral("SET LOCAL cursor_tuple_fraction = 1"));
-    if (!declareCursor(db, kListCursor, select, values)) {
-        auto rows = std::make_unique<DriverReader>(db, std::move(read), trim);
-        rows->run(select, values);
-        return rows;
-    }
-    if (std::unique_ptr<CursorRows> cursor = CursorRows::open(db, kListCursor))
-        return std::make_unique<CursorReader>(std::move(read), std::move(cursor), trim);
     auto rows = std::make_unique<DriverReader>(db, std::move(read), trim);
-    rows->readCursor();
+    if (declareCursor(db, kListCursor, select, values))
+        rows->readCursor();
+    else
+        rows->run(select, values);
     return rows;
 }
 

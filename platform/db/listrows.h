@@ -19,9 +19,9 @@ public:
     // Trimmed: text() gives texts without their surrounding spaces.
     enum class Texts { AsStored, Trimmed };
     // Where the rows come from, for tests and benchmarks.
-    enum class Source { Sqlite, Cursor, Driver };
+    enum class Source { Sqlite, Streamed, Driver };
     // What the caller waits for: a list that shows its first screenful while it fills, or one that
-    // needs every row before it shows anything (a report), for which PostgreSQL plans its cursor.
+    // needs every row before it shows anything (a report), which PostgreSQL plans the statement for.
     enum class Wait { FirstRows, AllRows };
 
     // Runs the SELECT with its values bound in order. Throws DbError.

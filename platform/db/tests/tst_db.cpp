@@ -1,5 +1,5 @@
 #include "platform/db/connstring.h"
-#include "platform/db/cursor.h"
+#include "platform/db/pgrows.h"
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
 #include "platform/db/listrows.h"
@@ -54,8 +54,8 @@ private slots:
     void keptStatementOutsideATransactionKeepsTheConnection_data();
     void keptStatementOutsideATransactionKeepsTheConnection();
     void errorTextsMaskTheConnectionsSecrets();
-    void cursorRowsReadAsTheDriver_data();
-    void cursorRowsReadAsTheDriver();
+    void streamedRowsReadAsTheDriver_data();
+    void streamedRowsReadAsTheDriver();
     void sqliteRowsReadAndBindAsTheDriver_data();
     void sqliteRowsReadAndBindAsTheDriver();
     void sqliteRowsFailWhereTheyStand();
@@ -64,13 +64,16 @@ private slots:
     void listTextsOfValuesMetAgain_data();
     void listTextsOfValuesMetAgain();
     void listTextsOfALongListOfNewValues();
+    void firstRowsPlanOnlyWhereTheStatementEnds_data();
+    void firstRowsPlanOnlyWhereTheStatementEnds();
     void listPlannedForTheRowsItWaitsFor_data();
     void listPlannedForTheRowsItWaitsFor();
     void listRowsCrossTheirBatches_data();
     void listRowsCrossTheirBatches();
     void listLeftEarlyFreesTheConnection_data();
     void listLeftEarlyFreesTheConnection();
-    void listFailingInALaterBatchThrows();
+    void listLeftEarlyStopsItsStatement();
+    void listFailingInALaterRowThrows();
     void closedConnectionKeepsItsStatistics();
     void foreignSqliteDriverGetsNoHandle();
 
@@ -765,10 +768,10 @@ void TstDb::errorTextsMaskTheConnectionsSecrets()
     QVERIFY2(!login.contains(QLatin1String("no_such_clerk")), qPrintable(login));
 }
 
-void TstDb::cursorRowsReadAsTheDriver_data()
+void TstDb::streamedRowsReadAsTheDriver_data()
 {
     QTest::addColumn<QString>("value");
-    QTest::addColumn<bool>("readAhead"); // false: a type the driver alone reads
+    QTest::addColumn<bool>("streamed"); // false: a type the driver alone reads
     QTest::newRow("text") << QStringLiteral("CAST('北京 ' AS TEXT)") << true;
     QTest::newRow("empty text") << QStringLiteral("CAST('' AS TEXT)") << true;
     QTest::newRow("null text") << QStringLiteral("CAST(NULL AS TEXT)") << true;
@@ -793,14 +796,14 @@ void TstDb::cursorRowsReadAsTheDriver_data()
     QTest::newRow("timestamp") << QStringLiteral("CAST('2026-03-01 10:30:00' AS TIMESTAMP)") << false;
 }
 
-// Rows read ahead of the driver must be the values the driver gives, type and all: lists compare
-// and show them as they are.
-void TstDb::cursorRowsReadAsTheDriver()
+// Rows taken from libpq must be the values the driver gives, type and all: lists compare and show
+// them as they are.
+void TstDb::streamedRowsReadAsTheDriver()
 {
     if (m_set->backend() != Backend::PostgreSQL)
-        QSKIP("cursors are read ahead on PostgreSQL");
+        QSKIP("libpq's rows are PostgreSQL's");
     QFETCH(QString, value);
-    QFETCH(bool, readAhead);
+    QFETCH(bool, streamed);
     const QString select = QStringLiteral("SELECT %1, CAST(? AS TEXT) FROM (SELECT 1) AS one").arg(value);
     Db db(m_set->connString());
     QSqlQuery q = db.query();
@@ -809,10 +812,9 @@ void TstDb::cursorRowsReadAsTheDriver()
     const QVariant expected = q.value(0);
     q.finish();
 
-    ReadTransaction read(db);
-    QVERIFY(declareCursor(db, QStringLiteral("probe_rows"), select, {QStringLiteral("x")}));
-    const std::unique_ptr<CursorRows> rows = CursorRows::open(db, QStringLiteral("probe_rows"));
-    QCOMPARE(bool(rows), readAhead);
+    const std::unique_ptr<StatementRows> rows =
+        StatementRows::run(db, select, {QStringLiteral("x")}, StatementRows::Plan::FirstRows);
+    QCOMPARE(bool(rows), streamed);
     if (!rows)
         return;
     QCOMPARE(rows->fieldCount(), 2);
@@ -976,7 +978,7 @@ void TstDb::listTextsAreTheDriversOnEveryPath_data()
 }
 
 // A list shows the same texts and gives the same values whichever reader the connection has: the
-// engine's (SQLite stepped, PostgreSQL's cursor read ahead) or the driver's, which SQLite takes when
+// engine's (SQLite stepped, PostgreSQL's rows as the server sends them) or the driver's, which SQLite takes when
 // its driver's library is not the one linked, and PostgreSQL for a column it does not read ahead.
 void TstDb::listTextsAreTheDriversOnEveryPath()
 {
@@ -996,7 +998,7 @@ void TstDb::listTextsAreTheDriversOnEveryPath()
     };
     const ListRead engine = read(false);
     const ListRead driver = read(true);
-    QCOMPARE(engine.source, sqlite ? db::ListRows::Source::Sqlite : db::ListRows::Source::Cursor);
+    QCOMPARE(engine.source, sqlite ? db::ListRows::Source::Sqlite : db::ListRows::Source::Streamed);
     QCOMPARE(driver.source, db::ListRows::Source::Driver);
     QCOMPARE(engine.texts, (QStringList{text, QStringLiteral("1"), text, QStringLiteral("2")}));
     QCOMPARE(engine.texts[0].isNull(), text.isNull());
@@ -1085,41 +1087,103 @@ void TstDb::listTextsOfALongListOfNewValues()
 
 Q_DECLARE_METATYPE(db::ListRows::Wait)
 
+void TstDb::firstRowsPlanOnlyWhereTheStatementEnds_data()
+{
+    QTest::addColumn<QString>("select");
+    QTest::addColumn<bool>("planned");
+    const auto row = [](const char *name, const char *select, bool planned) {
+        QTest::newRow(name) << QString::fromUtf8(select) << planned;
+    };
+    row("ordered", "SELECT a, b FROM t WHERE a > ? ORDER BY a, b", true);
+    row("with", "  WITH w AS (SELECT a FROM t) SELECT a FROM w ORDER BY a  ", true);
+    row("union", "SELECT a FROM t UNION ALL SELECT a FROM u ORDER BY 1", true);
+    row("limit in a subquery", "SELECT a, (SELECT b FROM u LIMIT 1) FROM t", true);
+    row("words in texts", "SELECT a FROM t WHERE b = 'x LIMIT 1; --' AND \"for\" = ?", true);
+    row("words within names", "SELECT limit_date, offset_qty FROM t", true);
+    row("own limit", "SELECT a FROM t ORDER BY a limit 10", false);
+    row("offset", "SELECT a FROM t OFFSET 5", false);
+    row("fetch first", "SELECT a FROM t FETCH FIRST 5 ROWS ONLY", false);
+    row("locking", "SELECT a FROM t FOR UPDATE", false);
+    row("two statements", "SELECT a FROM t; SELECT b FROM u", false);
+    row("line comment", "SELECT a FROM t -- the rest", false);
+    row("block comment", "SELECT a FROM t /* all */", false);
+    row("open quote", "SELECT a FROM t WHERE b = 'x", false);
+    row("open parenthesis", "SELECT a FROM t WHERE (b = 1", false);
+    row("values", "VALUES (1), (2)", false);
+    row("selection word", "SELECTION", false);
+}
+
+// The limit that plans a list for its first rows goes only where it cannot change what the statement
+// gives.
+void TstDb::firstRowsPlanOnlyWhereTheStatementEnds()
+{
+    QFETCH(QString, select);
+    QFETCH(bool, planned);
+    const QString out = plannedForFirstRows(select);
+    if (planned)
+        QCOMPARE(out, select.trimmed() + QStringLiteral(" LIMIT (SELECT CAST(NULL AS BIGINT))"));
+    else
+        QCOMPARE(out, select);
+}
+
 void TstDb::listPlannedForTheRowsItWaitsFor_data()
 {
     QTest::addColumn<db::ListRows::Wait>("wait");
-    QTest::addColumn<QString>("fraction");
-    QTest::newRow("first rows") << db::ListRows::Wait::FirstRows << QStringLiteral("0.1");
-    QTest::newRow("all rows") << db::ListRows::Wait::AllRows << QStringLiteral("1");
+    QTest::addColumn<bool>("firstRows");
+    QTest::newRow("first rows") << db::ListRows::Wait::FirstRows << true;
+    QTest::newRow("all rows") << db::ListRows::Wait::AllRows << false;
 }
 
-// PostgreSQL plans a cursor for the share of its rows the list waits for, and the next list on the
-// connection for its own.
+// PostgreSQL plans a list's statement for the rows the list waits for: a list that shows its first
+// rows walks the index in the list's order, a report reads the table whole and sorts it; either gives
+// every row.
 void TstDb::listPlannedForTheRowsItWaitsFor()
 {
     QFETCH(db::ListRows::Wait, wait);
-    QFETCH(QString, fraction);
+    QFETCH(bool, firstRows);
     if (m_set->backend() != Backend::PostgreSQL)
-        QSKIP("PostgreSQL's cursors");
-    const QString select = QStringLiteral("SELECT current_setting('cursor_tuple_fraction') WHERE 1 > ?");
+        QSKIP("PostgreSQL's plans");
+    m_set->exec(QStringLiteral("CREATE INDEX probe_name ON probe (name)"));
+    // Names in no order of the rows', long enough that reading the table whole and sorting it is the
+    // cheaper way to all the rows.
+    m_set->exec(QStringLiteral("INSERT INTO probe (id, name) SELECT k, 'p' || CAST(k * 7919 % 100000 AS TEXT) || "
+                               "repeat('x', 100) FROM generate_series(1, 100000) AS n(k)"));
+    m_set->exec(QStringLiteral("ANALYZE probe"));
+    const QString select = QStringLiteral("SELECT name, id FROM probe WHERE id > ? ORDER BY name");
     Db db(m_set->connString());
-    for (const auto &[asked, planned] :
-         {std::pair{wait, fraction}, std::pair{db::ListRows::Wait::FirstRows, QStringLiteral("0.1")}}) {
-        db::ListRows rows(db, select, {0}, db::ListRows::Texts::AsStored, asked);
-        QCOMPARE(rows.source(), db::ListRows::Source::Cursor);
-        QVERIFY(rows.next());
-        QCOMPARE(rows.text(0), planned);
+    const QVariant pid = db.scalar(QStringLiteral("SELECT pg_backend_pid()"));
+    int count = 0;
+    {
+        db::ListRows rows(db, select, {0}, db::ListRows::Texts::AsStored, wait);
+        QCOMPARE(rows.source(), db::ListRows::Source::Streamed);
+        while (rows.next())
+            ++count;
     }
+    QCOMPARE(count, 100000);
+    // The statement the list's connection ran last, as the server saw it, and its plan.
+    const QString ran =
+        m_set->scalar(QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid = ?"), {pid}).toString();
+    QCOMPARE(
+        ran,
+        QString(firstRows ? plannedForFirstRows(select) : select).replace(QStringLiteral("?"), QStringLiteral("$1")));
+    QSqlQuery explain = db.query();
+    QVERIFY(explain.exec(QStringLiteral("EXPLAIN ") + QString(ran).replace(QStringLiteral("$1"), QStringLiteral("0"))));
+    QStringList plan;
+    while (explain.next())
+        plan << explain.value(0).toString();
+    QVERIFY2(plan.join(QLatin1Char('\n')).contains(QLatin1String("Index Scan using probe_name")) == firstRows,
+             qPrintable(plan.join(QLatin1Char('\n'))));
 }
 
 namespace {
 
 // The numbers 1 to the bound value, one a row in order, with their texts.
+// %1: further columns.
 const QString kNumbers = QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < ?) "
-                                        "SELECT k, 'n' || CAST(k AS TEXT) FROM n WHERE k <= ? ORDER BY k");
+                                        "SELECT k, 'n' || CAST(k AS TEXT)%1 FROM n WHERE k <= ? ORDER BY k");
 
-// The rows' counts at and around the ends of a cursor's batches: the first, the first two, the first
-// three, and one more of the largest.
+// The rows' counts at and around the ends of the driver's cursor's batches: the first, the first
+// two, the first three, and one more of the largest.
 QList<int> batchEnds()
 {
     QList<int> ends;
@@ -1133,30 +1197,42 @@ QList<int> batchEnds()
     return ends;
 }
 
+// A column that PostgreSQL's lists leave to the driver.
+const QString kDriversColumn = QStringLiteral(", CAST(NULL AS TIME)");
+
 } // namespace
 
 void TstDb::listRowsCrossTheirBatches_data()
 {
     QTest::addColumn<int>("count");
-    QTest::newRow("none") << 0;
-    QTest::newRow("one") << 1;
-    for (const int end : batchEnds()) {
-        QTest::newRow(qPrintable(QStringLiteral("one short of %1").arg(end))) << end - 1;
-        QTest::newRow(qPrintable(QStringLiteral("exactly %1").arg(end))) << end;
-        QTest::newRow(qPrintable(QStringLiteral("one past %1").arg(end))) << end + 1;
+    QTest::addColumn<bool>("throughDriver");
+    for (const bool driver : {false, true}) {
+        const QString reader = driver ? QStringLiteral("driver: ") : QStringLiteral("engine: ");
+        QTest::newRow(qPrintable(reader + QStringLiteral("none"))) << 0 << driver;
+        QTest::newRow(qPrintable(reader + QStringLiteral("one"))) << 1 << driver;
+        for (const int end : batchEnds()) {
+            QTest::newRow(qPrintable(reader + QStringLiteral("one short of %1").arg(end))) << end - 1 << driver;
+            QTest::newRow(qPrintable(reader + QStringLiteral("exactly %1").arg(end))) << end << driver;
+            QTest::newRow(qPrintable(reader + QStringLiteral("one past %1").arg(end))) << end + 1 << driver;
+        }
     }
 }
 
-// Every row once and in order wherever the rows end against the batches a cursor asks for, and the
-// list ends cleanly: the connection serves the next statement.
+// Every row once and in order, also wherever the rows end against the batches the driver's cursor
+// asks for, and the list ends cleanly: the connection serves the next statement.
 void TstDb::listRowsCrossTheirBatches()
 {
     QFETCH(int, count);
+    QFETCH(bool, throughDriver);
+    const bool sqlite = m_set->backend() == Backend::SQLite;
+    if (throughDriver && sqlite)
+        QSKIP("SQLite's lists take any column");
     Db db(m_set->connString());
     {
-        db::ListRows rows(db, kNumbers, {count, count});
-        QCOMPARE(rows.source(),
-                 m_set->backend() == Backend::SQLite ? db::ListRows::Source::Sqlite : db::ListRows::Source::Cursor);
+        db::ListRows rows(db, kNumbers.arg(throughDriver ? kDriversColumn : QString()), {count, count});
+        QCOMPARE(rows.source(), sqlite          ? db::ListRows::Source::Sqlite
+                                : throughDriver ? db::ListRows::Source::Driver
+                                                : db::ListRows::Source::Streamed);
         for (int k = 1; k <= count; ++k) {
             QVERIFY2(rows.next(), qPrintable(QStringLiteral("row %1 missing").arg(k)));
             if (rows.value(0).toInt() != k)
@@ -1173,46 +1249,80 @@ void TstDb::listRowsCrossTheirBatches()
 void TstDb::listLeftEarlyFreesTheConnection_data()
 {
     QTest::addColumn<int>("read"); // rows read before the list goes
-    QTest::newRow("none read") << 0;
-    QTest::newRow("one read") << 1;
+    QTest::addColumn<bool>("inTransaction");
+    QTest::addColumn<bool>("throughDriver");
     const QList<int> ends = batchEnds();
-    QTest::newRow("first batch read") << ends[0];
-    QTest::newRow("into the second batch") << ends[0] + 1;
-    QTest::newRow("into the third batch") << ends[1] + 1;
+    for (const bool tx : {false, true}) {
+        const QString where = tx ? QStringLiteral(" in a transaction") : QString();
+        QTest::newRow(qPrintable(QStringLiteral("none read") + where)) << 0 << tx << false;
+        QTest::newRow(qPrintable(QStringLiteral("one read") + where)) << 1 << tx << false;
+        QTest::newRow(qPrintable(QStringLiteral("thousands read") + where)) << 5000 << tx << false;
+    }
+    QTest::newRow("driver: none read") << 0 << false << true;
+    QTest::newRow("driver: first batch read") << ends[0] << false << true;
+    QTest::newRow("driver: into the third batch") << ends[1] + 1 << false << true;
 }
 
-// A list left before its last row, with the next batch on its way, leaves the connection as it found
-// it: the next statement on it, a write in a transaction of its own, works.
+// A list left before its last row leaves the connection as it found it, and a transaction it was read
+// in goes on: the next statement on it, a write, works.
 void TstDb::listLeftEarlyFreesTheConnection()
 {
     QFETCH(int, read);
+    QFETCH(bool, inTransaction);
+    QFETCH(bool, throughDriver);
+    if (throughDriver && m_set->backend() == Backend::SQLite)
+        QSKIP("SQLite's lists take any column");
     Db db(m_set->connString());
-    {
-        db::ListRows rows(db, kNumbers, {20000, 20000});
+    const auto leave = [&] {
+        db::ListRows rows(db, kNumbers.arg(throughDriver ? kDriversColumn : QString()), {20000, 20000});
         for (int k = 1; k <= read; ++k)
             QVERIFY(rows.next());
-    }
-    {
+    };
+    if (inTransaction) {
         Transaction tx(db);
-        db.exec(QStringLiteral("INSERT INTO probe (id, name) VALUES (?, ?)"), {1, QStringLiteral("after")});
+        db.exec(QStringLiteral("INSERT INTO probe (id, name) VALUES (?, ?)"), {1, QStringLiteral("before")});
+        leave();
+        db.exec(QStringLiteral("INSERT INTO probe (id, name) VALUES (?, ?)"), {2, QStringLiteral("after")});
+        tx.commit();
+    } else {
+        leave();
+        Transaction tx(db);
+        db.exec(QStringLiteral("INSERT INTO probe (id, name) VALUES (?, ?)"), {2, QStringLiteral("after")});
         tx.commit();
     }
-    QCOMPARE(m_set->scalar(QStringLiteral("SELECT name FROM probe WHERE id = ?"), {1}).toString(),
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT name FROM probe WHERE id = ?"), {2}).toString(),
              QStringLiteral("after"));
-    db::ListRows again(db, kNumbers, {3, 3});
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), inTransaction ? 2 : 1);
+    db::ListRows again(db, kNumbers.arg(QString()), {3, 3});
     QVERIFY(again.next());
     QCOMPARE(again.value(0).toInt(), 1);
 }
 
-// A row the server cannot make in a later batch, which was asked for while the rows before it were
-// read, fails the list with the server's text once the batches before it are read; the connection
-// then serves the next statement.
-void TstDb::listFailingInALaterBatchThrows()
+// A list left early stops its statement on the server rather than waiting for its rows: here the rows
+// after the first thousands would take an hour to come.
+void TstDb::listLeftEarlyStopsItsStatement()
 {
     if (m_set->backend() != Backend::PostgreSQL)
-        QSKIP("a cursor's batches are PostgreSQL's");
-    const QList<int> ends = batchEnds();
-    const int failing = ends[1] + 10;
+        QSKIP("SQLite steps no further than asked");
+    const QString select = QStringLiteral("SELECT k, CAST(pg_sleep(CASE WHEN k = 50000 THEN 3600 ELSE 0 END) AS TEXT) "
+                                          "FROM generate_series(1, 60000) AS n(k) WHERE k > ? ORDER BY k");
+    Db db(m_set->connString());
+    {
+        db::ListRows rows(db, select, {0});
+        QCOMPARE(rows.source(), db::ListRows::Source::Streamed);
+        QVERIFY(rows.next());
+        QCOMPARE(rows.value(0).toInt(), 1);
+    }
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 0);
+}
+
+// A row the server cannot make fails the list with the server's text after the rows before it; the
+// connection then serves the next statement.
+void TstDb::listFailingInALaterRowThrows()
+{
+    if (m_set->backend() != Backend::PostgreSQL)
+        QSKIP("SQLite fails the row where it is stepped");
+    const int failing = 5000;
     const QString select = QStringLiteral("SELECT k, 1 / (k - %1) FROM generate_series(1, %2) AS n(k) WHERE k > ?")
                                .arg(failing)
                                .arg(failing + 100);
@@ -1228,7 +1338,7 @@ void TstDb::listFailingInALaterBatchThrows()
             QVERIFY2(e.nativeCode() == QLatin1String("22012"), qPrintable(e.description()));
             QVERIFY2(e.description().contains(QLatin1String("division by zero")), qPrintable(e.description()));
         }
-        QVERIFY2(read >= ends[1] && read < failing, qPrintable(QString::number(read)));
+        QCOMPARE(read, failing - 1);
         QVERIFY(!rows.next());
     }
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 0);

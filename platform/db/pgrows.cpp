@@ -1,0 +1,355 @@
+#include "platform/db/pgrows.h"
+
+#include "platform/db/pgconnection.h"
+
+#include <QDate>
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+// Type numbers of the server's catalogue.
+constexpr Oid kBool = 16;
+constexpr Oid kName = 19;
+constexpr Oid kInt8 = 20;
+constexpr Oid kInt2 = 21;
+constexpr Oid kInt4 = 23;
+constexpr Oid kText = 25;
+constexpr Oid kFloat8 = 701;
+constexpr Oid kBpchar = 1042;
+constexpr Oid kVarchar = 1043;
+constexpr Oid kDate = 1082;
+constexpr Oid kNumeric = 1700;
+
+// The type the driver gives a column of the server's type; none for a type not read here.
+int driverType(Oid type)
+{
+    switch (type) {
+    case kBool:
+        return QMetaType::Bool;
+    case kInt2:
+    case kInt4:
+        return QMetaType::Int;
+    case kInt8:
+        return QMetaType::LongLong;
+    case kFloat8:
+    case kNumeric:
+        return QMetaType::Double;
+    case kName:
+    case kText:
+    case kBpchar:
+    case kVarchar:
+        return QMetaType::QString;
+    case kDate:
+        return QMetaType::QDate;
+    default:
+        return QMetaType::UnknownType;
+    }
+}
+
+struct ResultDeleter {
+    void operator()(PGresult *r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+DbError resultError(PGconn *pg, const PGresult *r)
+{
+    return DbError(QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(pg)).trimmed(),
+                   r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString());
+}
+
+// The value as the server reads it from text, typed so that it compares as the driver's literal did;
+// false for a type not passed.
+bool parameterText(const QVariant &value, std::optional<QByteArray> &text, Oid &type)
+{
+    type = 0; // the server infers it, as for a quoted literal
+    // An empty text, even a null one, is an empty text, as bindValues() has it.
+    if (value.typeId() == QMetaType::QString) {
+        if (value.toString().contains(QChar(0)))
+            return false; // refused on the driver's path
+        text = value.toString().toUtf8();
+        return true;
+    }
+    if (value.isNull()) {
+        text.reset();
+        return true;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        type = kInt8; // compares with every integer column
+        text = QByteArray::number(value.toLongLong());
+        return true;
+    case QMetaType::Double:
+        if (!std::isfinite(value.toDouble()))
+            return false;
+        type = kFloat8;
+        text = QByteArray::number(value.toDouble(), 'g', 17);
+        return true;
+    case QMetaType::Bool:
+        type = kBool;
+        text = value.toBool() ? "true" : "false";
+        return true;
+    case QMetaType::QDate:
+        text = value.toDate().toString(Qt::ISODate).toUtf8();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// "?" markers outside quotes become $1, $2, …; the count found goes to markers.
+QString numberedMarkers(const QString &sql, int &markers)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    QChar quote;
+    markers = 0;
+    for (const QChar ch : sql) {
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+            out += ch;
+        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+            quote = ch;
+            out += ch;
+        } else if (ch == QLatin1Char('?')) {
+            out += QLatin1Char('$') + QString::number(++markers);
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// A statement's text with numbered markers and its values as the server reads them.
+struct Parameters {
+    QByteArray text;
+    std::vector<std::optional<QByteArray>> texts;
+    std::vector<Oid> types;
+    std::vector<const char *> values;
+
+    // False for a value of a type not passed or a count of markers that does not match.
+    bool make(const QString &sql, const QVariantList &bound)
+    {
+        int markers = 0;
+        text = numberedMarkers(sql, markers).toUtf8();
+        if (markers != bound.size())
+            return false;
+        texts.resize(size_t(bound.size()));
+        types.resize(size_t(bound.size()));
+        values.resize(size_t(bound.size()));
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (!parameterText(bound[qsizetype(i)], texts[i], types[i]))
+                return false;
+            values[i] = texts[i] ? texts[i]->constData() : nullptr;
+        }
+        return true;
+    }
+    int count() const { return int(values.size()); }
+};
+
+// Whether a word of SQL text starts at i: a letter or underscore not following one.
+bool wordAt(const QString &sql, qsizetype i, QLatin1StringView word)
+{
+    const auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    if (i > 0 && isWordChar(sql[i - 1]))
+        return false;
+    if (sql.size() - i < word.size() || QStringView(sql).sliced(i, word.size()).compare(word, Qt::CaseInsensitive) != 0)
+        return false;
+    return i + word.size() == sql.size() || !isWordChar(sql[i + word.size()]);
+}
+
+} // namespace
+
+bool declareCursor(Db &db, const QString &name, const QString &select, const QVariantList &values)
+{
+    PGconn *pg = db.backend() == Backend::PostgreSQL ? pgConnection(db.database()) : nullptr;
+    Parameters p;
+    if (!pg || !p.make(select, values))
+        return false;
+    const QByteArray sql = "DECLARE " + name.toUtf8() + " NO SCROLL CURSOR FOR " + p.text;
+    Result r(PQexecParams(pg, sql.constData(), p.count(), p.types.data(), p.values.data(), nullptr, nullptr, 0));
+    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+        throw resultError(pg, r.get());
+    return true;
+}
+
+QString nextCursorFetch(const QString &cursor, int last, int *size)
+{
+    *size = last == 0 ? kFirstCursorFetch : qMin(last * 4, kLargestCursorFetch);
+    return QStringLiteral("FETCH FORWARD %1 FROM %2").arg(*size).arg(cursor);
+}
+
+QString plannedForFirstRows(const QString &select)
+{
+    const QString sql = select.trimmed();
+    if (!wordAt(sql, 0, QLatin1StringView("SELECT")) && !wordAt(sql, 0, QLatin1StringView("WITH")))
+        return select;
+    QChar quote;
+    int depth = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar ch = sql[i];
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+            quote = ch;
+        } else if (ch == QLatin1Char('(')) {
+            ++depth;
+        } else if (ch == QLatin1Char(')')) {
+            --depth;
+        } else if (ch == QLatin1Char(';') || QStringView(sql).sliced(i).startsWith(QLatin1StringView("--")) ||
+                   QStringView(sql).sliced(i).startsWith(QLatin1StringView("/*"))) {
+            return select;
+        } else if (depth == 0) {
+            for (const char *word : {"LIMIT", "OFFSET", "FETCH", "FOR"})
+                if (wordAt(sql, i, QLatin1StringView(word)))
+                    return select;
+        }
+    }
+    if (!quote.isNull() || depth != 0)
+        return select;
+    return sql + QStringLiteral(" LIMIT (SELECT CAST(NULL AS BIGINT))");
+}
+
+std::unique_ptr<StatementRows> StatementRows::run(Db &db, const QString &select, const QVariantList &values, Plan plan)
+{
+    PGconn *pg = db.backend() == Backend::PostgreSQL ? pgConnection(db.database()) : nullptr;
+    Parameters p;
+    if (!pg || !p.make(plan == Plan::FirstRows ? plannedForFirstRows(select) : select, values))
+        return nullptr;
+    // Prepared first, unnamed, so that the columns' types are known before any row comes.
+    {
+        Result r(PQprepare(pg, "", p.text.constData(), p.count(), p.types.data()));
+        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+            throw resultError(pg, r.get());
+    }
+    std::vector<int> types;
+    {
+        Result d(PQdescribePrepared(pg, ""));
+        if (PQresultStatus(d.get()) != PGRES_COMMAND_OK)
+            throw resultError(pg, d.get());
+        types.resize(size_t(PQnfields(d.get())));
+        for (size_t i = 0; i < types.size(); ++i)
+            types[i] = driverType(PQftype(d.get(), int(i)));
+    }
+    for (int type : types)
+        if (type == QMetaType::UnknownType)
+            return nullptr;
+    const bool outsideTransaction = PQtransactionStatus(pg) == PQTRANS_IDLE;
+    if (!PQsendQueryPrepared(pg, "", p.count(), p.values.data(), nullptr, nullptr, 0))
+        throw resultError(pg, nullptr);
+    std::unique_ptr<StatementRows> rows(new StatementRows(pg, std::move(types), outsideTransaction));
+    if (!PQsetSingleRowMode(pg))
+        throw resultError(pg, nullptr); // the rows' destructor takes the statement's results
+    return rows;
+}
+
+StatementRows::StatementRows(PGconn *pg, std::vector<int> types, bool mayCancel)
+    : m_pg(pg), m_types(std::move(types)), m_mayCancel(mayCancel)
+{
+}
+
+StatementRows::~StatementRows()
+{
+    PQclear(m_row);
+    if (m_done)
+        return;
+    // Rows left unread are not waited for: the server is asked to stop the statement, and what it
+    // sent meanwhile is taken. In a transaction the cancel would end the transaction, so there the
+    // rows are read to their end; and so they are where the server cannot be asked.
+    if (m_mayCancel && PQstatus(m_pg) == CONNECTION_OK) {
+        if (PGcancel *cancel = PQgetCancel(m_pg)) {
+            char error[256];
+            PQcancel(cancel, error, sizeof error);
+            PQfreeCancel(cancel);
+        }
+    }
+    finish();
+}
+
+// Takes what is left of the statement's results, so that the connection takes the next statement.
+void StatementRows::finish()
+{
+    m_done = true;
+    while (PGresult *r = PQgetResult(m_pg))
+        PQclear(r);
+}
+
+bool StatementRows::next()
+{
+    PQclear(m_row);
+    m_row = nullptr;
+    if (m_done)
+        return false;
+    PGresult *r = PQgetResult(m_pg);
+    if (r && PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
+        m_row = r;
+        return true;
+    }
+    // The end of the rows, or a failure to make the next.
+    const bool failed = r && PQresultStatus(r) != PGRES_TUPLES_OK;
+    std::optional<DbError> failure;
+    if (failed)
+        failure = resultError(m_pg, r);
+    PQclear(r);
+    finish();
+    if (failure)
+        throw *failure;
+    return false;
+}
+
+bool StatementRows::isNull(int i) const
+{
+    return PQgetisnull(m_row, 0, i);
+}
+
+QByteArrayView StatementRows::sent(int i) const
+{
+    return QByteArrayView(PQgetvalue(m_row, 0, i), PQgetlength(m_row, 0, i));
+}
+
+QVariant StatementRows::value(int i) const
+{
+    const int type = m_types[size_t(i)];
+    if (PQgetisnull(m_row, 0, i))
+        return QVariant(QMetaType(type));
+    const char *text = PQgetvalue(m_row, 0, i);
+    const int size = PQgetlength(m_row, 0, i);
+    switch (type) {
+    case QMetaType::QString:
+        return QString::fromUtf8(text, size);
+    case QMetaType::Double: {
+        bool ok = false;
+        const double v = QByteArray::fromRawData(text, size).toDouble(&ok);
+        if (ok)
+            return v;
+        if (qstricmp(text, "NaN") == 0)
+            return std::nan("");
+        if (qstricmp(text, "Infinity") == 0)
+            return HUGE_VAL;
+        if (qstricmp(text, "-Infinity") == 0)
+            return -HUGE_VAL;
+        return QVariant();
+    }
+    case QMetaType::Int:
+        return std::atoi(text);
+    case QMetaType::LongLong:
+        // As the driver: a negative number as signed, any other as unsigned.
+        if (text[0] == '-')
+            return QByteArray::fromRawData(text, size).toLongLong();
+        return QByteArray::fromRawData(text, size).toULongLong();
+    case QMetaType::Bool:
+        return text[0] == 't';
+    case QMetaType::QDate:
+        return QDate::fromString(QString::fromLatin1(text, size), Qt::ISODate);
+    default:
+        return QVariant();
+    }
+}
