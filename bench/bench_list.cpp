@@ -1,7 +1,7 @@
 // A whole period's stock-in list of 250,000 lines through the list forms' own path (the query, the
 // fill of MsgFind, the column fitting), on a shown form as the clerk sees it: the time until the list
 // first paints with rows and the time until its last row is in, against the same statement read to its
-// last row straight from the engine (sqlite3, libpq), each field made into its text. Unit and floor
+// last row straight from the engine (sqlite3, libpq row by row), each field made into its text. Unit and floor
 // take turns over five rounds; the medians are printed.
 //
 //   bench_list [--rounds N]

@@ -265,24 +265,13 @@ qint64 makeTexts(const PGresult *result)
     return rows;
 }
 
-qint64 readPostgresRows(PGconn *pg, const QString &sql, const QVariantList &values)
-{
-    const PostgresStatement s(sql, values);
-    PGresult *result =
-        PQexecParams(pg, s.text.constData(), int(s.params.size()), nullptr, s.params.data(), nullptr, nullptr, 0);
-    std::unique_ptr<PGresult, void (*)(PGresult *)> owned(result, PQclear);
-    if (PQresultStatus(result) != PGRES_TUPLES_OK)
-        throw DbError(QString::fromUtf8(PQresultErrorMessage(result)));
-    return makeTexts(result);
-}
-
 } // namespace
 
 qint64 readEveryRowFromEngine(Db &db, const QString &sql, const QVariantList &values)
 {
     if (db.backend() == Backend::SQLite)
         return readSqliteRows(sqliteConnection(db.database()), sql, values);
-    return readPostgresRows(pgConnection(db.database()), sql, values);
+    return streamPostgresRows(pgConnection(db.database()), sql, values);
 }
 
 qint64 streamPostgresRows(PGconn *pg, const QString &sql, const QVariantList &values)

@@ -174,7 +174,8 @@ int runGrowth(const char *noun, const std::function<std::unique_ptr<GrowthSide>(
 qint64 readEveryRow(Db &db, const QString &sql, const QVariantList &values = {});
 
 // Reads every row of a statement to the end straight from the engine, by the SQLite library or libpq on
-// the connection Qt opened, each field made into its text (NULL into a null text); the number of rows.
+// the connection Qt opened (row by row as the server sends them), each field made into its text (NULL
+// into a null text); the number of rows.
 // The floor of a unit that reads its rows from the engine itself, as the lists do.
 qint64 readEveryRowFromEngine(Db &db, const QString &sql, const QVariantList &values = {});
 
