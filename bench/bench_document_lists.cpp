@@ -305,43 +305,13 @@ public:
     RawReader(const RawReader &) = delete;
     RawReader &operator=(const RawReader &) = delete;
 
-    // The rows read, each field made into its text; -1 when SQLite refused the statement. Throws DbError
-    // when the server refuses it.
-    qint64 read(const query::BoundSql &sql) { return m_lite ? readSqlite(sql) : readPostgres(sql); }
-
-private:
-    qint64 readSqlite(const query::BoundSql &sql)
+    // The rows read, each field made into its text. Throws DbError when the engine refuses the statement.
+    qint64 read(const query::BoundSql &sql)
     {
-        sqlite3_stmt *stmt = nullptr;
-        const QByteArray text = sql.text.toUtf8();
-        if (sqlite3_prepare_v2(m_lite, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
-            return -1;
-        QList<QByteArray> values;
-        for (int i = 0; i < sql.values.size(); ++i) {
-            const QVariant &v = sql.values[i];
-            if (v.typeId() == QMetaType::QString) {
-                values.append(v.toString().toUtf8());
-                sqlite3_bind_text(stmt, i + 1, values.last().constData(), int(values.last().size()), SQLITE_STATIC);
-            } else {
-                sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
-            }
-        }
-        const int fields = sqlite3_column_count(stmt);
-        qint64 rows = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int c = 0; c < fields; ++c) {
-                const char *field = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-                const QString made = QString::fromUtf8(field, sqlite3_column_bytes(stmt, c));
-                benchmark::DoNotOptimize(made);
-            }
-            ++rows;
-        }
-        sqlite3_finalize(stmt);
-        return rows;
+        return m_lite ? readSqliteRows(m_lite, sql.text, sql.values) : streamPostgresRows(m_pg, sql.text, sql.values);
     }
 
-    qint64 readPostgres(const query::BoundSql &sql) { return streamPostgresRows(m_pg, sql.text, sql.values); }
-
+private:
     sqlite3 *m_lite = nullptr;
     PGconn *m_pg = nullptr;
 };

@@ -197,8 +197,6 @@ qint64 readEveryRow(Db &db, const QString &sql, const QVariantList &values)
     return rows;
 }
 
-namespace {
-
 qint64 readSqliteRows(sqlite3 *lite, const QString &sql, const QVariantList &values)
 {
     sqlite3_stmt *stmt = nullptr;
@@ -233,6 +231,8 @@ qint64 readSqliteRows(sqlite3 *lite, const QString &sql, const QVariantList &val
         throw DbError(QString::fromUtf8(sqlite3_errmsg(lite)));
     return rows;
 }
+
+namespace {
 
 // A statement for libpq: its "?" markers numbered, its values the texts the server reads.
 struct PostgresStatement {

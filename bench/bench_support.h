@@ -28,6 +28,7 @@
 #include <vector>
 
 struct pg_conn;
+struct sqlite3;
 
 // An account set created for the run (a leftover of a killed run dropped first) and dropped with it.
 class BenchAccountSet {
@@ -178,6 +179,10 @@ qint64 readEveryRow(Db &db, const QString &sql, const QVariantList &values = {})
 // into a null text); the number of rows.
 // The floor of a unit that reads its rows from the engine itself, as the lists do.
 qint64 readEveryRowFromEngine(Db &db, const QString &sql, const QVariantList &values = {});
+
+// Reads every row of a statement by the SQLite library, each field made into its text; the number of
+// rows. Throws DbError when SQLite refuses it.
+qint64 readSqliteRows(sqlite3 *lite, const QString &sql, const QVariantList &values = {});
 
 // Reads every row of a statement by libpq as the server sends it, each one on its own (single-row
 // mode), each field made into its text; the number of rows. The floor of a list that shows its rows

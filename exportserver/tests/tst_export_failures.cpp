@@ -22,6 +22,7 @@
 #include "platform/ui/testing/griddialogtesting.h"
 #include "platform/ui/testing/msgboxscript.h"
 #include "platform/workbook/partial_file.h"
+#include "platform/workbook/testing/files.h"
 #include "platform/workbook/workbook.h"
 #include "platform/workbook/xlsx_reader.h"
 #include "platform/workbook/xlsx_writer.h"
@@ -66,17 +67,6 @@ QList<int> allColumns()
     for (int c = 0; c < kCols; ++c)
         columns << c;
     return columns;
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList filesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
 bool writeProcFile(const char *path, const QByteArray &text)
@@ -195,7 +185,7 @@ QByteArray writeOlderFile(const QString &target)
 {
     Workbook book;
     book.addSheet().setText(0, 0, QStringLiteral("上月的清单"));
-    return XlsxWriter::save(book, target) ? bytesOf(target) : QByteArray();
+    return XlsxWriter::save(book, target) ? fileBytes(target) : QByteArray();
 }
 
 } // namespace
@@ -258,7 +248,7 @@ void TstExportFailures::failedWriteKeepsTheOlderFile()
         return;
     }
     QCOMPARE(out.boxes, kFailed);
-    QVERIFY(bytesOf(target) == older);
+    QVERIFY(fileBytes(target) == older);
 }
 
 void TstExportFailures::killedExportIsClearedByTheNext_data()
@@ -284,7 +274,7 @@ void TstExportFailures::killedExportIsClearedByTheNext()
     else
         QVERIFY(child.waitForFinished(120000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-    QVERIFY(bytesOf(target) == older);
+    QVERIFY(fileBytes(target) == older);
     // The killed export's own file is left, hidden beside the target.
     QCOMPARE(filesIn(dir.path()).size(), 2);
 

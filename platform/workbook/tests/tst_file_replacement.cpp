@@ -1,11 +1,11 @@
 #include <QtTest>
 
-#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include "platform/workbook/partial_file.h"
+#include "platform/workbook/testing/files.h"
 #include "platform/workbook/testing/zipfixture.h"
 #include "platform/workbook/workbook.h"
 #include "platform/workbook/xlsx_check.h"
@@ -34,17 +34,6 @@ Parts workbookParts(const QByteArray &sheet)
             {QStringLiteral("_rels/.rels"), kDeclaration + "<Relationships><Relationship/></Relationships>"},
             {QStringLiteral("xl/styles.xml"), kDeclaration + "<styleSheet><fonts count=\"1\"/></styleSheet>"},
             {kSheet, sheet}};
-}
-
-QStringList filesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
@@ -139,7 +128,7 @@ void TstFileReplacement::checkRefusesDamagedParts()
     QVERIFY2(checkWrittenXlsx(path, {{kSheet, rows.size()}}, &error), qPrintable(error));
 
     // The sheet comes last and holds most of the file.
-    QByteArray bytes = bytesOf(path);
+    QByteArray bytes = fileBytes(path);
     bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x20);
     QVERIFY(writeBytes(path, bytes));
     QVERIFY(!checkWrittenXlsx(path, {{kSheet, rows.size()}}, &error));

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/workbook/testing/files.h"
 #include "platform/workbook/testing/zipfixture.h"
 #include "platform/workbook/workbook.h"
 #include "platform/workbook/workbook_files.h"
@@ -578,18 +579,14 @@ void TstWorkbook::streamReplacesTheFileOnlyWhenFinished()
     Workbook book;
     book.addSheet().setText(0, 0, QStringLiteral("old"));
     QVERIFY(XlsxWriter::save(book, path));
-    auto fileBytes = [&path] {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    const QByteArray before = fileBytes();
+    const QByteArray before = fileBytes(path);
     const QStringList onlyTheFile{QStringLiteral("a.xlsx")};
 
     {
         XlsxStream dropped(path);
         dropped.writeText(0, 0, QStringLiteral("new"), 0);
     }
-    QCOMPARE(fileBytes(), before);
+    QCOMPARE(fileBytes(path), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), onlyTheFile);
 
     XlsxStream failing(path);
@@ -597,7 +594,7 @@ void TstWorkbook::streamReplacesTheFileOnlyWhenFinished()
     QString error;
     QVERIFY(!failing.finish(&error));
     QVERIFY2(error.contains(QStringLiteral("A1")), qPrintable(error));
-    QCOMPARE(fileBytes(), before);
+    QCOMPARE(fileBytes(path), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), onlyTheFile);
 
     XlsxStream finished(path);
