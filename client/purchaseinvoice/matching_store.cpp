@@ -118,6 +118,8 @@ bool lockGoodsRows(Db &conn, const QList<MatchingRow> &rows)
 // Whether the receipt, as the matching form lists it, still holds the quantity for its goods row.
 bool receiptHolds(Db &conn, const MatchingRow &row)
 {
+    // Rounded on its shortest digits rather than as balances are (round6): it is only compared with
+    // the listed quantity, and no balance is written from it.
     return db::firstRow(
                conn.prepared(
                    QStringLiteral("SELECT qty FROM GJ_CheckIn_Search WHERE InVID = ? AND Prdcode = ? AND ID = ?")),

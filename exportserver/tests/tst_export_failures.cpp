@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -107,13 +108,33 @@ int runChild(int argc, char **argv)
     const bool merged = QByteArray(argv[5]) == "merged";
     const QByteArray param = argv[6];
     // Before any thread starts: a new user namespace takes a process of one thread.
-    if (how == "full-temp") {
+    if (how == "full-temp" || how == "temp-full-awhile") {
         if (!mountSmallFolder(param, "3m"))
             return kCannotMount;
         qputenv("TMPDIR", param);
     }
     QApplication app(argc, argv);
     const std::shared_ptr<GridSnapshot> grid = list(records, merged);
+    if (how == "temp-full-awhile") {
+        // The folder fills a fifth into the rows and empties again past their middle: the rows written
+        // meanwhile are lost, and everything after them, the packing included, has room.
+        QFile filler(QString::fromLocal8Bit(param) + QStringLiteral("/filler"));
+        QString error;
+        const bool saved = saveColumnWorkbook(
+            *grid, allColumns(), kTitle, target,
+            [&](int percent) {
+                if (percent >= 20 && percent < 60 && !filler.isOpen() && filler.open(QIODevice::WriteOnly)) {
+                    const QByteArray block(64 << 10, 'x');
+                    while (filler.write(block) == block.size() && filler.flush()) {
+                    }
+                } else if (percent >= 60 && filler.isOpen()) {
+                    filler.remove();
+                }
+            },
+            &error);
+        std::fputs(saved ? "saved" : "failed", stdout);
+        return 0;
+    }
     if (how == "killed-in-rows") {
         saveColumnWorkbook(*grid, allColumns(), kTitle, target, [](int percent) {
             if (percent >= 50)
@@ -195,6 +216,7 @@ class TstExportFailures : public QObject {
 private slots:
     void failedWriteKeepsTheOlderFile_data();
     void failedWriteKeepsTheOlderFile();
+    void rowsLostToAFullTemporaryFolderFailTheExport();
     void killedExportIsClearedByTheNext_data();
     void killedExportIsClearedByTheNext();
 };
@@ -249,6 +271,27 @@ void TstExportFailures::failedWriteKeepsTheOlderFile()
     }
     QCOMPARE(out.boxes, kFailed);
     QVERIFY(fileBytes(target) == older);
+}
+
+// libxlsxwriter ignores a failed write of its rows' temporary file: rows lost while the folder was full
+// would pack into a sheet that reads back whole, short of those rows.
+void TstExportFailures::rowsLostToAFullTemporaryFolderFailTheExport()
+{
+    QTemporaryDir dir;
+    QTemporaryDir temp;
+    const QString target = dir.filePath(QStringLiteral("list.xlsx"));
+    const QByteArray older = writeOlderFile(target);
+    QVERIFY(!older.isEmpty());
+
+    const Outcome out = runExport(
+        {QStringLiteral("temp-full-awhile"), target, QStringLiteral("8000"), QStringLiteral("plain"), temp.path()});
+    if (out.code == kCannotMount)
+        QSKIP("no folder of a fixed size can be mounted here");
+    QCOMPARE(out.status, QProcess::NormalExit);
+    QCOMPARE(out.code, 0);
+    QCOMPARE(out.boxes, QStringLiteral("failed"));
+    QVERIFY(fileBytes(target) == older);
+    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("list.xlsx")});
 }
 
 void TstExportFailures::killedExportIsClearedByTheNext_data()
