@@ -217,10 +217,11 @@ bool addSqliteFunctions(const QSqlDatabase &db)
 // Brings SQLite's planner statistics up to date for the tables this connection's queries found them
 // missing or outgrown, as SQLite advises before a connection closes. Only while no other connection
 // writes: a closing connection never waits for the lock, and a failure costs no more than the update.
+// Each index is sampled, not read whole: a grown set's close would otherwise take half a second.
 void keepStatistics(const QSqlDatabase &db)
 {
     QSqlQuery q(db);
-    if (q.exec(QStringLiteral("PRAGMA busy_timeout = 0")))
+    if (q.exec(QStringLiteral("PRAGMA busy_timeout = 0")) && q.exec(QStringLiteral("PRAGMA analysis_limit = 400")))
         q.exec(QStringLiteral("PRAGMA optimize"));
 }
 
