@@ -86,9 +86,7 @@ void printPlan(const QString &connString, const query::BoundSql &sql)
     QSqlQuery q = db.query();
     if (db.backend() == Backend::PostgreSQL) {
         // PostgreSQL prepares no EXPLAIN: a statement prepared by hand is explained with its values.
-        QString text = sql.text;
-        for (int i = 1; text.contains(QLatin1Char('?')); ++i)
-            text.replace(text.indexOf(QLatin1Char('?')), 1, QStringLiteral("$%1").arg(i));
+        const QString text = numberedForPostgres(sql.text);
         QStringList values;
         for (const QVariant &v : sql.values)
             values << QLatin1Char('\'') + v.toString().replace(QStringLiteral("'"), QStringLiteral("''")) +

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/db/pgconnection.h"
+#include "platform/db/pgrows.h"
 #include "platform/db/sqliteconnection.h"
 #include "schema/accountset.h"
 
@@ -236,11 +237,9 @@ namespace {
 
 // A statement for libpq: its "?" markers numbered, its values the texts the server reads.
 struct PostgresStatement {
-    PostgresStatement(QString sql, const QVariantList &values)
+    PostgresStatement(const QString &sql, const QVariantList &values)
     {
-        for (int i = 1; sql.contains(QLatin1Char('?')); ++i)
-            sql.replace(sql.indexOf(QLatin1Char('?')), 1, QStringLiteral("$%1").arg(i));
-        text = sql.toUtf8();
+        text = numberedForPostgres(sql).toUtf8();
         for (const QVariant &v : values) {
             texts.append(v.typeId() == QMetaType::Double ? QByteArray::number(v.toDouble(), 'g', 17)
                                                          : v.toString().toUtf8());
@@ -266,6 +265,14 @@ qint64 makeTexts(const PGresult *result)
 }
 
 } // namespace
+
+QString numberedForPostgres(const QString &sql)
+{
+    const std::optional<NumberedMarkers> numbered = numberedMarkers(sql);
+    if (!numbered)
+        throw DbError(QStringLiteral("markers not numbered in ") + sql);
+    return numbered->text;
+}
 
 qint64 readEveryRowFromEngine(Db &db, const QString &sql, const QVariantList &values)
 {

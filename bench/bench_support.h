@@ -170,6 +170,10 @@ public:
 // TRADIVO_BENCH_PG is no PostgreSQL ConnString.
 int runGrowth(const char *noun, const std::function<std::unique_ptr<GrowthSide>(const ConnInfo &info)> &makeSide);
 
+// The statement with its "?" markers numbered for PostgreSQL's own PREPARE or libpq. Throws DbError for
+// a text whose markers numberedMarkers does not number.
+QString numberedForPostgres(const QString &sql);
+
 // Reads every row and column of a statement to the end, as a floor's hand-written read does; the
 // number of rows.
 qint64 readEveryRow(Db &db, const QString &sql, const QVariantList &values = {});

@@ -42,9 +42,7 @@ QStringList plansOf(const Set *set, const QList<PlanQuery> &queries)
                           p.values[i].toString().replace(QStringLiteral("'"), QStringLiteral("''")) +
                           QStringLiteral("'");
             }
-            QString text = p.sql;
-            for (int i = 1; text.contains(QLatin1Char('?')); ++i)
-                text.replace(text.indexOf(QLatin1Char('?')), 1, QStringLiteral("$%1").arg(i));
+            const QString text = numberedForPostgres(p.sql);
             if (!q.exec(QStringLiteral("PREPARE bench_plan AS ") + text))
                 throw DbError(q.lastError().text());
             if (!q.exec(QStringLiteral("EXPLAIN EXECUTE bench_plan") +

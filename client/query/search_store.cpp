@@ -1,6 +1,7 @@
 #include "client/query/search_store.h"
 
 #include "platform/db/db.h"
+#include "platform/db/dialect.h"
 #include "platform/db/rows.h"
 
 namespace query {
@@ -43,7 +44,7 @@ QStringList searchLookupEntries(const QString &connString, SearchFieldKind kind,
 }
 
 BoundSql listQuerySql(const QString &select, const SearchCondition &where, bool periodFilter, int year, int period,
-                      const SearchOrder &order, const QString &lastKey)
+                      const SearchOrder &order, const QString &lastKey, std::optional<Backend> firstRowsOn)
 {
     BoundSql out;
     out.text = select.trimmed();
@@ -60,19 +61,20 @@ BoundSql listQuerySql(const QString &select, const SearchCondition &where, bool 
     out.text += order.sql();
     if (!lastKey.isEmpty())
         out.text += (order.isEmpty() ? QStringLiteral(" ORDER BY ") : QStringLiteral(", ")) + lastKey;
+    if (firstRowsOn)
+        out.text += Dialect::firstRowsPlan(*firstRowsOn);
     return out;
 }
 
-ListQueryReader::ListQueryReader(const QString &connString, const BoundSql &sql, bool trimTexts,
-                                 db::ListRows::Wait wait)
-    : m_conn(connString), m_rows(m_conn, sql.text, sql.values,
-                                 trimTexts ? db::ListRows::Texts::Trimmed : db::ListRows::Texts::AsStored, wait)
+ListQueryReader::ListQueryReader(const QString &connString, const BoundSql &sql, bool trimTexts)
+    : m_conn(connString),
+      m_rows(m_conn, sql.text, sql.values, trimTexts ? db::ListRows::Texts::Trimmed : db::ListRows::Texts::AsStored)
 {
 }
 
 QList<QVariantList> runListQuery(const QString &connString, const BoundSql &sql)
 {
-    ListQueryReader list(connString, sql, false, db::ListRows::Wait::AllRows);
+    ListQueryReader list(connString, sql);
     const int n = list.fieldCount();
     QList<QVariantList> rows;
     while (list.next()) {

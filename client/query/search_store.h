@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <optional>
+
 namespace query {
 
 // The entries of a lookup combo of the query dialog, "code  |  name", whose mnemonic contains the
@@ -17,18 +19,19 @@ QStringList searchLookupEntries(const QString &connString, SearchFieldKind kind,
 
 // A list query: the form's SELECT, the condition in brackets, the current period for the forms that
 // list one period, then the sort order. lastKey, a column from the form's fixed list, orders the rows
-// the sort order leaves equal (all of them without one).
+// the sort order leaves equal (all of them without one). firstRowsOn: for a list that shows its rows
+// while it fills, the backend it runs on, which then plans the statement for its first rows; none for
+// one that waits for every row (a report, runListQuery).
 BoundSql listQuerySql(const QString &select, const SearchCondition &where, bool periodFilter, int year, int period,
-                      const SearchOrder &order, const QString &lastKey = {});
+                      const SearchOrder &order, const QString &lastKey = {},
+                      std::optional<Backend> firstRowsOn = std::nullopt);
 
 // A list query read row by row, straight from the engine where the connection allows: a long list is
 // never held twice. Runs the query when made; throws DbError.
 class ListQueryReader {
 public:
-    // trimTexts: text() gives texts without their surrounding spaces; wait: whether the caller shows
-    // rows as they come or needs them all first.
-    ListQueryReader(const QString &connString, const BoundSql &sql, bool trimTexts = false,
-                    db::ListRows::Wait wait = db::ListRows::Wait::FirstRows);
+    // trimTexts: text() gives texts without their surrounding spaces.
+    ListQueryReader(const QString &connString, const BoundSql &sql, bool trimTexts = false);
     ListQueryReader(const ListQueryReader &) = delete;
     ListQueryReader &operator=(const ListQueryReader &) = delete;
 

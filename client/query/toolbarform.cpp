@@ -18,6 +18,7 @@
 #include "client/shell/procedures/printreport.h"
 #include "client/shell/procedures/pubfunction.h"
 #include "client/shell/procedures/pubvar.h"
+#include "platform/db/connstring.h"
 #include "platform/db/db.h"
 #include "platform/plugin/clsserver.h"
 #include "platform/plugin/createobject.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 
+#include <optional>
 #include <stdexcept>
 
 using shell::PubVar;
@@ -318,8 +320,13 @@ void ToolbarForm::runList(const SearchCondition &where, const SearchOrder &order
             MsgFind->hide();
         return;
     }
+    // A list shows its first rows while the rest come; a report shows nothing before its last row.
+    std::optional<Backend> firstRowsOn;
+    if (const std::optional<ConnInfo> conn = parseConnString(PubVar.ConnString);
+        conn && m_member.kind != MemberKind::Report)
+        firstRowsOn = conn->backend;
     const BoundSql sql = listQuerySql(m_member.select, where, m_member.periodFilter, PubVar.CurYear, PubVar.CurPeriod,
-                                      order, m_member.listOrder);
+                                      order, m_member.listOrder, firstRowsOn);
     fillList(sql);
     computeColumns();
     if (!m_member.totals.isEmpty()) {
@@ -339,10 +346,7 @@ void ToolbarForm::runList(const SearchCondition &where, const SearchOrder &order
 
 void ToolbarForm::fillList(const BoundSql &sql)
 {
-    // A report shows nothing before its last row.
-    ListQueryReader list(PubVar.ConnString, sql, m_member.trimValues,
-                         m_member.kind == MemberKind::Report ? db::ListRows::Wait::AllRows
-                                                             : db::ListRows::Wait::FirstRows);
+    ListQueryReader list(PubVar.ConnString, sql, m_member.trimValues);
     if (!list.next())
         return;
     // Field i goes into column i: a SELECT with more fields than the headings is a fault of the form.

@@ -35,6 +35,11 @@ QString currentDate(Backend b)
                                 : QStringLiteral("to_char(current_date, 'YYYY-MM-DD')");
 }
 
+QString firstRowsPlan(Backend b)
+{
+    return b == Backend::PostgreSQL ? QStringLiteral(" LIMIT (SELECT CAST(NULL AS BIGINT))") : QString();
+}
+
 QString roundedBalance(Backend b, const QString &expr)
 {
     // PostgreSQL rounds to decimals only in NUMERIC; the result goes back into DOUBLE PRECISION. A

@@ -7,7 +7,6 @@
 #include "platform/text/format.h"
 #include "platform/text/textarena.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -20,8 +19,7 @@ namespace db {
 
 class ListRows::Reader {
 public:
-    // read: the transaction the driver's cursor lives in, on PostgreSQL; it ends after the reader's rows.
-    explicit Reader(std::unique_ptr<ReadTransaction> read) : m_read(std::move(read)) {}
+    Reader() = default;
     virtual ~Reader() = default;
     Reader(const Reader &) = delete;
     Reader &operator=(const Reader &) = delete;
@@ -31,14 +29,10 @@ public:
     virtual QVariant value(int i) const = 0;
     virtual const QString &text(int i) = 0;
     virtual Source source() const = 0;
-
-private:
-    std::unique_ptr<ReadTransaction> m_read;
 };
 
 namespace {
 
-const QString kListCursor = QStringLiteral("list_rows");
 const QString kNullText;
 
 QString cellText(const QVariant &v, bool trim)
@@ -187,8 +181,8 @@ void keepBytes(QByteArray &kept, QByteArrayView bytes)
 class SqliteReader final : public ListRows::Reader {
 public:
     SqliteReader(Db &db, const QString &select, const QVariantList &values, bool trim)
-        : Reader(nullptr), m_rows(db, select, values), m_above(size_t(m_rows.fieldCount())),
-          m_texts(size_t(m_rows.fieldCount())), m_trim(trim)
+        : m_rows(db, select, values), m_above(size_t(m_rows.fieldCount())), m_texts(size_t(m_rows.fieldCount())),
+          m_trim(trim)
     {
     }
 
@@ -261,8 +255,8 @@ private:
 class StreamReader final : public ListRows::Reader {
 public:
     StreamReader(std::unique_ptr<StatementRows> rows, bool trim)
-        : Reader(nullptr), m_rows(std::move(rows)), m_above(size_t(m_rows->fieldCount())),
-          m_texts(size_t(m_rows->fieldCount())), m_trim(trim)
+        : m_rows(std::move(rows)), m_above(size_t(m_rows->fieldCount())), m_texts(size_t(m_rows->fieldCount())),
+          m_trim(trim)
     {
     }
 
@@ -313,49 +307,24 @@ private:
     bool m_trim = false;
 };
 
-// The driver's rows: a statement run whole, or (PostgreSQL) a declared cursor fetched in batches, as
-// the driver would otherwise read every row before the first.
+// The driver's rows: the statement run whole.
 class DriverReader final : public ListRows::Reader {
 public:
-    DriverReader(Db &db, std::unique_ptr<ReadTransaction> read, bool trim)
-        : Reader(std::move(read)), m_query(db.query()), m_trim(trim)
-    {
-    }
-    ~DriverReader() override { m_query.finish(); }
-
-    void run(const QString &select, const QVariantList &values)
+    DriverReader(Db &db, const QString &select, const QVariantList &values, bool trim)
+        : m_query(db.query()), m_trim(trim)
     {
         prepareOrThrow(m_query, select);
         bindValues(m_query, values);
         execOrThrow(m_query);
-        countFields();
+        m_fields = m_query.record().count();
+        m_above.resize(size_t(m_fields));
     }
-
-    void readCursor()
-    {
-        m_cursor = true;
-        fetch();
-        countFields();
-    }
+    ~DriverReader() override { m_query.finish(); }
 
     int fieldCount() const override { return m_fields; }
+    bool next() override { return m_query.next(); }
     QVariant value(int i) const override { return m_query.value(i); }
     ListRows::Source source() const override { return ListRows::Source::Driver; }
-
-    bool next() override
-    {
-        if (m_query.next()) {
-            ++m_batchRows;
-            return true;
-        }
-        if (!m_cursor || m_batchRows < m_batch)
-            return false;
-        fetch();
-        if (!m_query.next())
-            return false;
-        ++m_batchRows;
-        return true;
-    }
 
     const QString &text(int i) override
     {
@@ -374,67 +343,26 @@ private:
         QString text;
     };
 
-    void countFields()
-    {
-        m_fields = m_query.record().count();
-        m_above.resize(size_t(m_fields));
-    }
-
-    void fetch()
-    {
-        const QString sql = nextCursorFetch(kListCursor, m_batch, &m_batch);
-        m_batchRows = 0;
-        if (!m_query.exec(sql)) {
-            const QSqlError e = m_query.lastError();
-            throw DbError(e.databaseText().trimmed().isEmpty() ? e.text().trimmed() : e.databaseText().trimmed(),
-                          e.nativeErrorCode());
-        }
-    }
-
     QSqlQuery m_query;
     std::vector<Above> m_above;
     bool m_trim = false;
     int m_fields = 0;
-    bool m_cursor = false;
-    int m_batch = 0;     // rows the last fetch asked for
-    int m_batchRows = 0; // rows it brought
 };
-
-std::unique_ptr<ListRows::Reader> postgresReader(Db &db, const QString &select, const QVariantList &values, bool trim,
-                                                 ListRows::Wait wait)
-{
-    const auto plan = wait == ListRows::Wait::AllRows ? StatementRows::Plan::AllRows : StatementRows::Plan::FirstRows;
-    if (std::unique_ptr<StatementRows> rows = StatementRows::run(db, select, values, plan))
-        return std::make_unique<StreamReader>(std::move(rows), trim);
-    // A value or a column libpq's rows leave to the driver, which would read every row before the
-    // first: its cursor in batches, inside one picture of the database.
-    auto read = std::make_unique<ReadTransaction>(db);
-    // A cursor is planned for its first tenth of rows: a report that waits for all of them would
-    // walk an index in order where reading the tables whole is faster.
-    if (wait == ListRows::Wait::AllRows)
-        db.exec(QStringLiteral("SET LOCAL cursor_tuple_fraction = 1"));
-    auto rows = std::make_unique<DriverReader>(db, std::move(read), trim);
-    if (declareCursor(db, kListCursor, select, values))
-        rows->readCursor();
-    else
-        rows->run(select, values);
-    return rows;
-}
 
 } // namespace
 
-ListRows::ListRows(Db &db, const QString &select, const QVariantList &values, Texts texts, Wait wait)
+ListRows::ListRows(Db &db, const QString &select, const QVariantList &values, Texts texts)
 {
     const bool trim = texts == Texts::Trimmed;
     if (db.backend() == Backend::PostgreSQL) {
-        m_reader = postgresReader(db, select, values, trim, wait);
+        // A value, a column or a text StatementRows leaves to the driver: read whole before the first row.
+        if (std::unique_ptr<StatementRows> rows = StatementRows::run(db, select, values))
+            m_reader = std::make_unique<StreamReader>(std::move(rows), trim);
     } else if (sqliteConnection(db.database()) && SqliteRows::canBind(values)) {
         m_reader = std::make_unique<SqliteReader>(db, select, values, trim);
-    } else {
-        auto rows = std::make_unique<DriverReader>(db, nullptr, trim);
-        rows->run(select, values);
-        m_reader = std::move(rows);
     }
+    if (!m_reader)
+        m_reader = std::make_unique<DriverReader>(db, select, values, trim);
 }
 
 ListRows::~ListRows() = default;

@@ -11,22 +11,18 @@ class Db;
 namespace db {
 
 // A long list's SELECT read row by row, by the fastest reader the connection has: on SQLite the
-// engine itself, on PostgreSQL a cursor read ahead in batches, otherwise the driver. Every reader gives
-// the same values and texts, so a long list is never held twice. The Db must stay with the rows until
-// they go: nothing else may use the connection meanwhile.
+// engine itself, on PostgreSQL the rows one at a time as the server sends them, otherwise the driver,
+// which has the whole result before the first row. Every reader gives the same values and texts, so a
+// long list is never held twice. The Db must stay with the rows until they go: nothing else may use the
+// connection meanwhile.
 class ListRows {
 public:
     // Trimmed: text() gives texts without their surrounding spaces.
     enum class Texts { AsStored, Trimmed };
     // Where the rows come from, for tests and benchmarks.
     enum class Source { Sqlite, Streamed, Driver };
-    // What the caller waits for: a list that shows its first screenful while it fills, or one that
-    // needs every row before it shows anything (a report), which PostgreSQL plans the statement for.
-    enum class Wait { FirstRows, AllRows };
-
-    // Runs the SELECT with its values bound in order. Throws DbError.
-    ListRows(Db &db, const QString &select, const QVariantList &values, Texts texts = Texts::AsStored,
-             Wait wait = Wait::FirstRows);
+    // Runs the SELECT, as given, with its values bound in order. Throws DbError.
+    ListRows(Db &db, const QString &select, const QVariantList &values, Texts texts = Texts::AsStored);
     ~ListRows();
     ListRows(const ListRows &) = delete;
     ListRows &operator=(const ListRows &) = delete;

@@ -103,30 +103,6 @@ bool parameterText(const QVariant &value, std::optional<QByteArray> &text, Oid &
     }
 }
 
-// "?" markers outside quotes become $1, $2, …; the count found goes to markers.
-QString numberedMarkers(const QString &sql, int &markers)
-{
-    QString out;
-    out.reserve(sql.size() + 16);
-    QChar quote;
-    markers = 0;
-    for (const QChar ch : sql) {
-        if (!quote.isNull()) {
-            if (ch == quote)
-                quote = QChar();
-            out += ch;
-        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
-            quote = ch;
-            out += ch;
-        } else if (ch == QLatin1Char('?')) {
-            out += QLatin1Char('$') + QString::number(++markers);
-        } else {
-            out += ch;
-        }
-    }
-    return out;
-}
-
 // A statement's text with numbered markers and its values as the server reads them.
 struct Parameters {
     QByteArray text;
@@ -137,10 +113,10 @@ struct Parameters {
     // False for a value of a type not passed or a count of markers that does not match.
     bool make(const QString &sql, const QVariantList &bound)
     {
-        int markers = 0;
-        text = numberedMarkers(sql, markers).toUtf8();
-        if (markers != bound.size())
+        const std::optional<NumberedMarkers> numbered = numberedMarkers(sql);
+        if (!numbered || numbered->count != bound.size())
             return false;
+        text = numbered->text.toUtf8();
         texts.resize(size_t(bound.size()));
         types.resize(size_t(bound.size()));
         values.resize(size_t(bound.size()));
@@ -154,75 +130,48 @@ struct Parameters {
     int count() const { return int(values.size()); }
 };
 
-// Whether a word of SQL text starts at i: a letter or underscore not following one.
-bool wordAt(const QString &sql, qsizetype i, QLatin1StringView word)
-{
-    const auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
-    if (i > 0 && isWordChar(sql[i - 1]))
-        return false;
-    if (sql.size() - i < word.size() || QStringView(sql).sliced(i, word.size()).compare(word, Qt::CaseInsensitive) != 0)
-        return false;
-    return i + word.size() == sql.size() || !isWordChar(sql[i + word.size()]);
-}
-
 } // namespace
 
-bool declareCursor(Db &db, const QString &name, const QString &select, const QVariantList &values)
+std::optional<NumberedMarkers> numberedMarkers(const QString &sql)
+{
+    const auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    NumberedMarkers out;
+    out.text.reserve(sql.size() + 16);
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar ch = sql[i];
+        const QChar after = i + 1 < sql.size() ? sql[i + 1] : QChar();
+        if (!quote.isNull()) {
+            // Whether a backslash escapes the quote after it depends on the server's settings.
+            if (ch == QLatin1Char('\\') && quote == QLatin1Char('\''))
+                return std::nullopt;
+            if (ch == quote)
+                quote = QChar();
+        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+            // E'…' reads backslash escapes, \' among them.
+            if (ch == QLatin1Char('\'') && i > 0 && sql[i - 1].toLower() == QLatin1Char('e') &&
+                (i == 1 || !isWordChar(sql[i - 2])))
+                return std::nullopt;
+            quote = ch;
+        } else if (ch == QLatin1Char('$') || (ch == QLatin1Char('-') && after == QLatin1Char('-')) ||
+                   (ch == QLatin1Char('/') && after == QLatin1Char('*'))) {
+            return std::nullopt; // a dollar quote or a numbered parameter; a comment
+        } else if (ch == QLatin1Char('?')) {
+            out.text += QLatin1Char('$') + QString::number(++out.count);
+            continue;
+        }
+        out.text += ch;
+    }
+    if (!quote.isNull())
+        return std::nullopt;
+    return out;
+}
+
+std::unique_ptr<StatementRows> StatementRows::run(Db &db, const QString &select, const QVariantList &values)
 {
     PGconn *pg = db.backend() == Backend::PostgreSQL ? pgConnection(db.database()) : nullptr;
     Parameters p;
     if (!pg || !p.make(select, values))
-        return false;
-    const QByteArray sql = "DECLARE " + name.toUtf8() + " NO SCROLL CURSOR FOR " + p.text;
-    Result r(PQexecParams(pg, sql.constData(), p.count(), p.types.data(), p.values.data(), nullptr, nullptr, 0));
-    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
-        throw resultError(pg, r.get());
-    return true;
-}
-
-QString nextCursorFetch(const QString &cursor, int last, int *size)
-{
-    *size = last == 0 ? kFirstCursorFetch : qMin(last * 4, kLargestCursorFetch);
-    return QStringLiteral("FETCH FORWARD %1 FROM %2").arg(*size).arg(cursor);
-}
-
-QString plannedForFirstRows(const QString &select)
-{
-    const QString sql = select.trimmed();
-    if (!wordAt(sql, 0, QLatin1StringView("SELECT")) && !wordAt(sql, 0, QLatin1StringView("WITH")))
-        return select;
-    QChar quote;
-    int depth = 0;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar ch = sql[i];
-        if (!quote.isNull()) {
-            if (ch == quote)
-                quote = QChar();
-        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
-            quote = ch;
-        } else if (ch == QLatin1Char('(')) {
-            ++depth;
-        } else if (ch == QLatin1Char(')')) {
-            --depth;
-        } else if (ch == QLatin1Char(';') || QStringView(sql).sliced(i).startsWith(QLatin1StringView("--")) ||
-                   QStringView(sql).sliced(i).startsWith(QLatin1StringView("/*"))) {
-            return select;
-        } else if (depth == 0) {
-            for (const char *word : {"LIMIT", "OFFSET", "FETCH", "FOR"})
-                if (wordAt(sql, i, QLatin1StringView(word)))
-                    return select;
-        }
-    }
-    if (!quote.isNull() || depth != 0)
-        return select;
-    return sql + QStringLiteral(" LIMIT (SELECT CAST(NULL AS BIGINT))");
-}
-
-std::unique_ptr<StatementRows> StatementRows::run(Db &db, const QString &select, const QVariantList &values, Plan plan)
-{
-    PGconn *pg = db.backend() == Backend::PostgreSQL ? pgConnection(db.database()) : nullptr;
-    Parameters p;
-    if (!pg || !p.make(plan == Plan::FirstRows ? plannedForFirstRows(select) : select, values))
         return nullptr;
     // Prepared first, unnamed, so that the columns' types are known before any row comes.
     {

@@ -8,26 +8,22 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct pg_conn;
 struct pg_result;
 
-// The rows a cursor's first batch asks for, more than a screenful and little enough to come at once,
-// and the most a later batch asks for: a batch is held whole while its rows are read, and one this size
-// is read into the memory of the one before it instead of megabytes touched afresh.
-inline constexpr int kFirstCursorFetch = 256;
-inline constexpr int kLargestCursorFetch = 4096;
+// A statement's "?" markers numbered $1, $2, … as the server takes them, and how many there were.
+struct NumberedMarkers {
+    QString text;
+    int count = 0;
+};
 
-// The statement that fetches a cursor's next batch after one that asked for `last` rows (0 before the
-// first): the batches grow from the first to the largest. Its size goes to `size`.
-QString nextCursorFetch(const QString &cursor, int last, int *size);
-
-// PostgreSQL: opens the cursor `name` over a SELECT in the open transaction, its values sent apart
-// from the text as the statement's parameters (the driver's own PREPARE cannot hold a DECLARE), so
-// that the rows can be fetched in batches. False, with nothing done, for a value of a type it does not
-// pass or a count of markers that does not match; throws DbError when the server refuses it.
-bool declareCursor(Db &db, const QString &name, const QString &select, const QVariantList &values);
+// The markers outside '…' strings and "…" names numbered. Nothing for a text whose quoting is not
+// read here, where a "?" might be taken for a marker or missed: a backslash in a string, an E'…'
+// string, a "$" (dollar quotes, numbered parameters), a comment, or a quote left open.
+std::optional<NumberedMarkers> numberedMarkers(const QString &sql);
 
 // PostgreSQL: a SELECT run by libpq itself, its rows taken one at a time as the server sends them
 // (libpq's single-row mode), so that the first come while the server makes the rest and a long list is
@@ -36,15 +32,11 @@ bool declareCursor(Db &db, const QString &name, const QString &select, const QVa
 // connection meanwhile.
 class StatementRows {
 public:
-    // What the server plans the statement for: a list that shows its first rows while the rest
-    // come, or every row before anything is shown (a report).
-    enum class Plan { FirstRows, AllRows };
-
     // Runs the SELECT with its values bound in order, sent apart from the text. Nothing, with nothing
-    // run, for a value of a type it does not pass, a count of markers that does not match, or a
-    // column of a type these values are not made for: the caller then reads it through the driver.
-    // Throws DbError when the server refuses it.
-    static std::unique_ptr<StatementRows> run(Db &db, const QString &select, const QVariantList &values, Plan plan);
+    // run, for a text whose markers are not numbered here, a value of a type it does not pass, a count
+    // of markers that does not match, or a column of a type these values are not made for: the caller
+    // then reads it through the driver. Throws DbError when the server refuses it.
+    static std::unique_ptr<StatementRows> run(Db &db, const QString &select, const QVariantList &values);
     // Stops a statement whose rows are not all read, so that the connection takes the next one.
     ~StatementRows();
     StatementRows(const StatementRows &) = delete;
@@ -71,8 +63,3 @@ private:
     bool m_done = false;      // the statement's results are all taken
     bool m_mayCancel = false; // ran outside a transaction, which a cancel would end
 };
-
-// The SELECT planned for its first rows when its end allows a LIMIT: PostgreSQL then plans for a
-// tenth of the rows, as it does a cursor, while the NULL limit gives every row. Unchanged when it has
-// a limit, a locking clause or anything after its last clause of its own.
-QString plannedForFirstRows(const QString &select);

@@ -523,7 +523,7 @@ void TstSearchStore::lookupsFindByMnemonic()
     QCOMPARE(got, expected);
 }
 
-// Lengths about the batches a list is read in, a mark inside a quoted text beside the bound values.
+// Empty, short and long lists, a mark inside a quoted text beside the bound values.
 void TstSearchStore::longListsComeWholeAndInOrder_data()
 {
     QTest::addColumn<int>("count");

@@ -187,6 +187,7 @@ private slots:
     void everyMemberKeepsItsCaptionKindPeriodAndList();
     void numberFieldsAreTheSchemasNumberColumns();
     void purchaseInvoiceListReadsItsOrderUnsorted();
+    void everyListRunsAsItsFormBuildsIt();
 };
 
 void TstToolbarMembers::everyMemberKeepsItsCaptionKindPeriodAndList_data()
@@ -247,6 +248,33 @@ void TstToolbarMembers::purchaseInvoiceListReadsItsOrderUnsorted()
     const QString plan = set.queryPlan(sql.text, sql.values);
     QVERIFY2(!plan.contains(QLatin1String("TEMP B-TREE")), qPrintable(plan));
     QVERIFY2(plan.contains(QLatin1String("PurInvoiceDetail_lines")), qPrintable(plan));
+}
+
+// Every list's statement runs as the form builds it: a list that shows its rows while it fills planned
+// for its first rows, which its SELECT must leave room for at its end; a report as it stands.
+void TstToolbarMembers::everyListRunsAsItsFormBuildsIt()
+{
+    const TestAccountSet set;
+    int lists = 0;
+    for (const ToolbarMember &m : toolbarMembers()) {
+        if (m.select.isEmpty())
+            continue;
+        std::optional<Backend> firstRowsOn;
+        if (m.kind != MemberKind::Report) {
+            firstRowsOn = set.backend();
+            ++lists;
+        }
+        const BoundSql sql =
+            listQuerySql(m.select, SearchCondition::all(), m.periodFilter, 2026, 3, {}, m.listOrder, firstRowsOn);
+        try {
+            ListQueryReader list(set.connString(), sql);
+            while (list.next()) {
+            }
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(m.form + QStringLiteral(": ") + e.description()));
+        }
+    }
+    QVERIFY(lists >= 10);
 }
 
 QTEST_GUILESS_MAIN(TstToolbarMembers)

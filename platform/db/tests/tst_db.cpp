@@ -10,10 +10,12 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlRecord>
 #include <QTest>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class TstDb : public QObject {
@@ -64,12 +66,14 @@ private slots:
     void listTextsOfValuesMetAgain_data();
     void listTextsOfValuesMetAgain();
     void listTextsOfALongListOfNewValues();
-    void firstRowsPlanOnlyWhereTheStatementEnds_data();
-    void firstRowsPlanOnlyWhereTheStatementEnds();
+    void markersNumberedOnlyWhereTheQuotingIsRead_data();
+    void markersNumberedOnlyWhereTheQuotingIsRead();
+    void listOfAnyQuotingOrColumnReadsAsTheDriver_data();
+    void listOfAnyQuotingOrColumnReadsAsTheDriver();
     void listPlannedForTheRowsItWaitsFor_data();
     void listPlannedForTheRowsItWaitsFor();
-    void listRowsCrossTheirBatches_data();
-    void listRowsCrossTheirBatches();
+    void listRowsComeWholeAndInOrder_data();
+    void listRowsComeWholeAndInOrder();
     void listLeftEarlyFreesTheConnection_data();
     void listLeftEarlyFreesTheConnection();
     void listLeftEarlyStopsItsStatement();
@@ -812,8 +816,7 @@ void TstDb::streamedRowsReadAsTheDriver()
     const QVariant expected = q.value(0);
     q.finish();
 
-    const std::unique_ptr<StatementRows> rows =
-        StatementRows::run(db, select, {QStringLiteral("x")}, StatementRows::Plan::FirstRows);
+    const std::unique_ptr<StatementRows> rows = StatementRows::run(db, select, {QStringLiteral("x")});
     QCOMPARE(bool(rows), streamed);
     if (!rows)
         return;
@@ -1085,61 +1088,130 @@ void TstDb::listTextsOfALongListOfNewValues()
     }
 }
 
-Q_DECLARE_METATYPE(db::ListRows::Wait)
+Q_DECLARE_METATYPE(db::ListRows::Source)
 
-void TstDb::firstRowsPlanOnlyWhereTheStatementEnds_data()
+void TstDb::markersNumberedOnlyWhereTheQuotingIsRead_data()
 {
-    QTest::addColumn<QString>("select");
-    QTest::addColumn<bool>("planned");
-    const auto row = [](const char *name, const char *select, bool planned) {
-        QTest::newRow(name) << QString::fromUtf8(select) << planned;
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("numbered"); // null where refused
+    QTest::addColumn<int>("count");
+    const auto row = [](const char *name, const char *sql, const char *numbered, int count) {
+        QTest::newRow(name) << QString::fromUtf8(sql) << QString::fromUtf8(numbered) << count;
     };
-    row("ordered", "SELECT a, b FROM t WHERE a > ? ORDER BY a, b", true);
-    row("with", "  WITH w AS (SELECT a FROM t) SELECT a FROM w ORDER BY a  ", true);
-    row("union", "SELECT a FROM t UNION ALL SELECT a FROM u ORDER BY 1", true);
-    row("limit in a subquery", "SELECT a, (SELECT b FROM u LIMIT 1) FROM t", true);
-    row("words in texts", "SELECT a FROM t WHERE b = 'x LIMIT 1; --' AND \"for\" = ?", true);
-    row("words within names", "SELECT limit_date, offset_qty FROM t", true);
-    row("own limit", "SELECT a FROM t ORDER BY a limit 10", false);
-    row("offset", "SELECT a FROM t OFFSET 5", false);
-    row("fetch first", "SELECT a FROM t FETCH FIRST 5 ROWS ONLY", false);
-    row("locking", "SELECT a FROM t FOR UPDATE", false);
-    row("two statements", "SELECT a FROM t; SELECT b FROM u", false);
-    row("line comment", "SELECT a FROM t -- the rest", false);
-    row("block comment", "SELECT a FROM t /* all */", false);
-    row("open quote", "SELECT a FROM t WHERE b = 'x", false);
-    row("open parenthesis", "SELECT a FROM t WHERE (b = 1", false);
-    row("values", "VALUES (1), (2)", false);
-    row("selection word", "SELECTION", false);
+    const auto refused = [](const char *name, const char *sql) {
+        QTest::newRow(name) << QString::fromUtf8(sql) << QString() << -1;
+    };
+    row("none", "SELECT 1", "SELECT 1", 0);
+    row("in order", "SELECT a FROM t WHERE a = ? AND b IN (?, ?)", "SELECT a FROM t WHERE a = $1 AND b IN ($2, $3)", 3);
+    row("past nine", "VALUES (?,?,?,?,?,?,?,?,?,?,?)", "VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11)", 11);
+    row("in strings and names", "SELECT '?', \"?\", 'it''s ?', '' FROM t WHERE a = ?",
+        "SELECT '?', \"?\", 'it''s ?', '' FROM t WHERE a = $1", 1);
+    row("a name's quote in a string", "SELECT '\"?' FROM t WHERE a = ?", "SELECT '\"?' FROM t WHERE a = $1", 1);
+    row("a word ending in e before a string", "SELECT CASE WHEN a = ? THEN 'x' ELSE'?' END",
+        "SELECT CASE WHEN a = $1 THEN 'x' ELSE'?' END", 1);
+    row("dashes and a slash apart", "SELECT a - -? / ?", "SELECT a - -$1 / $2", 2);
+    refused("E string", "SELECT E'\\'' FROM t WHERE a = ?");
+    refused("e string after a bracket", "SELECT (e'?') FROM t WHERE a = ?");
+    refused("backslash in a string", "SELECT 'a\\' FROM t WHERE a = ?");
+    refused("dollar quote", "SELECT $$?$$ FROM t WHERE a = ?");
+    refused("tagged dollar quote", "SELECT $q$'$q$ FROM t WHERE a = ?");
+    refused("numbered parameter", "SELECT a FROM t WHERE a = $1 AND b = ?");
+    refused("line comment", "SELECT a -- ?\nFROM t WHERE a = ?");
+    refused("block comment", "SELECT a /* ? */ FROM t WHERE a = ?");
+    refused("string left open", "SELECT a FROM t WHERE a = ? AND b = 'x");
+    refused("name left open", "SELECT \"a FROM t WHERE a = ?");
 }
 
-// The limit that plans a list for its first rows goes only where it cannot change what the statement
-// gives.
-void TstDb::firstRowsPlanOnlyWhereTheStatementEnds()
+// A "?" is numbered only where the whole text's quoting is read: a text that might hide a marker or
+// a quote from this reading is refused rather than numbered wrong.
+void TstDb::markersNumberedOnlyWhereTheQuotingIsRead()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, numbered);
+    QFETCH(int, count);
+    const std::optional<NumberedMarkers> got = numberedMarkers(sql);
+    QCOMPARE(bool(got), !numbered.isNull());
+    if (!got)
+        return;
+    QCOMPARE(got->text, numbered);
+    QCOMPARE(got->count, count);
+}
+
+void TstDb::listOfAnyQuotingOrColumnReadsAsTheDriver_data()
+{
+    QTest::addColumn<QString>("select"); // its first column's text at k = 2 is `first`; bound: "!", then 1
+    QTest::addColumn<QString>("first");  // null where only the driver's texts are compared
+    QTest::addColumn<db::ListRows::Source>("source");
+    const QString from = QStringLiteral(" FROM generate_series(1, 3) AS n(k) WHERE k > ? ORDER BY k");
+    const auto row = [&](const char *name, const char *columns, const char *first, db::ListRows::Source source) {
+        QTest::newRow(name) << QStringLiteral("SELECT ") + QString::fromUtf8(columns) + from << QString::fromUtf8(first)
+                            << source;
+    };
+    using Source = db::ListRows::Source;
+    row("plain strings", "'it''s ?' || CAST(? AS TEXT) AS \"why?\", k", "it's ?!", Source::Streamed);
+    row("E string, escaped quotes", "E'?\\'\\'' || CAST(? AS TEXT), k", "?''!", Source::Driver);
+    row("E string, doubled quote", "e'it''s ?' || CAST(? AS TEXT), k", "it's ?!", Source::Driver);
+    row("dollar quote", "$$'?' LIMIT 1 -- it''s$$ || CAST(? AS TEXT), k", "'?' LIMIT 1 -- it''s!", Source::Driver);
+    row("tagged dollar quote", "$t$\"?\" $$ LIMIT 1$t$ || CAST(? AS TEXT), k", "\"?\" $$ LIMIT 1!", Source::Driver);
+    row("line comment", "CAST(? AS TEXT), k -- '?' LIMIT 1\n", "!", Source::Driver);
+    row("block comment", "/* '?' LIMIT 1 */ CAST(? AS TEXT), k", "!", Source::Driver);
+    row("time, timestamp and float4",
+        "CAST(? AS TEXT), CAST('10:30:00' AS TIME), CAST('2026-03-01 10:30:05' AS TIMESTAMP), CAST(0.1 AS REAL), k",
+        "!", Source::Driver);
+}
+
+// However a list's text quotes, and whatever its columns' types, its rows and texts are the driver's:
+// a text whose markers are not numbered here, and a column not read here, go to the driver.
+void TstDb::listOfAnyQuotingOrColumnReadsAsTheDriver()
 {
     QFETCH(QString, select);
-    QFETCH(bool, planned);
-    const QString out = plannedForFirstRows(select);
-    if (planned)
-        QCOMPARE(out, select.trimmed() + QStringLiteral(" LIMIT (SELECT CAST(NULL AS BIGINT))"));
-    else
-        QCOMPARE(out, select);
+    QFETCH(QString, first);
+    QFETCH(db::ListRows::Source, source);
+    if (m_set->backend() != Backend::PostgreSQL)
+        QSKIP("PostgreSQL's quoting and types");
+    const QVariantList values{QStringLiteral("!"), 1};
+    Db db(m_set->connString());
+    QList<QVariantList> expected;
+    {
+        QSqlQuery q = db.query();
+        prepareOrThrow(q, select);
+        bindValues(q, values);
+        execOrThrow(q);
+        while (q.next()) {
+            expected.append(QVariantList());
+            for (int i = 0; i < q.record().count(); ++i)
+                expected.last() << q.value(i);
+        }
+    }
+    QCOMPARE(expected.size(), 2);
+    db::ListRows rows(db, select, values);
+    QCOMPARE(rows.source(), source);
+    QCOMPARE(rows.fieldCount(), expected[0].size());
+    for (const QVariantList &row : expected) {
+        QVERIFY(rows.next());
+        for (int i = 0; i < row.size(); ++i) {
+            QCOMPARE(rows.value(i).typeId(), row[i].typeId());
+            QCOMPARE(rows.value(i), row[i]);
+            QCOMPARE(rows.text(i), storedText(row[i]));
+        }
+    }
+    QVERIFY(!rows.next());
+    if (!first.isNull())
+        QCOMPARE(expected[0][0].toString(), first);
 }
 
 void TstDb::listPlannedForTheRowsItWaitsFor_data()
 {
-    QTest::addColumn<db::ListRows::Wait>("wait");
     QTest::addColumn<bool>("firstRows");
-    QTest::newRow("first rows") << db::ListRows::Wait::FirstRows << true;
-    QTest::newRow("all rows") << db::ListRows::Wait::AllRows << false;
+    QTest::newRow("first rows") << true;
+    QTest::newRow("all rows") << false;
 }
 
 // PostgreSQL plans a list's statement for the rows the list waits for: a list that shows its first
-// rows walks the index in the list's order, a report reads the table whole and sorts it; either gives
-// every row.
+// rows, its statement ending in the dialect's plan for them, walks the index in the list's order; a
+// report reads the table whole and sorts it. Either gives every row, and the statement runs as given.
 void TstDb::listPlannedForTheRowsItWaitsFor()
 {
-    QFETCH(db::ListRows::Wait, wait);
     QFETCH(bool, firstRows);
     if (m_set->backend() != Backend::PostgreSQL)
         QSKIP("PostgreSQL's plans");
@@ -1149,12 +1221,13 @@ void TstDb::listPlannedForTheRowsItWaitsFor()
     m_set->exec(QStringLiteral("INSERT INTO probe (id, name) SELECT k, 'p' || CAST(k * 7919 % 100000 AS TEXT) || "
                                "repeat('x', 100) FROM generate_series(1, 100000) AS n(k)"));
     m_set->exec(QStringLiteral("ANALYZE probe"));
-    const QString select = QStringLiteral("SELECT name, id FROM probe WHERE id > ? ORDER BY name");
+    const QString select = QStringLiteral("SELECT name, id FROM probe WHERE id > ? ORDER BY name") +
+                           (firstRows ? Dialect::firstRowsPlan(Backend::PostgreSQL) : QString());
     Db db(m_set->connString());
     const QVariant pid = db.scalar(QStringLiteral("SELECT pg_backend_pid()"));
     int count = 0;
     {
-        db::ListRows rows(db, select, {0}, db::ListRows::Texts::AsStored, wait);
+        db::ListRows rows(db, select, {0});
         QCOMPARE(rows.source(), db::ListRows::Source::Streamed);
         while (rows.next())
             ++count;
@@ -1163,9 +1236,7 @@ void TstDb::listPlannedForTheRowsItWaitsFor()
     // The statement the list's connection ran last, as the server saw it, and its plan.
     const QString ran =
         m_set->scalar(QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid = ?"), {pid}).toString();
-    QCOMPARE(
-        ran,
-        QString(firstRows ? plannedForFirstRows(select) : select).replace(QStringLiteral("?"), QStringLiteral("$1")));
+    QCOMPARE(ran, QString(select).replace(QStringLiteral("?"), QStringLiteral("$1")));
     QSqlQuery explain = db.query();
     QVERIFY(explain.exec(QStringLiteral("EXPLAIN ") + QString(ran).replace(QStringLiteral("$1"), QStringLiteral("0"))));
     QStringList plan;
@@ -1182,45 +1253,24 @@ namespace {
 const QString kNumbers = QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < ?) "
                                         "SELECT k, 'n' || CAST(k AS TEXT)%1 FROM n WHERE k <= ? ORDER BY k");
 
-// The rows' counts at and around the ends of the driver's cursor's batches: the first, the first
-// two, the first three, and one more of the largest.
-QList<int> batchEnds()
-{
-    QList<int> ends;
-    int end = 0;
-    int size = 0;
-    for (int batch = 0; batch < 4; ++batch) {
-        nextCursorFetch(QStringLiteral("c"), size, &size);
-        end += size;
-        ends.append(end);
-    }
-    return ends;
-}
-
 // A column that PostgreSQL's lists leave to the driver.
 const QString kDriversColumn = QStringLiteral(", CAST(NULL AS TIME)");
 
 } // namespace
 
-void TstDb::listRowsCrossTheirBatches_data()
+void TstDb::listRowsComeWholeAndInOrder_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<bool>("throughDriver");
     for (const bool driver : {false, true}) {
         const QString reader = driver ? QStringLiteral("driver: ") : QStringLiteral("engine: ");
-        QTest::newRow(qPrintable(reader + QStringLiteral("none"))) << 0 << driver;
-        QTest::newRow(qPrintable(reader + QStringLiteral("one"))) << 1 << driver;
-        for (const int end : batchEnds()) {
-            QTest::newRow(qPrintable(reader + QStringLiteral("one short of %1").arg(end))) << end - 1 << driver;
-            QTest::newRow(qPrintable(reader + QStringLiteral("exactly %1").arg(end))) << end << driver;
-            QTest::newRow(qPrintable(reader + QStringLiteral("one past %1").arg(end))) << end + 1 << driver;
-        }
+        for (const int count : {0, 1, 2, 5000})
+            QTest::newRow(qPrintable(reader + QString::number(count))) << count << driver;
     }
 }
 
-// Every row once and in order, also wherever the rows end against the batches the driver's cursor
-// asks for, and the list ends cleanly: the connection serves the next statement.
-void TstDb::listRowsCrossTheirBatches()
+// Every row once and in order, and the list ends cleanly: the connection serves the next statement.
+void TstDb::listRowsComeWholeAndInOrder()
 {
     QFETCH(int, count);
     QFETCH(bool, throughDriver);
@@ -1251,7 +1301,6 @@ void TstDb::listLeftEarlyFreesTheConnection_data()
     QTest::addColumn<int>("read"); // rows read before the list goes
     QTest::addColumn<bool>("inTransaction");
     QTest::addColumn<bool>("throughDriver");
-    const QList<int> ends = batchEnds();
     for (const bool tx : {false, true}) {
         const QString where = tx ? QStringLiteral(" in a transaction") : QString();
         QTest::newRow(qPrintable(QStringLiteral("none read") + where)) << 0 << tx << false;
@@ -1259,8 +1308,7 @@ void TstDb::listLeftEarlyFreesTheConnection_data()
         QTest::newRow(qPrintable(QStringLiteral("thousands read") + where)) << 5000 << tx << false;
     }
     QTest::newRow("driver: none read") << 0 << false << true;
-    QTest::newRow("driver: first batch read") << ends[0] << false << true;
-    QTest::newRow("driver: into the third batch") << ends[1] + 1 << false << true;
+    QTest::newRow("driver: thousands read") << 5000 << false << true;
 }
 
 // A list left before its last row leaves the connection as it found it, and a transaction it was read
