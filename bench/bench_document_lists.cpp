@@ -2,12 +2,13 @@
 // 250,000 lines of stock-in, stock-out, sales order, purchase invoice and sales invoice, and of 100,000 payments and
 // receipts. Each list is timed from "查询" answered (ShowList) until its rows are in, merged and painted with the
 // events after it run: its first screenful and the whole. The floor is the same statement read by the engine itself
-// (the SQLite library; libpq row by row as the server sends them), each field made into its text. Resident memory is
-// read before the form opens and after it closes. Each list is also narrowed as the clerk narrows it in the query
-// dialog: to one party, its code typed in lower case (the purchase invoice list, which has no party code field, by the
-// vendor picked by name), and to one product. Unit and floor take turns over the rounds, after one untimed round; the
-// medians are printed. The ratio is the median of each round's ratio, the unit's time over the floor's read next to it:
-// a slow spell of the machine then weighs on both sides of a ratio instead of on one median.
+// (the SQLite library; libpq row by row as the server sends them), each field made into its text; on PostgreSQL the
+// faster of its two plans, as it stands and planned for its first rows. Resident memory is read before the form
+// opens and after it closes. Each list is also narrowed as the clerk narrows it in the query dialog: to one party,
+// its code typed in lower case (the purchase invoice list, which has no party code field, by the vendor picked by
+// name), and to one product. Unit and floor take turns over the rounds, after one untimed round; the medians are
+// printed. The ratio is the median of each round's ratio, the unit's time over the floor's read next to it: a slow
+// spell of the machine then weighs on both sides of a ratio instead of on one median.
 //
 //   bench_document_lists [--rounds N] [--list stock-in ...]
 //   TRADIVO_BENCH_PG=<ConnString> adds the PostgreSQL runs.
@@ -322,16 +323,23 @@ double median(QList<double> v)
     return v.isEmpty() ? 0 : v.at(v.size() / 2);
 }
 
-// The list under one condition: rows is how many it holds, -1 when the raw read is to count them.
+// The list under one condition: rows is how many it holds, -1 when the raw read is to count them. The
+// floor reads the statement as it stands and planned for its first rows, as the list runs it on
+// PostgreSQL (on SQLite the two are one); the faster of the two is the floor.
 bool runList(const BenchBackend &backend, RawReader &raw, const ListCase &list, const QString &what,
              const query::SearchCondition &condition, qint64 rows, int rounds)
 {
     const query::ToolbarMember &member = query::toolbarMember(list.member);
-    const query::BoundSql sql =
-        query::listQuerySql(member.select, condition, member.periodFilter, kYear, kPeriod, {}, member.listOrder);
+    QList<query::BoundSql> plans{
+        query::listQuerySql(member.select, condition, member.periodFilter, kYear, kPeriod, {}, member.listOrder)};
+    const query::BoundSql firstRows = query::listQuerySql(member.select, condition, member.periodFilter, kYear, kPeriod,
+                                                          {}, member.listOrder, backend.info.backend);
+    if (firstRows.text != plans[0].text)
+        plans.append(firstRows);
     if (rows < 0)
-        rows = raw.read(sql);
-    QList<double> firstScreen, whole, read, ratios, stays;
+        rows = raw.read(plans[0]);
+    QList<double> firstScreen, whole, stays;
+    QList<QList<double>> read(plans.size());
     qint64 before = 0;
     qint64 after = 0;
     bool ok = rows > 0;
@@ -349,27 +357,42 @@ bool runList(const BenchBackend &backend, RawReader &raw, const ListCase &list, 
                 before = run.residentBefore;
                 after = run.residentAfter;
             } else {
-                QElapsedTimer clock;
-                clock.start();
-                ok = raw.read(sql) == rows && ok;
-                if (round > 0)
-                    read.append(clock.nsecsElapsed() / 1e9);
+                for (qsizetype p = 0; p < plans.size(); ++p) {
+                    // Each round gives the other plan the first read.
+                    const qsizetype plan = (p + round) % plans.size();
+                    QElapsedTimer clock;
+                    clock.start();
+                    ok = raw.read(plans[plan]) == rows && ok;
+                    if (round > 0)
+                        read[plan].append(clock.nsecsElapsed() / 1e9);
+                }
             }
-            if (round > 0 && turn == 1 && read.last() > 0)
-                ratios.append(whole.last() / read.last());
         }
+    QList<double> planTimes;
+    for (const QList<double> &times : read)
+        planTimes.append(median(times));
+    const qsizetype fastest = std::min_element(planTimes.begin(), planTimes.end()) - planTimes.begin();
+    QList<double> ratios;
+    for (qsizetype r = 0; r < whole.size() && r < read[fastest].size(); ++r)
+        if (read[fastest][r] > 0)
+            ratios.append(whole[r] / read[fastest][r]);
     const double unit = median(whole);
-    const double floor = median(read);
+    const double floor = planTimes[fastest];
     const double ratio = median(ratios);
     const double first = median(firstScreen);
     // A narrowed list is a screenful or a few: it is wanted whole at once.
     const bool met = condition.clauses().isEmpty() ? first < 0.1 && unit < 1.0 && ratio <= 1.5 && median(stays) <= 10e6
                                                    : unit <= 0.1;
-    std::printf("%-10s %-16s %-8s %6lld rows  first screenful %6.1f ms  whole %7.1f ms  raw read %7.1f ms  ratio "
+    const QString plain = QStringLiteral("%1 ms").arg(planTimes[0] * 1e3, 7, 'f', 1);
+    const QString planned = plans.size() > 1 ? QStringLiteral(" (as it stands %1, for its first rows %2 ms)")
+                                                   .arg(plain)
+                                                   .arg(planTimes[1] * 1e3, 7, 'f', 1)
+                                             : QString();
+    std::printf("%-10s %-16s %-8s %6lld rows  first screenful %6.1f ms  whole %7.1f ms  raw read %7.1f ms%s  ratio "
                 "%5.2f  resident %6.1f -> %6.1f MB, stays %5.1f MB%s%s\n",
                 qPrintable(backend.name), list.label, qPrintable(what), rows, first * 1e3, unit * 1e3, floor * 1e3,
-                ratio, before / 1e6, after / 1e6, median(stays) / 1e6, met ? "" : "  (over a target)",
-                ok ? "" : "  (rows missing)");
+                qPrintable(planned), ratio, before / 1e6, after / 1e6, median(stays) / 1e6,
+                met ? "" : "  (over a target)", ok ? "" : "  (rows missing)");
     std::fflush(stdout);
     return ok;
 }
