@@ -1,8 +1,9 @@
 // A whole period's stock-in list of 250,000 lines through the list forms' own path (the query, the
 // fill of MsgFind, the column fitting), on a shown form as the clerk sees it: the time until the list
 // first paints with rows and the time until its last row is in, against the same statement read to its
-// last row straight from the engine (sqlite3, libpq row by row), each field made into its text. Unit and floor
-// take turns over five rounds; the medians are printed.
+// last row straight from the engine (sqlite3, libpq row by row), each field made into its text; on PostgreSQL
+// the faster of its two plans, as it stands and planned for its first rows. Unit and floor take turns over five
+// rounds; the medians are printed.
 //
 //   bench_list [--rounds N]
 //   TRADIVO_BENCH_PG=<ConnString> adds the PostgreSQL runs.
@@ -158,9 +159,14 @@ bool runBackend(const BenchBackend &backend, int rounds)
     const query::ToolbarMember &member = query::toolbarMember(QStringLiteral("FrminvOrder"));
     const query::BoundSql sql =
         query::listQuerySql(member.select, wholePeriod(), member.periodFilter, kYear, kPeriod, {}, member.listOrder);
+    // The list runs its statement planned for its first rows; the floor reads it both ways and takes the
+    // faster (on SQLite the two are one).
+    const query::BoundSql firstRows = query::listQuerySql(member.select, wholePeriod(), member.periodFilter, kYear,
+                                                          kPeriod, {}, member.listOrder, backend.info.backend);
 
     printPlan(set.connString(), sql);
     Times times;
+    QList<double> readFirstRows;
     bool ok = true;
     for (int round = 0; round < rounds; ++round)
         for (int turn = 0; turn < 2; ++turn) {
@@ -178,15 +184,23 @@ bool runBackend(const BenchBackend &backend, int rounds)
                 times.firstRows.append((paint.first < 0 ? last : paint.first) / 1e9);
                 times.lastRow.append(last / 1e9);
             } else {
-                QElapsedTimer clock;
-                clock.start();
-                Db db(set.connString());
-                ok = readEveryRowFromEngine(db, sql.text, sql.values) == kLines && ok;
-                times.read.append(clock.nsecsElapsed() / 1e9);
+                for (int plan = 0; plan < 2; ++plan) {
+                    // Each round gives the other plan the first read.
+                    const bool planned = (plan + round) % 2 == 1;
+                    if (planned && firstRows.text == sql.text)
+                        continue;
+                    const query::BoundSql &read = planned ? firstRows : sql;
+                    QElapsedTimer clock;
+                    clock.start();
+                    Db db(set.connString());
+                    ok = readEveryRowFromEngine(db, read.text, read.values) == kLines && ok;
+                    (planned ? readFirstRows : times.read).append(clock.nsecsElapsed() / 1e9);
+                }
             }
         }
     const double whole = median(times.lastRow);
-    const double read = median(times.read);
+    const double read =
+        readFirstRows.isEmpty() ? median(times.read) : std::min(median(times.read), median(readFirstRows));
     std::printf("%-10s first screenful %7.1f ms  last row %7.1f ms  engine read %7.1f ms  ratio %5.2f%s\n",
                 qPrintable(backend.name), median(times.firstRows) * 1e3, whole * 1e3, read * 1e3,
                 read > 0 ? whole / read : 0, ok ? "" : "  (rows missing)");
