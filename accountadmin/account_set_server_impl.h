@@ -7,7 +7,7 @@ namespace accountadmin {
 // Refuses (DbError) a name that isValidDatabaseName() refuses.
 void checkDatabaseName(const QString &name);
 
-// Where a PostgreSQL restore or import stands, from its login made to its login dropped.
+// Where a PostgreSQL restore or import stands, from its login made to its set under its name.
 enum class RestoreStep {
     LoginMade,
     DatabaseMade,
@@ -17,6 +17,8 @@ enum class RestoreStep {
     Reassigned,
     OwnedDropped,
     LoginDropped,
+    // A restore's replaced copy is still there; an import is complete.
+    Renamed,
 };
 // For tests only: called at each step with the restore's login when set, to stop it there as a kill
 // would.
@@ -76,13 +78,15 @@ private:
     void dropRestoreLogin(const QString &restorer);
     void restoreInto(const QString &file, const QString &database, const QString &restorer, bool resetClientLogin);
     // Removes what restores and imports cut off on this server left: their logins, the client
-    // login's memberships in them, and their work databases; never those of one still running.
+    // login's memberships in them, their work databases and the copies a restore replaced; never
+    // those of one still running.
     void removeLeftovers();
     void removeLeftover(const QString &work);
     // The client's login: made when missing; an existing one is brought back to an ordinary login
     // with its set password only when resetExisting says so.
     void ensureClientRole(bool resetExisting);
-    // Refuses (DbError) a client login that could do more than an ordinary login.
+    // Refuses (DbError) a client login that could do more than an ordinary login; one that belongs
+    // to a restore's login only is taken for another restore under way.
     void requireOrdinaryClientRole();
     QStringList serverArguments(const QString &login) const;
     void runTool(const QString &tool, const QStringList &arguments, const QString &password) const;

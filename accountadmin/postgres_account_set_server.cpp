@@ -13,9 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <QUuid>
+
+#include <optional>
 
 namespace accountadmin {
 
@@ -46,23 +49,61 @@ QString workName(const char *purpose)
         .arg(QLatin1String(purpose), QUuid::createUuid().toString(QUuid::Id128).left(16));
 }
 
-// A restore's login, and the work database of a restore over an existing set, share one name of
-// this form; its random part is the key of the restore's lock.
+// A restore's login and its work database share one name of this form; its random part is the key
+// of the restore's lock, and names the copy of the set a restore replaces as well.
 QString restoreWorkPattern()
 {
     return QStringLiteral("^tradivo_restore_[0-9a-f]{16}$");
 }
 
-// A session lock on the maintenance database, which a restore holds from before its login exists
-// until its login and work database are gone. Should the program be stopped, its session ends and
-// frees the lock: a cleanup that cannot take it leaves that restore alone, also in the moment before
-// the restore's login has a session of its own.
+QString leftoverDatabasePattern()
+{
+    return QStringLiteral("^tradivo_(restore|replaced)_[0-9a-f]{16}$");
+}
+
+QString replacedName(const QString &work)
+{
+    return QStringLiteral("tradivo_replaced_") + work.right(16);
+}
+
+qint64 workKey(const QString &work)
+{
+    return qint64(work.right(16).toULongLong(nullptr, 16));
+}
+
+// Held by every hand-over from before the client's login joins the restore's login until that login
+// is gone: a check of the client's login under it sees no membership of a restore still running.
+constexpr qint64 kHandOverKey = 0x74726164697630;
+
+QString otherRestoreMessage()
+{
+    return QStringLiteral("另一个帐套正在还原或引入，请稍后再试！");
+}
+
+QString renameStatement(const QString &from, const QString &to)
+{
+    return QStringLiteral("ALTER DATABASE ") + quotedIdentifier(from) + QStringLiteral(" RENAME TO ") +
+           quotedIdentifier(to);
+}
+
+// After a failure, which says more than a failed drop would.
+void dropAfterFailure(const ConnInfo &set)
+{
+    try {
+        dropAccountSet(set);
+    } catch (const DbError &) {
+    }
+}
+
+// A session lock on the maintenance database. A restore holds the one of its work name from before
+// its login exists until its login and databases are gone. Should the program be stopped, its
+// session ends and frees the lock: a cleanup that cannot take it leaves that restore alone, also in
+// the moment before the restore's login has a session of its own.
 class WorkLock {
 public:
     enum class Mode { Wait, Try };
 
-    WorkLock(const ConnInfo &maintenance, const QString &work, Mode mode)
-        : m_db(maintenance), m_key(qint64(work.right(16).toULongLong(nullptr, 16)))
+    WorkLock(const ConnInfo &maintenance, qint64 key, Mode mode) : m_db(maintenance), m_key(key)
     {
         if (mode == Mode::Try) {
             m_held = m_db.scalar(QStringLiteral("SELECT pg_try_advisory_lock(CAST(? AS BIGINT))"), {m_key}).toBool();
@@ -178,28 +219,36 @@ void PostgresAccountSetServer::requireOrdinaryClientRole()
 {
     const QString client = DbLogin();
     Db admin(info(QStringLiteral("postgres")));
-    // A role it belongs to could lend it rights through SET ROLE: only a login on its own is ordinary.
-    const bool ordinary =
+    const bool plainLogin =
         !admin
              .scalar(QStringLiteral("SELECT 1 FROM pg_roles r WHERE r.rolname = ? AND r.rolcanlogin AND NOT "
                                     "(r.rolsuper OR r.rolcreaterole OR r.rolcreatedb OR r.rolreplication OR "
-                                    "r.rolbypassrls) AND NOT EXISTS (SELECT 1 FROM pg_auth_members m "
-                                    "WHERE m.member = r.oid)"),
+                                    "r.rolbypassrls)"),
                      {client})
              .isNull();
-    if (ordinary)
+    // A role it belongs to could lend it rights through SET ROLE: only a login on its own is ordinary.
+    const QStringList roles = db::column(admin,
+                                         QStringLiteral("SELECT g.rolname FROM pg_auth_members m JOIN pg_roles g ON "
+                                                        "g.oid = m.roleid JOIN pg_roles r ON r.oid = m.member WHERE "
+                                                        "r.rolname = ? ORDER BY g.rolname"),
+                                         {client}, textValue);
+    if (plainLogin && roles.isEmpty())
         return;
+    static const QRegularExpression restoreLogin(restoreWorkPattern());
+    QStringList named;
+    for (const QString &role : roles)
+        if (!restoreLogin.match(role).hasMatch())
+            named.append(role);
+    // Still refused, but no foreign role: a restore's hand-over, cut off while its sessions are still
+    // there, which the cleanup leaves alone.
+    if (plainLogin && named.isEmpty())
+        throw DbError(otherRestoreMessage());
     // Named: the roles it belongs to, or the login itself for a right of its own.
-    QStringList roles = db::column(admin,
-                                   QStringLiteral("SELECT g.rolname FROM pg_auth_members m JOIN pg_roles g ON g.oid = "
-                                                  "m.roleid JOIN pg_roles r ON r.oid = m.member WHERE r.rolname = ? "
-                                                  "ORDER BY g.rolname"),
-                                   {client}, textValue);
-    if (roles.isEmpty())
-        roles.append(client);
+    if (named.isEmpty())
+        named.append(client);
     throw DbError(QStringLiteral("客户端的数据库登录不是普通登录（有超级用户、建角色、建数据库或复制的权限，"
                                  "或属于其他角色），不能用它还原备份：%1")
-                      .arg(roles.join(QStringLiteral("、"))));
+                      .arg(named.join(QStringLiteral("、"))));
 }
 
 void PostgresAccountSetServer::createFromTemplate(const QString &database)
@@ -342,10 +391,10 @@ void PostgresAccountSetServer::removeLeftovers()
         works = db::column(admin,
                            QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname ~ ? UNION "
                                           "SELECT datname FROM pg_database WHERE datname ~ ?"),
-                           {restoreWorkPattern(), restoreWorkPattern()}, textValue);
+                           {restoreWorkPattern(), leftoverDatabasePattern()}, textValue);
     }
     for (const QString &work : std::as_const(works)) {
-        const WorkLock lock(maintenance, work, WorkLock::Mode::Try);
+        const WorkLock lock(maintenance, workKey(work), WorkLock::Mode::Try);
         if (!lock.held())
             continue;
         try {
@@ -362,7 +411,7 @@ void PostgresAccountSetServer::removeLeftover(const QString &work)
     Db admin(info(QStringLiteral("postgres")));
     // What the restore made: the databases its login owns, and those the client's login took over
     // before the hand-over ended, its work database or one where its login still owns or may use
-    // something.
+    // something; or the copy of a set it replaced, the client's too.
     const QStringList databases =
         db::column(admin,
                    QStringLiteral("SELECT d.datname FROM pg_database d LEFT JOIN pg_roles w ON w.rolname = ? "
@@ -391,8 +440,15 @@ void PostgresAccountSetServer::restoreInto(const QString &file, const QString &d
 {
     if (!QFileInfo(file).isFile())
         throw DbError(QStringLiteral("备份文件不存在：%1").arg(file));
-    ensureClientRole(resetClientLogin);
-    requireOrdinaryClientRole();
+    const ConnInfo maintenance = info(QStringLiteral("postgres"));
+    {
+        // Between hand-overs, after the cleanup: what the client's login belongs to now is no restore's
+        // passing membership.
+        const WorkLock noHandOver(maintenance, kHandOverKey, WorkLock::Mode::Wait);
+        removeLeftovers();
+        ensureClientRole(resetClientLogin);
+        requireOrdinaryClientRole();
+    }
     // A backup file is SQL that runs on the server, and so may be the schema step after it. Both run
     // as a login made for this restore alone, which owns nothing but the new database: what the file
     // holds can do no more than that. The set's owner takes the database over when it is complete.
@@ -410,20 +466,19 @@ void PostgresAccountSetServer::restoreInto(const QString &file, const QString &d
                                 QStringLiteral("--dbname=") + database, QFileInfo(file).absoluteFilePath()},
                 owner.password);
     };
+    // Released only once the login is gone, after a failure too.
+    std::optional<WorkLock> handingOver;
     try {
         createAccountSet(info(database), how);
         reached(RestoreStep::Filled, restorer);
+        handingOver.emplace(maintenance, kHandOverKey, WorkLock::Mode::Wait);
         try {
             handOver(database, restorer);
             dropRestoreLogin(restorer);
             reached(RestoreStep::LoginDropped, restorer);
         } catch (...) {
             closeOwnConnections(database);
-            try {
-                dropAccountSet(info(database));
-            } catch (const DbError &) {
-                // The first failure says more.
-            }
+            dropAfterFailure(info(database));
             throw;
         }
     } catch (...) {
@@ -439,20 +494,29 @@ void PostgresAccountSetServer::restoreInto(const QString &file, const QString &d
 void PostgresAccountSetServer::importAs(const QString &file, const QString &database)
 {
     checkDatabaseName(database);
-    // An import cut off may have left the very set asked for.
-    removeLeftovers();
     if (exists(database))
         throw DbError(existingSetMessage());
-    const QString restorer = workName("restore");
-    const WorkLock lock(info(QStringLiteral("postgres")), restorer, WorkLock::Mode::Wait);
+    // Built under the restore's name, which the cleanup knows, and named last: an import cut off
+    // leaves nothing under the set's name.
+    const QString work = workName("restore");
+    const WorkLock lock(info(QStringLiteral("postgres")), workKey(work), WorkLock::Mode::Wait);
     // The new set needs its owner; a client login that exists is left as it is.
-    restoreInto(file, database, restorer, false);
+    restoreInto(file, work, work, false);
+    try {
+        Db admin(info(QStringLiteral("postgres")));
+        admin.exec(renameStatement(work, database));
+    } catch (const DbError &) {
+        dropAfterFailure(info(work));
+        if (exists(database))
+            throw DbError(existingSetMessage());
+        throw;
+    }
+    reached(RestoreStep::Renamed, work);
 }
 
 void PostgresAccountSetServer::restore(const QString &database, const QString &file)
 {
     checkDatabaseName(database);
-    removeLeftovers();
     if (!exists(database))
         throw DbError(QStringLiteral("帐套数据库不存在：%1").arg(database));
     closeOwnConnections(database);
@@ -471,29 +535,29 @@ void PostgresAccountSetServer::restore(const QString &database, const QString &f
     }
 
     // The backup goes into a fresh database first; the set changes only when that is complete. The
-    // database takes its login's name, so that the lock of the one covers both.
+    // database and the replaced copy take their names from the login's, so that the lock of the one
+    // covers all three.
     const QString fresh = workName("restore");
-    const WorkLock lock(info(QStringLiteral("postgres")), fresh, WorkLock::Mode::Wait);
+    const WorkLock lock(info(QStringLiteral("postgres")), workKey(fresh), WorkLock::Mode::Wait);
     restoreInto(file, fresh, fresh, true);
-    const QString old = workName("replaced");
+    const QString old = replacedName(fresh);
     try {
         Db admin(info(QStringLiteral("postgres")));
         Transaction tx(admin);
         // Renaming a database fails while anyone is connected to it.
-        admin.exec(QStringLiteral("ALTER DATABASE ") + quotedIdentifier(database) + QStringLiteral(" RENAME TO ") +
-                   quotedIdentifier(old));
-        admin.exec(QStringLiteral("ALTER DATABASE ") + quotedIdentifier(fresh) + QStringLiteral(" RENAME TO ") +
-                   quotedIdentifier(database));
+        admin.exec(renameStatement(database, old));
+        admin.exec(renameStatement(fresh, database));
         tx.commit();
     } catch (const DbError &) {
-        dropAccountSet(info(fresh));
+        dropAfterFailure(info(fresh));
         throw;
     }
+    reached(RestoreStep::Renamed, fresh);
     try {
         Db admin(info(QStringLiteral("postgres")));
         admin.exec(QStringLiteral("DROP DATABASE ") + quotedIdentifier(old));
     } catch (const DbError &) {
-        // The set is restored; the replaced copy stays on the server under its work name.
+        // The set is restored; the next cleanup removes the replaced copy.
     }
 }
 

@@ -1,7 +1,8 @@
-// restore_cut import|restore <step> <file> <database> [hold]: runs one import or restore on the cluster
-// of TRADIVO_TEST_PG with the settings of XDG_CONFIG_HOME, and ends the process at the step as a kill
-// would, nothing cleaned up. At the step it prints the restore's login on a line, waits for a line on
-// its input when told to hold, and exits 0; it exits 2 when the run ended first, 1 when it failed.
+// restore_cut import|restore <step> <file> <database> [hold|pause]: runs one import or restore on the
+// cluster of TRADIVO_TEST_PG with the settings of XDG_CONFIG_HOME, and ends the process at the step as a
+// kill would, nothing cleaned up. At the step it prints the restore's login on a line, waits for a line
+// on its input when told to hold or pause, and exits 0; told to pause, it goes on with the run instead
+// and exits 0 when the run ends. It exits 2 when the run ended before the step, 1 when it failed.
 #include "accountadmin/account_set_server.h"
 #include "accountadmin/account_set_server_impl.h"
 #include "platform/db/connstring.h"
@@ -15,18 +16,22 @@
 namespace {
 
 int g_step = -1;
-bool g_hold = false;
+bool g_wait = false;
+bool g_goOn = false;
+bool g_reached = false;
 
 void cut(accountadmin::RestoreStep step, const QString &login)
 {
     if (int(step) != g_step)
         return;
+    g_reached = true;
     std::printf("%s\n", login.toUtf8().constData());
     std::fflush(stdout);
-    if (g_hold)
+    if (g_wait)
         for (int c = std::getchar(); c != '\n' && c != EOF; c = std::getchar()) {
         }
-    std::_Exit(0);
+    if (!g_goOn)
+        std::_Exit(0);
 }
 
 } // namespace
@@ -39,7 +44,9 @@ int main(int argc, char **argv)
     if (arguments.size() < 5 || arguments.size() > 6 || !server)
         return 1;
     g_step = arguments[2].toInt();
-    g_hold = arguments.size() == 6 && arguments[5] == QLatin1String("hold");
+    const QString atStep = arguments.value(5);
+    g_goOn = atStep == QLatin1String("pause");
+    g_wait = g_goOn || atStep == QLatin1String("hold");
     accountadmin::restoreStepHook = cut;
     try {
         const auto sets = accountadmin::accountSetServer(*server);
@@ -51,5 +58,5 @@ int main(int argc, char **argv)
         std::fputs(e.description().toUtf8().constData(), stderr);
         return 1;
     }
-    return 2;
+    return g_reached ? 0 : 2;
 }

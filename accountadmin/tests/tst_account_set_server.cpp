@@ -107,6 +107,8 @@ private slots:
     void leftoverInUseIsKept_data();
     void leftoverInUseIsKept();
     void restoreNotYetConnectedIsLeftAlone();
+    void importWaitsForAHandOver_data();
+    void importWaitsForAHandOver();
 
 private:
     QString newName();
@@ -118,9 +120,13 @@ private:
     QString fakeTool(const QString &name, const QString &log, const QString &thenRun = {});
     // Runs an import or restore in a program of its own that ends at the step as a kill would; the
     // restore's login, or empty when it did not get there. When given, meanwhile(login) runs while the
-    // program waits at the step, its restore still under way.
+    // program waits at the step, its restore still under way; then the run goes on to its end when
+    // goOn says so.
     QString cutRun(const QString &mode, RestoreStep step, const QString &file, const QString &database,
-                   const std::function<void(const QString &)> &meanwhile = {});
+                   const std::function<void(const QString &)> &meanwhile = {}, bool goOn = false);
+    // Waits a while for a session of the program that waits for a lock; false when the program ended
+    // first.
+    bool waitsForALock(QProcess &program, const QString &applicationName);
     // Waits a while for the server to end the sessions that match the condition on pg_stat_activity,
     // whose one placeholder takes value.
     void waitForNoSession(const QString &condition, const QString &value);
@@ -596,16 +602,19 @@ void TstAccountSetServer::schemaStepAfterARestoreRunsAsThatLogin()
 
 void TstAccountSetServer::archiveEntriesReachNothingOutside_data()
 {
-    // %other: another set on the server; %client: the client's login; %copy: the set being imported.
+    // %other: another set on the server; %client: the client's login. The set being imported is the
+    // archive's current database, under a name of the import's own until its end.
     QTest::addColumn<QStringList>("entries");
     QTest::newRow("another set dropped after a commit") << QStringList{"COMMIT;", "DROP DATABASE \"%other\";"};
     QTest::newRow("another set made read-only")
         << QStringList{"ALTER DATABASE \"%other\" SET default_transaction_read_only = on;"};
     QTest::newRow("the client's password") << QStringList{"ALTER ROLE \"%client\" PASSWORD 'taken';"};
     QTest::newRow("a role of its own") << QStringList{"CREATE ROLE \"%client_x\";"};
-    QTest::newRow("its own set opened to everyone") << QStringList{"GRANT CONNECT ON DATABASE \"%copy\" TO PUBLIC;"};
+    QTest::newRow("its own set opened to everyone") << QStringList{
+        "DO $$BEGIN EXECUTE format('GRANT CONNECT ON DATABASE %I TO PUBLIC', current_database()); END$$;"};
     QTest::newRow("its own set made read-only")
-        << QStringList{"COMMIT;", "ALTER DATABASE \"%copy\" SET default_transaction_read_only = on;"};
+        << QStringList{"COMMIT;", "DO $$BEGIN EXECUTE format('ALTER DATABASE %I SET default_transaction_read_only = "
+                                  "on', current_database()); END$$;"};
 }
 
 void TstAccountSetServer::archiveEntriesReachNothingOutside()
@@ -618,9 +627,7 @@ void TstAccountSetServer::archiveEntriesReachNothingOutside()
     writeMarker(other, 2020);
     const QString copy = newName();
     for (QString &entry : entries)
-        entry.replace(QStringLiteral("%other"), other)
-            .replace(QStringLiteral("%client"), DbLogin())
-            .replace(QStringLiteral("%copy"), copy);
+        entry.replace(QStringLiteral("%other"), other).replace(QStringLiteral("%client"), DbLogin());
     const QString file = archiveOfEntries(entries);
     QVERIFY(!file.isEmpty());
     Db server(admin());
@@ -957,7 +964,7 @@ void TstAccountSetServer::waitForNoSession(const QString &condition, const QStri
 }
 
 QString TstAccountSetServer::cutRun(const QString &mode, RestoreStep step, const QString &file, const QString &database,
-                                    const std::function<void(const QString &)> &meanwhile)
+                                    const std::function<void(const QString &)> &meanwhile, bool goOn)
 {
     // The program's sessions, its pg_restore's included, carry this name: the server ends them a
     // moment after the program has gone.
@@ -968,7 +975,7 @@ QString TstAccountSetServer::cutRun(const QString &mode, RestoreStep step, const
     run.setProcessEnvironment(environment);
     QStringList arguments{mode, QString::number(int(step)), file, database};
     if (meanwhile)
-        arguments.append(QStringLiteral("hold"));
+        arguments.append(goOn ? QStringLiteral("pause") : QStringLiteral("hold"));
     run.start(QStringLiteral(RESTORE_CUT), arguments);
     QString login;
     if (meanwhile) {
@@ -987,6 +994,21 @@ QString TstAccountSetServer::cutRun(const QString &mode, RestoreStep step, const
         return {};
     }
     return meanwhile ? login : QString::fromUtf8(run.readAllStandardOutput()).trimmed();
+}
+
+bool TstAccountSetServer::waitsForALock(QProcess &program, const QString &applicationName)
+{
+    Db db(admin());
+    for (int tries = 0; tries < 3000; ++tries) {
+        if (!db.scalar(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE application_name = ? AND "
+                                      "wait_event_type = 'Lock'"),
+                       {applicationName})
+                 .isNull())
+            return true;
+        if (program.waitForFinished(20))
+            return false;
+    }
+    return false;
 }
 
 // The role statements of a set's creation, a restore and an import, in the server's own log of every
@@ -1075,7 +1097,7 @@ void TstAccountSetServer::cutOffRunIsClearedByTheNext_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<int>("step");
-    QTest::addColumn<bool>("importKept"); // an import stopped there has left its set complete
+    QTest::addColumn<bool>("completed"); // the run stopped there had put the set in place
     const std::pair<const char *, RestoreStep> steps[] = {
         {"login made", RestoreStep::LoginMade},
         {"database made", RestoreStep::DatabaseMade},
@@ -1085,20 +1107,22 @@ void TstAccountSetServer::cutOffRunIsClearedByTheNext_data()
         {"reassigned", RestoreStep::Reassigned},
         {"owned dropped", RestoreStep::OwnedDropped},
         {"login dropped", RestoreStep::LoginDropped},
+        {"renamed", RestoreStep::Renamed},
     };
     for (const QString &mode : {QStringLiteral("import"), QStringLiteral("restore")})
         for (const auto &[name, step] : steps)
-            QTest::addRow("%s, %s", qPrintable(mode), name) << mode << int(step) << (step >= RestoreStep::Reassigned);
+            QTest::addRow("%s, %s", qPrintable(mode), name) << mode << int(step) << (step == RestoreStep::Renamed);
 }
 
-// A run stopped as a kill would stop it leaves what it had made; the next import removes it and works.
+// A run stopped as a kill would stop it leaves what it had made; the next import removes it and works,
+// under the name of an import that did not get to its end.
 void TstAccountSetServer::cutOffRunIsClearedByTheNext()
 {
     if (!postgres())
         QSKIP("SQLite account sets have no logins: TRADIVO_TEST_PG is not set");
     QFETCH(QString, mode);
     QFETCH(int, step);
-    QFETCH(bool, importKept);
+    QFETCH(bool, completed);
     const QString name = newName();
     const QString file = markedBackup(name);
     writeMarker(name, 2021);
@@ -1107,27 +1131,29 @@ void TstAccountSetServer::cutOffRunIsClearedByTheNext()
     const QString work = cutRun(mode, RestoreStep(step), file, target);
     QVERIFY(work.startsWith(QStringLiteral("tradivo_restore_")));
 
-    const QString next = newName();
+    const QString next = import && !completed ? target : newName();
     m_server->importAs(file, next);
     QCOMPARE(markers(next), QList<int>{2020});
     QVERIFY(!roleExists(work));
     QVERIFY(!m_server->exists(work));
+    QVERIFY(!m_server->exists(QStringLiteral("tradivo_replaced_") + work.right(16)));
     QCOMPARE(clientMemberships(), 0);
-    if (!import) {
-        QCOMPARE(markers(name), (QList<int>{2020, 2021}));
-        return;
-    }
-    QCOMPARE(m_server->exists(target), importKept);
-    if (importKept)
+    if (import)
         QCOMPARE(markers(target), QList<int>{2020});
+    else
+        QCOMPARE(markers(name), completed ? QList<int>{2020} : (QList<int>{2020, 2021}));
 }
 
 void TstAccountSetServer::leftoverInUseIsKept_data()
 {
     QTest::addColumn<int>("step");
     QTest::addColumn<bool>("asItsLogin"); // a session of the restore's login, else one in its database
-    QTest::newRow("a session in its database") << int(RestoreStep::Filled) << false;
-    QTest::newRow("a session of its login") << int(RestoreStep::LoginMade) << true;
+    QTest::addColumn<QString>("refusal"); // of the import while the leftover is kept
+    QTest::newRow("a session in its database") << int(RestoreStep::Filled) << false << QString();
+    QTest::newRow("a session of its login") << int(RestoreStep::LoginMade) << true << QString();
+    // The client's login still belongs to the restore's: no backup file runs until that is gone.
+    QTest::newRow("a session in its database, in the hand-over")
+        << int(RestoreStep::MemberGranted) << false << QStringLiteral("另一个帐套正在还原或引入，请稍后再试！");
 }
 
 // A session of the login, or in the database, of a restore stopped or not: it may be running still.
@@ -1137,6 +1163,7 @@ void TstAccountSetServer::leftoverInUseIsKept()
         QSKIP("SQLite account sets have no logins: TRADIVO_TEST_PG is not set");
     QFETCH(int, step);
     QFETCH(bool, asItsLogin);
+    QFETCH(QString, refusal);
     const QString name = newName();
     const QString file = markedBackup(name);
     const QString target = newName();
@@ -1148,7 +1175,8 @@ void TstAccountSetServer::leftoverInUseIsKept()
             session.user = login;
             session.password.clear();
         } else {
-            session.catalog = target;
+            // The import's database has its login's name until its end.
+            session.catalog = login;
         }
         try {
             open.emplace(session);
@@ -1159,16 +1187,22 @@ void TstAccountSetServer::leftoverInUseIsKept()
     if (!open)
         QSKIP("the server asks the restore's login for its password");
     QCOMPARE(open->scalar(QStringLiteral("SELECT 1")).toInt(), 1);
-    m_server->importAs(file, newName());
+    QString refused;
+    try {
+        m_server->importAs(file, newName());
+    } catch (const DbError &e) {
+        refused = e.description();
+    }
+    QCOMPARE(refused, refusal);
     QVERIFY(roleExists(work));
-    QCOMPARE(m_server->exists(target), !asItsLogin);
+    QCOMPARE(m_server->exists(work), !asItsLogin);
 
     open.reset();
     Db::closeIdleConnections(session);
-    waitForNoSession(asItsLogin ? QStringLiteral("usename = ?") : QStringLiteral("datname = ?"),
-                     asItsLogin ? work : target);
+    waitForNoSession(asItsLogin ? QStringLiteral("usename = ?") : QStringLiteral("datname = ?"), work);
     m_server->importAs(file, newName());
     QVERIFY(!roleExists(work));
+    QVERIFY(!m_server->exists(work));
     QVERIFY(!m_server->exists(target));
 }
 
@@ -1190,6 +1224,53 @@ void TstAccountSetServer::restoreNotYetConnectedIsLeftAlone()
     QCOMPARE(markers(first), QList<int>{2020});
     QCOMPARE(markers(g_meanwhile.database), QList<int>{2020});
     QVERIFY(!roleExists(g_meanwhile.login));
+}
+
+void TstAccountSetServer::importWaitsForAHandOver_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::newRow("owner changed") << int(RestoreStep::OwnerChanged);
+    QTest::newRow("member granted") << int(RestoreStep::MemberGranted);
+    QTest::newRow("reassigned") << int(RestoreStep::Reassigned);
+    QTest::newRow("owned dropped") << int(RestoreStep::OwnedDropped);
+    QTest::newRow("login dropped") << int(RestoreStep::LoginDropped);
+}
+
+// Another program's import that starts while a restore hands its set over waits until the hand-over is
+// done, never taking the restore's login for a role of the client's; then both complete.
+void TstAccountSetServer::importWaitsForAHandOver()
+{
+    if (!postgres())
+        QSKIP("SQLite account sets have no logins: TRADIVO_TEST_PG is not set");
+    QFETCH(int, step);
+    const QString name = newName();
+    const QString file = markedBackup(name);
+    writeMarker(name, 2021);
+    const QString copy = newName();
+    const QString tag = QStringLiteral("tradivo_second_%1_%2").arg(QCoreApplication::applicationPid()).arg(++m_serial);
+    QProcess second;
+    bool waited = false;
+    const QString work = cutRun(
+        QStringLiteral("restore"), RestoreStep(step), file, name,
+        [&](const QString &) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("PGAPPNAME"), tag);
+            second.setProcessEnvironment(environment);
+            // At a step it never reaches: the import runs to its end.
+            second.start(QStringLiteral(RESTORE_CUT), {QStringLiteral("import"), QStringLiteral("-1"), file, copy});
+            waited = waitsForALock(second, tag);
+        },
+        true);
+    QVERIFY(work.startsWith(QStringLiteral("tradivo_restore_")));
+    QVERIFY(second.state() == QProcess::NotRunning || second.waitForFinished(300000));
+    waitForNoSession(QStringLiteral("application_name = ?"), tag);
+    QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 2,
+             second.readAllStandardError().constData());
+    QVERIFY(waited);
+    QCOMPARE(markers(name), QList<int>{2020});
+    QCOMPARE(markers(copy), QList<int>{2020});
+    QVERIFY(!roleExists(work));
+    QCOMPARE(clientMemberships(), 0);
 }
 
 QTEST_MAIN(TstAccountSetServer)
