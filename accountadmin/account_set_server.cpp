@@ -20,6 +20,11 @@ QString existingSetMessage()
     return QStringLiteral("该帐套的数据库已经存在无法引入账号！");
 }
 
+QString unregisteredDatabaseMessage()
+{
+    return QStringLiteral("服务器上已经存在该数据库，但它没有登记在任何帐套中，无法引入帐套！");
+}
+
 QString templateFile()
 {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velmoro.bak"));

@@ -48,6 +48,8 @@ std::unique_ptr<AccountSetServer> accountSetServer(const ConnInfo &info);
 bool isValidDatabaseName(const QString &name);
 // The existing-set refusal shared by create and import.
 QString existingSetMessage();
+// An import's refusal of a name the server has a database of, though no registration names it.
+QString unregisteredDatabaseMessage();
 
 // The template beside the programs, "velmoro.bak".
 QString templateFile();

@@ -2,6 +2,7 @@
 
 #include "accountadmin/account_set_server.h"
 #include "accountadmin/install_store.h"
+#include "accountadmin/local_store.h"
 #include "platform/db/db.h"
 #include "platform/db/rows.h"
 
@@ -135,7 +136,12 @@ qint64 importBackup(const QString &localConnString, const ServerLogin &server, c
                     const AccountSetRecord &record)
 {
     std::unique_ptr<AccountSetServer> target = serverOf(server.serverIP, server.userID, server.pwd);
-    target->importAs(file, record.databasename.trimmed());
+    const QString database = record.databasename.trimmed();
+    // A database nobody registered is in no list: the refusal says where it is.
+    if (target->exists(database))
+        throw DbError(isDatabaseRegistered(localConnString, database) ? existingSetMessage()
+                                                                      : unregisteredDatabaseMessage());
+    target->importAs(file, database);
     return registerNewSet(localConnString, *target, record);
 }
 

@@ -57,7 +57,7 @@ std::optional<LoggedBackup> backupByFileName(const QString &localConnString, con
 void restoreBackup(const LoggedBackup &backup);
 // A new set from the backup file under the record's database name, made on the server with the
 // login the backup was logged with, and registered as the record says; a set not registered goes
-// again. Throws DbError.
+// again. A name the server has is refused, saying whether a registration names it. Throws DbError.
 qint64 importBackup(const QString &localConnString, const ServerLogin &server, const QString &file,
                     const AccountSetRecord &record);
 

@@ -52,6 +52,8 @@ private slots:
     void importRoundTrip();
     void unknownFileAtThePick();
     void unknownTypedPathAtTheImport();
+    void importOverAnExistingDatabase_data();
+    void importOverAnExistingDatabase();
     void importNeedsTheBoxes();
     void adminBacksUpRestoresAndImports();
 
@@ -64,6 +66,8 @@ private:
     QString backupDir() const { return m_bench.home(QStringLiteral("backups")); }
     int logRows();
     FrmBackup *openBackup(const AccountSetRow &row);
+    // Picks the logged backup file and, with the box ticked, the new set's database.
+    void pickImport(FrmInAcc &form, const QString &file, const QString &database);
     static QString restoreQuestion(const AccountSetRow &set)
     {
         return QStringLiteral("确信将帐套“%1”（数据库：%2）进行数据还原！").arg(set.accname, set.databasename);
@@ -515,17 +519,22 @@ void TstAdminBackup::unknownFileAtThePick()
     QCOMPARE(form.Label5->text(), QString());
 }
 
+void TstAdminBackup::pickImport(FrmInAcc &form, const QString &file, const QString &database)
+{
+    m_bench.answerFileDialog(file);
+    QTest::mouseClick(form.Command1, Qt::LeftButton);
+    form.Check1->click();
+    m_bench.answerFileDialog(QDir(serverFolder(m_bench.serverText())).filePath(database + QStringLiteral(".db")));
+    QTest::mouseClick(form.Command3, Qt::LeftButton);
+}
+
 void TstAdminBackup::unknownTypedPathAtTheImport()
 {
     const AccountSetRow set = makeSet(QStringLiteral("总店"), QStringLiteral("x"));
     backupAccountSet(LocalConnString, set.id, set.accname, backupDir(), QStringLiteral("b1.bak"));
     const QString imported = m_bench.newName();
     FrmInAcc form;
-    m_bench.answerFileDialog(QDir(backupDir()).filePath(QStringLiteral("b1.bak")));
-    QTest::mouseClick(form.Command1, Qt::LeftButton);
-    form.Check1->click();
-    m_bench.answerFileDialog(QDir(serverFolder(m_bench.serverText())).filePath(imported + QStringLiteral(".db")));
-    QTest::mouseClick(form.Command3, Qt::LeftButton);
+    pickImport(form, QDir(backupDir()).filePath(QStringLiteral("b1.bak")), imported);
     // A copy under a name the log does not know.
     QVERIFY(QFile::copy(QDir(backupDir()).filePath(QStringLiteral("b1.bak")),
                         QDir(backupDir()).filePath(QStringLiteral("copy.bak"))));
@@ -537,6 +546,42 @@ void TstAdminBackup::unknownTypedPathAtTheImport()
     QCOMPARE(boxes.texts(), (QStringList{"您确信引入帐套?", "文件备份信息没有找到，不能正确还原！"}));
     QVERIFY(!m_bench.setExists(imported));
     QCOMPARE(m_bench.registrations(), 1);
+}
+
+void TstAdminBackup::importOverAnExistingDatabase_data()
+{
+    QTest::addColumn<bool>("registered");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("registered") << true << QStringLiteral("该帐套的数据库已经存在无法引入账号！");
+    // As an import that was cut off leaves it: in no list, so the refusal says where it is.
+    QTest::newRow("on the server only") << false
+                                        << QStringLiteral("服务器上已经存在该数据库，但它没有登记在任何帐套中，"
+                                                          "无法引入帐套！");
+}
+
+void TstAdminBackup::importOverAnExistingDatabase()
+{
+    QFETCH(bool, registered);
+    QFETCH(QString, refusal);
+    const AccountSetRow set = makeSet(QStringLiteral("总店"), QStringLiteral("from the backup"));
+    backupAccountSet(LocalConnString, set.id, set.accname, backupDir(), QStringLiteral("b1.bak"));
+    const QString existing =
+        registered ? makeSet(QStringLiteral("分店"), QStringLiteral("kept")).databasename : m_bench.newName();
+    if (!registered) {
+        accountSetServer(m_bench.serverText(), m_bench.login(), m_bench.password())->createFromTemplate(existing);
+        setCompany(existing, QStringLiteral("kept"));
+    }
+    const int registrations = m_bench.registrations();
+    FrmInAcc form;
+    pickImport(form, QDir(backupDir()).filePath(QStringLiteral("b1.bak")), existing);
+    MsgBoxScript boxes;
+    boxes.answer(MsgBoxResult::Ok);
+    boxes.answer(MsgBoxResult::Ok);
+    QTest::mouseClick(form.Command2, Qt::LeftButton);
+    QCOMPARE(boxes.texts(), (QStringList{"您确信引入帐套?", refusal}));
+    QCOMPARE(boxes.boxes()[1].title, QStringLiteral("引入帐套"));
+    QCOMPARE(companyOf(existing), QStringLiteral("kept"));
+    QCOMPARE(m_bench.registrations(), registrations);
 }
 
 void TstAdminBackup::importNeedsTheBoxes()
