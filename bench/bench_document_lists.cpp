@@ -4,11 +4,11 @@
 // events after it run: its first screenful and the whole. The floor is the same statement read by the engine itself
 // (the SQLite library; libpq row by row as the server sends them), each field made into its text; on PostgreSQL the
 // faster of its two plans, as it stands and planned for its first rows. Resident memory is read before the form
-// opens and after it closes. Each list is also narrowed as the clerk narrows it in the query dialog: to one party,
-// its code typed in lower case (the purchase invoice list, which has no party code field, by the vendor picked by
-// name), and to one product. Unit and floor take turns over the rounds, after one untimed round; the medians are
-// printed. The ratio is the median of each round's ratio, the unit's time over the floor's read next to it: a slow
-// spell of the machine then weighs on both sides of a ratio instead of on one median.
+// opens and after it closes, and its peak in between. Each list is also narrowed as the clerk narrows it in the query
+// dialog: to one party, its code typed in lower case (the purchase invoice list, which has no party code field, by the
+// vendor picked by name), and to one product. Unit and floor take turns over the rounds, after one untimed round; the
+// medians are printed. The ratio is the median of each round's ratio, the unit's time over the floor's read next to it:
+// a slow spell of the machine then weighs on both sides of a ratio instead of on one median.
 //
 //   bench_document_lists [--rounds N] [--list stock-in ...]
 //   TRADIVO_BENCH_PG=<ConnString> adds the PostgreSQL runs.
@@ -202,6 +202,26 @@ qint64 residentBytes()
     return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
 }
 
+// The peak of the process's resident memory from now on starts at what it holds now.
+void restartResidentPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// The peak of the process's resident memory in bytes since it was restarted.
+qint64 residentPeakBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
 // The paints of a list's grid: the first with rows, and whether one came after a moment.
 class Paints : public QObject {
 public:
@@ -229,6 +249,7 @@ struct UnitRun {
     double firstScreen = 0; // seconds
     double whole = 0;
     qint64 residentBefore = 0;
+    qint64 residentPeak = 0;
     qint64 residentAfter = 0;
     bool ok = false;
 };
@@ -240,6 +261,7 @@ UnitRun listThroughTheForm(const ListCase &list, const query::SearchCondition &c
     UnitRun run;
     // What the floor's read freed is given back first: the memory before is the process's own.
     malloc_trim(0);
+    restartResidentPeak();
     run.residentBefore = residentBytes();
     {
         FormRegistry &registry = FormRegistry::instance();
@@ -270,6 +292,7 @@ UnitRun listThroughTheForm(const ListCase &list, const query::SearchCondition &c
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     run.residentAfter = residentBytes();
+    run.residentPeak = residentPeakBytes();
     return run;
 }
 
@@ -338,7 +361,7 @@ bool runList(const BenchBackend &backend, RawReader &raw, const ListCase &list, 
         plans.append(firstRows);
     if (rows < 0)
         rows = raw.read(plans[0]);
-    QList<double> firstScreen, whole, stays;
+    QList<double> firstScreen, whole, stays, peaks;
     QList<QList<double>> read(plans.size());
     qint64 before = 0;
     qint64 after = 0;
@@ -354,6 +377,7 @@ bool runList(const BenchBackend &backend, RawReader &raw, const ListCase &list, 
                 firstScreen.append(run.firstScreen);
                 whole.append(run.whole);
                 stays.append(double(run.residentAfter - run.residentBefore));
+                peaks.append(double(run.residentPeak - run.residentBefore));
                 before = run.residentBefore;
                 after = run.residentAfter;
             } else {
@@ -381,17 +405,19 @@ bool runList(const BenchBackend &backend, RawReader &raw, const ListCase &list, 
     const double ratio = median(ratios);
     const double first = median(firstScreen);
     // A narrowed list is a screenful or a few: it is wanted whole at once.
-    const bool met = condition.clauses().isEmpty() ? first < 0.1 && unit < 1.0 && ratio <= 1.5 && median(stays) <= 10e6
-                                                   : unit <= 0.1;
+    const double peak = median(peaks);
+    const bool met = condition.clauses().isEmpty()
+                         ? first < 0.1 && unit < 1.0 && ratio <= 1.5 && peak <= 50e6 && median(stays) <= 10e6
+                         : unit <= 0.1;
     const QString plain = QStringLiteral("%1 ms").arg(planTimes[0] * 1e3, 7, 'f', 1);
     const QString planned = plans.size() > 1 ? QStringLiteral(" (as it stands %1, for its first rows %2 ms)")
                                                    .arg(plain)
                                                    .arg(planTimes[1] * 1e3, 7, 'f', 1)
                                              : QString();
     std::printf("%-10s %-16s %-8s %6lld rows  first screenful %6.1f ms  whole %7.1f ms  raw read %7.1f ms%s  ratio "
-                "%5.2f  resident %6.1f -> %6.1f MB, stays %5.1f MB%s%s\n",
+                "%5.2f  resident %6.1f -> %6.1f MB, peak +%5.1f MB, stays %5.1f MB%s%s\n",
                 qPrintable(backend.name), list.label, qPrintable(what), rows, first * 1e3, unit * 1e3, floor * 1e3,
-                qPrintable(planned), ratio, before / 1e6, after / 1e6, median(stays) / 1e6,
+                qPrintable(planned), ratio, before / 1e6, after / 1e6, peak / 1e6, median(stays) / 1e6,
                 met ? "" : "  (over a target)", ok ? "" : "  (rows missing)");
     std::fflush(stdout);
     return ok;
@@ -458,9 +484,11 @@ int main(int argc, char **argv)
     settlement::registerSettlementForms();
     return exitCodeOf([&] {
         QTemporaryDir dir;
-        std::printf("medians of %d rounds after one untimed; targets: first screenful < 100 ms, whole < 1 s and "
-                    "<= 1.5x the raw read, <= 10 MB staying after the form closes; narrowed lists whole <= 100 ms\n",
-                    rounds);
+        std::printf(
+            "medians of %d rounds after one untimed; targets: first screenful < 100 ms, whole < 1 s and "
+            "<= 1.5x the raw read, a peak <= 50 MB over the memory before, <= 10 MB staying after the form closes; "
+            "narrowed lists whole <= 100 ms\n",
+            rounds);
         bool ok = true;
         for (const BenchBackend &backend : benchBackends(dir.path(), QStringLiteral("bench_document_lists")))
             ok = runBackend(backend, rounds, only) && ok;
