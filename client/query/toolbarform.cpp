@@ -360,10 +360,11 @@ void ToolbarForm::fillList(const BoundSql &sql)
     QElapsedTimer sincePaint;
     bool more = true;
     bool shown = false;
-    const FlexGrid::RowFill fill = [&](std::span<QString> row) {
-        // A document's lines repeat its header's fields: their texts are shared with the row above.
+    const FlexGrid::RowFill fill = [&](FlexGrid::NewRow &row) {
+        // A document's lines repeat its header's fields: the reader gives a repeated value as one text,
+        // which the grid holds once.
         for (int c = 0; c < fields; ++c)
-            row[size_t(c)] = list.text(c);
+            row.setText(c, list.text(c));
         more = list.next();
         return more;
     };

@@ -1,7 +1,6 @@
 #include "platform/ui/cellblocks.h"
 
 #include <algorithm>
-#include <memory>
 #include <new>
 #include <utility>
 
@@ -16,7 +15,7 @@ constexpr size_t kHugeFrom = size_t(128) << 10;
 // The least chunk after the first: rows added one by one share it.
 constexpr size_t kLeastChunkCells = 1024;
 // Chunks grow with the grid up to this, so that the room left unused at a chunk's end stays small.
-constexpr size_t kLargestChunkCells = (size_t(8) << 20) / sizeof(QString);
+constexpr size_t kLargestChunkCells = (size_t(8) << 20) / sizeof(quint32);
 
 size_t roundUp(size_t n, size_t to)
 {
@@ -81,7 +80,7 @@ CellBlocks &CellBlocks::operator=(CellBlocks &&other) noexcept
     return *this;
 }
 
-QString *CellBlocks::take(size_t count)
+quint32 *CellBlocks::take(size_t count)
 {
     count = std::max<size_t>(count, 1);
     if (m_chunks.empty() || m_chunks.back().size - m_chunks.back().used < count) {
@@ -89,32 +88,27 @@ QString *CellBlocks::take(size_t count)
         // A grid's first run gets just its room: most grids keep the shape they are given.
         const size_t wanted =
             m_chunks.empty() ? count : std::max(count, std::clamp(m_room, kLeastChunkCells, kLargestChunkCells));
-        const size_t bytes = largeRoom(wanted * sizeof(QString));
-        m_chunks.push_back(Chunk{static_cast<QString *>(allocateLarge(bytes)), bytes / sizeof(QString), 0});
+        const size_t bytes = largeRoom(wanted * sizeof(quint32));
+        m_chunks.push_back(Chunk{static_cast<quint32 *>(allocateLarge(bytes)), bytes / sizeof(quint32), 0});
         m_room += m_chunks.back().size;
     }
     Chunk &chunk = m_chunks.back();
-    QString *cells = chunk.cells + chunk.used;
-    std::uninitialized_value_construct_n(cells, count);
+    quint32 *cells = chunk.cells + chunk.used;
+    std::fill_n(cells, count, 0);
     chunk.used += count;
     return cells;
 }
 
 void CellBlocks::giveBack(size_t count)
 {
-    if (count == 0)
-        return;
-    Chunk &chunk = m_chunks.back();
-    chunk.used -= count;
-    std::destroy_n(chunk.cells + chunk.used, count);
+    if (count > 0)
+        m_chunks.back().used -= count;
 }
 
 void CellBlocks::clear()
 {
-    for (Chunk &chunk : m_chunks) {
-        std::destroy_n(chunk.cells, chunk.used);
-        freeLarge(chunk.cells, chunk.size * sizeof(QString));
-    }
+    for (Chunk &chunk : m_chunks)
+        freeLarge(chunk.cells, chunk.size * sizeof(quint32));
     m_chunks.clear();
     m_room = 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <vector>
@@ -23,8 +23,9 @@ template <typename T> struct LargeAllocator {
     template <typename U> bool operator==(const LargeAllocator<U> &) const { return true; }
 };
 
-// Room for a grid's cell texts: runs of texts that stay where they are until the room is cleared, so
-// that rows can point into it. Runs are cut one after another from chunks that grow with the grid.
+// Room for a grid's cells, each the number of the text it shows: runs of cells that stay where they are
+// until the room is cleared, so that rows can point into it. Runs are cut one after another from
+// chunks that grow with the grid.
 class CellBlocks {
 public:
     CellBlocks() = default;
@@ -34,20 +35,20 @@ public:
     CellBlocks(CellBlocks &&other) noexcept;
     CellBlocks &operator=(CellBlocks &&other) noexcept;
 
-    // count empty texts next to each other (at least one).
-    QString *take(size_t count);
-    // Gives back the last count texts of the last run taken, which are destroyed.
+    // count cells of 0 next to each other (at least one).
+    quint32 *take(size_t count);
+    // Gives back the last count cells of the last run taken.
     void giveBack(size_t count);
     // The room of every chunk, cut or not.
     size_t room() const { return m_room; }
-    // Destroys every text and gives the room back.
+    // Gives the room back.
     void clear();
 
 private:
     struct Chunk {
-        QString *cells = nullptr;
-        size_t size = 0; // texts the chunk has room for
-        size_t used = 0; // texts cut from its front, each constructed
+        quint32 *cells = nullptr;
+        size_t size = 0; // cells the chunk has room for
+        size_t used = 0; // cells cut from its front
     };
 
     std::vector<Chunk> m_chunks;

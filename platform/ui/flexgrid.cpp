@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -102,7 +103,7 @@ struct CellStyle {
 
 class FlexGridModel final : public QAbstractTableModel {
 public:
-    explicit FlexGridModel(FlexGrid *grid) : QAbstractTableModel(grid), m_grid(grid) {}
+    explicit FlexGridModel(FlexGrid *grid) : QAbstractTableModel(grid), m_grid(grid) { resetTexts(); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override
     {
@@ -151,16 +152,50 @@ public:
         }
     }
 
-    const QString &text(int r, int c) const { return m_rows[size_t(r)].text[c]; }
-    std::span<const QString> texts(int r) const { return {m_rows[size_t(r)].text, size_t(m_cols)}; }
+    const QString &text(int r, int c) const { return m_texts[m_rows[size_t(r)].cells[c]]; }
+    FlexGrid::RowTexts texts(int r) const { return {m_rows[size_t(r)].cells, m_texts.data(), size_t(m_cols)}; }
 
+    // An edited cell holds its text alone: the cells that shared its text before keep theirs.
     void setText(int r, int c, const QString &text)
     {
-        QString &cell = m_rows[size_t(r)].text[c];
-        if (cell == text)
+        quint32 &cell = m_rows[size_t(r)].cells[c];
+        if (m_texts[cell] == text)
             return;
-        cell = text;
+        if (cell > kEmptyEntry && m_uses[cell] == 1 && !text.isEmpty()) {
+            m_texts[cell] = text;
+        } else {
+            release(cell);
+            cell = ownEntry(text);
+        }
         changed(r, c);
+    }
+
+    // The entry of a text a fill gives for column c, held by one more cell. The very text given before
+    // (its characters in the same place) shares that one's entry, found as the column's last or by
+    // where its characters lie: a list's reader gives each value it repeats as one text. An entry is
+    // only taken as the text's while it holds those very characters, so a stale lookup merely misses.
+    quint32 share(int c, const QString &text)
+    {
+        if (text.isEmpty())
+            return text.isNull() ? kNullEntry : kEmptyEntry;
+        quint32 &last = m_lastInColumn[size_t(c)];
+        if (!holds(last, text)) {
+            quint32 &seen = m_seen[seenSlot(text)];
+            if (!holds(seen, text))
+                seen = newEntry(text);
+            last = seen;
+        }
+        ++m_uses[last];
+        return last;
+    }
+
+    // A cell lets go of its entry, which is emptied and reused once no cell holds it.
+    void release(quint32 entry)
+    {
+        if (entry > kEmptyEntry && --m_uses[entry] == 0) {
+            m_texts[entry] = QString();
+            m_unused.push_back(entry);
+        }
     }
 
     const CellStyle *style(int r, int c) const
@@ -204,14 +239,14 @@ public:
         if (n > old) {
             beginInsertRows({}, old, n - 1);
             reserveRows(size_t(n));
-            QString *text = newBlock(n - old);
-            for (int r = old; r < n; ++r, text += m_cols)
-                m_rows.push_back(Row{text, nullptr});
+            quint32 *cells = newBlock(n - old);
+            for (int r = old; r < n; ++r, cells += m_cols)
+                m_rows.push_back(Row{cells, nullptr});
             endInsertRows();
         } else if (n < old) {
             beginRemoveRows({}, n, old - 1);
             for (int r = n; r < old; ++r)
-                dropTexts(m_rows[size_t(r)]);
+                releaseCells(m_rows[size_t(r)].cells, size_t(m_cols));
             m_rows.resize(size_t(n));
             endRemoveRows();
             compactIfSparse();
@@ -228,6 +263,7 @@ public:
         else
             beginRemoveColumns({}, n, old - 1);
         repack(n);
+        m_lastInColumn.assign(size_t(n), kNullEntry);
         for (Row &row : m_rows) {
             if (!row.style)
                 continue;
@@ -246,18 +282,18 @@ public:
     void insertItemAt(int at, const QString &item)
     {
         beginInsertRows({}, at, at);
-        QString *text = newBlock(1);
+        quint32 *cells = newBlock(1);
         // Splitting gives even a null item one text, empty and not null.
         const QString &source = item.isNull() ? kEmptyText : item;
         for (qsizetype from = 0, c = 0; c < m_cols; ++c) {
             const qsizetype tab = source.indexOf(QLatin1Char('\t'), from);
-            text[c] = source.mid(from, tab < 0 ? -1 : tab - from);
+            cells[c] = ownEntry(source.mid(from, tab < 0 ? -1 : tab - from));
             if (tab < 0)
                 break;
             from = tab + 1;
         }
         reserveRows(m_rows.size() + 1);
-        m_rows.insert(m_rows.begin() + at, Row{text, nullptr});
+        m_rows.insert(m_rows.begin() + at, Row{cells, nullptr});
         endInsertRows();
     }
 
@@ -267,10 +303,21 @@ public:
     {
         if (count <= 0)
             return 0;
-        QString *room = newBlock(count);
+        if (m_seen.empty())
+            m_seen.assign(kSeenSlots, kNullEntry);
+        quint32 *room = newBlock(count);
         int filled = 0;
-        for (bool more = true; more && filled < count; ++filled)
-            more = fill(std::span<QString>(room + size_t(filled) * size_t(m_cols), size_t(m_cols)));
+        try {
+            for (bool more = true; more && filled < count; ++filled) {
+                FlexGrid::NewRow row(this, room + size_t(filled) * size_t(m_cols), m_cols);
+                more = fill(row);
+            }
+        } catch (...) {
+            // The rows written so far, the one that failed with them, go with their hold on their texts.
+            releaseCells(room, size_t(filled + 1) * size_t(m_cols));
+            m_cells.giveBack(size_t(count) * size_t(m_cols));
+            throw;
+        }
         m_cells.giveBack(size_t(count - filled) * size_t(m_cols));
         beginInsertRows({}, at, at + filled - 1);
         // New rows at the end, turned into place: a row owns its styles and is never copied.
@@ -279,7 +326,7 @@ public:
         m_rows.resize(end + size_t(filled));
         std::rotate(m_rows.begin() + at, m_rows.begin() + std::ptrdiff_t(end), m_rows.end());
         for (int r = 0; r < filled; ++r)
-            m_rows[size_t(at + r)].text = room + size_t(r) * size_t(m_cols);
+            m_rows[size_t(at + r)].cells = room + size_t(r) * size_t(m_cols);
         endInsertRows();
         return filled;
     }
@@ -287,7 +334,7 @@ public:
     void removeRowAt(int at)
     {
         beginRemoveRows({}, at, at);
-        dropTexts(m_rows[size_t(at)]);
+        releaseCells(m_rows[size_t(at)].cells, size_t(m_cols));
         m_rows.erase(m_rows.begin() + at);
         endRemoveRows();
         compactIfSparse();
@@ -296,18 +343,27 @@ public:
     void clearTexts()
     {
         for (Row &row : m_rows)
-            for (int c = 0; c < m_cols; ++c)
-                row.text[c].clear();
+            std::fill_n(row.cells, m_cols, kNullEntry);
+        resetTexts();
         repaintAll();
     }
 
 private:
-    // A row's texts live in a block of rows; its styles, one per column, exist only once one of its
+    // A row's cells live in a block of rows; its styles, one per column, exist only once one of its
     // cells has one. Two pointers: a long list's rows are little fresh memory.
     struct Row {
-        QString *text = nullptr;
+        quint32 *cells = nullptr;
         std::unique_ptr<CellStyle[]> style;
     };
+
+    // The entries every table starts with, held by any number of cells and never reused.
+    static constexpr quint32 kNullEntry = 0;
+    static constexpr quint32 kEmptyEntry = 1;
+    // Slots of the lookup of texts by where their characters lie: room for the texts a list's reader
+    // keeps for its repeated values, in 256 KB.
+    static constexpr size_t kSeenSlots = size_t(1) << 16;
+    static constexpr size_t kSpareCells = 4096;
+    static constexpr size_t kSpareTexts = 4096;
 
     int rows() const { return int(m_rows.size()); }
 
@@ -319,41 +375,119 @@ private:
             m_rows.reserve(largeRoom(std::max(n, 2 * m_rows.capacity()) * sizeof(Row)) / sizeof(Row));
     }
 
-    // Room for count rows of the current width, next to each other.
-    QString *newBlock(int count) { return m_cells.take(size_t(count) * size_t(m_cols)); }
+    // Room for count rows of the current width, next to each other, their cells null.
+    quint32 *newBlock(int count) { return m_cells.take(size_t(count) * size_t(m_cols)); }
 
-    // A removed row's texts are freed at once; its room in the block is given back by compacting.
-    void dropTexts(Row &row)
+    bool holds(quint32 entry, const QString &text) const
     {
-        for (int c = 0; c < m_cols; ++c)
-            row.text[c] = QString();
+        const QString &held = m_texts[entry];
+        return held.constData() == text.constData() && held.size() == text.size();
     }
 
-    // Rows removed one by one leave room behind in their blocks: once more than half of the room is
-    // unused, the rows move into one block of their own.
+    size_t seenSlot(const QString &text) const
+    {
+        const auto place = quint64(reinterpret_cast<quintptr>(text.constData()) >> 1);
+        return size_t((place * 0x9E3779B97F4A7C15ULL) >> (64 - std::countr_zero(kSeenSlots)));
+    }
+
+    // A new entry holding text, held by no cell yet.
+    quint32 newEntry(const QString &text)
+    {
+        if (m_unused.empty()) {
+            m_texts.push_back(text);
+            m_uses.push_back(0);
+            return quint32(m_texts.size() - 1);
+        }
+        const quint32 entry = m_unused.back();
+        m_unused.pop_back();
+        m_texts[entry] = text;
+        return entry;
+    }
+
+    // The entry of a text of one cell's own.
+    quint32 ownEntry(const QString &text)
+    {
+        if (text.isEmpty())
+            return text.isNull() ? kNullEntry : kEmptyEntry;
+        const quint32 entry = newEntry(text);
+        m_uses[entry] = 1;
+        return entry;
+    }
+
+    void releaseCells(const quint32 *cells, size_t count)
+    {
+        for (size_t i = 0; i < count; ++i)
+            release(cells[i]);
+    }
+
+    // No cell holds a text but the null and the empty one.
+    void resetTexts()
+    {
+        Texts texts{QString(), kEmptyText};
+        m_texts = std::move(texts);
+        m_uses = Uses(2, 0);
+        m_unused = {};
+        forgetTexts();
+    }
+
+    // The lookups of texts given before start afresh.
+    void forgetTexts()
+    {
+        m_lastInColumn.assign(size_t(m_cols), kNullEntry);
+        std::fill(m_seen.begin(), m_seen.end(), kNullEntry);
+    }
+
+    // Rows removed leave room behind in their blocks and entries no cell holds: once more than half
+    // of either is unused, the rows move into one block of their own, the entries close up.
     void compactIfSparse()
     {
         const size_t used = size_t(rows()) * size_t(m_cols);
         if (m_cells.room() > 2 * used + kSpareCells)
             repack(m_cols);
+        if (2 * m_unused.size() > m_texts.size() + kSpareTexts)
+            renumberTexts();
     }
 
-    // Moves every row into one new block of the given width.
+    // Moves every row into one new block of the given width; the cells cut off let go of their texts.
     void repack(int width)
     {
         CellBlocks cells;
-        QString *text = cells.take(size_t(rows()) * size_t(width));
+        quint32 *to = cells.take(size_t(rows()) * size_t(width));
         const int kept = std::min(width, m_cols);
         for (Row &row : m_rows) {
-            std::move(row.text, row.text + kept, text);
-            row.text = text;
-            text += width;
+            std::copy(row.cells, row.cells + kept, to);
+            if (kept < m_cols)
+                releaseCells(row.cells + kept, size_t(m_cols - kept));
+            row.cells = to;
+            to += width;
         }
         m_cells = std::move(cells);
         m_cols = width;
     }
 
-    static constexpr size_t kSpareCells = 4096;
+    // Drops the entries no cell holds; the cells take the numbers of the entries left.
+    void renumberTexts()
+    {
+        std::vector<quint32> renumbered(m_texts.size(), kNullEntry);
+        Texts texts;
+        Uses uses;
+        texts.reserve(m_texts.size() - m_unused.size());
+        uses.reserve(texts.capacity());
+        for (size_t entry = 0; entry < m_texts.size(); ++entry) {
+            if (entry > kEmptyEntry && m_uses[entry] == 0)
+                continue;
+            renumbered[entry] = quint32(texts.size());
+            texts.push_back(std::move(m_texts[entry]));
+            uses.push_back(m_uses[entry]);
+        }
+        for (Row &row : m_rows)
+            for (int c = 0; c < m_cols; ++c)
+                row.cells[c] = renumbered[row.cells[c]];
+        m_texts = std::move(texts);
+        m_uses = std::move(uses);
+        m_unused = {};
+        forgetTexts();
+    }
 
     // Cells changed one by one are repainted together once control returns to the event loop: a
     // form filling a grid cell by cell costs no repaint bookkeeping per cell.
@@ -381,17 +515,39 @@ private:
         m_dirtyTop = -1;
     }
 
+    using Texts = std::vector<QString, LargeAllocator<QString>>;
+    using Uses = std::vector<quint32, LargeAllocator<quint32>>;
+
     FlexGrid *m_grid;
     std::vector<Row, LargeAllocator<Row>> m_rows;
     // Rows point into it.
     CellBlocks m_cells;
     int m_cols = 0;
+    // The texts the cells show, a cell holding an entry's number. Each entry but the first two
+    // counts the cells that hold it; an entry no cell holds is null and waits in m_unused.
+    Texts m_texts;
+    Uses m_uses;
+    std::vector<quint32> m_unused;
+    // The entry a fill gave each column last, and the entries of texts given before by where their
+    // characters lie (one per slot, the last to land there); only hints, checked before use.
+    std::vector<quint32> m_lastInColumn;
+    std::vector<quint32> m_seen;
     // The rows and columns of the cells changed since the last repaint; none while top is -1.
     int m_dirtyTop = -1;
     int m_dirtyBottom = -1;
     int m_dirtyLeft = -1;
     int m_dirtyRight = -1;
 };
+
+void FlexGrid::NewRow::setText(int c, const QString &text)
+{
+    if (c < 0 || c >= m_size)
+        return;
+    // Taken before the cell lets go of what it held: the same text written twice keeps its entry.
+    const quint32 entry = m_model->share(c, text);
+    m_model->release(m_cells[c]);
+    m_cells[c] = entry;
+}
 
 FlexGrid::FlexGrid(QWidget *parent)
     : QTableView(parent), m_model(new FlexGridModel(this)), m_merges(std::make_unique<FlexGridMerges>())
@@ -487,7 +643,7 @@ QString FlexGrid::TextMatrix(int r, int c) const
     return validCell(r, c) ? m_model->text(r, c) : QString();
 }
 
-std::span<const QString> FlexGrid::rowTexts(int r) const
+FlexGrid::RowTexts FlexGrid::rowTexts(int r) const
 {
     return m_model->texts(r);
 }
@@ -764,8 +920,9 @@ void FlexGrid::insertRows(int index, QList<QString> &cells, int width)
 {
     const int kept = std::min(width, columnCount());
     qsizetype from = 0;
-    insertRows(index, width > 0 ? int(cells.size() / width) : 0, [&](std::span<QString> row) {
-        std::move(cells.begin() + from, cells.begin() + from + kept, row.begin());
+    insertRows(index, width > 0 ? int(cells.size() / width) : 0, [&](NewRow &row) {
+        for (int c = 0; c < kept; ++c)
+            row.setText(c, cells[from + c]);
         from += width;
         return true;
     });

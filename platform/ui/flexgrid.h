@@ -9,7 +9,6 @@
 #include <climits>
 #include <functional>
 #include <memory>
-#include <span>
 #include <vector>
 
 class FlexGridMerges;
@@ -27,7 +26,8 @@ qreal formatTextWidth(const QFontMetricsF &metrics, const QString &text);
 // (row 0 is the heading row), Rows and Cols resize keeping texts, the current cell is Row/Col, sizes
 // are in twips. Cells are never edited in place; forms float an editor over the current cell.
 // Cells are plain texts in a model of its own, with colours and bold kept only where set: a list of
-// years of documents fills in a fraction of what an item per cell costs.
+// years of documents fills in a fraction of what an item per cell costs. A cell holds the number of
+// its text in the model's table, where a text a long list repeats down its rows is held once.
 class FlexGrid : public QTableView {
     Q_OBJECT
 public:
@@ -67,9 +67,25 @@ public:
     void setFixedCols(int n);
 
     QString TextMatrix(int r, int c) const;
-    // Row r's texts, one per column, for reading a long list without a copy per cell; valid until
-    // the grid changes shape.
-    std::span<const QString> rowTexts(int r) const;
+    // A row's texts by reference, one per column, for reading a long list without a copy per cell.
+    class RowTexts {
+    public:
+        RowTexts() = default;
+        size_t size() const { return m_size; }
+        bool empty() const { return m_size == 0; }
+        const QString &operator[](size_t c) const { return m_texts[m_cells[c]]; }
+
+    private:
+        friend class FlexGridModel;
+        RowTexts(const quint32 *cells, const QString *texts, size_t size) : m_cells(cells), m_texts(texts), m_size(size)
+        {
+        }
+        const quint32 *m_cells = nullptr;
+        const QString *m_texts = nullptr;
+        size_t m_size = 0;
+    };
+    // Row r's texts; valid until the grid changes.
+    RowTexts rowTexts(int r) const;
     void setTextMatrix(int r, int c, const QString &text);
     int Row() const { return m_row; }
     void setRow(int r);
@@ -110,13 +126,27 @@ public:
     // A tab-separated row, appended or inserted before index.
     void AddItem(const QString &item, int index = -1);
     // Rows of width texts each, cells given row after row, inserted before index (appended when it
-    // is out of range) in one step, without an allocation per row. The texts are moved out and cells
-    // is left empty, keeping its room for the next batch.
+    // is out of range) in one step, without an allocation per row. cells is left empty, keeping its
+    // room for the next batch.
     // Texts beyond the grid's columns are dropped; missing ones are empty.
     void insertRows(int index, QList<QString> &cells, int width);
-    // Gets a new row's cells, as many as the grid's columns and empty, and writes its texts in place;
-    // returns whether another row follows.
-    using RowFill = std::function<bool(std::span<QString> row)>;
+    // A new row's cells, as many as the grid's columns and empty, for a fill to write.
+    class NewRow {
+    public:
+        int size() const { return m_size; }
+        // Cell c (dropped when the grid has no such column) shows text. The very same text given
+        // again, as a list's reader gives a value it repeats, is held once for every cell showing it.
+        void setText(int c, const QString &text);
+
+    private:
+        friend class FlexGridModel;
+        NewRow(FlexGridModel *model, quint32 *cells, int size) : m_model(model), m_cells(cells), m_size(size) {}
+        FlexGridModel *m_model;
+        quint32 *m_cells;
+        int m_size;
+    };
+    // Writes a new row's texts; returns whether another row follows.
+    using RowFill = std::function<bool(NewRow &row)>;
     // Up to count rows inserted before index (appended when it is out of range), each written by fill
     // until it says no row follows: a long list's texts go into the grid without a copy. Returns the
     // rows inserted.

@@ -74,7 +74,7 @@ bool FlexGridMerges::rowCovers(const FlexGrid &grid, int r, int c)
 
 QRect FlexGridMerges::rowRun(const FlexGrid &grid, int r, int c)
 {
-    const std::span<const QString> texts = grid.rowTexts(r);
+    const FlexGrid::RowTexts texts = grid.rowTexts(r);
     const QString &text = texts[size_t(c)];
     int left = c;
     int right = c;

@@ -12,9 +12,11 @@
 #include "client/query/frmsearch.h"
 #include "client/query/printserver.h"
 #include "client/query/searchexchange.h"
+#include "client/query/search_store.h"
 #include "client/query/toolbarform.h"
 #include "client/shell/procedures/pubvar.h"
 #include "platform/db/db.h"
+#include "platform/db/rows.h"
 #include "platform/plugin/clsserver.h"
 #include "platform/plugin/createobject.h"
 #include "platform/ui/flexgrid.h"
@@ -184,6 +186,57 @@ private:
     GridHandle m_grid;
 };
 
+// The rows of the list's statement as the plain driver reads them, each value as a list shows it, with
+// the heading row above and the closing empty row below, as the grid should hold them.
+QList<QStringList> driverRows(const ToolbarMember &member, const QStringList &headings)
+{
+    const BoundSql sql = listQuerySql(member.select, SearchCondition::all(), member.periodFilter, PubVar.CurYear,
+                                      PubVar.CurPeriod, {}, member.listOrder);
+    Db db(PubVar.ConnString);
+    QList<QStringList> rows{headings};
+    db::forEachRow(db, sql.text, sql.values, [&](const QSqlQuery &q) {
+        QStringList row;
+        for (int c = 0; c < headings.size(); ++c)
+            row << storedText(q.value(c));
+        rows << row;
+    });
+    rows << QStringList(headings.size());
+    return rows;
+}
+
+// The first difference between a grid, its merges and its snapshot and the rows expected, whose
+// columns up to mergeColumns merge their runs of equal texts; a null text apart from an empty one.
+QString firstListDifference(const FlexGrid &grid, const QList<QStringList> &expected, int mergeColumns)
+{
+    if (grid.Rows() != expected.size())
+        return QStringLiteral("%1 rows, expected %2").arg(grid.Rows()).arg(expected.size());
+    const GridSnapshot snapshot = grid.snapshot();
+    for (int r = 0; r < expected.size(); ++r)
+        for (int c = 0; c < expected[r].size(); ++c) {
+            const QString &want = expected[r][c];
+            for (const QString &text : {grid.TextMatrix(r, c), snapshot.TextMatrix(r, c)})
+                if (text != want || text.isNull() != want.isNull())
+                    return QStringLiteral("(%1, %2): \"%3\", expected \"%4\"").arg(r).arg(c).arg(text, want);
+            int top = r;
+            int bottom = r;
+            if (c < mergeColumns && !want.isEmpty()) {
+                while (top > 0 && expected[top - 1][c] == want)
+                    --top;
+                while (bottom + 1 < expected.size() && expected[bottom + 1][c] == want)
+                    ++bottom;
+            }
+            if (grid.mergedCell(r, c) != QRect(c, top, 1, bottom - top + 1))
+                return QStringLiteral("(%1, %2) merged over rows %3 to %4, expected %5 to %6")
+                    .arg(r)
+                    .arg(c)
+                    .arg(grid.mergedCell(r, c).top())
+                    .arg(grid.mergedCell(r, c).bottom())
+                    .arg(top)
+                    .arg(bottom);
+        }
+    return {};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(ToolbarMember)
@@ -196,6 +249,7 @@ private slots:
     void listOfNRowsGivesNPlusTwoRowsAndReturn();
     void longListKeepsEveryRowAndItsTotals_data();
     void longListKeepsEveryRowAndItsTotals();
+    void listReadsAsThePlainDriverReadsIt();
     void emptyResultKeepsTwoRowsAndPrintsNothing();
     void emptyConditionIsRefused();
     void periodFilterAppliesToAnOrCondition();
@@ -329,6 +383,48 @@ void TstToolbarForm::longListKeepsEveryRowAndItsTotals()
     QVERIFY(form->listShown());
     QCOMPARE(form->closeAction()->text(), report ? QStringLiteral("退出") : QStringLiteral("返回"));
     QCOMPARE(form->MsgFind->Row(), 1);
+}
+
+// A long list's texts reach the grid shared wherever the reader shares them: the grid, its merges
+// and its export snapshot still read cell for cell as the plain driver reads the statement, the same
+// after the list is run again on changed rows.
+void TstToolbarForm::listReadsAsThePlainDriverReadsIt()
+{
+    constexpr int kRows = 12000;
+    {
+        Db db(m_set->connString());
+        Transaction tx(db);
+        for (int i = 0; i < kRows; ++i) {
+            // Codes of their own past what the reader keeps, repeated ones, NULLs and empty ones;
+            // amounts repeated, of their own, whole and NULL.
+            const QVariant code = i % 10 == 0   ? QVariant()
+                                  : i % 10 == 5 ? QVariant(QStringLiteral("A"))
+                                  : i % 20 == 7 ? QVariant(QStringLiteral(""))
+                                                : QVariant(QStringLiteral("K%1").arg(i));
+            const QVariant amount = i % 4 == 0   ? QVariant()
+                                    : i % 4 == 1 ? QVariant(2.5)
+                                    : i % 4 == 2 ? QVariant(i * 0.01)
+                                                 : QVariant(10.0);
+            db.exec(QStringLiteral("INSERT INTO q_list (numid, code, amount, iyear, iperiod) VALUES (?, ?, ?, ?, ?)"),
+                    {i / 3, code, amount, 2024, 3});
+        }
+        tx.commit();
+    }
+    ToolbarMember member = listMember();
+    member.mergeColumns = 2;
+    const QStringList headings{QStringLiteral("单据号"), QStringLiteral("编码"), QStringLiteral("金额")};
+    TestForm *form = makeForm(member);
+    form->show();
+    SearchWhere = SearchCondition::all();
+    form->ShowList();
+    QList<QStringList> expected = driverRows(member, headings);
+    QCOMPARE(expected.size(), kRows + 2);
+    QCOMPARE(firstListDifference(*form->MsgFind, expected, member.mergeColumns), QString());
+
+    m_set->exec(QStringLiteral("UPDATE q_list SET code = 'B', amount = NULL WHERE numid % 7 = 0"));
+    form->ShowList();
+    expected = driverRows(member, headings);
+    QCOMPARE(firstListDifference(*form->MsgFind, expected, member.mergeColumns), QString());
 }
 
 void TstToolbarForm::emptyResultKeepsTwoRowsAndPrintsNothing()

@@ -80,9 +80,9 @@ QList<QStringList> longestTexts(const FlexGrid *grid)
     const int cols = grid->Cols();
     QList<QStringList> texts(cols);
     std::vector<qsizetype> longest(size_t(cols), 0);
-    std::span<const QString> above;
+    FlexGrid::RowTexts above;
     for (int r = 1, rows = grid->Rows(); r < rows; ++r) {
-        const std::span<const QString> row = grid->rowTexts(r);
+        const FlexGrid::RowTexts row = grid->rowTexts(r);
         for (size_t c = 0; c < size_t(cols); ++c) {
             const QString &text = row[c];
             if (text.size() * 2 < longest[c])

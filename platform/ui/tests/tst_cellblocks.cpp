@@ -8,12 +8,12 @@
 class TstCellBlocks : public QObject {
     Q_OBJECT
 private slots:
-    void runsKeepTheirTexts_data();
-    void runsKeepTheirTexts();
+    void runsKeepTheirCells_data();
+    void runsKeepTheirCells();
     void givenBackRoomIsTakenAgain_data();
     void givenBackRoomIsTakenAgain();
     void clearGivesTheRoomBack();
-    void movedBlocksKeepTheirTexts();
+    void movedBlocksKeepTheirCells();
     void largeAllocationsAreWholeHugePages_data();
     void largeAllocationsAreWholeHugePages();
     void largeVectorKeepsItsElementsAsItGrows();
@@ -24,32 +24,33 @@ namespace {
 constexpr size_t kHugePage = size_t(2) << 20;
 
 struct Run {
-    QString *cells;
+    quint32 *cells;
     size_t count;
 };
 
-QString textOf(size_t run, size_t cell)
+// A cell's number, none of them 0.
+quint32 numberOf(size_t run, size_t cell)
 {
-    return QStringLiteral("%1/%2").arg(run).arg(cell);
+    return quint32(run * 1000003 + cell + 1);
 }
 
 } // namespace
 
 Q_DECLARE_METATYPE(std::vector<size_t>)
 
-void TstCellBlocks::runsKeepTheirTexts_data()
+void TstCellBlocks::runsKeepTheirCells_data()
 {
     QTest::addColumn<std::vector<size_t>>("counts"); // the runs taken, in turn
     QTest::newRow("rows one by one") << std::vector<size_t>(3000, 13);
     QTest::newRow("a screenful, then batches") << std::vector<size_t>{520, 13312, 13312, 13312, 13312, 13312, 13312};
-    QTest::newRow("a run larger than a chunk") << std::vector<size_t>{7, 500000, 7};
-    QTest::newRow("batches past the largest chunk") << std::vector<size_t>(40, 13312);
+    QTest::newRow("a run larger than a chunk") << std::vector<size_t>{7, 3000000, 7};
+    QTest::newRow("batches past the largest chunk") << std::vector<size_t>(200, 13312);
     QTest::newRow("an empty run") << std::vector<size_t>{0, 5, 0};
 }
 
-// Each run is empty texts next to each other, apart from every other run: texts written into one
+// Each run is cells of 0 next to each other, apart from every other run: numbers written into one
 // are there, unchanged, after all the others were taken and written.
-void TstCellBlocks::runsKeepTheirTexts()
+void TstCellBlocks::runsKeepTheirCells()
 {
     QFETCH(std::vector<size_t>, counts);
     CellBlocks blocks;
@@ -57,11 +58,11 @@ void TstCellBlocks::runsKeepTheirTexts()
     size_t taken = 0;
     for (size_t r = 0; r < counts.size(); ++r) {
         const size_t count = std::max<size_t>(counts[r], 1);
-        QString *cells = blocks.take(counts[r]);
+        quint32 *cells = blocks.take(counts[r]);
         QVERIFY(cells);
         for (size_t c = 0; c < count; ++c) {
-            QVERIFY(cells[c].isNull());
-            cells[c] = textOf(r, c);
+            QCOMPARE(cells[c], 0u);
+            cells[c] = numberOf(r, c);
         }
         runs.push_back({cells, count});
         taken += count;
@@ -69,7 +70,7 @@ void TstCellBlocks::runsKeepTheirTexts()
     QVERIFY(blocks.room() >= taken);
     for (size_t r = 0; r < runs.size(); ++r)
         for (size_t c = 0; c < runs[r].count; ++c)
-            QCOMPARE(runs[r].cells[c], textOf(r, c));
+            QCOMPARE(runs[r].cells[c], numberOf(r, c));
 }
 
 void TstCellBlocks::givenBackRoomIsTakenAgain_data()
@@ -82,53 +83,53 @@ void TstCellBlocks::givenBackRoomIsTakenAgain_data()
     QTest::newRow("from a chunk of its own") << size_t(500000) << size_t(499000);
 }
 
-// A run's tail given back (its texts destroyed) is where the next run starts; what was kept stays.
+// A run's tail given back is where the next run starts, as cells of 0 again; what was kept stays.
 void TstCellBlocks::givenBackRoomIsTakenAgain()
 {
     QFETCH(size_t, count);
     QFETCH(size_t, back);
     CellBlocks blocks;
-    blocks.take(10)[9] = QStringLiteral("before");
-    QString *cells = blocks.take(count);
+    blocks.take(10)[9] = 7;
+    quint32 *cells = blocks.take(count);
     for (size_t c = 0; c < count; ++c)
-        cells[c] = textOf(0, c);
+        cells[c] = numberOf(0, c);
     blocks.giveBack(back);
     const size_t kept = count - back;
-    QString *next = blocks.take(back > 0 ? back : 1);
+    quint32 *next = blocks.take(back > 0 ? back : 1);
     if (back > 0)
         QCOMPARE(next, cells + kept);
     for (size_t c = 0; c < std::max<size_t>(back, 1); ++c) {
-        QVERIFY(next[c].isNull());
-        next[c] = textOf(1, c);
+        QCOMPARE(next[c], 0u);
+        next[c] = numberOf(1, c);
     }
     for (size_t c = 0; c < kept; ++c)
-        QCOMPARE(cells[c], textOf(0, c));
-    QCOMPARE(next[0], textOf(1, 0));
+        QCOMPARE(cells[c], numberOf(0, c));
+    QCOMPARE(next[0], numberOf(1, 0));
 }
 
 void TstCellBlocks::clearGivesTheRoomBack()
 {
     CellBlocks blocks;
-    blocks.take(300000)[0] = QStringLiteral("甲");
-    QVERIFY(blocks.room() >= 300000);
+    blocks.take(3000000)[0] = 5;
+    QVERIFY(blocks.room() >= 3000000);
     blocks.clear();
     QCOMPARE(blocks.room(), size_t(0));
-    QString *cells = blocks.take(2);
-    QVERIFY(cells[0].isNull() && cells[1].isNull());
+    const quint32 *cells = blocks.take(2);
+    QVERIFY(cells[0] == 0 && cells[1] == 0);
 }
 
-void TstCellBlocks::movedBlocksKeepTheirTexts()
+void TstCellBlocks::movedBlocksKeepTheirCells()
 {
     CellBlocks from;
-    QString *cells = from.take(200000);
-    cells[199999] = QStringLiteral("乙");
+    quint32 *cells = from.take(200000);
+    cells[199999] = 2;
     CellBlocks to;
-    to.take(10)[0] = QStringLiteral("丙");
+    to.take(10)[0] = 3;
     to = std::move(from);
     QCOMPARE(from.room(), size_t(0));
-    QCOMPARE(cells[199999], QStringLiteral("乙"));
+    QCOMPARE(cells[199999], 2u);
     const CellBlocks moved(std::move(to));
-    QCOMPARE(cells[199999], QStringLiteral("乙"));
+    QCOMPARE(cells[199999], 2u);
     QVERIFY(moved.room() >= 200000);
 }
 

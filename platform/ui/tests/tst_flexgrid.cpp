@@ -22,8 +22,95 @@ int shownAlignment(const FlexGrid &g, int r, int c)
 
 QStringList rowOf(const FlexGrid &g, int r)
 {
-    const std::span<const QString> texts = g.rowTexts(r);
-    return QStringList(texts.begin(), texts.end());
+    const FlexGrid::RowTexts texts = g.rowTexts(r);
+    QStringList row;
+    for (size_t c = 0; c < texts.size(); ++c)
+        row << texts[c];
+    return row;
+}
+
+// The texts a grid should hold, null or not, cell by cell.
+using Texts = QList<QList<QString>>;
+
+// The first cell where the grid's texts differ from those expected, a null text from an empty one too.
+QString firstTextDifference(const FlexGrid &g, const Texts &expected)
+{
+    if (g.Rows() != expected.size())
+        return QStringLiteral("%1 rows, expected %2").arg(g.Rows()).arg(expected.size());
+    for (int r = 0; r < g.Rows(); ++r) {
+        if (g.Cols() != expected[r].size())
+            return QStringLiteral("%1 columns, expected %2").arg(g.Cols()).arg(expected[r].size());
+        for (int c = 0; c < g.Cols(); ++c) {
+            const QString text = g.TextMatrix(r, c);
+            if (text != expected[r][c] || text.isNull() != expected[r][c].isNull())
+                return QStringLiteral("(%1, %2): \"%3\"%4, expected \"%5\"%6")
+                    .arg(r)
+                    .arg(c)
+                    .arg(text, text.isNull() ? QStringLiteral(" (null)") : QString(), expected[r][c],
+                         expected[r][c].isNull() ? QStringLiteral(" (null)") : QString());
+        }
+    }
+    return {};
+}
+
+// Texts as a list's reader gives them: a few kept texts given again and again as the very same
+// texts, a field's text shared with the rows below it until its value changes, texts of their own,
+// NULLs and empty texts. Each row is written into the grid and into the texts expected.
+class ListTexts {
+public:
+    explicit ListTexts(int first = 0) : m_row(first) {}
+
+    // Up to count rows before index, as a fill writes them.
+    int fill(FlexGrid &g, Texts &expected, int index, int count)
+    {
+        const int at = index < 0 || index > g.Rows() ? g.Rows() : index;
+        int written = 0;
+        const int added = g.insertRows(index, count, [&](FlexGrid::NewRow &row) {
+            QList<QString> texts(row.size());
+            for (int c = 0; c < row.size(); ++c) {
+                texts[c] = next(c);
+                row.setText(c, texts[c]);
+            }
+            // A cell written twice holds the second text.
+            if (m_row % 7 == 0) {
+                texts[0] = m_kept[1];
+                row.setText(0, texts[0]);
+            }
+            expected.insert(at + written++, texts);
+            ++m_row;
+            return true;
+        });
+        return added;
+    }
+
+private:
+    QString next(int c)
+    {
+        switch (c % 4) {
+        case 0:
+            return m_kept[m_row % 3];
+        case 1:
+            if (m_row % 5 == 0 && c == 1)
+                m_spare = QStringLiteral("单%1").arg(m_row);
+            return m_spare;
+        case 2:
+            return m_row % 4 == 0 ? QString() : m_row % 4 == 1 ? QStringLiteral("") : QString::number(m_row);
+        default:
+            return QStringLiteral("行%1列%2").arg(m_row).arg(c);
+        }
+    }
+
+    const QString m_kept[3] = {QStringLiteral("甲"), QStringLiteral("乙乙"), QString::number(3.5)};
+    QString m_spare;
+    int m_row;
+};
+
+Texts gridTexts(const FlexGrid &g)
+{
+    Texts texts;
+    for (int r = 0; r < g.Rows(); ++r)
+        texts << rowOf(g, r);
+    return texts;
 }
 
 // The merged areas worked out over the whole grid, as it always has: the merging rows' runs of equal
@@ -149,6 +236,11 @@ private slots:
     void insertRowsFitsEachRowToTheColumns();
     void insertRowsWrittenInPlace_data();
     void insertRowsWrittenInPlace();
+    void filledTextsReadBackAsGiven();
+    void anEditedCellChangesAlone_data();
+    void anEditedCellChangesAlone();
+    void randomChangesKeepEveryText_data();
+    void randomChangesKeepEveryText();
     void changedCellsRepaintTogether();
     void removeItem_data();
     void removeItem();
@@ -437,10 +529,10 @@ void TstFlexGrid::insertRowsWrittenInPlace()
     g.setCols(3);
     g.setTextMatrix(1, 0, QStringLiteral("last"));
     int written = 0;
-    const int added = g.insertRows(1, asked, [&](std::span<QString> row) {
-        [&] { QCOMPARE(row.size(), size_t(3)); }();
-        row[0] = QStringLiteral("r%1").arg(written);
-        row[2] = QString::number(written);
+    const int added = g.insertRows(1, asked, [&](FlexGrid::NewRow &row) {
+        [&] { QCOMPARE(row.size(), 3); }();
+        row.setText(0, QStringLiteral("r%1").arg(written));
+        row.setText(2, QString::number(written));
         return ++written < following;
     });
     QCOMPARE(added, inserted);
@@ -453,6 +545,194 @@ void TstFlexGrid::insertRowsWrittenInPlace()
     QCOMPARE(rowOf(g, 1 + inserted), (QStringList{"last", "", ""}));
     QCOMPARE(rowOf(g, 2 + inserted), (QStringList{"n0", "n1", "n2"}));
     QVERIFY(!g.MergeRow(1));
+}
+
+// A list's texts read back cell for cell as they were given, NULL apart from empty; the very same
+// text given to several cells is held once.
+void TstFlexGrid::filledTextsReadBackAsGiven()
+{
+    FlexGrid g;
+    g.setCols(6);
+    Texts expected = gridTexts(g);
+    ListTexts list;
+    QCOMPARE(list.fill(g, expected, 1, 40), 40);
+    QCOMPARE(list.fill(g, expected, 5, 3), 3);
+    QCOMPARE(firstTextDifference(g, expected), QString());
+    // Rows 8 and 14 were given one kept text in their first column; rows 9 to 13 one text in their second.
+    QCOMPARE(g.rowTexts(8)[0].constData(), g.rowTexts(14)[0].constData());
+    QCOMPARE(g.rowTexts(9)[1].constData(), g.rowTexts(13)[1].constData());
+}
+
+void TstFlexGrid::anEditedCellChangesAlone_data()
+{
+    QTest::addColumn<QString>("then");
+    for (const char *then : {"nothing", "rows removed one by one", "rows cut off", "rows added",
+                             "columns cut and added", "cleared and filled", "emptied and filled"})
+        QTest::newRow(then) << QString::fromLatin1(then);
+}
+
+// An edited cell holds its text alone: the cells that shared its text keep theirs, and so does every
+// cell through the rows and columns changing after, and the next fill and edits.
+void TstFlexGrid::anEditedCellChangesAlone()
+{
+    QFETCH(QString, then);
+    constexpr int kRows = 6000;
+    FlexGrid g;
+    g.setCols(5);
+    Texts expected = gridTexts(g);
+    ListTexts list;
+    list.fill(g, expected, 1, kRows);
+    const auto edit = [&](int r, int c, const QString &text) {
+        g.setTextMatrix(r, c, text);
+        if (expected[r][c] != text)
+            expected[r][c] = text;
+    };
+    // Row 2's first text is every third row's; row 3's second is that of rows 1 to 5.
+    edit(2, 0, QStringLiteral("改"));
+    edit(3, 1, QStringLiteral("改"));
+    edit(5, 1, QString());
+    QCOMPARE(firstTextDifference(g, expected), QString());
+    if (then == QLatin1String("rows removed one by one")) {
+        for (int i = 0; i < kRows - 100; ++i) {
+            g.RemoveItem(10);
+            expected.removeAt(10);
+        }
+    } else if (then == QLatin1String("rows cut off")) {
+        g.setRows(100);
+        expected.resize(100);
+    } else if (then == QLatin1String("rows added")) {
+        g.setRows(kRows + 100);
+        while (expected.size() < kRows + 100)
+            expected << QList<QString>(5);
+        g.AddItem(QStringLiteral("甲\t乙"), 4);
+        expected.insert(4, {QStringLiteral("甲"), QStringLiteral("乙"), QString(), QString(), QString()});
+        QList<QString> cells{QStringLiteral("甲"), QString(), QStringLiteral("")};
+        g.insertRows(1, cells, 3);
+        expected.insert(1, {QStringLiteral("甲"), QString(), QStringLiteral(""), QString(), QString()});
+        list.fill(g, expected, 3, 300);
+    } else if (then == QLatin1String("columns cut and added")) {
+        g.setCols(2);
+        g.setCols(6);
+        for (QList<QString> &row : expected) {
+            row.resize(2);
+            row.resize(6);
+        }
+    } else if (then == QLatin1String("cleared and filled")) {
+        g.Clear();
+        for (QList<QString> &row : expected)
+            row.fill(QString());
+        list.fill(g, expected, 1, kRows);
+    } else if (then == QLatin1String("emptied and filled")) {
+        g.setRows(1);
+        g.setRows(2);
+        expected = {expected[0], QList<QString>(5)};
+        list.fill(g, expected, 1, kRows);
+    }
+    QCOMPARE(firstTextDifference(g, expected), QString());
+    edit(2, 0, QStringLiteral("再改"));
+    edit(2, 1, QStringLiteral("再改"));
+    edit(3, 0, g.TextMatrix(4, 0));
+    edit(6, 0, QStringLiteral(""));
+    QCOMPARE(firstTextDifference(g, expected), QString());
+}
+
+void TstFlexGrid::randomChangesKeepEveryText_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 2u, 3u, 4u})
+        QTest::newRow(qPrintable(QString::number(seed))) << seed;
+}
+
+// Fills, edits, rows and columns added and removed in any order: the grid reads as the texts each
+// step leaves, whatever shared its text before.
+void TstFlexGrid::randomChangesKeepEveryText()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    FlexGrid g;
+    g.setCols(4);
+    Texts expected = gridTexts(g);
+    ListTexts list;
+    const QStringList shared{QString(), QStringLiteral(""), QStringLiteral("甲"), QStringLiteral("乙")};
+    const auto text = [&] {
+        const int pick = random.bounded(6);
+        return pick < 4 ? shared[pick] : QStringLiteral("新%1").arg(random.bounded(50));
+    };
+    const auto insertAt = [&](int index) { return index < 0 || index > g.Rows() ? g.Rows() : index; };
+    for (int step = 0; step < 600; ++step) {
+        const int index = random.bounded(-1, g.Rows() + 2);
+        const int r = random.bounded(g.Rows());
+        const int c = random.bounded(g.Cols());
+        switch (random.bounded(9)) {
+        case 0:
+        case 1:
+            list.fill(g, expected, index, 1 + random.bounded(20));
+            break;
+        case 2:
+        case 3: {
+            const QString t = text();
+            g.setTextMatrix(r, c, t);
+            if (expected[r][c] != t)
+                expected[r][c] = t;
+            break;
+        }
+        case 4:
+            g.RemoveItem(r);
+            if (r >= 1 && expected.size() > 2)
+                expected.removeAt(r);
+            else if (r >= 1)
+                for (QString &t : expected[r])
+                    if (!t.isEmpty())
+                        t = QString();
+            break;
+        case 5: {
+            const QString item = QStringLiteral("项%1\t乙").arg(step);
+            QList<QString> row(g.Cols());
+            const QStringList parts = item.split(QLatin1Char('\t'));
+            for (int k = 0; k < row.size() && k < parts.size(); ++k)
+                row[k] = parts[k];
+            expected.insert(insertAt(index), row);
+            g.AddItem(item, index);
+            break;
+        }
+        case 6: {
+            const int rows = std::max(1, random.bounded(60));
+            g.setRows(rows);
+            expected.resize(rows, QList<QString>(g.Cols()));
+            break;
+        }
+        case 7: {
+            const int cols = std::max(1, random.bounded(7));
+            g.setCols(cols);
+            for (QList<QString> &row : expected)
+                row.resize(cols);
+            break;
+        }
+        default: {
+            if (random.bounded(4) == 0) {
+                g.Clear();
+                for (QList<QString> &row : expected)
+                    row.fill(QString());
+                break;
+            }
+            const int width = 1 + random.bounded(6);
+            QList<QString> cells;
+            for (int k = 0; k < 2 * width; ++k)
+                cells << text();
+            const int at = insertAt(index);
+            for (int row = 0; row < 2; ++row) {
+                QList<QString> texts(g.Cols());
+                for (int k = 0; k < texts.size() && k < width; ++k)
+                    texts[k] = cells[row * width + k];
+                expected.insert(at + row, texts);
+            }
+            g.insertRows(index, cells, width);
+        }
+        }
+        const QString difference = firstTextDifference(g, expected);
+        if (!difference.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("step %1: %2").arg(step).arg(difference)));
+    }
 }
 
 void TstFlexGrid::changedCellsRepaintTogether()
@@ -651,8 +931,8 @@ void TstFlexGrid::widenedColumnsPaintOnce()
     PaintCount paints(g.viewport());
     if (rowsFilled) {
         int r = 0;
-        g.insertRows(g.Rows() - 1, 40, [&r](std::span<QString> row) {
-            row[1] = QStringLiteral("第%1行").arg(++r);
+        g.insertRows(g.Rows() - 1, 40, [&r](FlexGrid::NewRow &row) {
+            row.setText(1, QStringLiteral("第%1行").arg(++r));
             return true;
         });
     }
@@ -689,8 +969,8 @@ void TstFlexGrid::aGridOverAFormRepaintsAlone()
     PaintCount formPaints(beneath);
     PaintCount gridPaints(g->viewport());
     int r = 0;
-    g->insertRows(g->Rows() - 1, 200, [&r](std::span<QString> row) {
-        row[0] = QString::number(++r);
+    g->insertRows(g->Rows() - 1, 200, [&r](FlexGrid::NewRow &row) {
+        row.setText(0, QString::number(++r));
         return true;
     });
     QTest::qWait(50);
