@@ -19,6 +19,8 @@
 #include <bit>
 #include <cmath>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -99,6 +101,90 @@ struct CellStyle {
     int alignment = kNoAlignment;
 };
 
+// The grid's texts by entry number, in chunks that stay where they are: a long list's table grows a
+// huge page at a time without moving or copying what it holds. The first chunk grows from a few
+// entries, as a small grid's texts do.
+class TextTable {
+public:
+    using Entry = FlexGrid::TextEntry;
+    static constexpr size_t kChunk = size_t(1) << FlexGrid::kTextChunkShift;
+
+    TextTable() = default;
+    ~TextTable() { clear(); }
+    TextTable(const TextTable &) = delete;
+    TextTable &operator=(const TextTable &) = delete;
+    TextTable(TextTable &&other) noexcept
+        : m_chunks(std::exchange(other.m_chunks, {})), m_size(std::exchange(other.m_size, 0)),
+          m_firstRoom(std::exchange(other.m_firstRoom, 0))
+    {
+    }
+    TextTable &operator=(TextTable &&other) noexcept
+    {
+        if (this != &other) {
+            clear();
+            m_chunks = std::exchange(other.m_chunks, {});
+            m_size = std::exchange(other.m_size, 0);
+            m_firstRoom = std::exchange(other.m_firstRoom, 0);
+        }
+        return *this;
+    }
+
+    size_t size() const { return m_size; }
+    Entry &operator[](size_t entry) { return m_chunks[entry >> FlexGrid::kTextChunkShift][entry & (kChunk - 1)]; }
+    const Entry &operator[](size_t entry) const
+    {
+        return m_chunks[entry >> FlexGrid::kTextChunkShift][entry & (kChunk - 1)];
+    }
+    const Entry *const *chunks() const { return m_chunks.data(); }
+
+    void push_back(Entry entry)
+    {
+        if (m_chunks.empty())
+            m_chunks.push_back(newChunk(m_firstRoom = kFirstRoom));
+        else if (m_chunks.size() == 1 && m_size == m_firstRoom && m_firstRoom < kChunk)
+            growFirstChunk();
+        else if (m_size == (m_chunks.size() - 1) * kChunk + m_firstRoom)
+            m_chunks.push_back(newChunk(kChunk));
+        new (&(*this)[m_size]) Entry(std::move(entry));
+        ++m_size;
+    }
+
+    void clear()
+    {
+        for (size_t entry = 0; entry < m_size; ++entry)
+            (*this)[entry].~Entry();
+        for (size_t chunk = 0; chunk < m_chunks.size(); ++chunk)
+            freeLarge(m_chunks[chunk], (chunk == 0 ? m_firstRoom : kChunk) * sizeof(Entry));
+        m_chunks.clear();
+        m_size = 0;
+        m_firstRoom = 0;
+    }
+
+private:
+    static constexpr size_t kFirstRoom = 16;
+    static_assert(kChunk * sizeof(Entry) == size_t(2) << 20, "a chunk is a huge page");
+
+    static Entry *newChunk(size_t room) { return static_cast<Entry *>(allocateLarge(room * sizeof(Entry))); }
+
+    void growFirstChunk()
+    {
+        const size_t room = 2 * m_firstRoom;
+        Entry *chunk = newChunk(room);
+        Entry *old = m_chunks[0];
+        for (size_t entry = 0; entry < m_size; ++entry) {
+            new (&chunk[entry]) Entry(std::move(old[entry]));
+            old[entry].~Entry();
+        }
+        freeLarge(old, m_firstRoom * sizeof(Entry));
+        m_chunks[0] = chunk;
+        m_firstRoom = room;
+    }
+
+    std::vector<Entry *> m_chunks;
+    size_t m_size = 0;
+    size_t m_firstRoom = 0; // entries the first chunk has room for
+};
+
 } // namespace
 
 class FlexGridModel final : public QAbstractTableModel {
@@ -152,17 +238,17 @@ public:
         }
     }
 
-    const QString &text(int r, int c) const { return m_texts[m_rows[size_t(r)].cells[c]]; }
-    FlexGrid::RowTexts texts(int r) const { return {m_rows[size_t(r)].cells, m_texts.data(), size_t(m_cols)}; }
+    const QString &text(int r, int c) const { return m_texts[m_rows[size_t(r)].cells[c]].text; }
+    FlexGrid::RowTexts texts(int r) const { return {m_rows[size_t(r)].cells, m_texts.chunks(), size_t(m_cols)}; }
 
     // An edited cell holds its text alone: the cells that shared its text before keep theirs.
     void setText(int r, int c, const QString &text)
     {
         quint32 &cell = m_rows[size_t(r)].cells[c];
-        if (m_texts[cell] == text)
+        if (m_texts[cell].text == text)
             return;
-        if (cell > kEmptyEntry && m_uses[cell] == 1 && !text.isEmpty()) {
-            m_texts[cell] = text;
+        if (cell > kEmptyEntry && m_texts[cell].cells == 1 && !text.isEmpty()) {
+            m_texts[cell].text = text;
         } else {
             release(cell);
             cell = ownEntry(text);
@@ -185,15 +271,16 @@ public:
                 seen = newEntry(text);
             last = seen;
         }
-        ++m_uses[last];
+        ++m_texts[last].cells;
         return last;
     }
 
     // A cell lets go of its entry, which is emptied and reused once no cell holds it.
     void release(quint32 entry)
     {
-        if (entry > kEmptyEntry && --m_uses[entry] == 0) {
-            m_texts[entry] = QString();
+        FlexGrid::TextEntry &held = m_texts[entry];
+        if (entry > kEmptyEntry && --held.cells == 0) {
+            held.text = QString();
             m_unused.push_back(entry);
         }
     }
@@ -380,7 +467,7 @@ private:
 
     bool holds(quint32 entry, const QString &text) const
     {
-        const QString &held = m_texts[entry];
+        const QString &held = m_texts[entry].text;
         return held.constData() == text.constData() && held.size() == text.size();
     }
 
@@ -394,13 +481,12 @@ private:
     quint32 newEntry(const QString &text)
     {
         if (m_unused.empty()) {
-            m_texts.push_back(text);
-            m_uses.push_back(0);
+            m_texts.push_back({text, 0});
             return quint32(m_texts.size() - 1);
         }
         const quint32 entry = m_unused.back();
         m_unused.pop_back();
-        m_texts[entry] = text;
+        m_texts[entry].text = text;
         return entry;
     }
 
@@ -410,7 +496,7 @@ private:
         if (text.isEmpty())
             return text.isNull() ? kNullEntry : kEmptyEntry;
         const quint32 entry = newEntry(text);
-        m_uses[entry] = 1;
+        m_texts[entry].cells = 1;
         return entry;
     }
 
@@ -423,9 +509,9 @@ private:
     // No cell holds a text but the null and the empty one.
     void resetTexts()
     {
-        Texts texts{QString(), kEmptyText};
-        m_texts = std::move(texts);
-        m_uses = Uses(2, 0);
+        m_texts.clear();
+        m_texts.push_back({QString(), 0});
+        m_texts.push_back({kEmptyText, 0});
         m_unused = {};
         forgetTexts();
     }
@@ -469,22 +555,17 @@ private:
     void renumberTexts()
     {
         std::vector<quint32> renumbered(m_texts.size(), kNullEntry);
-        Texts texts;
-        Uses uses;
-        texts.reserve(m_texts.size() - m_unused.size());
-        uses.reserve(texts.capacity());
+        TextTable texts;
         for (size_t entry = 0; entry < m_texts.size(); ++entry) {
-            if (entry > kEmptyEntry && m_uses[entry] == 0)
+            if (entry > kEmptyEntry && m_texts[entry].cells == 0)
                 continue;
             renumbered[entry] = quint32(texts.size());
             texts.push_back(std::move(m_texts[entry]));
-            uses.push_back(m_uses[entry]);
         }
         for (Row &row : m_rows)
             for (int c = 0; c < m_cols; ++c)
                 row.cells[c] = renumbered[row.cells[c]];
         m_texts = std::move(texts);
-        m_uses = std::move(uses);
         m_unused = {};
         forgetTexts();
     }
@@ -515,9 +596,6 @@ private:
         m_dirtyTop = -1;
     }
 
-    using Texts = std::vector<QString, LargeAllocator<QString>>;
-    using Uses = std::vector<quint32, LargeAllocator<quint32>>;
-
     FlexGrid *m_grid;
     std::vector<Row, LargeAllocator<Row>> m_rows;
     // Rows point into it.
@@ -525,8 +603,7 @@ private:
     int m_cols = 0;
     // The texts the cells show, a cell holding an entry's number. Each entry but the first two
     // counts the cells that hold it; an entry no cell holds is null and waits in m_unused.
-    Texts m_texts;
-    Uses m_uses;
+    TextTable m_texts;
     std::vector<quint32> m_unused;
     // The entry a fill gave each column last, and the entries of texts given before by where their
     // characters lie (one per slot, the last to land there); only hints, checked before use.

@@ -67,21 +67,33 @@ public:
     void setFixedCols(int n);
 
     QString TextMatrix(int r, int c) const;
+    // A text of the grid's table and the number of cells holding it; the table is in chunks of
+    // 2^kTextChunkShift entries, 2 MB, that never move.
+    struct TextEntry {
+        QString text;
+        quint32 cells = 0;
+    };
+    static constexpr int kTextChunkShift = 16;
     // A row's texts by reference, one per column, for reading a long list without a copy per cell.
     class RowTexts {
     public:
         RowTexts() = default;
         size_t size() const { return m_size; }
         bool empty() const { return m_size == 0; }
-        const QString &operator[](size_t c) const { return m_texts[m_cells[c]]; }
+        const QString &operator[](size_t c) const
+        {
+            const quint32 entry = m_cells[c];
+            return m_chunks[entry >> kTextChunkShift][entry & ((1u << kTextChunkShift) - 1)].text;
+        }
 
     private:
         friend class FlexGridModel;
-        RowTexts(const quint32 *cells, const QString *texts, size_t size) : m_cells(cells), m_texts(texts), m_size(size)
+        RowTexts(const quint32 *cells, const TextEntry *const *chunks, size_t size)
+            : m_cells(cells), m_chunks(chunks), m_size(size)
         {
         }
         const quint32 *m_cells = nullptr;
-        const QString *m_texts = nullptr;
+        const TextEntry *const *m_chunks = nullptr;
         size_t m_size = 0;
     };
     // Row r's texts; valid until the grid changes.
