@@ -16,7 +16,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -256,18 +255,19 @@ public:
         changed(r, c);
     }
 
-    // The entry of a text a fill gives for column c, held by one more cell. The very text given before
-    // (its characters in the same place) shares that one's entry, found as the column's last or by
-    // where its characters lie: a list's reader gives each value it repeats as one text. An entry is
-    // only taken as the text's while it holds those very characters, so a stale lookup merely misses.
+    // The entry of a text a fill gives for column c, held by one more cell. A text given before shares
+    // that one's entry: the very text the column's last cell was given, as a list's reader gives a
+    // value repeated down the rows, or else an equal text found by its hash, as a value the reader no
+    // longer keeps comes back further down. An entry is only taken as the text's while it holds it,
+    // so a stale lookup merely misses.
     quint32 share(int c, const QString &text)
     {
         if (text.isEmpty())
             return text.isNull() ? kNullEntry : kEmptyEntry;
         quint32 &last = m_lastInColumn[size_t(c)];
         if (!holds(last, text)) {
-            quint32 &seen = m_seen[seenSlot(text)];
-            if (!holds(seen, text))
+            quint32 &seen = m_seen[qHash(text) & (kSeenSlots - 1)];
+            if (!holds(seen, text) && m_texts[seen].text != text)
                 seen = newEntry(text);
             last = seen;
         }
@@ -446,9 +446,9 @@ private:
     // The entries every table starts with, held by any number of cells and never reused.
     static constexpr quint32 kNullEntry = 0;
     static constexpr quint32 kEmptyEntry = 1;
-    // Slots of the lookup of texts by where their characters lie: room for the texts a list's reader
-    // keeps for its repeated values, in 256 KB.
-    static constexpr size_t kSeenSlots = size_t(1) << 16;
+    // Slots of the lookup of texts by their hash, in 512 KB: room for the tens of thousands of values
+    // (products, parties) a long list repeats.
+    static constexpr size_t kSeenSlots = size_t(1) << 17;
     static constexpr size_t kSpareCells = 4096;
     static constexpr size_t kSpareTexts = 4096;
 
@@ -469,12 +469,6 @@ private:
     {
         const QString &held = m_texts[entry].text;
         return held.constData() == text.constData() && held.size() == text.size();
-    }
-
-    size_t seenSlot(const QString &text) const
-    {
-        const auto place = quint64(reinterpret_cast<quintptr>(text.constData()) >> 1);
-        return size_t((place * 0x9E3779B97F4A7C15ULL) >> (64 - std::countr_zero(kSeenSlots)));
     }
 
     // A new entry holding text, held by no cell yet.
@@ -605,8 +599,8 @@ private:
     // counts the cells that hold it; an entry no cell holds is null and waits in m_unused.
     TextTable m_texts;
     std::vector<quint32> m_unused;
-    // The entry a fill gave each column last, and the entries of texts given before by where their
-    // characters lie (one per slot, the last to land there); only hints, checked before use.
+    // The entry a fill gave each column last, and the entries of texts given before by their hash
+    // (one per slot, the last to land there); only hints, checked before use.
     std::vector<quint32> m_lastInColumn;
     std::vector<quint32> m_seen;
     // The rows and columns of the cells changed since the last repaint; none while top is -1.

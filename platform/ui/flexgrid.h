@@ -146,8 +146,8 @@ public:
     class NewRow {
     public:
         int size() const { return m_size; }
-        // Cell c (dropped when the grid has no such column) shows text. The very same text given
-        // again, as a list's reader gives a value it repeats, is held once for every cell showing it.
+        // Cell c (dropped when the grid has no such column) shows text. A text given again, as a
+        // list's reader gives a value it repeats, is held once for the cells showing it.
         void setText(int c, const QString &text);
 
     private:

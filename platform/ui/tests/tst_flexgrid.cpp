@@ -55,7 +55,8 @@ QString firstTextDifference(const FlexGrid &g, const Texts &expected)
 
 // Texts as a list's reader gives them: a few kept texts given again and again as the very same
 // texts, a field's text shared with the rows below it until its value changes, texts of their own,
-// NULLs and empty texts. Each row is written into the grid and into the texts expected.
+// NULLs and empty texts, and past four columns equal texts made anew each time. Each row is written into the grid and
+// into the texts expected.
 class ListTexts {
 public:
     explicit ListTexts(int first = 0) : m_row(first) {}
@@ -88,7 +89,7 @@ private:
     {
         switch (c % 4) {
         case 0:
-            return m_kept[m_row % 3];
+            return c == 0 ? m_kept[m_row % 3] : QStringLiteral("重%1").arg(m_row % 7);
         case 1:
             if (m_row % 5 == 0 && c == 1)
                 m_spare = QStringLiteral("单%1").arg(m_row);
@@ -558,9 +559,11 @@ void TstFlexGrid::filledTextsReadBackAsGiven()
     QCOMPARE(list.fill(g, expected, 1, 40), 40);
     QCOMPARE(list.fill(g, expected, 5, 3), 3);
     QCOMPARE(firstTextDifference(g, expected), QString());
-    // Rows 8 and 14 were given one kept text in their first column; rows 9 to 13 one text in their second.
+    // Rows 8 and 14 were given one kept text in their first column, rows 9 to 13 one text in their
+    // second, rows 1 and 11 equal texts in their fifth.
     QCOMPARE(g.rowTexts(8)[0].constData(), g.rowTexts(14)[0].constData());
     QCOMPARE(g.rowTexts(9)[1].constData(), g.rowTexts(13)[1].constData());
+    QCOMPARE(g.rowTexts(1)[4].constData(), g.rowTexts(11)[4].constData());
 }
 
 void TstFlexGrid::anEditedCellChangesAlone_data()
