@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QToolBar>
 
 #include "client/query/frmsearch.h"
@@ -30,6 +31,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 using shell::PubVar;
 
@@ -40,12 +42,86 @@ namespace {
 const QString kClose = QStringLiteral("退出");
 const QString kReturn = QStringLiteral("返回");
 const QColor kHeadingBack(67, 169, 218);
-// A long list shows its first screenful at once, then repaints every so often while it fills.
+// A long list shows its first screenful at once, then takes the clerk's clicks and repaints every so
+// often while it fills: a click waits for no more than that and one batch.
 constexpr int kFirstBatch = 40;
 constexpr int kRowsPerBatch = 1024;
-constexpr qint64 kMsBetweenPaints = 200;
+constexpr qint64 kMsBetweenEvents = 25;
 
 } // namespace
+
+// One fill of the list. The clerk's clicks run while it fills, so it holds off the deletion of the form,
+// or of a window the form lies in, until it has unwound; such a deletion, or the program's end, stops
+// it. Gone, it hands the form the steps the clerk asked for meanwhile.
+class ToolbarForm::Fill : public QObject {
+public:
+    explicit Fill(ToolbarForm *form) : m_form(form), m_number(++form->m_fills)
+    {
+        ++form->m_fillDepth;
+        qApp->installEventFilter(this);
+    }
+    ~Fill() override
+    {
+        qApp->removeEventFilter(this);
+        --m_form->m_fillDepth;
+        QList<std::function<void()>> steps = std::exchange(m_form->m_afterStop, {});
+        if (m_whole)
+            steps += std::exchange(m_form->m_afterWhole, {});
+        else
+            m_form->m_afterWhole.clear();
+        if (!m_gone)
+            for (const std::function<void()> &step : steps)
+                m_form->runLater(step);
+        // The deletions held off come now, at the point Qt would have chosen for them. A second deleteLater()
+        // of an object whose first one was held off never comes through: a fresh object's carries it.
+        for (const QPointer<QObject> &o : m_deletes) {
+            if (!o)
+                continue;
+            auto *carrier = new QObject;
+            connect(carrier, &QObject::destroyed, o, [target = o.data()] { delete target; });
+            carrier->deleteLater();
+        }
+    }
+    Fill(const Fill &) = delete;
+    Fill &operator=(const Fill &) = delete;
+
+    // Whether the clerk left the list, or another fill of the form took its place.
+    bool left() const { return m_form->m_fills != m_number; }
+    bool finished()
+    {
+        m_whole = true;
+        return true;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool deleted = event->type() == QEvent::DeferredDelete && holdsForm(watched);
+        if (deleted || event->type() == QEvent::Quit) {
+            m_gone = true;
+            m_form->stopFill();
+        }
+        if (!deleted)
+            return false;
+        m_deletes << watched;
+        return true;
+    }
+
+private:
+    bool holdsForm(const QObject *o) const
+    {
+        for (const QObject *p = m_form; p; p = p->parent())
+            if (p == o)
+                return true;
+        return false;
+    }
+
+    ToolbarForm *const m_form;
+    const quint64 m_number;
+    bool m_whole = false;
+    bool m_gone = false; // the form, or the program, goes: nothing more is run on it
+    QList<QPointer<QObject>> m_deletes;
+};
 
 ToolbarForm::ToolbarForm(const ToolbarMember &member, QWidget *parent) : QWidget(parent), m_member(member)
 {
@@ -99,7 +175,8 @@ void ToolbarForm::addButton(const ToolbarButton &b)
         for (const ToolbarButton &entry : b.menu) {
             QAction *item = menu->addAction(entry.caption);
             item->setObjectName(entry.key);
-            connect(item, &QAction::triggered, this, [this, item] { trapped([this, item] { extraButton(item); }); });
+            connect(item, &QAction::triggered, this,
+                    [this, item] { afterFill(false, [this, item] { trapped([this, item] { extraButton(item); }); }); });
         }
         action->setMenu(menu);
     }
@@ -111,10 +188,12 @@ void ToolbarForm::connectSignals()
 {
     for (QAction *action : m_buttons)
         connect(action, &QAction::triggered, this, [this, action] { Toolbar1_ButtonClick(action); });
+    // A pick that leaves the list for the row takes the row shown; one that keeps the list waits for it.
+    const auto pick = [this] { afterFill(m_member.pickHidesList, [this] { MsgFind_Pick(); }); };
     if (m_member.pick == PickEvent::DoubleClick)
-        connect(MsgFind, &FlexGrid::DblClick, this, &ToolbarForm::MsgFind_Pick);
+        connect(MsgFind, &FlexGrid::DblClick, this, pick);
     else if (m_member.pick == PickEvent::Click)
-        connect(MsgFind, &FlexGrid::Click, this, &ToolbarForm::MsgFind_Pick);
+        connect(MsgFind, &FlexGrid::Click, this, pick);
 }
 
 void ToolbarForm::resizeEvent(QResizeEvent *event)
@@ -165,12 +244,59 @@ void ToolbarForm::trapped(const std::function<void()> &step)
 
 void ToolbarForm::Toolbar1_ButtonClick(QAction *button)
 {
+    if (filling()) {
+        afterFill(leavesList(button), [this, button] { Toolbar1_ButtonClick(button); });
+        return;
+    }
     trapped([this, button] {
         if (m_member.dispatch == Dispatch::ByKey)
             dispatchByKey(button);
         else
             dispatchByCaption(button);
     });
+}
+
+bool ToolbarForm::leavesList(const QAction *button) const
+{
+    if (m_member.dispatch == Dispatch::ByKey)
+        return button->objectName() == QStringLiteral("find") || button->objectName() == m_member.closeKey;
+    const QString caption = button->text();
+    const bool listForm = m_member.kind == MemberKind::Report || m_member.kind == MemberKind::Ledger;
+    return caption == QStringLiteral("查询") || caption == kClose || (caption == kReturn && !listForm);
+}
+
+void ToolbarForm::afterFill(bool leavesList, std::function<void()> step)
+{
+    if (!filling()) {
+        step();
+        return;
+    }
+    if (leavesList) {
+        stopFill();
+        m_afterStop << std::move(step);
+    } else {
+        m_afterWhole << std::move(step);
+    }
+}
+
+void ToolbarForm::stopFill()
+{
+    ++m_fills;
+    m_afterWhole.clear();
+}
+
+void ToolbarForm::runLater(const std::function<void()> &step)
+{
+    // After the handler that filled the list has returned, on a form still there.
+    QMetaObject::invokeMethod(
+        this,
+        [this, step] {
+            if (filling())
+                m_afterStop << step;
+            else
+                step();
+        },
+        Qt::QueuedConnection);
 }
 
 void ToolbarForm::dispatchByCaption(QAction *button)
@@ -311,6 +437,9 @@ void ToolbarForm::ShowList()
 
 void ToolbarForm::runList(const SearchCondition &where, const SearchOrder &order)
 {
+    // A list run again while it fills takes the place of the one filling.
+    if (filling())
+        stopFill();
     emptyList();
     setHeadings(m_member.headings);
     MsgFind->resize(qMax(0, width() - twips(100)), qMax(0, height() - twips(1000)));
@@ -327,7 +456,8 @@ void ToolbarForm::runList(const SearchCondition &where, const SearchOrder &order
         firstRowsOn = conn->backend;
     const BoundSql sql = listQuerySql(m_member.select, where, m_member.periodFilter, PubVar.CurYear, PubVar.CurPeriod,
                                       order, m_member.listOrder, firstRowsOn);
-    fillList(sql);
+    if (!fillList(sql))
+        return;
     computeColumns();
     if (!m_member.totals.isEmpty()) {
         writeTotals();
@@ -344,11 +474,13 @@ void ToolbarForm::runList(const SearchCondition &where, const SearchOrder &order
     afterList();
 }
 
-void ToolbarForm::fillList(const BoundSql &sql)
+bool ToolbarForm::fillList(const BoundSql &sql)
 {
+    // Made before the reader, gone after it: the statement is stopped before the clerk's steps run.
+    Fill running(this);
     ListQueryReader list(PubVar.ConnString, sql, m_member.trimValues);
     if (!list.next())
-        return;
+        return running.finished();
     // Field i goes into column i: a SELECT with more fields than the headings is a fault of the form.
     const int fields = list.fieldCount();
     if (fields > MsgFind->Cols())
@@ -357,7 +489,7 @@ void ToolbarForm::fillList(const BoundSql &sql)
     // written straight into the grid: the first screenful shows at once, and the window repaints now
     // and then while a long list fills.
     const int screenful = qMax(kFirstBatch, MsgFind->height() / qMax(1, MsgFind->rowHeight(0)) + 1);
-    QElapsedTimer sincePaint;
+    QElapsedTimer sinceEvents;
     bool more = true;
     bool shown = false;
     const FlexGrid::RowFill fill = [&](FlexGrid::NewRow &row) {
@@ -377,13 +509,15 @@ void ToolbarForm::fillList(const BoundSql &sql)
             if (m_member.kind != MemberKind::Report)
                 showList();
             shown = true;
-        } else if (sincePaint.elapsed() < kMsBetweenPaints) {
+        } else if (sinceEvents.elapsed() < kMsBetweenEvents) {
             continue;
         }
-        // Repaints only: a click must not reach the form while its list is half filled.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        sincePaint.start();
+        QCoreApplication::processEvents();
+        if (running.left())
+            return false;
+        sinceEvents.start();
     }
+    return running.finished();
 }
 
 void ToolbarForm::writeTotals()
@@ -548,7 +682,9 @@ bool ToolbarForm::eventFilter(QObject *watched, QEvent *event)
         const bool mine = w->window() == window() && (w == this || isAncestorOf(w));
         const bool plain = !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
         if (mine && plain && key->key() >= Qt::Key_F5 && key->key() <= Qt::Key_F8) {
-            functionKey(key->key());
+            // F6 finds and F8 closes: they leave a filling list; saving and printing wait for it.
+            const int pressed = key->key();
+            afterFill(pressed == Qt::Key_F6 || pressed == Qt::Key_F8, [this, pressed] { functionKey(pressed); });
             return true;
         }
     }

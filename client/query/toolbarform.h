@@ -41,6 +41,8 @@ public:
     QAction *actionByIndex(int index) const;
     QAction *closeAction() const;
     bool listShown() const;
+    // Whether the list is filling: the form takes the clerk's input between its batches.
+    bool filling() const { return m_fillDepth > 0; }
 
     QToolBar *Toolbar1 = nullptr;
     FlexGrid *MsgFind = nullptr;
@@ -89,6 +91,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    class Fill;
+
     void createControls();
     void connectSignals();
     void addButton(const ToolbarButton &b);
@@ -99,7 +103,14 @@ private:
     void findStep();
     void MsgFind_Pick();
     bool guardsRefuse(const QList<PeriodGuard> &guards) const;
-    void fillList(const BoundSql &sql);
+    // False when the list was left while it filled.
+    bool fillList(const BoundSql &sql);
+    // Runs the step now, or, while the list fills, once the fill has given way: a step that leaves the
+    // list stops the fill first, any other waits for the whole list and goes with a fill that stops.
+    void afterFill(bool leavesList, std::function<void()> step);
+    bool leavesList(const QAction *button) const;
+    void stopFill();
+    void runLater(const std::function<void()> &step);
     void layOutList();
     void setHeadings(const QString &headings);
     void ledgerFind();
@@ -107,6 +118,11 @@ private:
     const ToolbarMember m_member;
     QList<QAction *> m_buttons;
     bool m_opensAtTopLeft = false;
+    int m_fillDepth = 0;
+    // Counts the fills and the stops: a fill whose number is no longer the last one was left.
+    quint64 m_fills = 0;
+    QList<std::function<void()>> m_afterStop;
+    QList<std::function<void()>> m_afterWhole;
 };
 
 } // namespace query

@@ -44,11 +44,14 @@ public:
     int saves = 0;
     int deletes = 0;
     QString picked;
+    // The lists that came to their end, of any form: a deleted one counts too.
+    static inline int listsEnded = 0;
 
 protected:
     void Save() override { ++saves; }
     void del() override { ++deletes; }
     void loadPickedRow(const QString &key) override { picked = key; }
+    void afterList() override { ++listsEnded; }
 };
 
 ToolbarMember listMember()
@@ -108,6 +111,9 @@ struct Clause {
 };
 
 enum class Ending { Ok, Cancel, CloseBox };
+
+// Where a list left while it fills ends.
+enum class Left { Detail, Requeried, Closed };
 
 // Answers the next query dialog: builds the clauses, then ends it.
 void answerDialog(const QList<Clause> &clauses, Ending ending = Ending::Ok)
@@ -240,6 +246,7 @@ QString firstListDifference(const FlexGrid &grid, const QList<QStringList> &expe
 } // namespace
 
 Q_DECLARE_METATYPE(ToolbarMember)
+Q_DECLARE_METATYPE(Left)
 
 class TstToolbarForm : public QObject {
     Q_OBJECT
@@ -273,11 +280,18 @@ private slots:
     void listIsMergedForTheFirstClickAndFreedWithItsForm();
     void functionKeysActOnTheTypedKeyForm();
     void ledgerFindReturnsToItsQueryDialog();
+    void listIsLeftWhileItFills_data();
+    void listIsLeftWhileItFills();
+    void clicksDuringTheFillWaitForTheListOrLeaveIt_data();
+    void clicksDuringTheFillWaitForTheListOrLeaveIt();
     void memberTableIsComplete();
 
 private:
     TestForm *makeForm(const ToolbarMember &member);
     void insert(int numid, const QString &code, const QVariant &amount, int year = 2024, int period = 3);
+    void insertLongList();
+    void runDuringTheFill(TestForm *form, const std::function<void()> &step);
+    void saveDocumentAfterwards();
 
     std::unique_ptr<TestAccountSet> m_set;
     QList<QPointer<QWidget>> m_forms;
@@ -295,6 +309,7 @@ void TstToolbarForm::init()
     SearchWhere = SearchCondition();
     SearchOrderBy = SearchOrder();
     SearchAccepted = 0;
+    TestForm::listsEnded = 0;
     setPluginFolder(m_emptyPlugins.path());
     setPrintServerFactory(nullptr);
 }
@@ -319,6 +334,53 @@ void TstToolbarForm::insert(int numid, const QString &code, const QVariant &amou
 {
     m_set->exec(QStringLiteral("INSERT INTO q_list (numid, code, amount, iyear, iperiod) VALUES (?, ?, ?, ?, ?)"),
                 {numid, code, amount, year, period});
+}
+
+// Rows 1 to kLongList: numid i, code "A<i>", amount i.
+constexpr int kLongList = 30000;
+
+void TstToolbarForm::insertLongList()
+{
+    m_set->exec(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < ?) INSERT "
+                               "INTO q_list (numid, code, amount, iyear, iperiod) SELECT i, 'A' || CAST(i AS TEXT), "
+                               "i * 1.0, 2024, 3 FROM c"),
+                {kLongList});
+}
+
+// Lists every row and runs the step from the event loop once the first screenful shows while the rest fills.
+void TstToolbarForm::runDuringTheFill(TestForm *form, const std::function<void()> &step)
+{
+    int rowsAtStep = 0;
+    QPointer<TestForm> guarded = form;
+    FormDriver::whenTrue([guarded] { return guarded && guarded->filling() && guarded->MsgFind->Rows() > 2; },
+                         [&rowsAtStep, guarded, step] {
+                             rowsAtStep = guarded->MsgFind->Rows();
+                             step();
+                         });
+    answerDialog({{0, QStringLiteral("like"), QStringLiteral("A")}});
+    if (form->member().dispatch == Dispatch::ByKey)
+        form->actionByKey(QStringLiteral("find"))->trigger();
+    else
+        action(form, QStringLiteral("查询"))->trigger();
+    QVERIFY(rowsAtStep > 2);
+    QVERIFY(rowsAtStep < kLongList);
+    QVERIFY(!guarded || !guarded->filling());
+}
+
+// A left list's statement is gone: the connection takes a document's lines in one transaction.
+void TstToolbarForm::saveDocumentAfterwards()
+{
+    {
+        Db db(PubVar.ConnString);
+        Transaction tx(db);
+        for (int line = 1; line <= 3; ++line)
+            db.exec(
+                QStringLiteral("INSERT INTO q_list (numid, code, amount, iyear, iperiod) VALUES (-1, ?, ?, 2024, 3)"),
+                {QStringLiteral("L%1").arg(line), double(line)});
+        tx.commit();
+    }
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM q_list WHERE numid = -1")).toInt(), 3);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM q_list")).toInt(), kLongList + 3);
 }
 
 void TstToolbarForm::listOfNRowsGivesNPlusTwoRowsAndReturn()
@@ -867,6 +929,108 @@ void TstToolbarForm::ledgerFindReturnsToItsQueryDialog()
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     FormRegistry::instance().unload(QStringLiteral("Frm_测试查询"));
+}
+
+void TstToolbarForm::listIsLeftWhileItFills_data()
+{
+    QTest::addColumn<ToolbarMember>("member");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<Left>("left");
+    QTest::newRow("返回") << listMember() << QStringLiteral("返回") << Left::Detail;
+    QTest::newRow("查询 again") << listMember() << QStringLiteral("查询") << Left::Requeried;
+    QTest::newRow("退出 of a report") << reportMember() << QStringLiteral("退出") << Left::Closed;
+    QTest::newRow("close key of a typed-key form") << typedKeyMember() << QStringLiteral("stop") << Left::Detail;
+    QTest::newRow("F8 of a typed-key form") << typedKeyMember() << QStringLiteral("F8") << Left::Closed;
+    // As the work area deletes a form whose window it closes, or the registry one it unloads.
+    QTest::newRow("deleted from outside") << listMember() << QStringLiteral("delete") << Left::Closed;
+}
+
+// A click that leaves a long list while it fills stops the fill: the statement goes, nothing of the
+// list's end runs, the form is not deleted under the fill, and the connection serves what comes next.
+void TstToolbarForm::listIsLeftWhileItFills()
+{
+    QFETCH(ToolbarMember, member);
+    QFETCH(QString, step);
+    QFETCH(Left, left);
+    insertLongList();
+    QPointer<TestForm> form = makeForm(member);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    runDuringTheFill(form, [form, step] {
+        if (step == QStringLiteral("F8"))
+            QTest::keyClick(form->MsgFind, Qt::Key_F8);
+        else if (step == QStringLiteral("delete"))
+            form->deleteLater();
+        else if (step == QStringLiteral("stop"))
+            form->actionByKey(step)->trigger();
+        else
+            action(form, step)->trigger();
+    });
+    if (left == Left::Requeried)
+        answerDialog({{0, QStringLiteral("="), QStringLiteral("A7")}});
+    FormDriver::settle();
+    switch (left) {
+    case Left::Detail:
+        QVERIFY(!form->listShown());
+        QCOMPARE(form->closeAction()->text(), QStringLiteral("退出"));
+        // The rows shown so far stay; the list's end (its merges, the form's own step) never comes.
+        QVERIFY(form->MsgFind->Rows() < kLongList + 2);
+        QVERIFY(!form->MsgFind->MergeCol(0));
+        break;
+    case Left::Requeried:
+        QCOMPARE(FormDriver::gridRows(form->MsgFind),
+                 (QStringList{QStringLiteral("单据号|编码|金额"), QStringLiteral("7|A7|7"), QStringLiteral("||")}));
+        QVERIFY(form->listShown());
+        break;
+    case Left::Closed:
+        QTRY_VERIFY(form.isNull());
+        break;
+    }
+    QCOMPARE(TestForm::listsEnded, left == Left::Requeried ? 1 : 0);
+    saveDocumentAfterwards();
+}
+
+void TstToolbarForm::clicksDuringTheFillWaitForTheListOrLeaveIt_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<int>("prints");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("打印 prints the whole list") << QStringList{QStringLiteral("打印")} << 1 << true;
+    QTest::newRow("打印 goes with a list left by 返回")
+        << QStringList{QStringLiteral("打印"), QStringLiteral("返回")} << 0 << false;
+    QTest::newRow("a picked row loads at once") << QStringList{QStringLiteral("pick")} << 0 << false;
+}
+
+// Steps on the list wait until it is whole; a pick, which leaves the list, takes the row it was given.
+void TstToolbarForm::clicksDuringTheFillWaitForTheListOrLeaveIt()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(int, prints);
+    QFETCH(bool, whole);
+    insertLongList();
+    PrintRecord printed;
+    setPrintServerFactory([&printed] { return std::make_unique<RecordingPrintServer>(&printed); });
+    TestForm *form = makeForm(listMember());
+    form->show();
+    runDuringTheFill(form, [form, clicks, &printed] {
+        for (const QString &click : clicks) {
+            if (click == QStringLiteral("pick")) {
+                form->MsgFind->setRow(1);
+                emit form->MsgFind->DblClick();
+            } else {
+                action(form, click)->trigger();
+            }
+        }
+        QCOMPARE(printed.calls, 0);
+    });
+    FormDriver::settle();
+    setPrintServerFactory(nullptr);
+    QCOMPARE(printed.calls, prints);
+    if (prints > 0)
+        QCOMPARE(printed.rows.size(), kLongList + 2);
+    QCOMPARE(form->MsgFind->Rows() == kLongList + 2, whole);
+    QCOMPARE(form->listShown(), whole);
+    QCOMPARE(form->picked, clicks.contains(QStringLiteral("pick")) ? QStringLiteral("1") : QString());
 }
 
 void TstToolbarForm::memberTableIsComplete()

@@ -124,7 +124,8 @@ FrmMain::FrmMain(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("Tradivo管理"));
     m_rightCheck = HasRight;
-    m_quit = [] { QCoreApplication::exit(0); };
+    // As the last window closing quits: a list filling under the handler that asked stops at once.
+    m_quit = [] { QCoreApplication::quit(); };
     createControls();
     connectSignals();
     // Restoring from maximised, or a desktop without a window manager, still gives the whole screen.

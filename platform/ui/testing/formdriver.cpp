@@ -249,8 +249,27 @@ void FormDriver::choose(QComboBox *list, const QString &text)
     QCOMPARE(list->currentText(), text);
 }
 
+void FormDriver::whenTrue(std::function<bool()> condition, std::function<void()> step)
+{
+    auto *poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, condition = std::move(condition), step = std::move(step)] {
+        if (!condition())
+            return;
+        poll->stop();
+        step();
+        poll->deleteLater();
+    });
+    poll->start(0);
+}
+
 void FormDriver::queryWithOneCondition(QWidget *form, const QString &field, const QString &relation,
                                        const QString &value)
+{
+    answerQuery(field, relation, value);
+    clickTool(form, QStringLiteral("查询"));
+}
+
+void FormDriver::answerQuery(const QString &field, const QString &relation, const QString &value)
 {
     whenModal([this, field, relation, value](QWidget *dialog) {
         choose(control<QComboBox>(dialog, QStringLiteral("Combo1")), field);
@@ -263,7 +282,6 @@ void FormDriver::queryWithOneCondition(QWidget *form, const QString &field, cons
         click(control<QPushButton>(dialog, QStringLiteral("Command1")));
         click(control<QPushButton>(dialog, QStringLiteral("Command3")));
     });
-    clickTool(form, QStringLiteral("查询"));
 }
 
 void FormDriver::clickTool(QWidget *form, const QString &caption)

@@ -68,10 +68,15 @@ public:
     // Runs the step on the next modal dialog once it shows (the query dialog of "查询"); the step
     // works the dialog as the clerk does and closes it.
     void whenModal(std::function<void(QWidget *dialog)> step);
+    // Runs the step from the event loop as soon as the condition holds: a click that comes while the
+    // program works on with the events running, as a list does while it fills.
+    static void whenTrue(std::function<bool()> condition, std::function<void()> step);
     // "查询" on the form with one condition "<field> <relation> <value>", added and accepted in the
     // query dialog. The value is typed, or chosen from the dialog's product list where the field
     // shows that.
     void queryWithOneCondition(QWidget *form, const QString &field, const QString &relation, const QString &value);
+    // The same answer for the next query dialog, for a "查询" clicked otherwise.
+    void answerQuery(const QString &field, const QString &relation, const QString &value);
 
     // The boxes to come are answered in this order; one that finds no answer fails the test.
     void answer(std::initializer_list<MsgBoxResult> results);
