@@ -9,6 +9,9 @@
 #include "client/settlement/frmfukuan.h"
 #include "client/settlement/frmhuikuan.h"
 #include "client/settlement/settlementform.h"
+#include "client/settlement/voucher_store.h"
+#include "client/shell/mainwindow/frmmain.h"
+#include "client/shell/procedures/pubvar.h"
 #include "client/app/testing/flowtest.h"
 #include "navbutton/navorelbutton.h"
 #include "platform/ui/flexgrid.h"
@@ -16,11 +19,14 @@
 #include "schema/testing/testaccountset.h"
 #include "voucher_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -57,6 +63,39 @@ void seedMasterData(const TestAccountSet &set)
     voucherfixture::addReceiptType(set, QStringLiteral("01"), QStringLiteral("现金"));
 }
 
+// A period of payments to the vendor, more than a list fills at once.
+constexpr int kPayments = 20000;
+
+void seedPayments(const TestAccountSet &set)
+{
+    set.exec(
+        QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < ?) INSERT INTO "
+                       "Pur_Fukuan_detail (iyear, iperiod, numid, FKCode, VencherID, pctime, sub, LRMan) SELECT "
+                       "CAST(? AS INTEGER), CAST(? AS INTEGER), i, 'FK' || CAST(i AS TEXT), ?, ?, 100, '出纳' FROM c"),
+        {kPayments, year(), period(), kVendor, QDate::currentDate().toString(Qt::ISODate)});
+}
+
+// The connection that listed takes the next payment whole.
+void paymentIsSavedAfterwards(const TestAccountSet &set)
+{
+    PaymentVoucher v;
+    v.iyear = year();
+    v.iperiod = period();
+    v.numid = kPayments + 1;
+    v.fkCode = QStringLiteral("FK-NEXT");
+    v.vencherId = kVendor;
+    v.pctime = QDate::currentDate().toString(Qt::ISODate);
+    v.sub = 250;
+    v.lrMan = QStringLiteral("出纳");
+    QCOMPARE(savePayment(shell::PubVar.ConnString, v), SaveVoucher::Saved);
+    const std::optional<StoredVoucher> stored =
+        loadVoucher(shell::PubVar.ConnString, {document::NumberedDocument::VendorPayment, v.iyear, v.iperiod, v.numid});
+    QVERIFY(stored);
+    QCOMPARE(stored->code, QStringLiteral("FK-NEXT"));
+    QCOMPARE(stored->amount, 250.0);
+    QCOMPARE(set.scalar(QStringLiteral("SELECT count(*) FROM Pur_Fukuan_detail")).toInt(), kPayments + 1);
+}
+
 void screenshot(ClientDriver &d, const QString &name)
 {
     const QByteArray folder = qgetenv("TRADIVO_SCREENSHOTS");
@@ -79,9 +118,16 @@ private slots:
     void salesInvoiceIsSettledWhole();
     void amountNotANumberIsRefusedAtSave_data();
     void amountNotANumberIsRefusedAtSave();
+    void listIsLeftWhileItFills_data();
+    void listIsLeftWhileItFills();
+    void mainWindowClosesWhileAListFills_data();
+    void mainWindowClosesWhileAListFills();
 
 private:
     void pick(VoucherForm *form, const QStringList &nodes);
+    // Opens the payments, lists them all and runs the step once the list's first screenful shows
+    // while the rest fills.
+    QPointer<FrmFuKuan> listPaymentsAnd(const std::function<void(FrmFuKuan *)> &step);
 };
 
 void TstSettlementFlow::everyFormOpensAtItsSize()
@@ -395,6 +441,100 @@ void TstSettlementFlow::amountNotANumberIsRefusedAtSave()
         QCOMPARE(m_set->scalar(QStringLiteral("SELECT Sub FROM ") + table).toDouble(), sub);
     QCOMPARE(amountBox->text(), amount);
     QCOMPARE(d.focusWidget() == amountBox, typeable && !leave && !saved);
+}
+
+QPointer<FrmFuKuan> TstSettlementFlow::listPaymentsAnd(const std::function<void(FrmFuKuan *)> &step)
+{
+    seedPayments(*m_set);
+    ClientDriver &d = *m_driver;
+    QPointer<FrmFuKuan> payment = qobject_cast<FrmFuKuan *>(d.openFromMenu(QStringLiteral("采购付款")));
+    if (!payment)
+        return payment;
+    FormDriver::whenTrue([payment] { return payment && payment->filling() && payment->MsgFind->Rows() > 2; },
+                         [payment, step] { step(payment); });
+    d.queryWithOneCondition(payment, QStringLiteral("单椐号"), QStringLiteral("like"), QStringLiteral("FK"));
+    return payment;
+}
+
+void TstSettlementFlow::listIsLeftWhileItFills_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("返回") << QStringLiteral("返回");
+    QTest::newRow("查询 again") << QStringLiteral("查询");
+    QTest::newRow("its window closed") << QString();
+}
+
+// The clerk leaves a long list while it fills, with the toolbar or the window's close button.
+void TstSettlementFlow::listIsLeftWhileItFills()
+{
+    QFETCH(QString, step);
+    ClientDriver &d = *m_driver;
+    int rowsAtStep = 0;
+    QPointer<FrmFuKuan> payment = listPaymentsAnd([&](FrmFuKuan *form) {
+        rowsAtStep = form->MsgFind->Rows();
+        if (step.isEmpty())
+            qobject_cast<QMdiSubWindow *>(form->parentWidget())->close();
+        else
+            d.clickTool(form, step);
+        // The query dialog comes once the list has stopped.
+        if (step == QStringLiteral("查询"))
+            FormDriver::whenTrue(
+                [] { return QApplication::activeModalWidget() != nullptr; },
+                [&d] { d.answerQuery(QStringLiteral("单据ID"), QStringLiteral("="), QStringLiteral("7")); });
+    });
+    QVERIFY(rowsAtStep > 2);
+    QVERIFY(rowsAtStep < kPayments + 2);
+    d.settle();
+    if (step == QStringLiteral("返回")) {
+        QVERIFY(!payment->listShown());
+        QVERIFY(payment->MsgFind->Rows() < kPayments + 2);
+        QVERIFY(payment->TxtID->isVisible());
+    } else if (step == QStringLiteral("查询")) {
+        QVERIFY(payment->listShown());
+        QCOMPARE(payment->MsgFind->Rows(), 3);
+        QCOMPARE(payment->MsgFind->TextMatrix(1, 1), QStringLiteral("FK7"));
+    } else {
+        QVERIFY(payment.isNull());
+        QVERIFY(d.mainWindow()->mdiArea()->subWindowList().isEmpty());
+    }
+    QCOMPARE(d.takeBoxes(), QStringList());
+    paymentIsSavedAfterwards(*m_set);
+}
+
+void TstSettlementFlow::mainWindowClosesWhileAListFills_data()
+{
+    QTest::addColumn<bool>("fromTheMenu");
+    QTest::newRow("its close button") << false;
+    QTest::newRow("退出系统, answered OK") << true;
+}
+
+// The program ends while a list fills: the list stops, and nothing is deleted under it.
+void TstSettlementFlow::mainWindowClosesWhileAListFills()
+{
+    QFETCH(bool, fromTheMenu);
+    ClientDriver &d = *m_driver;
+    int rowsAtClose = 0;
+    QPointer<FrmFuKuan> payment;
+    // The program's own event loop, which the last window closing ends.
+    QTimer::singleShot(0, [&] {
+        payment = listPaymentsAnd([&](FrmFuKuan *form) {
+            rowsAtClose = form->MsgFind->Rows();
+            if (fromTheMenu) {
+                d.answer({MsgBoxResult::Ok});
+                d.openFromMenu(QStringLiteral("退出系统"));
+            } else {
+                d.mainWindow()->close();
+            }
+        });
+    });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(rowsAtClose > 2);
+    QVERIFY(payment);
+    QVERIFY(!payment->filling());
+    QVERIFY(payment->MsgFind->Rows() < kPayments + 2);
+    QVERIFY(!d.mainWindow()->isVisible());
+    QCOMPARE(d.takeBoxes(), fromTheMenu ? QStringList{QStringLiteral("您确信要退出系统？")} : QStringList());
+    paymentIsSavedAfterwards(*m_set);
 }
 
 QTEST_MAIN(TstSettlementFlow)
