@@ -8,7 +8,9 @@
 // dialog: to one party, its code typed in lower case (the purchase invoice list, which has no party code field, by the
 // vendor picked by name), and to one product. Unit and floor take turns over the rounds, after one untimed round; the
 // medians are printed. The ratio is the median of each round's ratio, the unit's time over the floor's read next to it:
-// a slow spell of the machine then weighs on both sides of a ratio instead of on one median.
+// a slow spell of the machine then weighs on both sides of a ratio instead of on one median. Last, each whole list is
+// left while it fills: from a click on "返回" after its first screenful until the list is hidden and the events after
+// it have run, when the form takes the clerk's input again.
 //
 //   bench_document_lists [--rounds N] [--list stock-in ...]
 //   TRADIVO_BENCH_PG=<ConnString> adds the PostgreSQL runs.
@@ -34,6 +36,9 @@
 #include <QEvent>
 #include <QFile>
 #include <QMdiArea>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QToolBar>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -296,6 +301,51 @@ UnitRun listThroughTheForm(const ListCase &list, const query::SearchCondition &c
     return run;
 }
 
+// A click of the left button on the widget, posted as the window system would deliver it.
+void postClick(QWidget *widget)
+{
+    const QPointF at = QRectF(widget->rect()).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(
+            widget, new QMouseEvent(type, at, widget->mapToGlobal(at), Qt::LeftButton,
+                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
+}
+
+// Lists the period through the form and, once its first screenful shows, clicks "返回": the seconds from the click
+// until the list is hidden with the events after it run, or a negative time when the list was not left while it
+// filled.
+double leaveWhileFilling(const ListCase &list, qint64 rows)
+{
+    FormRegistry &registry = FormRegistry::instance();
+    registry.show(list.member);
+    auto *form = qobject_cast<query::ToolbarForm *>(registry.existing(list.member));
+    if (!form)
+        throw DbError(QStringLiteral("no list form ") + list.member);
+    QApplication::processEvents();
+    query::SearchWhere = query::SearchCondition::all();
+    query::SearchOrderBy = {};
+    QElapsedTimer clock;
+    QTimer firstScreenful;
+    QObject::connect(&firstScreenful, &QTimer::timeout, [&] {
+        if (!form->filling() || form->MsgFind->Rows() <= 2)
+            return;
+        firstScreenful.stop();
+        postClick(form->Toolbar1->widgetForAction(form->closeAction()));
+        clock.start();
+    });
+    firstScreenful.start(0);
+    ListStep::run(form);
+    const QDeadlineTimer deadline(10000);
+    while (clock.isValid() && form->listShown() && !deadline.hasExpired())
+        QApplication::processEvents();
+    QApplication::processEvents();
+    const double seconds = clock.isValid() ? clock.nsecsElapsed() / 1e9 : -1;
+    const bool left = !form->listShown() && form->MsgFind->Rows() < rows + 2;
+    registry.unload(list.member);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return left ? seconds : -1;
+}
+
 // The statement read by the engine itself, on a connection of its own opened once.
 class RawReader {
 public:
@@ -423,7 +473,25 @@ bool runList(const BenchBackend &backend, RawReader &raw, const ListCase &list, 
     return ok;
 }
 
-// The list whole, then narrowed to one party and to one product as the clerk types them.
+bool runLeave(const BenchBackend &backend, const ListCase &list, int rounds)
+{
+    QList<double> times;
+    bool ok = true;
+    for (int round = 0; round <= rounds; ++round) {
+        const double seconds = leaveWhileFilling(list, list.rows);
+        ok = seconds >= 0 && ok;
+        if (round > 0)
+            times.append(seconds);
+    }
+    const double slowest = times.isEmpty() ? 0 : *std::max_element(times.begin(), times.end());
+    std::printf("%-10s %-16s left while it fills: 返回 until the form takes input %6.1f ms, slowest %6.1f ms%s%s\n",
+                qPrintable(backend.name), list.label, median(times) * 1e3, slowest * 1e3,
+                slowest <= 0.1 ? "" : "  (over a target)", ok ? "" : "  (not left while it filled)");
+    std::fflush(stdout);
+    return ok;
+}
+
+// The list whole, then narrowed to one party and to one product as the clerk types them, then left while it fills.
 bool runConditions(const BenchBackend &backend, RawReader &raw, const ListCase &list, int rounds)
 {
     const query::ToolbarMember &member = query::toolbarMember(list.member);
@@ -438,7 +506,7 @@ bool runConditions(const BenchBackend &backend, RawReader &raw, const ListCase &
         ok = runList(backend, raw, list, QStringLiteral("product"),
                      typedCondition(member, product, productCode(42).toLower()), -1, rounds) &&
              ok;
-    return ok;
+    return runLeave(backend, list, rounds) && ok;
 }
 
 bool runBackend(const BenchBackend &backend, int rounds, const QStringList &only)
@@ -487,7 +555,7 @@ int main(int argc, char **argv)
         std::printf(
             "medians of %d rounds after one untimed; targets: first screenful < 100 ms, whole < 1 s and "
             "<= 1.5x the raw read, a peak <= 50 MB over the memory before, <= 10 MB staying after the form closes; "
-            "narrowed lists whole <= 100 ms\n",
+            "narrowed lists whole <= 100 ms; a list left while it fills takes input again <= 100 ms after the click\n",
             rounds);
         bool ok = true;
         for (const BenchBackend &backend : benchBackends(dir.path(), QStringLiteral("bench_document_lists")))
