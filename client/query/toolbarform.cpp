@@ -58,11 +58,13 @@ public:
     explicit Fill(ToolbarForm *form) : m_form(form), m_number(++form->m_fills)
     {
         ++form->m_fillDepth;
+        s_running << this;
         qApp->installEventFilter(this);
     }
     ~Fill() override
     {
         qApp->removeEventFilter(this);
+        s_running.removeOne(this);
         --m_form->m_fillDepth;
         QList<std::function<void()>> steps = std::exchange(m_form->m_afterStop, {});
         if (m_whole)
@@ -72,13 +74,14 @@ public:
         if (!m_gone)
             for (const std::function<void()> &step : steps)
                 m_form->runLater(step);
-        // The deletions held off come now, at the point Qt would have chosen for them. A second deleteLater()
-        // of an object whose first one was held off never comes through: a fresh object's carries it.
+        // The deletions held off come where Qt would have put them, once this handler has returned (a second
+        // deleteLater() of an object whose first one was held off never comes: a fresh object's carries it),
+        // unless a fill under it still holds them.
         for (const QPointer<QObject> &o : m_deletes) {
             if (!o)
                 continue;
             auto *carrier = new QObject;
-            connect(carrier, &QObject::destroyed, o, [target = o.data()] { delete target; });
+            connect(carrier, &QObject::destroyed, o, [target = o.data()] { deleteUnlessHeld(target); });
             carrier->deleteLater();
         }
     }
@@ -96,18 +99,34 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        const bool deleted = event->type() == QEvent::DeferredDelete && holdsForm(watched);
-        if (deleted || event->type() == QEvent::Quit) {
-            m_gone = true;
-            m_form->stopFill();
-        }
-        if (!deleted)
+        if (event->type() == QEvent::Quit)
+            stop();
+        if (event->type() != QEvent::DeferredDelete || !holdsForm(watched))
             return false;
-        m_deletes << watched;
+        hold(watched);
         return true;
     }
 
 private:
+    static void deleteUnlessHeld(QObject *target)
+    {
+        for (auto fill = s_running.crbegin(); fill != s_running.crend(); ++fill)
+            if ((*fill)->holdsForm(target)) {
+                (*fill)->hold(target);
+                return;
+            }
+        delete target;
+    }
+    void hold(QObject *target)
+    {
+        m_deletes << target;
+        stop();
+    }
+    void stop()
+    {
+        m_gone = true;
+        m_form->stopFill();
+    }
     bool holdsForm(const QObject *o) const
     {
         for (const QObject *p = m_form; p; p = p->parent())
@@ -121,6 +140,7 @@ private:
     bool m_whole = false;
     bool m_gone = false; // the form, or the program, goes: nothing more is run on it
     QList<QPointer<QObject>> m_deletes;
+    static inline QList<Fill *> s_running; // innermost last
 };
 
 ToolbarForm::ToolbarForm(const ToolbarMember &member, QWidget *parent) : QWidget(parent), m_member(member)

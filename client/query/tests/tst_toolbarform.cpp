@@ -284,6 +284,7 @@ private slots:
     void listIsLeftWhileItFills();
     void clicksDuringTheFillWaitForTheListOrLeaveIt_data();
     void clicksDuringTheFillWaitForTheListOrLeaveIt();
+    void windowGoesWhileTwoOfItsListsFill();
     void memberTableIsComplete();
 
 private:
@@ -1031,6 +1032,38 @@ void TstToolbarForm::clicksDuringTheFillWaitForTheListOrLeaveIt()
     QCOMPARE(form->MsgFind->Rows() == kLongList + 2, whole);
     QCOMPARE(form->listShown(), whole);
     QCOMPARE(form->picked, clicks.contains(QStringLiteral("pick")) ? QStringLiteral("1") : QString());
+}
+
+// The second list fills inside the first one's fill when the window holding both is deleted: neither
+// form goes before both fills have unwound.
+void TstToolbarForm::windowGoesWhileTwoOfItsListsFill()
+{
+    insertLongList();
+    QPointer<QWidget> window = new QWidget;
+    window->resize(1700, 650);
+    m_forms << window;
+    QPointer<TestForm> first = new TestForm(listMember(), window);
+    QPointer<TestForm> second = new TestForm(listMember(), window);
+    for (TestForm *form : {first.data(), second.data()})
+        form->resize(800, 600);
+    second->move(850, 0);
+    window->show();
+    const auto fillsUnder = [](QPointer<TestForm> form) {
+        return [form] { return form && form->filling() && form->MsgFind->Rows() > 2; };
+    };
+    FormDriver::whenTrue(fillsUnder(first), [&] {
+        FormDriver::whenTrue(fillsUnder(second), [&] { window->deleteLater(); });
+        second->ShowList();
+        QVERIFY(window);
+    });
+    SearchWhere = SearchCondition::all();
+    first->ShowList();
+    QVERIFY(window);
+    QVERIFY(!first->filling());
+    FormDriver::settle();
+    QVERIFY(window.isNull());
+    QVERIFY(first.isNull());
+    QCOMPARE(TestForm::listsEnded, 0);
 }
 
 void TstToolbarForm::memberTableIsComplete()
