@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -265,12 +266,8 @@ public:
         if (text.isEmpty())
             return text.isNull() ? kNullEntry : kEmptyEntry;
         quint32 &last = m_lastInColumn[size_t(c)];
-        if (!holds(last, text)) {
-            quint32 &seen = m_seen[qHash(text) & (kSeenSlots - 1)];
-            if (!holds(seen, text) && m_texts[seen].text != text)
-                seen = newEntry(text);
-            last = seen;
-        }
+        if (!holds(last, text))
+            last = m_looking[size_t(c)].stopped ? newEntry(text) : lookUp(c, text);
         ++m_texts[last].cells;
         return last;
     }
@@ -351,6 +348,7 @@ public:
             beginRemoveColumns({}, n, old - 1);
         repack(n);
         m_lastInColumn.assign(size_t(n), kNullEntry);
+        m_looking.assign(size_t(n), Looking());
         for (Row &row : m_rows) {
             if (!row.style)
                 continue;
@@ -390,8 +388,8 @@ public:
     {
         if (count <= 0)
             return 0;
-        if (m_seen.empty())
-            m_seen.assign(kSeenSlots, kNullEntry);
+        if (m_seen.empty() || (m_seen.size() < kMostSeenSlots && 2 * m_texts.size() > m_seen.size()))
+            growSeen();
         quint32 *room = newBlock(count);
         int filled = 0;
         try {
@@ -446,9 +444,13 @@ private:
     // The entries every table starts with, held by any number of cells and never reused.
     static constexpr quint32 kNullEntry = 0;
     static constexpr quint32 kEmptyEntry = 1;
-    // Slots of the lookup of texts by their hash, in 512 KB: room for the tens of thousands of values
-    // (products, parties) a long list repeats.
-    static constexpr size_t kSeenSlots = size_t(1) << 17;
+    // Slots of the lookup of texts by their hash: at most 512 KB, room for the tens of thousands of
+    // values (products, parties) a long list repeats; a short list's few texts take few.
+    static constexpr size_t kFirstSeenSlots = size_t(1) << 10;
+    static constexpr size_t kMostSeenSlots = size_t(1) << 17;
+    // A column's lookups are weighed in windows of this many; fewer than one in kFewFound found stops it.
+    static constexpr quint32 kLookingWindow = 1024;
+    static constexpr quint32 kFewFound = 16;
     static constexpr size_t kSpareCells = 4096;
     static constexpr size_t kSpareTexts = 4096;
 
@@ -510,10 +512,41 @@ private:
         forgetTexts();
     }
 
+    // The entry of an equal text found by its hash, or else a new one. Once the grid holds as many
+    // texts as the lookup has room for, a column that finds too few (a document's own number) stops
+    // looking: its texts take new entries directly. Before, values that come back only after
+    // thousands of rows (products) are still being met for the first time.
+    quint32 lookUp(int c, const QString &text)
+    {
+        Looking &looking = m_looking[size_t(c)];
+        quint32 &seen = m_seen[qHash(text) & (m_seen.size() - 1)];
+        if (holds(seen, text) || m_texts[seen].text == text) {
+            ++looking.found;
+        } else {
+            seen = newEntry(text);
+        }
+        if (++looking.looked == kLookingWindow) {
+            looking.stopped = m_seen.size() == kMostSeenSlots && looking.found * kFewFound < kLookingWindow;
+            looking.looked = looking.found = 0;
+        }
+        return seen;
+    }
+
+    // The lookup by hash, twice the texts held or at its most, finds each of them again.
+    void growSeen()
+    {
+        const size_t size = std::clamp(std::bit_ceil(2 * m_texts.size()), kFirstSeenSlots, kMostSeenSlots);
+        m_seen.assign(size, kNullEntry);
+        for (size_t entry = kEmptyEntry + 1; entry < m_texts.size(); ++entry)
+            if (m_texts[entry].cells > 0)
+                m_seen[qHash(m_texts[entry].text) & (size - 1)] = quint32(entry);
+    }
+
     // The lookups of texts given before start afresh.
     void forgetTexts()
     {
         m_lastInColumn.assign(size_t(m_cols), kNullEntry);
+        m_looking.assign(size_t(m_cols), Looking());
         std::fill(m_seen.begin(), m_seen.end(), kNullEntry);
     }
 
@@ -603,6 +636,13 @@ private:
     // (one per slot, the last to land there); only hints, checked before use.
     std::vector<quint32> m_lastInColumn;
     std::vector<quint32> m_seen;
+    // Each column's lookups by hash in the current window, until the grid's texts start afresh.
+    struct Looking {
+        quint32 looked = 0;
+        quint32 found = 0;
+        bool stopped = false;
+    };
+    std::vector<Looking> m_looking;
     // The rows and columns of the cells changed since the last repaint; none while top is -1.
     int m_dirtyTop = -1;
     int m_dirtyBottom = -1;
