@@ -42,11 +42,13 @@ namespace {
 const QString kClose = QStringLiteral("退出");
 const QString kReturn = QStringLiteral("返回");
 const QColor kHeadingBack(67, 169, 218);
-// A long list shows its first screenful at once, then takes the clerk's clicks and repaints every so
-// often while it fills: a click waits for no more than that and one batch.
+// A long list shows its first screenful at once, then takes the clerk's clicks every so often while it
+// fills (a click waits for no more than that and one batch), and repaints less often: a repaint of the
+// list costs more than the rows that come meanwhile.
 constexpr int kFirstBatch = 40;
 constexpr int kRowsPerBatch = 1024;
 constexpr qint64 kMsBetweenEvents = 25;
+constexpr qint64 kMsBetweenPaints = 200;
 
 } // namespace
 
@@ -64,6 +66,7 @@ public:
     ~Fill() override
     {
         qApp->removeEventFilter(this);
+        m_form->MsgFind->setUpdatesEnabled(true);
         s_running.removeOne(this);
         --m_form->m_fillDepth;
         QList<std::function<void()>> steps = std::exchange(m_form->m_afterStop, {});
@@ -87,6 +90,13 @@ public:
     }
     Fill(const Fill &) = delete;
     Fill &operator=(const Fill &) = delete;
+
+    // The clerk's input and the other windows' repaints; the list's own only where it repaints.
+    void passEvents(bool repaintList)
+    {
+        m_form->MsgFind->setUpdatesEnabled(repaintList);
+        QCoreApplication::processEvents();
+    }
 
     // Whether the clerk left the list, or another fill of the form took its place.
     bool left() const { return m_form->m_fills != m_number; }
@@ -510,6 +520,7 @@ bool ToolbarForm::fillList(const BoundSql &sql)
     // and then while a long list fills.
     const int screenful = qMax(kFirstBatch, MsgFind->height() / qMax(1, MsgFind->rowHeight(0)) + 1);
     QElapsedTimer sinceEvents;
+    QElapsedTimer sincePaint;
     bool more = true;
     bool shown = false;
     const FlexGrid::RowFill fill = [&](FlexGrid::NewRow &row) {
@@ -532,10 +543,13 @@ bool ToolbarForm::fillList(const BoundSql &sql)
         } else if (sinceEvents.elapsed() < kMsBetweenEvents) {
             continue;
         }
-        QCoreApplication::processEvents();
+        const bool repaint = !sincePaint.isValid() || sincePaint.elapsed() >= kMsBetweenPaints;
+        running.passEvents(repaint);
         if (running.left())
             return false;
         sinceEvents.start();
+        if (repaint)
+            sincePaint.start();
     }
     return running.finished();
 }

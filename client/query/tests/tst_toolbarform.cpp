@@ -243,6 +243,24 @@ QString firstListDifference(const FlexGrid &grid, const QList<QStringList> &expe
     return {};
 }
 
+// Counts one kind of event a widget gets.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject *watched, QEvent::Type type) : m_type(type) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++count;
+        return false;
+    }
+
+private:
+    const QEvent::Type m_type;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(ToolbarMember)
@@ -352,10 +370,13 @@ void TstToolbarForm::insertLongList()
 void TstToolbarForm::runDuringTheFill(TestForm *form, const std::function<void()> &step)
 {
     int rowsAtStep = 0;
+    int paintsAtStep = 0;
     QPointer<TestForm> guarded = form;
+    EventCounter paints(form->MsgFind->viewport(), QEvent::Paint);
     FormDriver::whenTrue([guarded] { return guarded && guarded->filling() && guarded->MsgFind->Rows() > 2; },
-                         [&rowsAtStep, guarded, step] {
+                         [&rowsAtStep, &paintsAtStep, &paints, guarded, step] {
                              rowsAtStep = guarded->MsgFind->Rows();
+                             paintsAtStep = paints.count;
                              step();
                          });
     answerDialog({{0, QStringLiteral("like"), QStringLiteral("A")}});
@@ -365,7 +386,10 @@ void TstToolbarForm::runDuringTheFill(TestForm *form, const std::function<void()
         action(form, QStringLiteral("查询"))->trigger();
     QVERIFY(rowsAtStep > 2);
     QVERIFY(rowsAtStep < kLongList);
+    // The first screenful is on the screen while the rest fills; the list repaints after its fill.
+    QVERIFY(paintsAtStep > 0);
     QVERIFY(!guarded || !guarded->filling());
+    QVERIFY(!guarded || guarded->MsgFind->updatesEnabled());
 }
 
 // A left list's statement is gone: the connection takes a document's lines in one transaction.
