@@ -390,6 +390,8 @@ public:
             return 0;
         if (m_seen.empty() || (m_seen.size() < kMostSeenSlots && 2 * m_texts.size() > m_seen.size()))
             growSeen();
+        if (m_near.empty())
+            m_near.assign(size_t(1) << kNearBits, Near());
         quint32 *room = newBlock(count);
         int filled = 0;
         try {
@@ -451,6 +453,8 @@ private:
     // A column's lookups are weighed in windows of this many; fewer than one in kFewFound found stops it.
     static constexpr quint32 kLookingWindow = 1024;
     static constexpr quint32 kFewFound = 16;
+    // Slots of the lookup of texts by where their characters lie: 64 KB, a list's kept values.
+    static constexpr int kNearBits = 12;
     static constexpr size_t kSpareCells = 4096;
     static constexpr size_t kSpareTexts = 4096;
 
@@ -519,17 +523,32 @@ private:
     quint32 lookUp(int c, const QString &text)
     {
         Looking &looking = m_looking[size_t(c)];
-        quint32 &seen = m_seen[qHash(text) & (m_seen.size() - 1)];
-        if (holds(seen, text) || m_texts[seen].text == text) {
+        // A text the reader keeps comes back as the very same text: found by where its characters lie,
+        // without reading them.
+        Near &near = m_near[nearSlot(text.constData())];
+        quint32 entry = near.entry;
+        if (near.data == text.constData() && holds(entry, text)) {
             ++looking.found;
         } else {
-            seen = newEntry(text);
+            quint32 &seen = m_seen[qHash(text) & (m_seen.size() - 1)];
+            if (holds(seen, text) || m_texts[seen].text == text) {
+                ++looking.found;
+            } else {
+                seen = newEntry(text);
+            }
+            entry = seen;
+            near = {text.constData(), entry};
         }
         if (++looking.looked == kLookingWindow) {
             looking.stopped = m_seen.size() == kMostSeenSlots && looking.found * kFewFound < kLookingWindow;
             looking.looked = looking.found = 0;
         }
-        return seen;
+        return entry;
+    }
+
+    static size_t nearSlot(const QChar *data)
+    {
+        return size_t((quint64(quintptr(data)) * 0x9E3779B97F4A7C15ull) >> (64 - kNearBits));
     }
 
     // The lookup by hash, twice the texts held or at its most, finds each of them again.
@@ -548,6 +567,7 @@ private:
         m_lastInColumn.assign(size_t(m_cols), kNullEntry);
         m_looking.assign(size_t(m_cols), Looking());
         std::fill(m_seen.begin(), m_seen.end(), kNullEntry);
+        std::fill(m_near.begin(), m_near.end(), Near());
     }
 
     // Rows removed leave room behind in their blocks and entries no cell holds: once more than half
@@ -636,6 +656,12 @@ private:
     // (one per slot, the last to land there); only hints, checked before use.
     std::vector<quint32> m_lastInColumn;
     std::vector<quint32> m_seen;
+    // The texts met last by where their characters lie (one per slot); only hints, as m_seen's.
+    struct Near {
+        const QChar *data = nullptr;
+        quint32 entry = kNullEntry;
+    };
+    std::vector<Near> m_near;
     // Each column's lookups by hash in the current window, until the grid's texts start afresh.
     struct Looking {
         quint32 looked = 0;
