@@ -43,10 +43,12 @@ const QString kClose = QStringLiteral("退出");
 const QString kReturn = QStringLiteral("返回");
 const QColor kHeadingBack(67, 169, 218);
 // A long list shows its first screenful at once, then takes the clerk's clicks every so often while it
-// fills (a click waits for no more than that and one batch), and repaints less often: a repaint of the
-// list costs more than the rows that come meanwhile.
+// fills, and repaints less often: a repaint of the list costs more than the rows that come meanwhile.
+// The rows between two such passes go into the grid together, as one insertion of at most
+// kMostRowsPerBatch: each insertion costs the views a copy of their row sizes.
 constexpr int kFirstBatch = 40;
-constexpr int kRowsPerBatch = 1024;
+constexpr int kMostRowsPerBatch = 8192;
+constexpr int kRowsBetweenClocks = 64;
 constexpr qint64 kMsBetweenEvents = 25;
 constexpr qint64 kMsBetweenPaints = 200;
 
@@ -523,16 +525,18 @@ bool ToolbarForm::fillList(const BoundSql &sql)
     QElapsedTimer sincePaint;
     bool more = true;
     bool shown = false;
+    int rows = 0;
     const FlexGrid::RowFill fill = [&](FlexGrid::NewRow &row) {
         // A document's lines repeat its header's fields: the reader gives a repeated value as one text,
         // which the grid holds once.
         for (int c = 0; c < fields; ++c)
             row.setText(c, list.text(c));
         more = list.next();
-        return more;
+        // Once the list shows, a batch ends when the clerk's input is due.
+        return more && (!shown || ++rows % kRowsBetweenClocks != 0 || sinceEvents.elapsed() < kMsBetweenEvents);
     };
     while (more) {
-        MsgFind->insertRows(MsgFind->Rows() - 1, shown ? kRowsPerBatch : screenful, fill);
+        MsgFind->insertRows(MsgFind->Rows() - 1, shown ? kMostRowsPerBatch : screenful, fill);
         if (!more)
             break;
         if (!shown) {
