@@ -261,6 +261,20 @@ struct UnitRun {
 
 // Opens the form in the work area as the menu does, lists the period, waits until the list is painted
 // with every event after it run, then unloads the form as "退出" does and lets the events delete it.
+// The list's form opened in the work area as the menu opens it, its condition set after its load (which empties it).
+query::ToolbarForm *openListForm(const ListCase &list, const query::SearchCondition &condition)
+{
+    FormRegistry &registry = FormRegistry::instance();
+    registry.show(list.member);
+    auto *form = qobject_cast<query::ToolbarForm *>(registry.existing(list.member));
+    if (!form)
+        throw DbError(QStringLiteral("no list form ") + list.member);
+    QApplication::processEvents();
+    query::SearchWhere = condition;
+    query::SearchOrderBy = {};
+    return form;
+}
+
 UnitRun listThroughTheForm(const ListCase &list, const query::SearchCondition &condition, qint64 rows)
 {
     UnitRun run;
@@ -269,15 +283,7 @@ UnitRun listThroughTheForm(const ListCase &list, const query::SearchCondition &c
     restartResidentPeak();
     run.residentBefore = residentBytes();
     {
-        FormRegistry &registry = FormRegistry::instance();
-        registry.show(list.member);
-        auto *form = qobject_cast<query::ToolbarForm *>(registry.existing(list.member));
-        if (!form)
-            throw DbError(QStringLiteral("no list form ") + list.member);
-        QApplication::processEvents();
-        // After the form's load, which empties the condition.
-        query::SearchWhere = condition;
-        query::SearchOrderBy = {};
+        query::ToolbarForm *form = openListForm(list, condition);
         QElapsedTimer clock;
         Paints paints(form->MsgFind, clock);
         form->MsgFind->viewport()->installEventFilter(&paints);
@@ -292,7 +298,7 @@ UnitRun listThroughTheForm(const ListCase &list, const query::SearchCondition &c
         run.firstScreen = (paints.first < 0 ? clock.nsecsElapsed() : paints.first) / 1e9;
         run.ok = paints.since && form->MsgFind->Rows() == rows + 2 && form->listShown();
         form->MsgFind->viewport()->removeEventFilter(&paints);
-        registry.unload(list.member);
+        FormRegistry::instance().unload(list.member);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
@@ -316,14 +322,7 @@ void postClick(QWidget *widget)
 // filled.
 double leaveWhileFilling(const ListCase &list, qint64 rows)
 {
-    FormRegistry &registry = FormRegistry::instance();
-    registry.show(list.member);
-    auto *form = qobject_cast<query::ToolbarForm *>(registry.existing(list.member));
-    if (!form)
-        throw DbError(QStringLiteral("no list form ") + list.member);
-    QApplication::processEvents();
-    query::SearchWhere = query::SearchCondition::all();
-    query::SearchOrderBy = {};
+    query::ToolbarForm *form = openListForm(list, query::SearchCondition::all());
     QElapsedTimer clock;
     QTimer firstScreenful;
     QObject::connect(&firstScreenful, &QTimer::timeout, [&] {
@@ -341,7 +340,7 @@ double leaveWhileFilling(const ListCase &list, qint64 rows)
     QApplication::processEvents();
     const double seconds = clock.isValid() ? clock.nsecsElapsed() / 1e9 : -1;
     const bool left = !form->listShown() && form->MsgFind->Rows() < rows + 2;
-    registry.unload(list.member);
+    FormRegistry::instance().unload(list.member);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return left ? seconds : -1;
 }
