@@ -472,6 +472,7 @@ void TstSettlementFlow::listIsLeftWhileItFills()
     int rowsAtStep = 0;
     QPointer<FrmFuKuan> payment = listPaymentsAnd([&](FrmFuKuan *form) {
         rowsAtStep = form->MsgFind->Rows();
+        screenshot(d, QStringLiteral("payments-filling.png"));
         if (step.isEmpty())
             qobject_cast<QMdiSubWindow *>(form->parentWidget())->close();
         else
@@ -485,6 +486,7 @@ void TstSettlementFlow::listIsLeftWhileItFills()
     QVERIFY(rowsAtStep > 2);
     QVERIFY(rowsAtStep < kPayments + 2);
     d.settle();
+    screenshot(d, QStringLiteral("payments-left.png"));
     if (step == QStringLiteral("返回")) {
         QVERIFY(!payment->listShown());
         QVERIFY(payment->MsgFind->Rows() < kPayments + 2);
