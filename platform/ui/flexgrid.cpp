@@ -450,9 +450,12 @@ private:
     // values (products, parties) a long list repeats; a short list's few texts take few.
     static constexpr size_t kFirstSeenSlots = size_t(1) << 10;
     static constexpr size_t kMostSeenSlots = size_t(1) << 17;
-    // A column's lookups are weighed in windows of this many; fewer than one in kFewFound found stops it.
+    // A column's lookups are weighed in windows of this many; fewer than one in kFewFound found stops it,
+    // from its kLeastLookingWindows-th window on: values that come back only after tens of thousands of
+    // rows (a large catalogue's products) have been met again by then.
     static constexpr quint32 kLookingWindow = 1024;
     static constexpr quint32 kFewFound = 16;
+    static constexpr quint32 kLeastLookingWindows = 64;
     // Slots of the lookup of texts by where their characters lie: 64 KB, a list's kept values.
     static constexpr int kNearBits = 12;
     static constexpr size_t kSpareCells = 4096;
@@ -517,9 +520,8 @@ private:
     }
 
     // The entry of an equal text found by its hash, or else a new one. Once the grid holds as many
-    // texts as the lookup has room for, a column that finds too few (a document's own number) stops
-    // looking: its texts take new entries directly. Before, values that come back only after
-    // thousands of rows (products) are still being met for the first time.
+    // texts as the lookup has room for and the column has looked long enough, a column that finds too
+    // few (a document's own number) stops looking: its texts take new entries directly.
     quint32 lookUp(int c, const QString &text)
     {
         Looking &looking = m_looking[size_t(c)];
@@ -540,7 +542,8 @@ private:
             near = {text.constData(), entry};
         }
         if (++looking.looked == kLookingWindow) {
-            looking.stopped = m_seen.size() == kMostSeenSlots && looking.found * kFewFound < kLookingWindow;
+            looking.stopped = ++looking.windows >= kLeastLookingWindows && m_seen.size() == kMostSeenSlots &&
+                              looking.found * kFewFound < kLookingWindow;
             looking.looked = looking.found = 0;
         }
         return entry;
@@ -664,6 +667,7 @@ private:
     std::vector<Near> m_near;
     // Each column's lookups by hash in the current window, until the grid's texts start afresh.
     struct Looking {
+        quint32 windows = 0;
         quint32 looked = 0;
         quint32 found = 0;
         bool stopped = false;

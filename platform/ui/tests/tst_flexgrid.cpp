@@ -238,6 +238,7 @@ private slots:
     void insertRowsWrittenInPlace_data();
     void insertRowsWrittenInPlace();
     void filledTextsReadBackAsGiven();
+    void longFillSharesTextsThatComeBack();
     void anEditedCellChangesAlone_data();
     void anEditedCellChangesAlone();
     void randomChangesKeepEveryText_data();
@@ -564,6 +565,37 @@ void TstFlexGrid::filledTextsReadBackAsGiven()
     QCOMPARE(g.rowTexts(8)[0].constData(), g.rowTexts(14)[0].constData());
     QCOMPARE(g.rowTexts(9)[1].constData(), g.rowTexts(13)[1].constData());
     QCOMPARE(g.rowTexts(1)[4].constData(), g.rowTexts(11)[4].constData());
+}
+
+// A long list's own numbers, each new, are no longer looked up once the grid holds many texts; its
+// products, each given as a text of its own and met again only 20,000 rows later, still share one.
+void TstFlexGrid::longFillSharesTextsThatComeBack()
+{
+    constexpr int kRows = 150000;
+    constexpr int kProducts = 20000;
+    FlexGrid g;
+    g.setCols(2);
+    g.setRows(1);
+    int next = 0;
+    const FlexGrid::RowFill fill = [&next](FlexGrid::NewRow &row) {
+        row.setText(0, QStringLiteral("D%1").arg(next));
+        row.setText(1, QStringLiteral("产品%1").arg(next % kProducts));
+        return ++next < kRows;
+    };
+    while (next < kRows)
+        g.insertRows(g.Rows(), 8192, fill);
+    QCOMPARE(g.Rows(), kRows + 1);
+    for (int r = 0; r < kRows; ++r) {
+        const FlexGrid::RowTexts row = g.rowTexts(r + 1);
+        if (row[0] != QStringLiteral("D%1").arg(r) || row[1] != QStringLiteral("产品%1").arg(r % kProducts))
+            QFAIL(qPrintable(QStringLiteral("row %1: %2|%3").arg(r + 1).arg(row[0], row[1])));
+    }
+    // The lookup by hash keeps one text a slot: a product whose slot another product's text takes is
+    // given a text of its own again, about one in seven.
+    int shared = 0;
+    for (int r = kRows - kProducts; r < kRows; ++r)
+        shared += g.rowTexts(r + 1)[1].constData() == g.rowTexts(r - kProducts + 1)[1].constData();
+    QVERIFY2(shared * 4 > kProducts * 3, qPrintable(QString::number(shared)));
 }
 
 void TstFlexGrid::anEditedCellChangesAlone_data()
