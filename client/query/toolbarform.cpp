@@ -93,11 +93,13 @@ public:
     Fill(const Fill &) = delete;
     Fill &operator=(const Fill &) = delete;
 
-    // The clerk's input and the other windows' repaints; the list's own only where it repaints.
+    // The clerk's input and the other windows' repaints; the list's own only where it repaints. What
+    // the clerk's steps posted meanwhile (a window's deletion) comes in the same pass.
     void passEvents(bool repaintList)
     {
         m_form->MsgFind->setUpdatesEnabled(repaintList);
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
     }
 
     // Whether the clerk left the list, or another fill of the form took its place.
