@@ -519,9 +519,9 @@ bool ToolbarForm::fillList(const BoundSql &sql)
     const int fields = list.fieldCount();
     if (fields > MsgFind->Cols())
         throw std::runtime_error("下标越界");
-    // The rows go in before the closing empty row in batches of a fixed size, each row's texts
-    // written straight into the grid: the first screenful shows at once, and the window repaints now
-    // and then while a long list fills.
+    // The rows go in before the closing empty row in batches, each row's texts written straight into
+    // the grid: the first screenful shows at once, and the window repaints now and then while a long
+    // list fills.
     const int screenful = qMax(kFirstBatch, MsgFind->height() / qMax(1, MsgFind->rowHeight(0)) + 1);
     QElapsedTimer sinceEvents;
     QElapsedTimer sincePaint;

@@ -24,6 +24,7 @@
 #include "platform/ui/formregistry.h"
 #include "platform/ui/testing/formdriver.h"
 #include "platform/ui/testing/msgboxscript.h"
+#include "platform/ui/testing/paintcount.h"
 #include "schema/testing/testaccountset.h"
 
 #include <functional>
@@ -243,24 +244,6 @@ QString firstListDifference(const FlexGrid &grid, const QList<QStringList> &expe
     return {};
 }
 
-// Counts one kind of event a widget gets.
-class EventCounter : public QObject {
-public:
-    EventCounter(QObject *watched, QEvent::Type type) : m_type(type) { watched->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == m_type)
-            ++count;
-        return false;
-    }
-
-private:
-    const QEvent::Type m_type;
-};
-
 } // namespace
 
 Q_DECLARE_METATYPE(ToolbarMember)
@@ -372,7 +355,7 @@ void TstToolbarForm::runDuringTheFill(TestForm *form, const std::function<void()
     int rowsAtStep = 0;
     int paintsAtStep = 0;
     QPointer<TestForm> guarded = form;
-    EventCounter paints(form->MsgFind->viewport(), QEvent::Paint);
+    PaintCount paints(form->MsgFind->viewport());
     FormDriver::whenTrue([guarded] { return guarded && guarded->filling() && guarded->MsgFind->Rows() > 2; },
                          [&rowsAtStep, &paintsAtStep, &paints, guarded, step] {
                              rowsAtStep = guarded->MsgFind->Rows();

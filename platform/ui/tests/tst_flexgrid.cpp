@@ -1,4 +1,5 @@
 #include "platform/ui/flexgrid.h"
+#include "platform/ui/testing/paintcount.h"
 #include "platform/ui/twips.h"
 
 #include <QApplication>
@@ -204,20 +205,6 @@ void fillLongList(FlexGrid &g, int rows)
     g.setMergeCol(0, true);
     g.setMergeCol(1, true);
 }
-
-// Counts the paints of a widget from now on.
-class PaintCount : public QObject {
-public:
-    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        count += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 } // namespace
 
