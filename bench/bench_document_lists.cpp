@@ -16,6 +16,7 @@
 //   TRADIVO_BENCH_PG=<ConnString> adds the PostgreSQL runs.
 
 #include "bench/bench_support.h"
+#include "bench/procstatus.h"
 #include "client/purchase/purchaseforms.h"
 #include "client/purchaseinvoice/purchaseinvoiceforms.h"
 #include "client/query/search_store.h"
@@ -215,18 +216,6 @@ void restartResidentPeak()
         refs.write("5");
 }
 
-// The peak of the process's resident memory in bytes since it was restarted.
-qint64 residentPeakBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
-
 // The paints of a list's grid: the first with rows, and whether one came after a moment.
 class Paints : public QObject {
 public:
@@ -303,7 +292,7 @@ UnitRun listThroughTheForm(const ListCase &list, const query::SearchCondition &c
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     run.residentAfter = residentBytes();
-    run.residentPeak = residentPeakBytes();
+    run.residentPeak = qint64(processStatusKib("VmHWM")) * 1024;
     return run;
 }
 

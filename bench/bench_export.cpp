@@ -25,6 +25,7 @@
 #include <optional>
 #include <vector>
 
+#include "bench/procstatus.h"
 #include "exportserver/columnworkbook.h"
 #include "platform/ui/gridsnapshot.h"
 
@@ -63,19 +64,6 @@ GridSnapshot makeGrid(int records)
                                .arg(1 + i % 28, 2, 10, QLatin1Char('0')));
     }
     return grid;
-}
-
-long statusKib(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
 }
 
 bool rawWrite(const GridSnapshot &grid, const QString &path, bool constantMemory)
@@ -136,7 +124,7 @@ bool exportWrite(const GridSnapshot &grid, const QString &path)
 int runChild(const QString &way, int records, const QString &path)
 {
     const GridSnapshot grid = makeGrid(records);
-    const long gridKib = statusKib("VmRSS");
+    const long gridKib = processStatusKib("VmRSS");
     QElapsedTimer clock;
     clock.start();
     bool ok = false;
@@ -149,7 +137,7 @@ int runChild(const QString &way, int records, const QString &path)
         std::fprintf(stderr, "%s: the workbook was not written\n", qPrintable(way));
         return 1;
     }
-    std::printf("%.4f %ld %ld\n", seconds, statusKib("VmHWM"), gridKib);
+    std::printf("%.4f %ld %ld\n", seconds, processStatusKib("VmHWM"), gridKib);
     return 0;
 }
 
