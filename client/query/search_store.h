@@ -42,6 +42,7 @@ public:
     QVariant value(int i) const { return m_rows.value(i); }
     // Field i of the current row as a list shows it (db::ListRows::text).
     const QString &text(int i) { return m_rows.text(i); }
+    db::ListRows &rows() { return m_rows; }
 
 private:
     Db m_conn;

@@ -21,6 +21,7 @@
 #include "client/shell/procedures/pubvar.h"
 #include "platform/db/connstring.h"
 #include "platform/db/db.h"
+#include "platform/db/rowsahead.h"
 #include "platform/plugin/clsserver.h"
 #include "platform/plugin/createobject.h"
 #include "platform/ui/flexgrid.h"
@@ -512,7 +513,9 @@ bool ToolbarForm::fillList(const BoundSql &sql)
 {
     // Made before the reader, gone after it: the statement is stopped before the clerk's steps run.
     Fill running(this);
-    ListQueryReader list(PubVar.ConnString, sql, m_member.trimValues);
+    ListQueryReader query(PubVar.ConnString, sql, m_member.trimValues);
+    // Read on a thread of its own while the grid takes the rows, and stopped before the statement.
+    db::RowsAhead list(query.rows());
     if (!list.next())
         return running.finished();
     // Field i goes into column i: a SELECT with more fields than the headings is a fault of the form.

@@ -29,6 +29,7 @@ public:
     virtual QVariant value(int i) const = 0;
     virtual const QString &text(int i) = 0;
     virtual Source source() const = 0;
+    virtual void interrupt() {}
 };
 
 namespace {
@@ -190,6 +191,7 @@ public:
     bool next() override { return m_rows.next(); }
     QVariant value(int i) const override { return m_rows.value(i); }
     ListRows::Source source() const override { return ListRows::Source::Sqlite; }
+    void interrupt() override { m_rows.interrupt(); }
 
     // The same texts as the values would give.
     const QString &text(int i) override
@@ -264,6 +266,7 @@ public:
     bool next() override { return m_rows->next(); }
     QVariant value(int i) const override { return m_rows->value(i); }
     ListRows::Source source() const override { return ListRows::Source::Streamed; }
+    void interrupt() override { m_rows->cancel(); }
 
     const QString &text(int i) override
     {
@@ -390,6 +393,11 @@ const QString &ListRows::text(int i)
 ListRows::Source ListRows::source() const
 {
     return m_reader->source();
+}
+
+void ListRows::interrupt()
+{
+    m_reader->interrupt();
 }
 
 } // namespace db

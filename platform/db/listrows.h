@@ -40,6 +40,9 @@ public:
     // read out. The reference holds until the field's next text: copy it.
     const QString &text(int i);
     Source source() const;
+    // Asks the engine to stop the statement, from any thread: a next() under way, or the next one,
+    // then fails. Not the driver's rows; not PostgreSQL's in a transaction, which would end with it.
+    void interrupt();
 
     class Reader;
 

@@ -201,26 +201,30 @@ std::unique_ptr<StatementRows> StatementRows::run(Db &db, const QString &select,
 }
 
 StatementRows::StatementRows(PGconn *pg, std::vector<int> types, bool mayCancel)
-    : m_pg(pg), m_types(std::move(types)), m_mayCancel(mayCancel)
+    : m_pg(pg), m_cancel(mayCancel ? PQgetCancel(pg) : nullptr), m_types(std::move(types))
 {
 }
 
 StatementRows::~StatementRows()
 {
     PQclear(m_row);
-    if (m_done)
-        return;
     // Rows left unread are not waited for: the server is asked to stop the statement, and what it
     // sent meanwhile is taken. In a transaction the cancel would end the transaction, so there the
     // rows are read to their end; and so they are where the server cannot be asked.
-    if (m_mayCancel && PQstatus(m_pg) == CONNECTION_OK) {
-        if (PGcancel *cancel = PQgetCancel(m_pg)) {
-            char error[256];
-            PQcancel(cancel, error, sizeof error);
-            PQfreeCancel(cancel);
-        }
-    }
-    finish();
+    if (!m_done && PQstatus(m_pg) == CONNECTION_OK)
+        cancel();
+    if (!m_done)
+        finish();
+    PQfreeCancel(m_cancel);
+}
+
+void StatementRows::cancel()
+{
+    // Once: each cancel is a new connection to the server.
+    if (!m_cancel || m_cancelled.exchange(true))
+        return;
+    char error[256];
+    PQcancel(m_cancel, error, sizeof error);
 }
 
 // Takes what is left of the statement's results, so that the connection takes the next statement.

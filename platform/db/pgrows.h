@@ -7,10 +7,12 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
 
+struct pg_cancel;
 struct pg_conn;
 struct pg_result;
 
@@ -48,6 +50,9 @@ public:
     // To the next row; false after the last, and after a failure. Throws DbError with the server's
     // text when it fails to make a row.
     bool next();
+    // Asks the server to stop the statement, from any thread: a next() waiting for a row then fails.
+    // Not in a transaction, which the cancel would end: there the rows are read to their end.
+    void cancel();
     QVariant value(int i) const;
     // Field i of the current row as the server sent it: NULL, or its text (valid until the next row).
     bool isNull(int i) const;
@@ -58,8 +63,9 @@ private:
     void finish();
 
     pg_conn *m_pg = nullptr;
+    pg_cancel *m_cancel = nullptr; // made before the rows are read, for a cancel from another thread
+    std::atomic<bool> m_cancelled = false;
     std::vector<int> m_types; // QMetaType ids, as the driver types each column
     pg_result *m_row = nullptr;
-    bool m_done = false;      // the statement's results are all taken
-    bool m_mayCancel = false; // ran outside a transaction, which a cancel would end
+    bool m_done = false; // the statement's results are all taken
 };

@@ -85,6 +85,11 @@ bool SqliteRows::next()
     throw error();
 }
 
+void SqliteRows::interrupt()
+{
+    sqlite3_interrupt(m_db);
+}
+
 SqliteRows::Stored SqliteRows::type(int i) const
 {
     switch (sqlite3_column_type(m_stmt, i)) {
@@ -115,7 +120,7 @@ QByteArrayView SqliteRows::bytes(int i, Stored stored) const
 {
     // Text first, then its length: asking in this order leaves the text as stored.
     const auto *data = stored == Stored::Blob ? static_cast<const char *>(sqlite3_column_blob(m_stmt, i))
-                                               : reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+                                              : reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
     return QByteArrayView(data, sqlite3_column_bytes(m_stmt, i));
 }
 

@@ -28,6 +28,8 @@ public:
     int fieldCount() const { return m_fields; }
     // To the next row; false after the last, and after a failure. Throws DbError.
     bool next();
+    // Stops the statement from any thread: a next() under way, or the next one, fails.
+    void interrupt();
 
     // How SQLite stores a field.
     enum class Stored { Integer, Real, Text, Blob, Null };

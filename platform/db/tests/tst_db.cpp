@@ -3,6 +3,7 @@
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
 #include "platform/db/listrows.h"
+#include "platform/db/rowsahead.h"
 #include "platform/db/sqliteconnection.h"
 #include "platform/db/sqliterows.h"
 #include "platform/text/format.h"
@@ -10,8 +11,10 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlRecord>
 #include <QTest>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -78,6 +81,10 @@ private slots:
     void listLeftEarlyFreesTheConnection();
     void listLeftEarlyStopsItsStatement();
     void listFailingInALaterRowThrows();
+    void listReadAheadGivesTheListsTexts_data();
+    void listReadAheadGivesTheListsTexts();
+    void listReadAheadFailsAfterTheRowsBeforeIt();
+    void listReadAheadLeftWhileARowIsLongInComing();
     void closedConnectionKeepsItsStatistics();
     void foreignSqliteDriverGetsNoHandle();
 
@@ -1301,14 +1308,22 @@ void TstDb::listLeftEarlyFreesTheConnection_data()
     QTest::addColumn<int>("read"); // rows read before the list goes
     QTest::addColumn<bool>("inTransaction");
     QTest::addColumn<bool>("throughDriver");
+    QTest::addColumn<bool>("ahead"); // the rows read on a thread of their own
     for (const bool tx : {false, true}) {
         const QString where = tx ? QStringLiteral(" in a transaction") : QString();
-        QTest::newRow(qPrintable(QStringLiteral("none read") + where)) << 0 << tx << false;
-        QTest::newRow(qPrintable(QStringLiteral("one read") + where)) << 1 << tx << false;
-        QTest::newRow(qPrintable(QStringLiteral("thousands read") + where)) << 5000 << tx << false;
+        QTest::newRow(qPrintable(QStringLiteral("none read") + where)) << 0 << tx << false << false;
+        QTest::newRow(qPrintable(QStringLiteral("one read") + where)) << 1 << tx << false << false;
+        QTest::newRow(qPrintable(QStringLiteral("thousands read") + where)) << 5000 << tx << false << false;
     }
-    QTest::newRow("driver: none read") << 0 << false << true;
-    QTest::newRow("driver: thousands read") << 5000 << false << true;
+    QTest::newRow("driver: none read") << 0 << false << true << false;
+    QTest::newRow("driver: thousands read") << 5000 << false << true << false;
+    for (const bool tx : {false, true}) {
+        const QString where = tx ? QStringLiteral(" in a transaction") : QString();
+        QTest::newRow(qPrintable(QStringLiteral("read ahead: none read") + where)) << 0 << tx << false << true;
+        QTest::newRow(qPrintable(QStringLiteral("read ahead: one read") + where)) << 1 << tx << false << true;
+        QTest::newRow(qPrintable(QStringLiteral("read ahead: thousands read") + where)) << 5000 << tx << false << true;
+    }
+    QTest::newRow("read ahead, driver: one read") << 1 << false << true << true;
 }
 
 // A list left before its last row leaves the connection as it found it, and a transaction it was read
@@ -1318,13 +1333,17 @@ void TstDb::listLeftEarlyFreesTheConnection()
     QFETCH(int, read);
     QFETCH(bool, inTransaction);
     QFETCH(bool, throughDriver);
+    QFETCH(bool, ahead);
     if (throughDriver && m_set->backend() == Backend::SQLite)
         QSKIP("SQLite's lists take any column");
     Db db(m_set->connString());
     const auto leave = [&] {
         db::ListRows rows(db, kNumbers.arg(throughDriver ? kDriversColumn : QString()), {20000, 20000});
+        std::optional<db::RowsAhead> reading;
+        if (ahead)
+            reading.emplace(rows);
         for (int k = 1; k <= read; ++k)
-            QVERIFY(rows.next());
+            QVERIFY(reading ? reading->next() : rows.next());
     };
     if (inTransaction) {
         Transaction tx(db);
@@ -1388,6 +1407,112 @@ void TstDb::listFailingInALaterRowThrows()
         }
         QCOMPARE(read, failing - 1);
         QVERIFY(!rows.next());
+    }
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 0);
+}
+
+namespace {
+
+// Every text of a list, row after row, as the list reads them or as they are read ahead of the caller.
+QStringList listTexts(Db &db, const QString &select, const QVariantList &values, bool ahead)
+{
+    db::ListRows rows(db, select, values);
+    std::optional<db::RowsAhead> reading;
+    if (ahead)
+        reading.emplace(rows);
+    QStringList texts;
+    while (reading ? reading->next() : rows.next())
+        for (int i = 0; i < rows.fieldCount(); ++i)
+            texts << (reading ? reading->text(i) : rows.text(i));
+    return texts;
+}
+
+} // namespace
+
+void TstDb::listReadAheadGivesTheListsTexts_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("throughDriver");
+    for (const bool driver : {false, true}) {
+        const QString reader = driver ? QStringLiteral("driver: ") : QStringLiteral("engine: ");
+        // Around the first batch handed over, a later one, and far more than are read ahead.
+        for (const int count : {0, 1, 64, 65, 577, 40000})
+            QTest::newRow(qPrintable(reader + QString::number(count))) << count << driver;
+    }
+}
+
+// Rows read ahead show the texts the list reads, cell for cell: values repeated down a field, met
+// again, each new, NULL and empty.
+void TstDb::listReadAheadGivesTheListsTexts()
+{
+    QFETCH(int, count);
+    QFETCH(bool, throughDriver);
+    const bool sqlite = m_set->backend() == Backend::SQLite;
+    if (throughDriver && sqlite)
+        overrideSqliteDriverCheck(false);
+    const auto resetDriverCheck = qScopeGuard([] { overrideSqliteDriverCheck(std::nullopt); });
+    const QString select = kNumbers.arg(
+        QStringLiteral(", 'p' || CAST(k / 3 AS TEXT), CASE WHEN k % 7 = 0 THEN NULL WHEN k % 5 = 0 THEN '' ELSE "
+                       "'v' || CAST(k % 4 AS TEXT) END, CAST(k % 9 AS DOUBLE PRECISION) / 4%1")
+            .arg(throughDriver && !sqlite ? kDriversColumn : QString()));
+    Db db(m_set->connString());
+    const QStringList inTurn = listTexts(db, select, {count, count}, false);
+    const QStringList ahead = listTexts(db, select, {count, count}, true);
+    QCOMPARE(ahead.size(), inTurn.size());
+    QCOMPARE(inTurn.size(), count * (throughDriver && !sqlite ? 6 : 5));
+    for (qsizetype i = 0; i < inTurn.size(); ++i)
+        if (ahead[i] != inTurn[i] || ahead[i].isNull() != inTurn[i].isNull())
+            QFAIL(qPrintable(QStringLiteral("cell %1 read ahead as \"%2\"%3, in turn \"%4\"%5")
+                                 .arg(i)
+                                 .arg(ahead[i], ahead[i].isNull() ? QStringLiteral(" (null)") : QString(), inTurn[i],
+                                      inTurn[i].isNull() ? QStringLiteral(" (null)") : QString())));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 0);
+}
+
+// A row the engine cannot make fails the rows read ahead after the rows before it, once; the
+// connection then serves the next statement.
+void TstDb::listReadAheadFailsAfterTheRowsBeforeIt()
+{
+    // abs() of the smallest integer overflows; unsorted, as a sort would make every row first.
+    const int failing = 3000;
+    const QString select =
+        QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < %1) "
+                       "SELECT k, abs(-9223372036854775807 - CASE WHEN k >= %2 THEN 1 ELSE 0 END) FROM n WHERE k > ?")
+            .arg(failing + 100)
+            .arg(failing);
+    Db db(m_set->connString());
+    {
+        db::ListRows rows(db, select, {0});
+        db::RowsAhead reading(rows);
+        int read = 0;
+        try {
+            while (reading.next())
+                QCOMPARE(reading.text(0), QString::number(++read));
+            QFAIL("the failing row was read");
+        } catch (const DbError &) {
+        }
+        QCOMPARE(read, failing - 1);
+        QVERIFY(!reading.next());
+    }
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 0);
+}
+
+// Rows read ahead and left while the engine takes its time over a row (an hour here) do not wait for
+// it: the statement is stopped, and the connection serves the next one.
+void TstDb::listReadAheadLeftWhileARowIsLongInComing()
+{
+    const QString select =
+        m_set->backend() == Backend::PostgreSQL
+            ? QStringLiteral("SELECT k, CAST(pg_sleep(CASE WHEN k = 10 THEN 3600 ELSE 0 END) AS TEXT) "
+                             "FROM generate_series(1, 100) AS n(k) WHERE k > ? ORDER BY k")
+            : QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 4000000000) "
+                             "SELECT k FROM n WHERE k < 10 OR k > 3999999999 + ?");
+    Db db(m_set->connString());
+    {
+        db::ListRows rows(db, select, {0});
+        db::RowsAhead reading(rows);
+        // Time for the reading to reach the slow row; the list is left without a row.
+        QThread::msleep(100);
     }
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 0);
 }

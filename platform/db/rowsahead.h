@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/db/listrows.h"
+
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace db {
+
+// A long list's texts read on a thread of their own, some thousands of rows ahead of the caller, so that
+// reading the rows and the caller's work on those it has (a grid filling) go side by side. The rows are
+// taken over before their first next(); nothing else may use them, or their Db, until this goes. Rows
+// the driver reads stay on the caller's thread, as the driver's connections do.
+class RowsAhead {
+public:
+    explicit RowsAhead(ListRows &rows);
+    // Stops the reading and its statement, and waits for the reading: a row long in coming (a server
+    // still sorting) is not waited for.
+    ~RowsAhead();
+    RowsAhead(const RowsAhead &) = delete;
+    RowsAhead &operator=(const RowsAhead &) = delete;
+
+    int fieldCount() const { return m_fields; }
+    // To the next row; false after the last. Throws what reading the rows threw, once the rows read
+    // before the failure are taken.
+    bool next();
+    // Field i of the current row, as ListRows::text gives it; it holds until the next row.
+    const QString &text(int i);
+
+private:
+    // Rows read together: each cell the number of its text in the batch, a text repeated down a
+    // field held once.
+    struct Batch {
+        std::vector<QString> texts;
+        std::vector<quint32> cells;
+        int rows = 0;
+    };
+
+    void read();
+    // Up to count rows into batch; false once the rows have ended.
+    bool readBatch(Batch &batch, int count);
+
+    ListRows &m_rows;
+    const int m_fields;
+    const bool m_onThisThread;
+    Batch m_current;
+    int m_row = -1; // in m_current
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Batch> m_ready;  // read, not yet taken
+    std::vector<Batch> m_taken; // taken, for the reading thread to empty and fill again
+    bool m_ended = false;       // the reading thread reads no more
+    std::atomic<bool> m_stop = false;
+    std::exception_ptr m_failure;
+    std::thread m_reader;
+};
+
+} // namespace db
