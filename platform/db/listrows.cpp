@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -28,6 +29,7 @@ public:
     virtual bool next() = 0;
     virtual QVariant value(int i) const = 0;
     virtual const QString &text(int i) = 0;
+    virtual bool lasting(int) const { return false; }
     virtual Source source() const = 0;
     virtual void interrupt() {}
 };
@@ -55,7 +57,8 @@ bool sameValue(const QVariant &value, const QVariant &above)
 
 // The texts a field has given, by the value they were made of: a long list repeats its products,
 // units and quantities down the rows, so each value is made into a text once and that text is shared
-// by every cell showing it, instead of a text of its own per cell. Up to kMostKept values are kept.
+// by every cell showing it, instead of a text of its own per cell. Up to kMostKept values are kept,
+// each where it is until the rows go.
 class FieldTexts {
 public:
     // The text of the value held in key as kind (the reader's own numbering of how it is held):
@@ -141,16 +144,15 @@ private:
         m_found = m_missed = 0;
         if (m_stopped) {
             m_slots = {};
-            m_kept = {};
             m_keys = {};
         }
     }
 
     std::vector<Slot> m_slots; // open addressing; a power of two, at most half full
-    std::vector<Kept> m_kept;
-    QByteArray m_keys;   // the kept values' bytes, one after another
-    size_t m_found = 0;  // values found in the window so far
-    size_t m_missed = 0; // values not found in the window so far, once full
+    std::deque<Kept> m_kept;   // stays put as it grows
+    QByteArray m_keys;         // the kept values' bytes, one after another
+    size_t m_found = 0;        // values found in the window so far
+    size_t m_missed = 0;       // values not found in the window so far, once full
     bool m_stopped = false;
 };
 
@@ -159,6 +161,9 @@ struct LastText {
     LastText() = default;
     LastText(const LastText &) = delete;
     LastText &operator=(const LastText &) = delete;
+
+    // Whether the text stays as it is, where it is, until the rows go: not the spare.
+    bool lasting() const { return text != &spare; }
 
     const QString *text = &kNullText;
     QString spare; // the text of a value not kept
@@ -191,6 +196,7 @@ public:
     bool next() override { return m_rows.next(); }
     QVariant value(int i) const override { return m_rows.value(i); }
     ListRows::Source source() const override { return ListRows::Source::Sqlite; }
+    bool lasting(int i) const override { return m_above[size_t(i)].lasting(); }
     void interrupt() override { m_rows.interrupt(); }
 
     // The same texts as the values would give.
@@ -266,6 +272,7 @@ public:
     bool next() override { return m_rows->next(); }
     QVariant value(int i) const override { return m_rows->value(i); }
     ListRows::Source source() const override { return ListRows::Source::Streamed; }
+    bool lasting(int i) const override { return m_above[size_t(i)].lasting(); }
     void interrupt() override { m_rows->cancel(); }
 
     const QString &text(int i) override
@@ -388,6 +395,11 @@ QVariant ListRows::value(int i) const
 const QString &ListRows::text(int i)
 {
     return m_reader->text(i);
+}
+
+bool ListRows::lasting(int i) const
+{
+    return m_reader->lasting(i);
 }
 
 ListRows::Source ListRows::source() const

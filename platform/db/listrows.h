@@ -39,6 +39,8 @@ public:
     // once; such a value is compared as the engine stores it or the server sent it, without being
     // read out. The reference holds until the field's next text: copy it.
     const QString &text(int i);
+    // Whether the text field i gave last stays as it is, where it is, until the rows go.
+    bool lasting(int i) const;
     Source source() const;
     // Asks the engine to stop the statement, from any thread: a next() under way, or the next one,
     // then fails. Not the driver's rows; not PostgreSQL's in a transaction, which would end with it.

@@ -77,7 +77,7 @@ const QString &RowsAhead::text(int i)
 {
     if (m_onThisThread)
         return m_rows.text(i);
-    return m_current.texts[m_current.cells[size_t(m_row) * size_t(m_fields) + size_t(i)]];
+    return *m_current.texts[m_current.cells[size_t(m_row) * size_t(m_fields) + size_t(i)]];
 }
 
 void RowsAhead::read()
@@ -96,6 +96,7 @@ void RowsAhead::read()
         }
         // The texts of a batch taken go here, on this thread, which made them.
         batch.texts.clear();
+        batch.owned.clear();
         batch.cells.clear();
         batch.rows = 0;
         bool more = false;
@@ -138,6 +139,7 @@ bool RowsAhead::readBatch(Batch &batch, int count)
     };
     std::vector<Last> last(static_cast<size_t>(m_fields));
     batch.cells.reserve(size_t(count) * size_t(m_fields));
+    batch.owned.reserve(size_t(count) * size_t(m_fields));
     const auto began = std::chrono::steady_clock::now();
     for (; batch.rows < count; ++batch.rows) {
         // Rows slow in coming are handed over every so often, not once the batch is full.
@@ -151,7 +153,12 @@ bool RowsAhead::readBatch(Batch &batch, int count)
             Last &l = last[size_t(i)];
             if (&text != l.text || text.constData() != l.data || text.size() != l.size || text.isNull() != l.null) {
                 l = {&text, text.constData(), text.size(), text.isNull(), quint32(batch.texts.size())};
-                batch.texts.push_back(text);
+                if (m_rows.lasting(i)) {
+                    batch.texts.push_back(&text);
+                } else {
+                    batch.owned.push_back(text);
+                    batch.texts.push_back(&batch.owned.back());
+                }
             }
             batch.cells.push_back(l.index);
         }

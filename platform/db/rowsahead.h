@@ -36,9 +36,11 @@ public:
 
 private:
     // Rows read together: each cell the number of its text in the batch, a text repeated down a
-    // field held once.
+    // field held once. A text that lasts as long as the rows is pointed at, not copied: a copy's count
+    // would be shared with the caller's thread, which holds such texts too.
     struct Batch {
-        std::vector<QString> texts;
+        std::vector<const QString *> texts;
+        std::vector<QString> owned; // room for every cell, made before the rows, so that it stays put
         std::vector<quint32> cells;
         int rows = 0;
     };
