@@ -42,6 +42,8 @@ public:
     QVariant value(int i) const { return m_rows.value(i); }
     // Field i of the current row as a list shows it (db::ListRows::text).
     const QString &text(int i) { return m_rows.text(i); }
+    // The rows themselves, for a reader that takes them on a thread of its own (db::RowsAhead); it
+    // must go before this reader does.
     db::ListRows &rows() { return m_rows; }
 
 private:
