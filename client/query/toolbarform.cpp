@@ -533,9 +533,13 @@ bool ToolbarForm::fillList(const BoundSql &sql)
     int rows = 0;
     const FlexGrid::RowFill fill = [&](FlexGrid::NewRow &row) {
         // A document's lines repeat its header's fields: the reader gives a repeated value as one text,
-        // which the grid holds once.
-        for (int c = 0; c < fields; ++c)
-            row.setText(c, list.text(c));
+        // which the grid holds once. A text of one cell alone is moved into the grid, not copied.
+        for (int c = 0; c < fields; ++c) {
+            if (QString *own = list.takeable(c))
+                row.setText(c, std::move(*own));
+            else
+                row.setText(c, list.text(c));
+        }
         more = list.next();
         // Once the list shows, a batch ends when the clerk's input is due.
         return more && (!shown || ++rows % kRowsBetweenClocks != 0 || sinceEvents.elapsed() < kMsBetweenEvents);

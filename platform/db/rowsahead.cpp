@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <chrono>
+#include <functional>
 #include <utility>
 
 namespace db {
@@ -78,6 +79,23 @@ const QString &RowsAhead::text(int i)
     if (m_onThisThread)
         return m_rows.text(i);
     return *m_current.texts[m_current.cells[size_t(m_row) * size_t(m_fields) + size_t(i)]];
+}
+
+QString *RowsAhead::takeable(int i)
+{
+    if (m_onThisThread)
+        return nullptr;
+    const size_t cell = size_t(m_row) * size_t(m_fields) + size_t(i);
+    const quint32 index = m_current.cells[cell];
+    const QString *text = m_current.texts[index];
+    const std::vector<QString> &owned = m_current.owned;
+    const std::less<const QString *> before;
+    if (owned.empty() || before(text, owned.data()) || !before(text, owned.data() + owned.size()))
+        return nullptr;
+    // A text repeated down a field is held once for the rows that follow one another.
+    if (m_row + 1 < m_current.rows && m_current.cells[cell + size_t(m_fields)] == index)
+        return nullptr;
+    return const_cast<QString *>(text);
 }
 
 void RowsAhead::read()

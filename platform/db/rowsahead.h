@@ -33,6 +33,9 @@ public:
     bool next();
     // Field i of the current row, as ListRows::text gives it; it holds until the next row.
     const QString &text(int i);
+    // Field i of the current row for the caller to move from, where the text is this row's alone: read
+    // for the rows, not lasting, and not the next row's too. Otherwise nullptr, and text(i) gives it.
+    QString *takeable(int i);
 
 private:
     // Rows read together: each cell the number of its text in the batch, a text repeated down a

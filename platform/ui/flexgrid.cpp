@@ -261,13 +261,15 @@ public:
     // value repeated down the rows, or else an equal text found by its hash, as a value the reader no
     // longer keeps comes back further down. An entry is only taken as the text's while it holds it,
     // so a stale lookup merely misses.
-    quint32 share(int c, const QString &text)
+    // A text given as an rvalue is moved into its entry when it takes a new one.
+    template <typename Given> quint32 share(int c, Given &&text)
     {
         if (text.isEmpty())
             return text.isNull() ? kNullEntry : kEmptyEntry;
         quint32 &last = m_lastInColumn[size_t(c)];
         if (!holds(last, text))
-            last = m_looking[size_t(c)].stopped ? newEntry(text) : lookUp(c, text);
+            last = m_looking[size_t(c)].stopped ? newEntry(std::forward<Given>(text))
+                                                : lookUp(c, std::forward<Given>(text));
         ++m_texts[last].cells;
         return last;
     }
@@ -481,15 +483,15 @@ private:
     }
 
     // A new entry holding text, held by no cell yet.
-    quint32 newEntry(const QString &text)
+    quint32 newEntry(QString text)
     {
         if (m_unused.empty()) {
-            m_texts.push_back({text, 0});
+            m_texts.push_back({std::move(text), 0});
             return quint32(m_texts.size() - 1);
         }
         const quint32 entry = m_unused.back();
         m_unused.pop_back();
-        m_texts[entry].text = text;
+        m_texts[entry].text = std::move(text);
         return entry;
     }
 
@@ -522,24 +524,25 @@ private:
     // The entry of an equal text found by its hash, or else a new one. Once the grid holds as many
     // texts as the lookup has room for and the column has looked long enough, a column that finds too
     // few (a document's own number) stops looking: its texts take new entries directly.
-    quint32 lookUp(int c, const QString &text)
+    template <typename Given> quint32 lookUp(int c, Given &&text)
     {
         Looking &looking = m_looking[size_t(c)];
         // A text the reader keeps comes back as the very same text: found by where its characters lie,
-        // without reading them.
-        Near &near = m_near[nearSlot(text.constData())];
+        // without reading them. A text moved into its entry keeps them where they lie.
+        const QChar *const data = text.constData();
+        Near &near = m_near[nearSlot(data)];
         quint32 entry = near.entry;
-        if (near.data == text.constData() && holds(entry, text)) {
+        if (near.data == data && holds(entry, text)) {
             ++looking.found;
         } else {
             quint32 &seen = m_seen[qHash(text) & (m_seen.size() - 1)];
             if (holds(seen, text) || m_texts[seen].text == text) {
                 ++looking.found;
             } else {
-                seen = newEntry(text);
+                seen = newEntry(std::forward<Given>(text));
             }
             entry = seen;
-            near = {text.constData(), entry};
+            near = {data, entry};
         }
         if (++looking.looked == kLookingWindow) {
             looking.stopped = ++looking.windows >= kLeastLookingWindows && m_seen.size() == kMostSeenSlots &&
@@ -680,14 +683,24 @@ private:
     int m_dirtyRight = -1;
 };
 
-void FlexGrid::NewRow::setText(int c, const QString &text)
+template <typename Given> void FlexGrid::NewRow::set(int c, Given &&text)
 {
     if (c < 0 || c >= m_size)
         return;
     // Taken before the cell lets go of what it held: the same text written twice keeps its entry.
-    const quint32 entry = m_model->share(c, text);
+    const quint32 entry = m_model->share(c, std::forward<Given>(text));
     m_model->release(m_cells[c]);
     m_cells[c] = entry;
+}
+
+void FlexGrid::NewRow::setText(int c, const QString &text)
+{
+    set(c, text);
+}
+
+void FlexGrid::NewRow::setText(int c, QString &&text)
+{
+    set(c, std::move(text));
 }
 
 FlexGrid::FlexGrid(QWidget *parent)

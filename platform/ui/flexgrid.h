@@ -149,9 +149,12 @@ public:
         // Cell c (dropped when the grid has no such column) shows text. A text given again, as a
         // list's reader gives a value it repeats, is held once for the cells showing it.
         void setText(int c, const QString &text);
+        // The same, the text moved into the grid where it takes an entry of its own.
+        void setText(int c, QString &&text);
 
     private:
         friend class FlexGridModel;
+        template <typename Given> void set(int c, Given &&text);
         NewRow(FlexGridModel *model, quint32 *cells, int size) : m_model(model), m_cells(cells), m_size(size) {}
         FlexGridModel *m_model;
         quint32 *m_cells;

@@ -1413,17 +1413,26 @@ void TstDb::listFailingInALaterRowThrows()
 
 namespace {
 
-// Every text of a list, row after row, as the list reads them or as they are read ahead of the caller.
-QStringList listTexts(Db &db, const QString &select, const QVariantList &values, bool ahead)
+enum class Reading { InTurn, Ahead, AheadTaken };
+
+// Every text of a list, row after row: as the list reads them, as they are read ahead of the caller, or
+// read ahead and moved from wherever that is allowed.
+QStringList listTexts(Db &db, const QString &select, const QVariantList &values, Reading reading)
 {
     db::ListRows rows(db, select, values);
-    std::optional<db::RowsAhead> reading;
-    if (ahead)
-        reading.emplace(rows);
+    std::optional<db::RowsAhead> ahead;
+    if (reading != Reading::InTurn)
+        ahead.emplace(rows);
     QStringList texts;
-    while (reading ? reading->next() : rows.next())
-        for (int i = 0; i < rows.fieldCount(); ++i)
-            texts << (reading ? reading->text(i) : rows.text(i));
+    while (ahead ? ahead->next() : rows.next())
+        for (int i = 0; i < rows.fieldCount(); ++i) {
+            if (!ahead)
+                texts << rows.text(i);
+            else if (QString *own = reading == Reading::AheadTaken ? ahead->takeable(i) : nullptr)
+                texts << std::move(*own);
+            else
+                texts << ahead->text(i);
+        }
     return texts;
 }
 
@@ -1456,16 +1465,20 @@ void TstDb::listReadAheadGivesTheListsTexts()
                        "'v' || CAST(k % 4 AS TEXT) END, CAST(k % 9 AS DOUBLE PRECISION) / 4%1")
             .arg(throughDriver && !sqlite ? kDriversColumn : QString()));
     Db db(m_set->connString());
-    const QStringList inTurn = listTexts(db, select, {count, count}, false);
-    const QStringList ahead = listTexts(db, select, {count, count}, true);
-    QCOMPARE(ahead.size(), inTurn.size());
+    const QStringList inTurn = listTexts(db, select, {count, count}, Reading::InTurn);
     QCOMPARE(inTurn.size(), count * (throughDriver && !sqlite ? 6 : 5));
-    for (qsizetype i = 0; i < inTurn.size(); ++i)
-        if (ahead[i] != inTurn[i] || ahead[i].isNull() != inTurn[i].isNull())
-            QFAIL(qPrintable(QStringLiteral("cell %1 read ahead as \"%2\"%3, in turn \"%4\"%5")
-                                 .arg(i)
-                                 .arg(ahead[i], ahead[i].isNull() ? QStringLiteral(" (null)") : QString(), inTurn[i],
-                                      inTurn[i].isNull() ? QStringLiteral(" (null)") : QString())));
+    for (const Reading reading : {Reading::Ahead, Reading::AheadTaken}) {
+        const QStringList ahead = listTexts(db, select, {count, count}, reading);
+        const char *how = reading == Reading::Ahead ? "read ahead" : "taken";
+        QCOMPARE(ahead.size(), inTurn.size());
+        for (qsizetype i = 0; i < inTurn.size(); ++i)
+            if (ahead[i] != inTurn[i] || ahead[i].isNull() != inTurn[i].isNull())
+                QFAIL(qPrintable(QStringLiteral("cell %1 %2 as \"%3\"%4, in turn \"%5\"%6")
+                                     .arg(i)
+                                     .arg(QLatin1String(how), ahead[i],
+                                          ahead[i].isNull() ? QStringLiteral(" (null)") : QString(), inTurn[i],
+                                          inTurn[i].isNull() ? QStringLiteral(" (null)") : QString())));
+    }
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 0);
 }
 

@@ -56,8 +56,8 @@ QString firstTextDifference(const FlexGrid &g, const Texts &expected)
 
 // Texts as a list's reader gives them: a few kept texts given again and again as the very same
 // texts, a field's text shared with the rows below it until its value changes, texts of their own,
-// NULLs and empty texts, and past four columns equal texts made anew each time. Each row is written into the grid and
-// into the texts expected.
+// NULLs and empty texts, and past four columns equal texts made anew each time; some given to keep, some
+// to move from. Each row is written into the grid and into the texts expected.
 class ListTexts {
 public:
     explicit ListTexts(int first = 0) : m_row(first) {}
@@ -71,7 +71,11 @@ public:
             QList<QString> texts(row.size());
             for (int c = 0; c < row.size(); ++c) {
                 texts[c] = next(c);
-                row.setText(c, texts[c]);
+                // Odd columns are moved in, as a text of one cell's own is.
+                if (c % 2 == 1)
+                    row.setText(c, QString(texts[c]));
+                else
+                    row.setText(c, texts[c]);
             }
             // A cell written twice holds the second text.
             if (m_row % 7 == 0) {
