@@ -12,10 +12,12 @@ namespace {
 
 // The first rows come in a batch of their own, small, so that a list's first screenful waits for no
 // more; the others in larger ones, each handed over under the lock. The reading waits once this many
-// batches are ahead of the caller: what is read ahead is memory held.
+// batches are ahead of the caller, as what is read ahead is memory held, and goes on once half of them
+// are taken: a reading ahead of a slower caller then wakes once for many batches, not for each.
 constexpr int kFirstRows = 64;
 constexpr int kRowsPerBatch = 512;
 constexpr size_t kMostBatchesAhead = 32;
+constexpr size_t kResumeBatchesAhead = kMostBatchesAhead / 2;
 constexpr int kRowsBetweenClocks = 16;
 constexpr auto kLongestBatch = std::chrono::milliseconds(10);
 
@@ -69,8 +71,10 @@ bool RowsAhead::next()
     m_current = std::move(m_ready.front());
     m_ready.pop_front();
     m_row = 0;
+    const bool resume = m_ready.size() == kResumeBatchesAhead;
     lock.unlock();
-    m_changed.notify_all();
+    if (resume)
+        m_changed.notify_all();
     return true;
 }
 
@@ -104,7 +108,8 @@ void RowsAhead::read()
         Batch batch;
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_stop || m_ready.size() < kMostBatchesAhead; });
+            if (m_ready.size() >= kMostBatchesAhead)
+                m_changed.wait(lock, [this] { return m_stop || m_ready.size() <= kResumeBatchesAhead; });
             if (m_stop)
                 break;
             if (!m_taken.empty()) {
