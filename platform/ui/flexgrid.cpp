@@ -39,6 +39,14 @@ bool isWide(char16_t c)
            (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6);
 }
 
+// A text's length in half-width characters, as a column is fitted to it: a CJK character is as wide
+// as two Latin ones.
+qsizetype displayLength(QStringView text)
+{
+    const char16_t *begin = text.utf16();
+    return text.size() + std::count_if(begin, begin + text.size(), [](char16_t ch) { return ch >= 0x1100; });
+}
+
 Qt::Alignment qtAlignment(int flexAlignment, const QString &text)
 {
     switch (flexAlignment) {
@@ -247,6 +255,8 @@ public:
         quint32 &cell = m_rows[size_t(r)].cells[c];
         if (m_texts[cell].text == text)
             return;
+        if (r > 0)
+            weighEdit(c, m_texts[cell].text, text);
         if (cell > kEmptyEntry && m_texts[cell].cells == 1 && !text.isEmpty()) {
             m_texts[cell].text = text;
         } else {
@@ -328,12 +338,20 @@ public:
             quint32 *cells = newBlock(n - old);
             for (int r = old; r < n; ++r, cells += m_cols)
                 m_rows.push_back(Row{cells, nullptr});
+            // Empty data rows: an empty text weighed once stands for all of them.
+            if (m_widest.known && n > std::max(old, 1))
+                for (int c = 0; c < m_cols; ++c)
+                    weigh(c, QString());
             endInsertRows();
         } else if (n < old) {
             beginRemoveRows({}, n, old - 1);
             for (int r = n; r < old; ++r)
                 releaseCells(m_rows[size_t(r)].cells, size_t(m_cols));
             m_rows.resize(size_t(n));
+            if (n <= 1)
+                resetWidest();
+            else
+                m_widest.known = false;
             endRemoveRows();
             compactIfSparse();
         }
@@ -349,6 +367,12 @@ public:
         else
             beginRemoveColumns({}, n, old - 1);
         repack(n);
+        if (m_widest.known) {
+            m_widest.length.resize(size_t(n), 0);
+            m_widest.texts.resize(n);
+            for (int c = old; c < n && rows() > 1; ++c)
+                weigh(c, QString());
+        }
         m_lastInColumn.assign(size_t(n), kNullEntry);
         m_looking.assign(size_t(n), Looking());
         for (Row &row : m_rows) {
@@ -381,6 +405,7 @@ public:
         }
         reserveRows(m_rows.size() + 1);
         m_rows.insert(m_rows.begin() + at, Row{cells, nullptr});
+        m_widest.known = false;
         endInsertRows();
     }
 
@@ -394,6 +419,9 @@ public:
             growSeen();
         if (m_near.empty())
             m_near.assign(size_t(1) << kNearBits, Near());
+        // Rows filled in at the end, or above empty rows only, are weighed as they come: a long list's
+        // columns are then fitted without a pass over all its rows.
+        const bool weighing = m_widest.known && at > 0 && onlyEmptyRowsFrom(at);
         quint32 *room = newBlock(count);
         int filled = 0;
         try {
@@ -408,6 +436,10 @@ public:
             throw;
         }
         m_cells.giveBack(size_t(count - filled) * size_t(m_cols));
+        if (weighing)
+            weighRows(room, filled, nullptr);
+        else
+            m_widest.known = false;
         beginInsertRows({}, at, at + filled - 1);
         // New rows at the end, turned into place: a row owns its styles and is never copied.
         const size_t end = m_rows.size();
@@ -425,8 +457,22 @@ public:
         beginRemoveRows({}, at, at);
         releaseCells(m_rows[size_t(at)].cells, size_t(m_cols));
         m_rows.erase(m_rows.begin() + at);
+        m_widest.known = false;
         endRemoveRows();
         compactIfSparse();
+    }
+
+    // The distinct texts of each column's data rows (every row but the first) with the largest display
+    // length; the first few in the rows stand for the many of equal length a column of numbers or codes
+    // holds.
+    QList<QStringList> longestTexts()
+    {
+        if (!m_widest.known) {
+            resetWidest();
+            for (int r = 1; r < rows(); ++r)
+                weighRows(m_rows[size_t(r)].cells, 1, r > 1 ? m_rows[size_t(r - 1)].cells : nullptr);
+        }
+        return m_widest.texts;
     }
 
     void clearTexts()
@@ -434,6 +480,7 @@ public:
         for (Row &row : m_rows)
             std::fill_n(row.cells, m_cols, kNullEntry);
         resetTexts();
+        m_widest.known = false;
         repaintAll();
     }
 
@@ -461,9 +508,77 @@ private:
     // Slots of the lookup of texts by where their characters lie: 64 KB, a list's kept values.
     static constexpr int kNearBits = 12;
     static constexpr size_t kSpareCells = 4096;
+    // The longest texts kept for each column; more of equal length add nothing to its width.
+    static constexpr qsizetype kMostWidestTexts = 16;
     static constexpr size_t kSpareTexts = 4096;
 
     int rows() const { return int(m_rows.size()); }
+
+    // No data row yet: nothing weighed.
+    void resetWidest()
+    {
+        m_widest.known = true;
+        m_widest.length.assign(size_t(m_cols), 0);
+        m_widest.texts = QList<QStringList>(m_cols);
+    }
+
+    // A data cell's text in column c, weighed after those of the rows above it.
+    void weigh(int c, const QString &text)
+    {
+        qsizetype &longest = m_widest.length[size_t(c)];
+        if (text.size() * 2 < longest)
+            return;
+        const qsizetype length = displayLength(text);
+        if (length < longest)
+            return;
+        QStringList &column = m_widest.texts[c];
+        if (length > longest) {
+            longest = length;
+            column = {text};
+        } else if (column.size() < kMostWidestTexts && !column.contains(text)) {
+            column << text;
+        }
+    }
+
+    // Count rows of cells, one after another, weighed in order; above is the row over the first, if a
+    // data row. A cell holding the same entry as the one above it was weighed with that one.
+    void weighRows(const quint32 *cells, int count, const quint32 *above)
+    {
+        for (int r = 0; r < count; ++r, above = cells, cells += m_cols)
+            for (int c = 0; c < m_cols; ++c)
+                if (!above || cells[c] != above[c])
+                    weigh(c, m_texts[cells[c]].text);
+    }
+
+    // A data cell's text changes from before to after. Where before may be one of the longest, or after is
+    // as long as the many already kept, which of them are kept depends on the rows: they are weighed
+    // afresh when next asked for.
+    void weighEdit(int c, const QString &before, const QString &after)
+    {
+        if (!m_widest.known)
+            return;
+        const qsizetype longest = m_widest.length[size_t(c)];
+        const QStringList &column = m_widest.texts[c];
+        if ((before.size() * 2 >= longest && displayLength(before) >= longest) ||
+            (column.size() == kMostWidestTexts && displayLength(after) == longest && !column.contains(after))) {
+            m_widest.known = false;
+            return;
+        }
+        weigh(c, after);
+    }
+
+    // Whether the rows from row at down hold no text but empty ones; only a few rows are looked at.
+    bool onlyEmptyRowsFrom(int at) const
+    {
+        constexpr int kMostLookedAt = 4;
+        if (rows() - at > kMostLookedAt)
+            return false;
+        for (int r = at; r < rows(); ++r)
+            for (int c = 0; c < m_cols; ++c)
+                if (m_rows[size_t(r)].cells[c] > kEmptyEntry)
+                    return false;
+        return true;
+    }
 
     // Room for n rows. The rows double as they grow and take all their allocation holds: a long
     // list's rows then move a few times instead of once per huge page they pass.
@@ -676,6 +791,14 @@ private:
         bool stopped = false;
     };
     std::vector<Looking> m_looking;
+    // Each data column's longest display length and its texts of that length, while known: kept up to date
+    // as rows are added or cells written, and weighed afresh from the rows after any other change.
+    struct Widest {
+        bool known = false;
+        std::vector<qsizetype> length;
+        QList<QStringList> texts;
+    };
+    Widest m_widest;
     // The rows and columns of the cells changed since the last repaint; none while top is -1.
     int m_dirtyTop = -1;
     int m_dirtyBottom = -1;
@@ -800,6 +923,11 @@ QString FlexGrid::TextMatrix(int r, int c) const
 FlexGrid::RowTexts FlexGrid::rowTexts(int r) const
 {
     return m_model->texts(r);
+}
+
+QList<QStringList> FlexGrid::longestTexts() const
+{
+    return m_model->longestTexts();
 }
 
 void FlexGrid::setTextMatrix(int r, int c, const QString &text)

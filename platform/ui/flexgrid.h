@@ -98,6 +98,11 @@ public:
     };
     // Row r's texts; valid until the grid changes.
     RowTexts rowTexts(int r) const;
+    // The distinct texts of each column's data rows (every row but the first) with the largest display
+    // length, a CJK character taking two places: up to 16, the first in the rows, stand for the many of
+    // equal length a column of numbers or codes holds. Kept as rows are filled in: a long list's
+    // columns are fitted without a pass over its rows.
+    QList<QStringList> longestTexts() const;
     void setTextMatrix(int r, int c, const QString &text);
     int Row() const { return m_row; }
     void setRow(int r);

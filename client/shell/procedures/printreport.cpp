@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace shell {
 
@@ -65,47 +64,6 @@ void floatOverCell(FlexGrid *grid, QWidget *control, int widthPixels)
     control->setFocus();
 }
 
-// A text's length in half-width characters: a CJK character is as wide as two Latin ones.
-qsizetype displayLength(QStringView text)
-{
-    const char16_t *begin = text.utf16();
-    return text.size() + std::count_if(begin, begin + text.size(), [](char16_t ch) { return ch >= 0x1100; });
-}
-
-// The distinct texts of each column's data rows with the largest display length; a few stand for
-// the many of equal length a column of numbers or codes holds. One pass over the rows.
-QList<QStringList> longestTexts(const FlexGrid *grid)
-{
-    constexpr int kMostTexts = 16;
-    const int cols = grid->Cols();
-    QList<QStringList> texts(cols);
-    std::vector<qsizetype> longest(size_t(cols), 0);
-    FlexGrid::RowTexts above;
-    for (int r = 1, rows = grid->Rows(); r < rows; ++r) {
-        const FlexGrid::RowTexts row = grid->rowTexts(r);
-        for (size_t c = 0; c < size_t(cols); ++c) {
-            const QString &text = row[c];
-            if (text.size() * 2 < longest[c])
-                continue;
-            // A list's lines share their document's texts with the line above: one already weighed.
-            if (!above.empty() && above[c].constData() == text.constData() && above[c].size() == text.size())
-                continue;
-            const qsizetype length = displayLength(text);
-            if (length < longest[c])
-                continue;
-            QStringList &column = texts[qsizetype(c)];
-            if (length > longest[c]) {
-                longest[c] = length;
-                column = {text};
-            } else if (column.size() < kMostTexts && !column.contains(text)) {
-                column << text;
-            }
-        }
-        above = row;
-    }
-    return texts;
-}
-
 } // namespace
 
 void PlaceCellEditor(FlexGrid *grid, QWidget *editor, int keyCode)
@@ -144,7 +102,7 @@ void FormatGridHeader(FlexGrid *grid, QWidget *form)
         const qreal inGrid = formatTextWidth(gridMetrics, padded);
         return toTwips(1) * (oneFont ? inGrid : std::max(formatTextWidth(formMetrics, padded), inGrid));
     };
-    const QList<QStringList> longest = longestTexts(grid);
+    const QList<QStringList> longest = grid->longestTexts();
     for (int c = 0; c < cols; ++c) {
         if (rows > 0)
             grid->setColAlignment(c, FlexGrid::flexAlignLeftCenter);

@@ -111,6 +111,37 @@ private:
     int m_row;
 };
 
+// The texts a grid fits each column to: the first 16 distinct texts of a column's data rows (all but the
+// first) with the largest length in half-width places, in the order of the rows; each column's sorted.
+QList<QStringList> longestOf(const Texts &texts, int cols)
+{
+    QList<QStringList> longest(cols);
+    QList<qsizetype> lengths(cols, 0);
+    for (qsizetype r = 1; r < texts.size(); ++r)
+        for (int c = 0; c < cols; ++c) {
+            const QString &t = texts[r][c];
+            const qsizetype length =
+                t.size() + std::count_if(t.begin(), t.end(), [](QChar ch) { return ch.unicode() >= 0x1100; });
+            if (longest[c].isEmpty() || length > lengths[c]) {
+                lengths[c] = length;
+                longest[c] = {t};
+            } else if (length == lengths[c] && longest[c].size() < 16 && !longest[c].contains(t)) {
+                longest[c] << t;
+            }
+        }
+    for (QStringList &column : longest)
+        column.sort();
+    return longest;
+}
+
+QList<QStringList> sortedLongest(const FlexGrid &g)
+{
+    QList<QStringList> longest = g.longestTexts();
+    for (QStringList &column : longest)
+        column.sort();
+    return longest;
+}
+
 Texts gridTexts(const FlexGrid &g)
 {
     Texts texts;
@@ -670,7 +701,7 @@ void TstFlexGrid::randomChangesKeepEveryText_data()
 }
 
 // Fills, edits, rows and columns added and removed in any order: the grid reads as the texts each
-// step leaves, whatever shared its text before.
+// step leaves, whatever shared its text before, and its columns fit the longest of them.
 void TstFlexGrid::randomChangesKeepEveryText()
 {
     QFETCH(quint32, seed);
@@ -758,6 +789,12 @@ void TstFlexGrid::randomChangesKeepEveryText()
         const QString difference = firstTextDifference(g, expected);
         if (!difference.isEmpty())
             QFAIL(qPrintable(QStringLiteral("step %1: %2").arg(step).arg(difference)));
+        // The longest texts, kept from step to step or weighed afresh, are those of the texts the step left.
+        if (random.bounded(2) == 0 && sortedLongest(g) != longestOf(expected, g.Cols()))
+            QFAIL(qPrintable(
+                QStringLiteral("step %1: longest texts %2, expected %3")
+                    .arg(step)
+                    .arg(QDebug::toString(sortedLongest(g)), QDebug::toString(longestOf(expected, g.Cols())))));
     }
 }
 
