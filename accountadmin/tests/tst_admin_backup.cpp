@@ -626,7 +626,7 @@ void TstAdminBackup::adminBacksUpRestoresAndImports()
         d.answer({MsgBoxResult::Ok});
         d.click(form->Command1);
         d.click(form->Check1);
-        form->grab().save(QDir::temp().filePath(QStringLiteral("admin_backup.png")));
+        FormDriver::screenshotIfAsked(form, QStringLiteral("admin_backup.png"));
         form->close();
     });
     d.clickTool(list, QStringLiteral("备份"));
@@ -642,7 +642,7 @@ void TstAdminBackup::adminBacksUpRestoresAndImports()
         auto *form = qobject_cast<FrmResDB *>(dialog);
         QVERIFY(form);
         d.clickCell(form->Msg_Detail, 1, 0);
-        form->grab().save(QDir::temp().filePath(QStringLiteral("admin_restore.png")));
+        FormDriver::screenshotIfAsked(form, QStringLiteral("admin_restore.png"));
         d.answer({MsgBoxResult::Ok, MsgBoxResult::Ok});
         d.click(form->Command2);
         form->close();
@@ -662,7 +662,7 @@ void TstAdminBackup::adminBacksUpRestoresAndImports()
         m_bench.answerFileDialog(QDir(serverFolder(m_bench.serverText())).filePath(imported + QStringLiteral(".db")));
         d.click(form->Command3);
         d.type(form->Text7, QStringLiteral("总店副本"));
-        form->grab().save(QDir::temp().filePath(QStringLiteral("admin_import.png")));
+        FormDriver::screenshotIfAsked(form, QStringLiteral("admin_import.png"));
         d.answer({MsgBoxResult::Ok, MsgBoxResult::Ok});
         d.click(form->Command2);
         form->close();

@@ -12,6 +12,7 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/formregistry.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/testing/formdriver.h"
 #include "platform/ui/testing/msgboxscript.h"
 #include "platform/ui/twips.h"
 
@@ -641,7 +642,7 @@ void TstAdminForms::deleteASetThroughTheMainWindow()
     forms.show(QStringLiteral("FrmLogin"));
     auto *login = forms.form<FrmLogin>(QStringLiteral("FrmLogin"));
     QVERIFY(QTest::qWaitForWindowExposed(login));
-    login->grab().save(QDir::temp().filePath(QStringLiteral("admin_login.png")));
+    FormDriver::screenshotIfAsked(login, QStringLiteral("admin_login.png"));
     QTest::keyClick(login->Text2, Qt::Key_Enter);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     auto *main = qobject_cast<MDIForm1 *>(forms.existing(QStringLiteral("MDIForm1")));
@@ -661,8 +662,8 @@ void TstAdminForms::deleteASetThroughTheMainWindow()
     FlexGrid *grid = accounts->Msg_Detail;
     QCOMPARE(grid->TextMatrix(1, 0), QStringLiteral("门店2025"));
     QCOMPARE(grid->TextMatrix(2, 0), QStringLiteral("门店2024"));
-    main->grab().save(QDir::temp().filePath(QStringLiteral("admin_main.png")));
-    accounts->grab().save(QDir::temp().filePath(QStringLiteral("admin_list.png")));
+    FormDriver::screenshotIfAsked(main, QStringLiteral("admin_main.png"));
+    FormDriver::screenshotIfAsked(accounts, QStringLiteral("admin_list.png"));
 
     // The older set: click its row, press the right button, choose "删除帐套", answer both boxes.
     selectRow(grid, 2);

@@ -678,7 +678,7 @@ void TstAdminSetup::adminSetsUpAnAccountSet()
             d.type(form->Text3, password());
         d.click(form->Command3);
         d.type(form->Text6, QStringLiteral("first set"));
-        form->grab().save(QDir::temp().filePath(QStringLiteral("admin_create.png")));
+        FormDriver::screenshotIfAsked(form, QStringLiteral("admin_create.png"));
         d.answer({MsgBoxResult::Ok, MsgBoxResult::Ok});
         d.click(form->Command1);
         d.click(form->Command2);
@@ -708,12 +708,12 @@ void TstAdminSetup::adminSetsUpAnAccountSet()
         d.type(form->TxtMobile, QStringLiteral("13900000000"));
         d.type(form->TxtSale, QStringLiteral("17"));
         d.type(form->TxtPurTax, QStringLiteral("13"));
-        form->grab().save(QDir::temp().filePath(QStringLiteral("admin_company.png")));
+        FormDriver::screenshotIfAsked(form, QStringLiteral("admin_company.png"));
         QTabBar *tabs = form->SSTab1->tabBar();
         d.click(tabs, tabs->tabRect(1).center());
         d.type(form->Combo1, QStringLiteral("2026"));
         d.click(form->Option1);
-        form->grab().save(QDir::temp().filePath(QStringLiteral("admin_periods.png")));
+        FormDriver::screenshotIfAsked(form, QStringLiteral("admin_periods.png"));
         d.answer({MsgBoxResult::Ok});
         d.click(form->Command1);
         d.click(form->Command2);
@@ -741,7 +741,7 @@ void TstAdminSetup::adminSetsUpAnAccountSet()
         QVERIFY(form);
         QCOMPARE(form->Text1->text(), serverText());
         QCOMPARE(form->Text2->text(), login());
-        form->grab().save(QDir::temp().filePath(QStringLiteral("admin_connset.png")));
+        FormDriver::screenshotIfAsked(form, QStringLiteral("admin_connset.png"));
         d.click(form->Command2);
     });
     d.click(tool(QStringLiteral("连接设置")));

@@ -204,7 +204,6 @@ void ClientDriver::screenshot(const QString &path) const
 
 void ClientDriver::screenshotIfAsked(const QString &name) const
 {
-    const QByteArray folder = qgetenv("TRADIVO_SCREENSHOTS");
-    if (!folder.isEmpty())
-        screenshot(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name);
+    if (FrmMain *main = mainWindow())
+        screenshotIfAsked(main, name);
 }

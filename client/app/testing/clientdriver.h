@@ -61,6 +61,7 @@ public:
     void screenshot(const QString &path) const;
     // The same into the folder TRADIVO_SCREENSHOTS names, when it is set.
     void screenshotIfAsked(const QString &name) const;
+    using FormDriver::screenshotIfAsked;
 
 private:
     QAction *menuEntry(const QString &caption) const;

@@ -122,7 +122,7 @@ void TstMonthEndFlow::postedMonthClosesAndCosts()
         QCOMPARE(d.takeBoxes().last(), kSaved);
         click(form, form->Command8, {MsgBoxResult::Ok, MsgBoxResult::Ok});
         QCOMPARE(d.takeBoxes().last(), QStringLiteral("本期已经结帐!"));
-        form->grab().save(QStringLiteral("/tmp/month_end_form.png"));
+        d.screenshotIfAsked(form, QStringLiteral("month_end_form.png"));
         d.screenshotIfAsked(QStringLiteral("month_end.png"));
     });
 

@@ -96,13 +96,6 @@ void paymentIsSavedAfterwards(const TestAccountSet &set)
     QCOMPARE(set.scalar(QStringLiteral("SELECT count(*) FROM Pur_Fukuan_detail")).toInt(), kPayments + 1);
 }
 
-void screenshot(ClientDriver &d, const QString &name)
-{
-    const QByteArray folder = qgetenv("TRADIVO_SCREENSHOTS");
-    if (!folder.isEmpty())
-        d.screenshot(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name);
-}
-
 } // namespace
 
 class TstSettlementFlow : public FlowTest {
@@ -162,7 +155,7 @@ void TstSettlementFlow::paymentIsEnteredSavedAndPosted()
     d.type(payment->TxtFukuan, QStringLiteral("1234.5"));
     d.tab();
     QCOMPARE(payment->TxtFukuan->text(), QStringLiteral("1,234.50"));
-    screenshot(d, QStringLiteral("payment.png"));
+    d.screenshotIfAsked(QStringLiteral("payment.png"));
 
     d.answer({MsgBoxResult::Ok, MsgBoxResult::Ok});
     d.clickTool(payment, QStringLiteral("存盘"));
@@ -190,7 +183,7 @@ void TstSettlementFlow::paymentIsEnteredSavedAndPosted()
     d.press(payment->TxtID, Qt::Key_Return);
     QVERIFY(payment->Label21->isVisible());
     QCOMPARE(payment->Label20->text(), QStringLiteral("系统管理员"));
-    screenshot(d, QStringLiteral("payment-posted.png"));
+    d.screenshotIfAsked(QStringLiteral("payment-posted.png"));
 }
 
 void TstSettlementFlow::receiptIsEnteredSavedPostedAndListed()
@@ -208,7 +201,7 @@ void TstSettlementFlow::receiptIsEnteredSavedPostedAndListed()
     d.type(receipt->HuikSub, QStringLiteral("300"));
     d.tab();
     QCOMPARE(receipt->HuikSub->text(), QStringLiteral("300.00"));
-    screenshot(d, QStringLiteral("receipt.png"));
+    d.screenshotIfAsked(QStringLiteral("receipt.png"));
 
     d.answer({MsgBoxResult::Ok});
     d.clickTool(receipt, QStringLiteral("存盘"));
@@ -237,7 +230,7 @@ void TstSettlementFlow::receiptIsEnteredSavedPostedAndListed()
     QVERIFY(list->isVisible());
     QCOMPARE(list->MsgFind->Rows(), 3);
     QCOMPARE(list->MsgFind->TextMatrix(1, 2), QStringLiteral("300"));
-    screenshot(d, QStringLiteral("balances.png"));
+    d.screenshotIfAsked(QStringLiteral("balances.png"));
     QVERIFY(d.takeBoxes().isEmpty());
 }
 
@@ -472,7 +465,7 @@ void TstSettlementFlow::listIsLeftWhileItFills()
     int rowsAtStep = 0;
     QPointer<FrmFuKuan> payment = listPaymentsAnd([&](FrmFuKuan *form) {
         rowsAtStep = form->MsgFind->Rows();
-        screenshot(d, QStringLiteral("payments-filling.png"));
+        d.screenshotIfAsked(QStringLiteral("payments-filling.png"));
         if (step.isEmpty())
             qobject_cast<QMdiSubWindow *>(form->parentWidget())->close();
         else
@@ -486,7 +479,7 @@ void TstSettlementFlow::listIsLeftWhileItFills()
     QVERIFY(rowsAtStep > 2);
     QVERIFY(rowsAtStep < kPayments + 2);
     d.settle();
-    screenshot(d, QStringLiteral("payments-left.png"));
+    d.screenshotIfAsked(QStringLiteral("payments-left.png"));
     if (step == QStringLiteral("返回")) {
         QVERIFY(!payment->listShown());
         QVERIFY(payment->MsgFind->Rows() < kPayments + 2);

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QInputMethodEvent>
 #include <QPushButton>
 #include <QLineEdit>
@@ -195,6 +196,13 @@ void FormDriver::doubleClickCell(QAbstractItemView *grid, int row, int column)
 {
     if (const std::optional<QPoint> at = cellCentre(grid, row, column))
         doubleClick(grid->viewport(), *at);
+}
+
+void FormDriver::screenshotIfAsked(QWidget *window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("TRADIVO_SCREENSHOTS");
+    if (!folder.isEmpty())
+        QVERIFY(window->grab().save(QDir(folder).filePath(name), "PNG"));
 }
 
 void FormDriver::whenModal(std::function<void(QWidget *dialog)> step)

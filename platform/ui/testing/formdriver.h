@@ -65,6 +65,10 @@ public:
     // where it fits); fails the test when the control lies in no work area or the area cannot scroll.
     void scrollIntoView(QWidget *control);
 
+    // Saves a picture of the window as name into the folder TRADIVO_SCREENSHOTS names, for a look at the
+    // forms; nothing when it is not set.
+    static void screenshotIfAsked(QWidget *window, const QString &name);
+
     // Runs the step on the next modal dialog once it shows (the query dialog of "查询"); the step
     // works the dialog as the clerk does and closes it.
     void whenModal(std::function<void(QWidget *dialog)> step);
