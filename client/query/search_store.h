@@ -45,6 +45,9 @@ public:
     // The rows themselves, for a reader that takes them on a thread of its own (db::RowsAhead); it
     // must go before this reader does.
     db::ListRows &rows() { return m_rows; }
+    // Stops the list for good, without waiting for the server: for a list the clerk left. Its
+    // connection may go with it.
+    void abandon() { m_rows.abandon(); }
 
 private:
     Db m_conn;

@@ -558,8 +558,10 @@ bool ToolbarForm::fillList(const BoundSql &sql)
         }
         const bool repaint = !sincePaint.isValid() || sincePaint.elapsed() >= kMsBetweenPaints;
         running.passEvents(repaint);
-        if (running.left())
+        if (running.left()) {
+            query.abandon();
             return false;
+        }
         sinceEvents.start();
         if (repaint)
             sincePaint.start();

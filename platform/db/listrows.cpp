@@ -32,6 +32,7 @@ public:
     virtual bool lasting(int) const { return false; }
     virtual Source source() const = 0;
     virtual void interrupt() {}
+    virtual void abandon() { interrupt(); }
 };
 
 namespace {
@@ -274,6 +275,7 @@ public:
     ListRows::Source source() const override { return ListRows::Source::Streamed; }
     bool lasting(int i) const override { return m_above[size_t(i)].lasting(); }
     void interrupt() override { m_rows->cancel(); }
+    void abandon() override { m_rows->abandon(); }
 
     const QString &text(int i) override
     {
@@ -410,6 +412,11 @@ ListRows::Source ListRows::source() const
 void ListRows::interrupt()
 {
     m_reader->interrupt();
+}
+
+void ListRows::abandon()
+{
+    m_reader->abandon();
 }
 
 } // namespace db

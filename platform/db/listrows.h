@@ -45,6 +45,9 @@ public:
     // Asks the engine to stop the statement, from any thread: a next() under way, or the next one,
     // then fails. Not the driver's rows; not PostgreSQL's in a transaction, which would end with it.
     void interrupt();
+    // The same for rows whose Db goes with them, without waiting for the engine: on PostgreSQL the
+    // connection ends too, and is not used again.
+    void abandon();
 
     class Reader;
 

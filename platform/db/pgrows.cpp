@@ -4,9 +4,14 @@
 
 #include <QDate>
 
+#include <sys/socket.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -22,6 +27,14 @@ constexpr Oid kBpchar = 1042;
 constexpr Oid kVarchar = 1043;
 constexpr Oid kDate = 1082;
 constexpr Oid kNumeric = 1700;
+
+// Asks the server to stop the statement the cancel was made for, and lets go of the cancel.
+void sendCancel(PGcancel *cancel)
+{
+    char error[256];
+    PQcancel(cancel, error, sizeof error);
+    PQfreeCancel(cancel);
+}
 
 // The type the driver gives a column of the server's type; none for a type not read here.
 int driverType(Oid type)
@@ -201,7 +214,7 @@ std::unique_ptr<StatementRows> StatementRows::run(Db &db, const QString &select,
 }
 
 StatementRows::StatementRows(PGconn *pg, std::vector<int> types, bool mayCancel)
-    : m_pg(pg), m_cancel(mayCancel ? PQgetCancel(pg) : nullptr), m_types(std::move(types))
+    : m_pg(pg), m_socket(PQsocket(pg)), m_cancel(mayCancel ? PQgetCancel(pg) : nullptr), m_types(std::move(types))
 {
 }
 
@@ -221,10 +234,26 @@ StatementRows::~StatementRows()
 void StatementRows::cancel()
 {
     // Once: each cancel is a new connection to the server.
-    if (!m_cancel || m_cancelled.exchange(true))
+    if (m_cancelled.exchange(true) || !m_cancel)
         return;
     char error[256];
     PQcancel(m_cancel, error, sizeof error);
+}
+
+void StatementRows::abandon()
+{
+    if (m_cancelled.exchange(true) || !m_cancel)
+        return;
+    // The server still stops the statement, a sort before its first row too; but a cancel waits for the
+    // server to take it, a new process of its own, which under load takes long: it goes on a thread of
+    // its own. The rows sent meanwhile are not waited for: the connection ends.
+    PGcancel *cancel = std::exchange(m_cancel, nullptr);
+    try {
+        std::thread(sendCancel, cancel).detach();
+    } catch (const std::system_error &) {
+        sendCancel(cancel);
+    }
+    ::shutdown(m_socket, SHUT_RDWR);
 }
 
 // Takes what is left of the statement's results, so that the connection takes the next statement.

@@ -53,6 +53,10 @@ public:
     // Asks the server to stop the statement, from any thread: a next() waiting for a row then fails.
     // Not in a transaction, which the cancel would end: there the rows are read to their end.
     void cancel();
+    // The same without waiting for the server's answer, for rows whose connection goes with them: the
+    // connection ends at once, and a next() under way fails; the pool does not hand it out again.
+    // Nothing in a transaction.
+    void abandon();
     QVariant value(int i) const;
     // Field i of the current row as the server sent it: NULL, or its text (valid until the next row).
     bool isNull(int i) const;
@@ -63,6 +67,7 @@ private:
     void finish();
 
     pg_conn *m_pg = nullptr;
+    int m_socket = -1;
     pg_cancel *m_cancel = nullptr; // made before the rows are read, for a cancel from another thread
     std::atomic<bool> m_cancelled = false;
     std::vector<int> m_types; // QMetaType ids, as the driver types each column

@@ -85,6 +85,8 @@ private slots:
     void listReadAheadGivesTheListsTexts();
     void listReadAheadFailsAfterTheRowsBeforeIt();
     void listReadAheadLeftWhileARowIsLongInComing();
+    void listAbandonedEndsItsStatementAndConnection_data();
+    void listAbandonedEndsItsStatementAndConnection();
     void closedConnectionKeepsItsStatistics();
     void foreignSqliteDriverGetsNoHandle();
 
@@ -1527,6 +1529,48 @@ void TstDb::listReadAheadLeftWhileARowIsLongInComing()
         // Time for the reading to reach the slow row; the list is left without a row.
         QThread::msleep(100);
     }
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 0);
+}
+
+void TstDb::listAbandonedEndsItsStatementAndConnection_data()
+{
+    QTest::addColumn<bool>("ahead");
+    QTest::addColumn<bool>("slowRow");
+    QTest::newRow("read in turn, rows coming") << false << false;
+    QTest::newRow("read ahead, rows coming") << true << false;
+    QTest::newRow("read ahead, a row long in coming") << true << true;
+}
+
+// A list abandoned, as the clerk leaves it, stops at once whether the server is sending rows or taking
+// its time over one (an hour here): the server stops the statement, the connection is not handed out
+// again, and the next statement runs on another.
+void TstDb::listAbandonedEndsItsStatementAndConnection()
+{
+    QFETCH(bool, ahead);
+    QFETCH(bool, slowRow);
+    if (m_set->backend() != Backend::PostgreSQL)
+        QSKIP("on SQLite abandoning rows interrupts them, as tested above");
+    const QString select =
+        QStringLiteral("SELECT k, repeat('x', 200), CAST(pg_sleep(CASE WHEN k = %1 THEN 3600 ELSE 0 END) AS TEXT) "
+                       "FROM generate_series(1, 2000000) AS n(k) WHERE k > ?")
+            .arg(slowRow ? 10 : 0);
+    qint64 pid = 0;
+    {
+        Db db(m_set->connString());
+        pid = backendPid(db);
+        db::ListRows rows(db, select, {0});
+        std::optional<db::RowsAhead> reading;
+        if (ahead)
+            reading.emplace(rows);
+        else
+            QVERIFY(rows.next());
+        QThread::msleep(100);
+        rows.abandon();
+    }
+    const QString running = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ? AND state = 'active'");
+    QTRY_COMPARE_WITH_TIMEOUT(m_set->scalar(running, {pid}).toInt(), 0, 10000);
+    Db db(m_set->connString());
+    QVERIFY(backendPid(db) != pid);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 0);
 }
 
