@@ -37,8 +37,10 @@ ClientDriver::ClientDriver(const TestAccountSet &set) : m_set(set)
     registerClientForms();
     m_oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-    // Qt reads the variable once per process: each driver's settings go to its own folder.
+    // Qt reads the variable once per process: each driver's settings go to its own folder, Qt's own
+    // (the file dialog's) too.
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_config.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
     const QDate &today = m_today;
     if (m_set
             .scalar(QStringLiteral("SELECT count(*) FROM AccDateSet WHERE iyear = ? AND iperiod = ?"),
