@@ -292,7 +292,8 @@ public:
 
 private:
     // The text of a value sent: a text and a whole number are the text the server sent, as their
-    // values would give it; the others through their values.
+    // values would give it; a plain decimal its digits, as its value would give them; the others
+    // through their values.
     QString madeText(int i, QByteArrayView sent)
     {
         switch (m_rows->type(i)) {
@@ -301,6 +302,14 @@ private:
         case QMetaType::Int:
         case QMetaType::LongLong:
             return m_arena.fromLatin1(sent);
+        case QMetaType::Double: {
+            // A figure's plain text from the digits sent, without the double between.
+            char digits[64];
+            const qsizetype size = sent.size() < qsizetype(sizeof digits) ? plainNumberOfDecimal(sent, digits) : -1;
+            if (size >= 0)
+                return m_arena.fromLatin1(QByteArrayView(digits, size));
+            return cellText(m_rows->value(i), m_trim);
+        }
         default:
             return cellText(m_rows->value(i), m_trim);
         }

@@ -221,6 +221,66 @@ QString plainNumber(double value, double *shown)
     return s;
 }
 
+qsizetype plainNumberOfDecimal(QByteArrayView decimal, char *out)
+{
+    const char *at = decimal.data();
+    const char *const end = at + decimal.size();
+    const bool negative = at != end && *at == '-';
+    if (negative)
+        ++at;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const char *const whole = at;
+    while (at != end && isDigit(*at))
+        ++at;
+    const char *const wholeEnd = at;
+    const char *fraction = at;
+    const char *fractionEnd = at;
+    if (at != end && *at == '.') {
+        fraction = ++at;
+        while (at != end && isDigit(*at))
+            ++at;
+        fractionEnd = at;
+    }
+    if (at != end || whole == wholeEnd)
+        return -1;
+    const char *lead = whole;
+    while (lead != wholeEnd && *lead == '0')
+        ++lead;
+    while (fractionEnd != fraction && fractionEnd[-1] == '0')
+        --fractionEnd;
+    const qsizetype wholeDigits = wholeEnd - lead;
+    qsizetype significant = wholeDigits + (fractionEnd - fraction);
+    if (wholeDigits == 0) {
+        // A number below one: its digits start after the fraction's leading zeros, of which
+        // plainNumber writes at most three before it turns to an exponent.
+        const char *first = fraction;
+        while (first != fractionEnd && *first == '0')
+            ++first;
+        if (first == fractionEnd) {
+            out[0] = '0'; // zero, whatever its sign
+            return 1;
+        }
+        if (first - fraction > 3)
+            return -1;
+        significant = fractionEnd - first;
+    }
+    // Up to 15 digits go through a double and back unchanged; a whole part of more than 15 digits
+    // takes an exponent.
+    if (significant > 15)
+        return -1;
+    char *to = out;
+    if (negative)
+        *to++ = '-';
+    if (wholeDigits == 0)
+        *to++ = '0';
+    to = std::copy(lead, wholeEnd, to);
+    if (fractionEnd != fraction) {
+        *to++ = '.';
+        to = std::copy(fraction, fractionEnd, to);
+    }
+    return to - out;
+}
+
 QString integerText(qint64 value)
 {
     char text[24];

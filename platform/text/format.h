@@ -20,6 +20,11 @@ std::optional<double> strictFigure(const QString &text);
 // A number as plain text: up to 15 significant digits, no grouping, no trailing zeros. shown, when
 // given, receives the value of that text (round15 of the value), read from the same digits.
 QString plainNumber(double value, double *shown = nullptr);
+// The text plainNumber gives the number a plain decimal text names ("-1234.50" gives "-1234.5"), read
+// from its digits without a double: written into out, which has room for decimal.size() + 1
+// characters, and its length returned. -1 where the text is not [-]digits[.digits] or the number takes
+// more than 15 significant digits or an exponent in plainNumber's text: there only the double tells.
+qsizetype plainNumberOfDecimal(QByteArrayView decimal, char *out);
 // A whole number's digits, as QString::number writes them, without the locale machinery.
 QString integerText(qint64 value);
 // A stored value as the grids show it: NULL as empty text, numbers in their plain form.

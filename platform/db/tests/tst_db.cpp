@@ -982,6 +982,13 @@ void TstDb::listTextsAreTheDriversOnEveryPath_data()
     row("tiny real", "CAST(1e-300 AS DOUBLE PRECISION)", false, QStringLiteral("1E-300"));
     row("null real", "CAST(NULL AS DOUBLE PRECISION)", false, QString());
     row("numeric", "CAST(12345.675 AS NUMERIC(12, 3))", false, QStringLiteral("12345.675"));
+    row("numeric with trailing zeros", "CAST(-1234.500 AS NUMERIC(12, 3))", false, QStringLiteral("-1234.5"));
+    row("numeric zero", "CAST(0.00 AS NUMERIC(12, 2))", false, QStringLiteral("0"));
+    row("small numeric", "CAST(0.00001 AS NUMERIC(12, 6))", false, QStringLiteral("1E-05"));
+    row("numeric of 18 digits", "CAST(123456789012345678 AS NUMERIC)", false, QStringLiteral("1.23456789012346E+17"),
+        "PostgreSQL");
+    row("numeric of 17 digits", "CAST(0.12345678901234567 AS NUMERIC)", false, QStringLiteral("0.123456789012346"),
+        "PostgreSQL");
     row("blob", "x'e58c97e4baac20'", true, QStringLiteral("北京"), "SQLite");
     row("date", "CAST('2026-03-01' AS DATE)", false, QStringLiteral("2026-03-01"), "PostgreSQL");
     row("padded", "CAST('北京' AS CHAR(4))", false, QStringLiteral("北京  "), "PostgreSQL");

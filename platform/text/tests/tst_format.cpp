@@ -24,6 +24,9 @@ private slots:
     void strictFigure();
     void plainNumber_data();
     void plainNumber();
+    void plainNumberOfDecimal_data();
+    void plainNumberOfDecimal();
+    void plainNumberOfDecimalIsTheDoublesText();
     void integerText_data();
     void integerText();
     void round15IsThePlainNumbersValue();
@@ -266,6 +269,74 @@ void TstFormat::plainNumber_data()
     QTest::newRow("huge, exponent") << 1e20 << "1E+20";
     QTest::newRow("sixteen digits rounded") << 1234567890.123456789 << "1234567890.12346";
     QTest::newRow("negative fraction") << -0.000123 << "-0.000123";
+}
+
+void TstFormat::plainNumberOfDecimal_data()
+{
+    QTest::addColumn<QByteArray>("decimal");
+    QTest::addColumn<QByteArray>("expected"); // empty: only the double tells
+    QTest::newRow("amount") << QByteArray("1234.50") << QByteArray("1234.5");
+    QTest::newRow("negative") << QByteArray("-0.50") << QByteArray("-0.5");
+    QTest::newRow("whole") << QByteArray("100") << QByteArray("100");
+    QTest::newRow("whole with zero decimals") << QByteArray("100.000") << QByteArray("100");
+    QTest::newRow("zero") << QByteArray("0.00") << QByteArray("0");
+    QTest::newRow("negative zero") << QByteArray("-0.000") << QByteArray("0");
+    QTest::newRow("leading zeros") << QByteArray("007.10") << QByteArray("7.1");
+    QTest::newRow("ends in a point") << QByteArray("5.") << QByteArray("5");
+    QTest::newRow("ten thousandth") << QByteArray("0.000100") << QByteArray("0.0001");
+    QTest::newRow("fifteen digits") << QByteArray("123456789012.345") << QByteArray("123456789012.345");
+    QTest::newRow("fifteen whole digits") << QByteArray("999999999999999") << QByteArray("999999999999999");
+    QTest::newRow("hundred thousandth") << QByteArray("0.00001") << QByteArray();
+    QTest::newRow("sixteen digits") << QByteArray("1234567890.123456") << QByteArray();
+    QTest::newRow("sixteen whole digits") << QByteArray("1000000000000000") << QByteArray();
+    QTest::newRow("exponent") << QByteArray("1e+20") << QByteArray();
+    QTest::newRow("not a number") << QByteArray("NaN") << QByteArray();
+    QTest::newRow("infinity") << QByteArray("-Infinity") << QByteArray();
+    QTest::newRow("no whole part") << QByteArray(".5") << QByteArray();
+    QTest::newRow("plus sign") << QByteArray("+5") << QByteArray();
+    QTest::newRow("sign alone") << QByteArray("-") << QByteArray();
+    QTest::newRow("empty") << QByteArray("") << QByteArray();
+    QTest::newRow("two points") << QByteArray("1.2.3") << QByteArray();
+}
+
+void TstFormat::plainNumberOfDecimal()
+{
+    QFETCH(QByteArray, decimal);
+    QFETCH(QByteArray, expected);
+    QByteArray out(decimal.size() + 1, '#');
+    const qsizetype size = ::plainNumberOfDecimal(decimal, out.data());
+    QCOMPARE(size < 0 ? QByteArray() : out.left(size), expected);
+    if (!expected.isEmpty())
+        QCOMPARE(QString::fromLatin1(expected), ::plainNumber(decimal.toDouble()));
+}
+
+void TstFormat::plainNumberOfDecimalIsTheDoublesText()
+{
+    // Amounts, quantities and prices of every size and scale, as a numeric column sends them: the
+    // digits give what the double gives, or the double is asked.
+    QRandomGenerator rng(1700);
+    int read = 0;
+    for (int i = 0; i < 200000; ++i) {
+        QByteArray decimal = rng.bounded(4) == 0 ? "-" : "";
+        const int whole = rng.bounded(18);
+        decimal += whole == 0 ? QByteArray("0") : QByteArray::number(rng.bounded(1, 10));
+        for (int d = 1; d < whole; ++d)
+            decimal += char('0' + rng.bounded(10));
+        if (const int scale = rng.bounded(10); scale > 0) {
+            decimal += '.';
+            const int zeros = rng.bounded(scale + 1);
+            for (int d = 0; d < scale; ++d)
+                decimal += d < zeros && whole == 0 ? '0' : char('0' + rng.bounded(10));
+        }
+        QByteArray out(decimal.size() + 1, '#');
+        const qsizetype size = ::plainNumberOfDecimal(decimal, out.data());
+        if (size < 0)
+            continue;
+        ++read;
+        if (QString::fromLatin1(out.left(size)) != ::plainNumber(decimal.toDouble()))
+            QFAIL(decimal.constData());
+    }
+    QVERIFY(read > 100000);
 }
 
 void TstFormat::integerText_data()
