@@ -4,8 +4,11 @@
 
 #include <QDate>
 
+#include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -27,6 +30,21 @@ constexpr Oid kBpchar = 1042;
 constexpr Oid kVarchar = 1043;
 constexpr Oid kDate = 1082;
 constexpr Oid kNumeric = 1700;
+
+// Rows are handed over to the caller this many at a time, each handing over a wakeup of the caller; the
+// first ones as soon as the connection has no more at hand, later ones once they have waited this long
+// for more. At most kMostHandedOverAhead handings wait to be taken.
+constexpr int kMostHandedOver = 256;
+constexpr size_t kMostBytesHandedOver = size_t(1) << 20; // unless one row holds more
+constexpr auto kLongestHeld = std::chrono::milliseconds(2);
+constexpr size_t kMostHandedOverAhead = 8;
+
+// Whether the socket has something to read within the time given.
+bool readable(int socket, std::chrono::milliseconds within)
+{
+    pollfd p{socket, POLLIN, 0};
+    return ::poll(&p, 1, int(within.count())) != 0;
+}
 
 // Asks the server to stop the statement the cancel was made for, and lets go of the cancel.
 void sendCancel(PGcancel *cancel)
@@ -210,6 +228,11 @@ std::unique_ptr<StatementRows> StatementRows::run(Db &db, const QString &select,
     std::unique_ptr<StatementRows> rows(new StatementRows(pg, std::move(types), outsideTransaction));
     if (!PQsetSingleRowMode(pg))
         throw resultError(pg, nullptr); // the rows' destructor takes the statement's results
+    try {
+        rows->m_fetcher = std::thread(&StatementRows::fetch, rows.get());
+    } catch (const std::system_error &) {
+        // Taken on the caller's thread instead.
+    }
     return rows;
 }
 
@@ -220,14 +243,21 @@ StatementRows::StatementRows(PGconn *pg, std::vector<int> types, bool mayCancel)
 
 StatementRows::~StatementRows()
 {
-    PQclear(m_row);
-    // Rows left unread are not waited for: the server is asked to stop the statement, and what it
-    // sent meanwhile is taken. In a transaction the cancel would end the transaction, so there the
-    // rows are read to their end; and so they are where the server cannot be asked.
-    if (!m_done && PQstatus(m_pg) == CONNECTION_OK)
-        cancel();
-    if (!m_done)
+    if (!m_done) {
+        // Rows left unread are not waited for: the server is asked to stop the statement, and what it
+        // sent meanwhile is taken. In a transaction the cancel would end the transaction, so there the
+        // rows are read to their end; and so they are where the server cannot be asked.
+        bool running = false;
+        if (m_fetcher.joinable()) {
+            const std::lock_guard lock(m_mutex);
+            running = !m_ending.ended;
+        } else {
+            running = PQstatus(m_pg) == CONNECTION_OK;
+        }
+        if (running)
+            cancel();
         finish();
+    }
     PQfreeCancel(m_cancel);
 }
 
@@ -256,54 +286,183 @@ void StatementRows::abandon()
     ::shutdown(m_socket, SHUT_RDWR);
 }
 
+void StatementRows::Rows::add(const PGresult *row, int fieldCount)
+{
+    for (int i = 0; i < fieldCount; ++i) {
+        if (PQgetisnull(row, 0, i)) {
+            fields.push_back(Field{});
+            continue;
+        }
+        const int size = PQgetlength(row, 0, i);
+        const char *value = PQgetvalue(row, 0, i);
+        fields.push_back(Field{qint32(bytes.size()), size});
+        bytes.insert(bytes.end(), value, value + size + 1); // with libpq's own ending zero
+    }
+    ++count;
+}
+
+void StatementRows::Rows::clear()
+{
+    bytes.clear();
+    fields.clear();
+    count = 0;
+}
+
+void StatementRows::Ending::take(PGconn *pg, const PGresult *r)
+{
+    if (PQresultStatus(r) != PGRES_TUPLES_OK && !failure)
+        failure = resultError(pg, r);
+}
+
 // Takes what is left of the statement's results, so that the connection takes the next statement.
 void StatementRows::finish()
 {
     m_done = true;
-    while (PGresult *r = PQgetResult(m_pg))
+    if (!m_fetcher.joinable()) {
+        while (PGresult *r = PQgetResult(m_pg))
+            PQclear(r);
+        return;
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopFetching = true;
+    }
+    m_changed.notify_all();
+    m_fetcher.join();
+    m_fetched.clear();
+    m_emptied.clear();
+}
+
+void StatementRows::fetch()
+{
+    pthread_setname_np(pthread_self(), "rows fetch");
+    const int fieldCount = int(m_types.size());
+    Rows rows;
+    Ending ending;
+    bool handedOver = false;
+    auto heldSince = std::chrono::steady_clock::now();
+    while (PGresult *r = PQgetResult(m_pg)) {
+        if (PQresultStatus(r) != PGRES_SINGLE_TUPLE) {
+            ending.take(m_pg, r);
+            PQclear(r);
+            continue;
+        }
+        if (rows.count == 0)
+            heldSince = std::chrono::steady_clock::now();
+        rows.add(r, fieldCount);
         PQclear(r);
+        if (rows.count < kMostHandedOver && rows.bytes.size() < kMostBytesHandedOver) {
+            if (!PQisBusy(m_pg))
+                continue;
+            // No more at hand: the rows held wait a little for more before they go, but the first go at once.
+            const auto held =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - heldSince);
+            if (handedOver && held < kLongestHeld && readable(m_socket, kLongestHeld - held))
+                continue;
+        }
+        handedOver = true;
+        if (!handOver(rows, nullptr)) {
+            // Taken to the end all the same, so that the connection takes the next statement.
+            while (PGresult *left = PQgetResult(m_pg))
+                PQclear(left);
+            break;
+        }
+    }
+    ending.ended = true;
+    handOver(rows, &ending);
+}
+
+bool StatementRows::handOver(Rows &rows, const Ending *ending)
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_stopFetching || ending || m_fetched.size() < kMostHandedOverAhead; });
+    if (m_stopFetching)
+        return false;
+    if (rows.count > 0)
+        m_fetched.push_back(std::move(rows));
+    if (ending)
+        m_ending = *ending;
+    if (!m_emptied.empty()) {
+        rows = std::move(m_emptied.back());
+        m_emptied.pop_back();
+    }
+    rows.clear();
+    const bool wake = m_waiting;
+    lock.unlock();
+    if (wake)
+        m_changed.notify_all();
+    return true;
+}
+
+bool StatementRows::takeRows()
+{
+    m_row = 0;
+    if (!m_fetcher.joinable()) {
+        m_rows.clear();
+        PGresult *r = PQgetResult(m_pg);
+        while (r && PQresultStatus(r) != PGRES_SINGLE_TUPLE) {
+            m_ending.take(m_pg, r);
+            PQclear(r);
+            r = PQgetResult(m_pg);
+        }
+        if (r)
+            m_rows.add(r, int(m_types.size()));
+        PQclear(r);
+        return r != nullptr;
+    }
+    std::unique_lock lock(m_mutex);
+    if (m_rows.count > 0)
+        m_emptied.push_back(std::move(m_rows));
+    m_rows = Rows();
+    m_waiting = true;
+    m_changed.wait(lock, [this] { return !m_fetched.empty() || m_ending.ended; });
+    m_waiting = false;
+    if (m_fetched.empty())
+        return false;
+    const bool wasFull = m_fetched.size() >= kMostHandedOverAhead;
+    m_rows = std::move(m_fetched.front());
+    m_fetched.pop_front();
+    lock.unlock();
+    if (wasFull)
+        m_changed.notify_all();
+    return true;
 }
 
 bool StatementRows::next()
 {
-    PQclear(m_row);
-    m_row = nullptr;
     if (m_done)
         return false;
-    PGresult *r = PQgetResult(m_pg);
-    if (r && PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
-        m_row = r;
+    if (++m_row < m_rows.count)
         return true;
-    }
+    if (takeRows())
+        return true;
     // The end of the rows, or a failure to make the next.
-    const bool failed = r && PQresultStatus(r) != PGRES_TUPLES_OK;
-    std::optional<DbError> failure;
-    if (failed)
-        failure = resultError(m_pg, r);
-    PQclear(r);
     finish();
-    if (failure)
-        throw *failure;
+    m_rows.clear();
+    if (m_ending.failure)
+        throw *m_ending.failure;
     return false;
 }
 
 bool StatementRows::isNull(int i) const
 {
-    return PQgetisnull(m_row, 0, i);
+    return field(i).size < 0;
 }
 
 QByteArrayView StatementRows::sent(int i) const
 {
-    return QByteArrayView(PQgetvalue(m_row, 0, i), PQgetlength(m_row, 0, i));
+    const Rows::Field &f = field(i);
+    return f.size < 0 ? QByteArrayView() : QByteArrayView(m_rows.bytes.data() + f.start, f.size);
 }
 
 QVariant StatementRows::value(int i) const
 {
     const int type = m_types[size_t(i)];
-    if (PQgetisnull(m_row, 0, i))
+    const Rows::Field &f = field(i);
+    if (f.size < 0)
         return QVariant(QMetaType(type));
-    const char *text = PQgetvalue(m_row, 0, i);
-    const int size = PQgetlength(m_row, 0, i);
+    const char *text = m_rows.bytes.data() + f.start;
+    const int size = f.size;
     switch (type) {
     case QMetaType::QString:
         return QString::fromUtf8(text, size);

@@ -8,8 +8,12 @@
 #include <QVariantList>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 struct pg_cancel;
@@ -30,8 +34,9 @@ std::optional<NumberedMarkers> numberedMarkers(const QString &sql);
 // PostgreSQL: a SELECT run by libpq itself, its rows taken one at a time as the server sends them
 // (libpq's single-row mode), so that the first come while the server makes the rest and a long list is
 // never held whole. Each value is what the driver would give: the same type and value, NULL as a null
-// of the column's type. The Db must stay with these rows until they go: nothing else may use the
-// connection meanwhile.
+// of the column's type. The rows are taken from the connection on a thread of their own, some hundreds
+// ahead of next(): taking a row from libpq costs about as much as the caller's work on it. The Db must
+// stay with these rows until they go: nothing else may use the connection meanwhile.
 class StatementRows {
 public:
     // Runs the SELECT with its values bound in order, sent apart from the text. Nothing, with nothing
@@ -63,14 +68,54 @@ public:
     QByteArrayView sent(int i) const;
 
 private:
+    // Rows as the server sent them, copied out of libpq's results where they were taken: each field's
+    // bytes, ended by a zero, one after another. A result is made and freed on one thread, and the rows
+    // reach the caller's thread in one piece of memory, not in a result of their own each.
+    struct Rows {
+        struct Field {
+            qint32 start = 0;
+            qint32 size = -1; // -1 for NULL
+        };
+        std::vector<char> bytes;
+        std::vector<Field> fields;
+        int count = 0;
+        void add(const pg_result *row, int fieldCount);
+        void clear();
+    };
+    // How the statement's results ended: with its last row, or with the server's failure.
+    struct Ending {
+        bool ended = false;
+        std::optional<DbError> failure;
+        // Takes a result that is not a row: the end of the rows or a failure.
+        void take(pg_conn *pg, const pg_result *r);
+    };
+
     StatementRows(pg_conn *pg, std::vector<int> types, bool mayCancel);
     void finish();
+    // On the fetching thread: every row of the statement, handed over some at a time.
+    void fetch();
+    // Hands the rows over, and takes back those the caller is done with; false once the rows are to go
+    // unread.
+    bool handOver(Rows &rows, const Ending *ending);
+    // The next rows for the caller, false after the last.
+    bool takeRows();
+    const Rows::Field &field(int i) const { return m_rows.fields[size_t(m_row) * m_types.size() + size_t(i)]; }
 
     pg_conn *m_pg = nullptr;
     int m_socket = -1;
     pg_cancel *m_cancel = nullptr; // made before the rows are read, for a cancel from another thread
     std::atomic<bool> m_cancelled = false;
     std::vector<int> m_types; // QMetaType ids, as the driver types each column
-    pg_result *m_row = nullptr;
-    bool m_done = false; // the statement's results are all taken
+    Rows m_rows;              // the caller's, holding the current row
+    int m_row = -1;           // in m_rows
+    bool m_done = false;      // the statement's results are all taken
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Rows> m_fetched;  // handed over, not yet taken
+    std::vector<Rows> m_emptied; // taken and gone past, for the fetching thread to fill again
+    Ending m_ending;             // once the fetching thread took the last result
+    bool m_stopFetching = false; // the rows left are taken from the connection and dropped
+    bool m_waiting = false;      // the caller waits for rows
+    std::thread m_fetcher;
 };
