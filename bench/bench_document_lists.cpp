@@ -3,7 +3,8 @@
 // receipts. Each list is timed from "查询" answered (ShowList) until its rows are in, merged and painted with the
 // events after it run: its first screenful and the whole. The floor is the same statement read by the engine itself
 // (the SQLite library; libpq row by row as the server sends them), each field made into its text; on PostgreSQL the
-// faster of its two plans, as it stands and planned for its first rows. Resident memory is read before the form
+// fastest of its two plans, as it stands and planned for its first rows, each read in turn and with its rows taken
+// from libpq ahead on a thread of their own, as the list takes them. Resident memory is read before the form
 // opens and after it closes, and its peak in between. Each list is also narrowed as the clerk narrows it in the query
 // dialog: to one party, its code typed in lower case (the purchase invoice list, which has no party code field, by the
 // vendor picked by name), and to one product. Unit and floor take turns over the rounds, after one untimed round; the
@@ -358,6 +359,7 @@ public:
         m_pg = PQconnectdbParams(keys, values, 0);
         if (PQstatus(m_pg) != CONNECTION_OK)
             throw DbError(QString::fromUtf8(PQerrorMessage(m_pg)));
+        m_db = std::make_unique<Db>(info);
     }
     ~RawReader()
     {
@@ -367,15 +369,22 @@ public:
     RawReader(const RawReader &) = delete;
     RawReader &operator=(const RawReader &) = delete;
 
-    // The rows read, each field made into its text. Throws DbError when the engine refuses the statement.
-    qint64 read(const query::BoundSql &sql)
+    // Whether the statement can also be read with its rows taken ahead, as a list takes them.
+    bool readsAhead() const { return m_db != nullptr; }
+    // The rows read, each field made into its text; ahead, with the rows taken from the engine on a
+    // thread of their own. Throws DbError when the engine refuses the statement.
+    qint64 read(const query::BoundSql &sql, bool ahead = false)
     {
-        return m_lite ? readSqliteRows(m_lite, sql.text, sql.values) : streamPostgresRows(m_pg, sql.text, sql.values);
+        if (m_lite)
+            return readSqliteRows(m_lite, sql.text, sql.values);
+        return ahead ? readPostgresRowsAhead(*m_db, sql.text, sql.values)
+                     : streamPostgresRows(m_pg, sql.text, sql.values);
     }
 
 private:
     sqlite3 *m_lite = nullptr;
     PGconn *m_pg = nullptr;
+    std::unique_ptr<Db> m_db; // the list's own way of reading, on a connection from the pool
 };
 
 double median(QList<double> v)
@@ -386,7 +395,7 @@ double median(QList<double> v)
 
 // The list under one condition: rows is how many it holds, -1 when the raw read is to count them. The
 // floor reads the statement as it stands and planned for its first rows, as the list runs it on
-// PostgreSQL (on SQLite the two are one); the faster of the two is the floor.
+// PostgreSQL (on SQLite the two are one), there also with the rows taken ahead; the fastest read is the floor.
 bool runList(const BenchBackend &backend, RawReader &raw, const ListCase &list, const QString &what,
              const query::SearchCondition &condition, qint64 rows, int rounds)
 {
@@ -397,6 +406,12 @@ bool runList(const BenchBackend &backend, RawReader &raw, const ListCase &list, 
                                                           {}, member.listOrder, backend.info.backend);
     if (firstRows.text != plans[0].text)
         plans.append(firstRows);
+    // Each plan read in turn and with its rows taken ahead, as the list takes them.
+    const qsizetype ways = raw.readsAhead() ? 2 : 1;
+    const qsizetype planCount = plans.size();
+    for (qsizetype p = 0; p < planCount * (ways - 1); ++p)
+        plans.append(plans[p]);
+    const auto readsAhead = [&](qsizetype plan) { return plan >= planCount; };
     if (rows < 0)
         rows = raw.read(plans[0]);
     QList<double> firstScreen, whole, stays, peaks;
@@ -424,7 +439,7 @@ bool runList(const BenchBackend &backend, RawReader &raw, const ListCase &list, 
                     const qsizetype plan = (p + round) % plans.size();
                     QElapsedTimer clock;
                     clock.start();
-                    ok = raw.read(plans[plan]) == rows && ok;
+                    ok = raw.read(plans[plan], readsAhead(plan)) == rows && ok;
                     if (round > 0)
                         read[plan].append(clock.nsecsElapsed() / 1e9);
                 }
@@ -447,11 +462,14 @@ bool runList(const BenchBackend &backend, RawReader &raw, const ListCase &list, 
     const bool met = condition.clauses().isEmpty()
                          ? first < 0.1 && unit < 1.0 && ratio <= 1.5 && peak <= 50e6 && median(stays) <= 10e6
                          : unit <= 0.1;
-    const QString plain = QStringLiteral("%1 ms").arg(planTimes[0] * 1e3, 7, 'f', 1);
-    const QString planned = plans.size() > 1 ? QStringLiteral(" (as it stands %1, for its first rows %2 ms)")
-                                                   .arg(plain)
-                                                   .arg(planTimes[1] * 1e3, 7, 'f', 1)
-                                             : QString();
+    QStringList reads;
+    for (qsizetype p = 0; p < plans.size(); ++p)
+        reads << QStringLiteral("%1%2 %3")
+                     .arg(p % planCount == 0 ? QStringLiteral("as it stands") : QStringLiteral("for its first rows"),
+                          readsAhead(p) ? QStringLiteral(" taken ahead") : QString())
+                     .arg(planTimes[p] * 1e3, 0, 'f', 1);
+    const QString planned =
+        plans.size() > 1 ? QStringLiteral(" (%1 ms)").arg(reads.join(QStringLiteral(", "))) : QString();
     std::printf("%-10s %-16s %-8s %6lld rows  first screenful %6.1f ms  whole %7.1f ms  raw read %7.1f ms%s  ratio "
                 "%5.2f  resident %6.1f -> %6.1f MB, peak +%5.1f MB, stays %5.1f MB%s%s\n",
                 qPrintable(backend.name), list.label, qPrintable(what), rows, first * 1e3, unit * 1e3, floor * 1e3,

@@ -304,6 +304,20 @@ qint64 streamPostgresRows(PGconn *pg, const QString &sql, const QVariantList &va
     return rows;
 }
 
+qint64 readPostgresRowsAhead(Db &db, const QString &sql, const QVariantList &values)
+{
+    const std::unique_ptr<StatementRows> rows = StatementRows::run(db, sql, values);
+    if (!rows)
+        throw DbError(QStringLiteral("not read ahead: ") + sql);
+    qint64 count = 0;
+    while (rows->next()) {
+        for (int i = 0; i < rows->fieldCount(); ++i)
+            benchmark::DoNotOptimize(rows->isNull(i) ? QString() : QString::fromUtf8(rows->sent(i)));
+        ++count;
+    }
+    return count;
+}
+
 QList<QVariantList> keepEveryRow(Db &db, const QString &sql, const QVariantList &values)
 {
     QSqlQuery q = db.query();
