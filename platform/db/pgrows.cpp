@@ -444,17 +444,6 @@ bool StatementRows::next()
     return false;
 }
 
-bool StatementRows::isNull(int i) const
-{
-    return field(i).size < 0;
-}
-
-QByteArrayView StatementRows::sent(int i) const
-{
-    const Rows::Field &f = field(i);
-    return f.size < 0 ? QByteArrayView() : QByteArrayView(m_rows.bytes.data() + f.start, f.size);
-}
-
 QVariant StatementRows::value(int i) const
 {
     const int type = m_types[size_t(i)];

@@ -64,8 +64,12 @@ public:
     void abandon();
     QVariant value(int i) const;
     // Field i of the current row as the server sent it: NULL, or its text (valid until the next row).
-    bool isNull(int i) const;
-    QByteArrayView sent(int i) const;
+    bool isNull(int i) const { return field(i).size < 0; }
+    QByteArrayView sent(int i) const
+    {
+        const Rows::Field &f = field(i);
+        return f.size < 0 ? QByteArrayView() : QByteArrayView(m_rows.bytes.data() + f.start, f.size);
+    }
 
 private:
     // Rows as the server sent them, copied out of libpq's results where they were taken: each field's
