@@ -335,7 +335,8 @@ double leaveWhileFilling(const ListCase &list, qint64 rows)
     return left ? seconds : -1;
 }
 
-// The statement read by the engine itself, on a connection of its own opened once.
+// The statement read by the engine itself, on a connection of its own opened once; on PostgreSQL also as
+// the list takes its rows ahead, on a connection from the pool.
 class RawReader {
 public:
     explicit RawReader(const ConnInfo &info)

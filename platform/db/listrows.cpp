@@ -308,7 +308,7 @@ private:
             const qsizetype size = sent.size() < qsizetype(sizeof digits) ? plainNumberOfDecimal(sent, digits) : -1;
             if (size >= 0)
                 return m_arena.fromLatin1(QByteArrayView(digits, size));
-            return cellText(m_rows->value(i), m_trim);
+            [[fallthrough]];
         }
         default:
             return cellText(m_rows->value(i), m_trim);

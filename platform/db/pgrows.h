@@ -34,9 +34,9 @@ std::optional<NumberedMarkers> numberedMarkers(const QString &sql);
 // PostgreSQL: a SELECT run by libpq itself, its rows taken one at a time as the server sends them
 // (libpq's single-row mode), so that the first come while the server makes the rest and a long list is
 // never held whole. Each value is what the driver would give: the same type and value, NULL as a null
-// of the column's type. The rows are taken from the connection on a thread of their own, some hundreds
-// ahead of next(): taking a row from libpq costs about as much as the caller's work on it. The Db must
-// stay with these rows until they go: nothing else may use the connection meanwhile.
+// of the column's type. The rows are taken from the connection on a thread of their own, up to a few
+// thousand ahead of next(): taking a row from libpq costs about as much as the caller's work on it. The
+// Db must stay with these rows until they go: nothing else may use the connection meanwhile.
 class StatementRows {
 public:
     // Runs the SELECT with its values bound in order, sent apart from the text. Nothing, with nothing
