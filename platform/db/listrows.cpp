@@ -104,7 +104,7 @@ public:
     }
 
 private:
-    static constexpr size_t kMostKept = 8192;
+    static constexpr size_t kMostKept = 16384;
     // Once full, a field that finds fewer than one value in kFewFound of a window of lookups (a
     // document number, a voucher's own code) stops looking: its values are made into texts directly.
     static constexpr size_t kWindow = 1024;

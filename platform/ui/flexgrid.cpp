@@ -495,7 +495,7 @@ private:
     // The entries every table starts with, held by any number of cells and never reused.
     static constexpr quint32 kNullEntry = 0;
     static constexpr quint32 kEmptyEntry = 1;
-    // Slots of the lookup of texts by their hash: at most 512 KB, room for the tens of thousands of
+    // Slots of the lookup of texts by their hash: at most 1 MB, room for the tens of thousands of
     // values (products, parties) a long list repeats; a short list's few texts take few.
     static constexpr size_t kFirstSeenSlots = size_t(1) << 10;
     static constexpr size_t kMostSeenSlots = size_t(1) << 17;
@@ -505,8 +505,8 @@ private:
     static constexpr quint32 kLookingWindow = 1024;
     static constexpr quint32 kFewFound = 16;
     static constexpr quint32 kLeastLookingWindows = 64;
-    // Slots of the lookup of texts by where their characters lie: 64 KB, a list's kept values.
-    static constexpr int kNearBits = 12;
+    // Slots of the lookup of texts by where their characters lie: 256 KB, for the values a list's reader keeps.
+    static constexpr int kNearBits = 14;
     static constexpr size_t kSpareCells = 4096;
     // The longest texts kept for each column; more of equal length add nothing to its width.
     static constexpr qsizetype kMostWidestTexts = 16;
@@ -650,13 +650,15 @@ private:
         if (near.data == data && holds(entry, text)) {
             ++looking.found;
         } else {
-            quint32 &seen = m_seen[qHash(text) & (m_seen.size() - 1)];
-            if (holds(seen, text) || m_texts[seen].text == text) {
+            // The slot's hash is compared first: most texts given are new, and their slot holds another.
+            const auto hash = quint32(qHash(text));
+            Seen &seen = m_seen[hash & (m_seen.size() - 1)];
+            if (seen.hash == hash && (holds(seen.entry, text) || m_texts[seen.entry].text == text)) {
                 ++looking.found;
             } else {
-                seen = newEntry(std::forward<Given>(text));
+                seen = {hash, newEntry(std::forward<Given>(text))};
             }
-            entry = seen;
+            entry = seen.entry;
             near = {data, entry};
         }
         if (++looking.looked == kLookingWindow) {
@@ -676,10 +678,13 @@ private:
     void growSeen()
     {
         const size_t size = std::clamp(std::bit_ceil(2 * m_texts.size()), kFirstSeenSlots, kMostSeenSlots);
-        m_seen.assign(size, kNullEntry);
-        for (size_t entry = kEmptyEntry + 1; entry < m_texts.size(); ++entry)
-            if (m_texts[entry].cells > 0)
-                m_seen[qHash(m_texts[entry].text) & (size - 1)] = quint32(entry);
+        m_seen.assign(size, Seen());
+        for (size_t entry = kEmptyEntry + 1; entry < m_texts.size(); ++entry) {
+            if (m_texts[entry].cells == 0)
+                continue;
+            const auto hash = quint32(qHash(m_texts[entry].text));
+            m_seen[hash & (size - 1)] = {hash, quint32(entry)};
+        }
     }
 
     // The lookups of texts given before start afresh.
@@ -687,7 +692,7 @@ private:
     {
         m_lastInColumn.assign(size_t(m_cols), kNullEntry);
         m_looking.assign(size_t(m_cols), Looking());
-        std::fill(m_seen.begin(), m_seen.end(), kNullEntry);
+        std::fill(m_seen.begin(), m_seen.end(), Seen());
         std::fill(m_near.begin(), m_near.end(), Near());
     }
 
@@ -776,7 +781,11 @@ private:
     // The entry a fill gave each column last, and the entries of texts given before by their hash
     // (one per slot, the last to land there); only hints, checked before use.
     std::vector<quint32> m_lastInColumn;
-    std::vector<quint32> m_seen;
+    struct Seen {
+        quint32 hash = 0;
+        quint32 entry = kNullEntry;
+    };
+    std::vector<Seen> m_seen;
     // The texts met last by where their characters lie (one per slot); only hints, as m_seen's.
     struct Near {
         const QChar *data = nullptr;
