@@ -1,5 +1,6 @@
 #include "platform/db/pgrows.h"
 
+#include "platform/db/handings.h"
 #include "platform/db/pgconnection.h"
 
 #include <QDate>
@@ -38,6 +39,12 @@ constexpr int kMostHandedOver = 256;
 constexpr size_t kMostBytesHandedOver = size_t(1) << 20; // unless one row holds more
 constexpr auto kLongestHeld = std::chrono::milliseconds(2);
 constexpr size_t kMostHandedOverAhead = 8;
+// Either side that has caught up with the other waits for several handings at once instead of waking
+// for each: the fetching goes on once half of those ahead are taken, the caller once kHandingsPerWake
+// are ahead or after at most kLongestWait.
+constexpr size_t kResumeHandedOverAhead = kMostHandedOverAhead / 2;
+constexpr size_t kHandingsPerWake = 4;
+constexpr auto kLongestWait = std::chrono::milliseconds(5);
 
 // Whether the socket has something to read within the time given.
 bool readable(int socket, std::chrono::milliseconds within)
@@ -289,11 +296,12 @@ void StatementRows::abandon()
 void StatementRows::Rows::add(const PGresult *row, int fieldCount)
 {
     for (int i = 0; i < fieldCount; ++i) {
-        if (PQgetisnull(row, 0, i)) {
+        // A NULL has no length: only an empty field is asked whether it is one.
+        const int size = PQgetlength(row, 0, i);
+        if (size == 0 && PQgetisnull(row, 0, i)) {
             fields.push_back(Field{});
             continue;
         }
-        const int size = PQgetlength(row, 0, i);
         const char *value = PQgetvalue(row, 0, i);
         fields.push_back(Field{qint32(bytes.size()), size});
         bytes.insert(bytes.end(), value, value + size + 1); // with libpq's own ending zero
@@ -375,7 +383,8 @@ void StatementRows::fetch()
 bool StatementRows::handOver(Rows &rows, const Ending *ending)
 {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return m_stopFetching || ending || m_fetched.size() < kMostHandedOverAhead; });
+    if (!ending && m_fetched.size() >= kMostHandedOverAhead)
+        m_changed.wait(lock, [&] { return m_stopFetching || m_fetched.size() <= kResumeHandedOverAhead; });
     if (m_stopFetching)
         return false;
     if (rows.count > 0)
@@ -387,7 +396,7 @@ bool StatementRows::handOver(Rows &rows, const Ending *ending)
         m_emptied.pop_back();
     }
     rows.clear();
-    const bool wake = m_waiting;
+    const bool wake = m_waitingFor > 0 && (ending || m_fetched.size() >= m_waitingFor);
     lock.unlock();
     if (wake)
         m_changed.notify_all();
@@ -414,16 +423,20 @@ bool StatementRows::takeRows()
     if (m_rows.count > 0)
         m_emptied.push_back(std::move(m_rows));
     m_rows = Rows();
-    m_waiting = true;
-    m_changed.wait(lock, [this] { return !m_fetched.empty() || m_ending.ended; });
-    m_waiting = false;
+    if (m_fetched.empty() && !m_ending.ended) {
+        // The first rows are waited for alone: a list's first screenful waits for no more.
+        db::waitForHandings(
+            m_changed, lock, m_waitingFor, m_tookRows ? kHandingsPerWake : 1, kLongestWait,
+            [this] { return m_fetched.size(); }, [this] { return m_ending.ended; });
+    }
+    m_tookRows = true;
     if (m_fetched.empty())
         return false;
-    const bool wasFull = m_fetched.size() >= kMostHandedOverAhead;
     m_rows = std::move(m_fetched.front());
     m_fetched.pop_front();
+    const bool resume = m_fetched.size() == kResumeHandedOverAhead;
     lock.unlock();
-    if (wasFull)
+    if (resume)
         m_changed.notify_all();
     return true;
 }

@@ -120,6 +120,7 @@ private:
     std::vector<Rows> m_emptied; // taken and gone past, for the fetching thread to fill again
     Ending m_ending;             // once the fetching thread took the last result
     bool m_stopFetching = false; // the rows left are taken from the connection and dropped
-    bool m_waiting = false;      // the caller waits for rows
+    size_t m_waitingFor = 0;     // the handings the caller waits for; 0 while it does not wait
+    bool m_tookRows = false;     // the caller has taken rows before
     std::thread m_fetcher;
 };

@@ -1,9 +1,10 @@
 #include "platform/db/rowsahead.h"
 
+#include "platform/db/handings.h"
+
 #include <pthread.h>
 
 #include <chrono>
-#include <functional>
 #include <utility>
 
 namespace db {
@@ -20,6 +21,10 @@ constexpr size_t kMostBatchesAhead = 32;
 constexpr size_t kResumeBatchesAhead = kMostBatchesAhead / 2;
 constexpr int kRowsBetweenClocks = 16;
 constexpr auto kLongestBatch = std::chrono::milliseconds(10);
+// A caller that has caught up with the reading waits for this many batches at once, or at most
+// kLongestWait.
+constexpr size_t kBatchesPerWake = 8;
+constexpr auto kLongestWait = std::chrono::milliseconds(10);
 
 } // namespace
 
@@ -62,7 +67,8 @@ bool RowsAhead::next()
     std::unique_lock lock(m_mutex);
     if (m_current.rows > 0)
         m_taken.push_back(std::exchange(m_current, Batch()));
-    m_changed.wait(lock, [this] { return !m_ready.empty() || m_ended; });
+    if (m_ready.empty() && !m_ended)
+        waitForRows(lock);
     if (m_ready.empty()) {
         if (m_failure)
             std::rethrow_exception(std::exchange(m_failure, nullptr));
@@ -78,28 +84,13 @@ bool RowsAhead::next()
     return true;
 }
 
-const QString &RowsAhead::text(int i)
+void RowsAhead::waitForRows(std::unique_lock<std::mutex> &lock)
 {
-    if (m_onThisThread)
-        return m_rows.text(i);
-    return *m_current.texts[m_current.cells[size_t(m_row) * size_t(m_fields) + size_t(i)]];
-}
-
-QString *RowsAhead::takeable(int i)
-{
-    if (m_onThisThread)
-        return nullptr;
-    const size_t cell = size_t(m_row) * size_t(m_fields) + size_t(i);
-    const quint32 index = m_current.cells[cell];
-    const QString *text = m_current.texts[index];
-    const std::vector<QString> &owned = m_current.owned;
-    const std::less<const QString *> before;
-    if (owned.empty() || before(text, owned.data()) || !before(text, owned.data() + owned.size()))
-        return nullptr;
-    // A text repeated down a field is held once for the rows that follow one another.
-    if (m_row + 1 < m_current.rows && m_current.cells[cell + size_t(m_fields)] == index)
-        return nullptr;
-    return const_cast<QString *>(text);
+    // The first rows are waited for alone: a list's first screenful waits for no more.
+    waitForHandings(
+        m_changed, lock, m_wanted, m_tookRows ? kBatchesPerWake : 1, kLongestWait, [this] { return m_ready.size(); },
+        [this] { return m_ended; });
+    m_tookRows = true;
 }
 
 void RowsAhead::read()
@@ -131,14 +122,17 @@ void RowsAhead::read()
             failure = std::current_exception();
             batch.cells.resize(size_t(batch.rows) * size_t(m_fields));
         }
+        bool wake = !more;
         {
             const std::lock_guard lock(m_mutex);
             if (batch.rows > 0)
                 m_ready.push_back(std::move(batch));
             m_failure = failure;
             m_ended = !more;
+            wake = wake || (m_wanted > 0 && m_ready.size() >= m_wanted);
         }
-        m_changed.notify_all();
+        if (wake)
+            m_changed.notify_all();
         if (!more)
             return;
     }

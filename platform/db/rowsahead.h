@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -48,6 +49,8 @@ private:
         int rows = 0;
     };
 
+    // Waits, under the lock, until batches are ready or the rows have ended.
+    void waitForRows(std::unique_lock<std::mutex> &lock);
     void read();
     // Up to count rows into batch; false once the rows have ended.
     bool readBatch(Batch &batch, int count);
@@ -63,9 +66,36 @@ private:
     std::deque<Batch> m_ready;  // read, not yet taken
     std::vector<Batch> m_taken; // taken, for the reading thread to empty and fill again
     bool m_ended = false;       // the reading thread reads no more
+    size_t m_wanted = 0;        // the batches the caller waits for; 0 while it does not wait
+    bool m_tookRows = false;    // the caller has waited for rows before
     std::atomic<bool> m_stop = false;
     std::exception_ptr m_failure;
     std::thread m_reader;
 };
+
+// Called for every cell of a long list: here, so that they are inlined where the cells are taken.
+inline const QString &RowsAhead::text(int i)
+{
+    if (m_onThisThread)
+        return m_rows.text(i);
+    return *m_current.texts[m_current.cells[size_t(m_row) * size_t(m_fields) + size_t(i)]];
+}
+
+inline QString *RowsAhead::takeable(int i)
+{
+    if (m_onThisThread)
+        return nullptr;
+    const size_t cell = size_t(m_row) * size_t(m_fields) + size_t(i);
+    const quint32 index = m_current.cells[cell];
+    const QString *text = m_current.texts[index];
+    const std::vector<QString> &owned = m_current.owned;
+    const std::less<const QString *> before;
+    if (owned.empty() || before(text, owned.data()) || !before(text, owned.data() + owned.size()))
+        return nullptr;
+    // A text repeated down a field is held once for the rows that follow one another.
+    if (m_row + 1 < m_current.rows && m_current.cells[cell + size_t(m_fields)] == index)
+        return nullptr;
+    return const_cast<QString *>(text);
+}
 
 } // namespace db
