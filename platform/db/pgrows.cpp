@@ -420,16 +420,15 @@ bool StatementRows::takeRows()
         return r != nullptr;
     }
     std::unique_lock lock(m_mutex);
-    if (m_rows.count > 0)
+    const bool tookRows = m_rows.count > 0;
+    if (tookRows)
         m_emptied.push_back(std::move(m_rows));
     m_rows = Rows();
-    if (m_fetched.empty() && !m_ending.ended) {
-        // The first rows are waited for alone: a list's first screenful waits for no more.
+    // The first rows are waited for alone: a list's first screenful waits for no more.
+    if (m_fetched.empty() && !m_ending.ended)
         db::waitForHandings(
-            m_changed, lock, m_waitingFor, m_tookRows ? kHandingsPerWake : 1, kLongestWait,
+            m_changed, lock, m_waitingFor, tookRows ? kHandingsPerWake : 1, kLongestWait,
             [this] { return m_fetched.size(); }, [this] { return m_ending.ended; });
-    }
-    m_tookRows = true;
     if (m_fetched.empty())
         return false;
     m_rows = std::move(m_fetched.front());

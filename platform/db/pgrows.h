@@ -121,6 +121,5 @@ private:
     Ending m_ending;             // once the fetching thread took the last result
     bool m_stopFetching = false; // the rows left are taken from the connection and dropped
     size_t m_waitingFor = 0;     // the handings the caller waits for; 0 while it does not wait
-    bool m_tookRows = false;     // the caller has taken rows before
     std::thread m_fetcher;
 };

@@ -65,10 +65,14 @@ bool RowsAhead::next()
     if (++m_row < m_current.rows)
         return true;
     std::unique_lock lock(m_mutex);
-    if (m_current.rows > 0)
+    const bool tookRows = m_current.rows > 0;
+    if (tookRows)
         m_taken.push_back(std::exchange(m_current, Batch()));
+    // The first rows are waited for alone: a list's first screenful waits for no more.
     if (m_ready.empty() && !m_ended)
-        waitForRows(lock);
+        waitForHandings(
+            m_changed, lock, m_wanted, tookRows ? kBatchesPerWake : 1, kLongestWait, [this] { return m_ready.size(); },
+            [this] { return m_ended; });
     if (m_ready.empty()) {
         if (m_failure)
             std::rethrow_exception(std::exchange(m_failure, nullptr));
@@ -82,15 +86,6 @@ bool RowsAhead::next()
     if (resume)
         m_changed.notify_all();
     return true;
-}
-
-void RowsAhead::waitForRows(std::unique_lock<std::mutex> &lock)
-{
-    // The first rows are waited for alone: a list's first screenful waits for no more.
-    waitForHandings(
-        m_changed, lock, m_wanted, m_tookRows ? kBatchesPerWake : 1, kLongestWait, [this] { return m_ready.size(); },
-        [this] { return m_ended; });
-    m_tookRows = true;
 }
 
 void RowsAhead::read()
@@ -122,14 +117,14 @@ void RowsAhead::read()
             failure = std::current_exception();
             batch.cells.resize(size_t(batch.rows) * size_t(m_fields));
         }
-        bool wake = !more;
+        bool wake = false;
         {
             const std::lock_guard lock(m_mutex);
             if (batch.rows > 0)
                 m_ready.push_back(std::move(batch));
             m_failure = failure;
             m_ended = !more;
-            wake = wake || (m_wanted > 0 && m_ready.size() >= m_wanted);
+            wake = m_ended || (m_wanted > 0 && m_ready.size() >= m_wanted);
         }
         if (wake)
             m_changed.notify_all();

@@ -49,8 +49,6 @@ private:
         int rows = 0;
     };
 
-    // Waits, under the lock, until batches are ready or the rows have ended.
-    void waitForRows(std::unique_lock<std::mutex> &lock);
     void read();
     // Up to count rows into batch; false once the rows have ended.
     bool readBatch(Batch &batch, int count);
@@ -67,7 +65,6 @@ private:
     std::vector<Batch> m_taken; // taken, for the reading thread to empty and fill again
     bool m_ended = false;       // the reading thread reads no more
     size_t m_wanted = 0;        // the batches the caller waits for; 0 while it does not wait
-    bool m_tookRows = false;    // the caller has waited for rows before
     std::atomic<bool> m_stop = false;
     std::exception_ptr m_failure;
     std::thread m_reader;
