@@ -12,6 +12,9 @@ function(tradivo_add_test target)
     if(ARG_SOURCES)
         add_executable(${target} ${ARG_SOURCES})
         target_link_libraries(${target} PRIVATE ${ARG_LINKS} Qt6::Test)
+        # A test's own code is mostly Qt Test's templates, which cost far more to optimise than they
+        # gain: it is compiled lightly, with line tables for its stack traces; what it tests is not.
+        target_compile_options(${target} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-O1;-g1>")
     elseif(ARG_LINKS)
         message(FATAL_ERROR "tradivo_add_test(${target}): LINKS needs SOURCES")
     endif()
@@ -96,5 +99,65 @@ function(tradivo_check_store_libraries)
                 message(FATAL_ERROR "${item} is a ${kind} and must not link Qt ${module}")
             endif()
         endforeach()
+    endforeach()
+endfunction()
+
+# Every target defined in dir and the folders below it.
+function(_tradivo_targets_below dir out)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(sub ${subdirs})
+        _tradivo_targets_below(${sub} below)
+        list(APPEND targets ${below})
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# The target a Qt module's name stands for.
+function(_tradivo_qt_target module out)
+    get_target_property(target Qt6::${module} ALIASED_TARGET)
+    if(NOT target)
+        set(target Qt6::${module})
+    endif()
+    set(${out} ${target} PARENT_SCOPE)
+endfunction()
+
+# tradivo_use_precompiled_headers(): most of a file's compile time goes to Qt's headers, so two sets of
+# them (cmake/pch) are compiled once per build, one for code on Qt Core alone and one adding Qt Gui and
+# Widgets, and every target on Qt takes the one that fits it. They are compiled with only the
+# definitions every such target has (QT_CORE_LIB, QT_NO_DEBUG) and the other modules' folders, so that
+# no target's own definitions (QT_WIDGETS_LIB, a test's folders) make the compiler refuse them; Qt's
+# test header reads those definitions and stays out.
+function(tradivo_use_precompiled_headers)
+    set(empty ${CMAKE_BINARY_DIR}/tradivo_pch.cpp)
+    file(CONFIGURE OUTPUT ${empty} CONTENT "// The precompiled headers' own compile.\n")
+    foreach(kind core gui)
+        add_library(tradivo_pch_${kind} OBJECT ${empty})
+        target_link_libraries(tradivo_pch_${kind} PRIVATE Qt6::Core)
+        target_precompile_headers(tradivo_pch_${kind} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${kind}.h)
+        set(modules Sql)
+        if(kind STREQUAL "gui")
+            list(APPEND modules Gui Widgets)
+        endif()
+        foreach(module ${modules})
+            target_include_directories(tradivo_pch_${kind} SYSTEM PRIVATE
+                                       $<TARGET_PROPERTY:Qt6::${module},INTERFACE_INCLUDE_DIRECTORIES>)
+        endforeach()
+    endforeach()
+    _tradivo_qt_target(Core core)
+    _tradivo_qt_target(Gui gui)
+    _tradivo_targets_below(${PROJECT_SOURCE_DIR} targets)
+    foreach(target ${targets})
+        get_target_property(type ${target} TYPE)
+        if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$" OR
+           target MATCHES "^tradivo_pch_")
+            continue()
+        endif()
+        _tradivo_link_closure(${target} closure)
+        if(gui IN_LIST closure)
+            target_precompile_headers(${target} REUSE_FROM tradivo_pch_gui)
+        elseif(core IN_LIST closure)
+            target_precompile_headers(${target} REUSE_FROM tradivo_pch_core)
+        endif()
     endforeach()
 endfunction()
