@@ -104,11 +104,6 @@ Templates &templates()
     return t;
 }
 
-bool clusterThrownAway()
-{
-    return !qEnvironmentVariableIsEmpty("TRADIVO_TEST_PG_THROWAWAY");
-}
-
 } // namespace
 
 QString TestAccountSet::backendName()
@@ -127,8 +122,7 @@ TestAccountSet::TestAccountSet(Contents contents)
         m_info = *server;
         m_info.catalog = QStringLiteral("tradivo_t%1_%2").arg(runTag()).arg(serial);
         Db admin(maintenance(*server));
-        if (!clusterThrownAway())
-            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + quotedIdentifier(m_info.catalog));
+        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + quotedIdentifier(m_info.catalog));
         admin.exec(QStringLiteral("CREATE DATABASE ") + quotedIdentifier(m_info.catalog) +
                    (empty ? QStringLiteral(" ENCODING 'UTF8'") : QString()) + QStringLiteral(" TEMPLATE ") +
                    quotedIdentifier(tpl) + QStringLiteral(" STRATEGY FILE_COPY"));
@@ -149,7 +143,7 @@ TestAccountSet::TestAccountSet(Contents contents)
 TestAccountSet::~TestAccountSet()
 {
     m_db.reset();
-    if (m_info.backend == Backend::PostgreSQL && !clusterThrownAway()) {
+    if (m_info.backend == Backend::PostgreSQL) {
         try {
             dropAccountSet(m_info);
         } catch (const DbError &e) {

@@ -10,8 +10,7 @@
 
 // A fresh account set for one test: a copy of a SQLite template built once per test program, or,
 // when TRADIVO_TEST_PG holds a ConnString, a new PostgreSQL database copied from a template database
-// that the first test program of the run builds for all of them. When TRADIVO_TEST_PG_THROWAWAY is
-// set, the cluster goes away after the run and the test databases are not dropped one by one.
+// that the first test program of the run builds for all of them; it is dropped when the test is done.
 class TestAccountSet {
 public:
     enum class Contents { CurrentSchema, Nothing };
