@@ -72,14 +72,15 @@ public:
         m_form->MsgFind->setUpdatesEnabled(true);
         s_running.removeOne(this);
         --m_form->m_fillDepth;
-        QList<std::function<void()>> steps = std::exchange(m_form->m_afterStop, {});
-        if (m_whole)
-            steps += std::exchange(m_form->m_afterWhole, {});
-        else
-            m_form->m_afterWhole.clear();
-        if (!m_gone)
-            for (const std::function<void()> &step : steps)
-                m_form->runLater(step);
+        const QList<std::function<void()>> leaving = std::exchange(m_form->m_afterStop, {});
+        const QList<std::function<void()>> waiting = std::exchange(m_form->m_afterWhole, {});
+        if (!m_gone) {
+            for (const std::function<void()> &step : leaving)
+                m_form->runLater(true, step);
+            if (m_whole)
+                for (const std::function<void()> &step : waiting)
+                    m_form->runLater(false, step);
+        }
         // The deletions held off come where Qt would have put them, once this handler has returned (a second
         // deleteLater() of an object whose first one was held off never comes: a fresh object's carries it),
         // unless a fill under it still holds them.
@@ -320,18 +321,12 @@ void ToolbarForm::stopFill()
     m_afterWhole.clear();
 }
 
-void ToolbarForm::runLater(const std::function<void()> &step)
+void ToolbarForm::runLater(bool leavesList, const std::function<void()> &step)
 {
-    // After the handler that filled the list has returned, on a form still there.
+    // After the handler that filled the list has returned, on a form still there; a list an earlier
+    // step started meanwhile is left or waited for as the step was asked for.
     QMetaObject::invokeMethod(
-        this,
-        [this, step] {
-            if (filling())
-                m_afterStop << step;
-            else
-                step();
-        },
-        Qt::QueuedConnection);
+        this, [this, leavesList, step] { afterFill(leavesList, step); }, Qt::QueuedConnection);
 }
 
 void ToolbarForm::dispatchByCaption(QAction *button)
@@ -472,9 +467,18 @@ void ToolbarForm::ShowList()
 
 void ToolbarForm::runList(const SearchCondition &where, const SearchOrder &order)
 {
-    // A list run again while it fills takes the place of the one filling.
-    if (filling())
-        stopFill();
+    // A list asked for while the list fills (by a handler of the form, or by another form) takes the
+    // place of the one filling once that has unwound, its statement ended and its reader gone: no two
+    // fills of a form nest. It runs under the trap, as a click does, since the handler that asked has
+    // returned by then; of several asked for meanwhile, only the last.
+    const quint64 request = ++m_listRequests;
+    if (filling()) {
+        afterFill(true, [this, request, where, order] {
+            if (request == m_listRequests)
+                trapped([&] { runList(where, order); });
+        });
+        return;
+    }
     emptyList();
     setHeadings(m_member.headings);
     MsgFind->resize(qMax(0, width() - twips(100)), qMax(0, height() - twips(1000)));

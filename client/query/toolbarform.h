@@ -53,7 +53,8 @@ public:
 protected:
     // The member's list query into MsgFind, with the shared exchange's condition and order.
     virtual void ShowList();
-    // The same with a condition and order of the form's own.
+    // The same with a condition and order of the form's own. Asked for while the list fills, it runs
+    // once that fill has unwound, after the caller has returned, with a failure under the trap.
     void runList(const SearchCondition &where, const SearchOrder &order);
 
     // The member's own steps; the frame calls them after its guards.
@@ -110,7 +111,7 @@ private:
     void afterFill(bool leavesList, std::function<void()> step);
     bool leavesList(const QAction *button) const;
     void stopFill();
-    void runLater(const std::function<void()> &step);
+    void runLater(bool leavesList, const std::function<void()> &step);
     void layOutList();
     void setHeadings(const QString &headings);
     void ledgerFind();
@@ -121,6 +122,8 @@ private:
     int m_fillDepth = 0;
     // Counts the fills and the stops: a fill whose number is no longer the last one was left.
     quint64 m_fills = 0;
+    // Counts the lists asked for: one asked for during a fill runs unless a later one was asked for.
+    quint64 m_listRequests = 0;
     QList<std::function<void()>> m_afterStop;
     QList<std::function<void()>> m_afterWhole;
 };

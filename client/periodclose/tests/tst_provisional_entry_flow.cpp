@@ -9,9 +9,11 @@
 #include "platform/ui/formregistry.h"
 #include "schema/testing/testaccountset.h"
 
+#include <QAction>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -52,6 +54,7 @@ private slots:
     void formsAreFixedMdiChildren();
     void valuedGoodsAreCorrectedAndSaved();
     void openingStockIsImportedFromAWorkbook();
+    void deleteInTheListWaitsForTheFillItInterrupts();
 
 private:
     void importThrough(QWidget *form, const QString &path, std::initializer_list<MsgBoxResult> answers);
@@ -197,6 +200,60 @@ void TstProvisionalEntryFlow::openingStockIsImportedFromAWorkbook()
         m_set->scalar(QStringLiteral("SELECT Qty FROM Inv_Status_QTY WHERE Invid = 2 AND PrdCode = 'P1'")).toDouble(),
         5.0);
     d.screenshotIfAsked(QStringLiteral("stock_init.png"));
+}
+
+// The clerk presses Delete in the list while it fills and answers OK, which lists the entry again: the
+// list that fills stops and is gone before the next one starts, which then shows the entry whole.
+void TstProvisionalEntryFlow::deleteInTheListWaitsForTheFillItInterrupts()
+{
+    constexpr int kLines = 20000;
+    ClientDriver &d = *m_driver;
+    const qint64 id = m_set
+                          ->scalar(QStringLiteral("INSERT INTO pur_zg_file (iyear, iperiod, ZgFile, PcTime) VALUES (?, "
+                                                  "?, 'ZG001', '2024-05-31') RETURNING id"),
+                                   {d.year(), d.period()})
+                          .toLongLong();
+    m_set->exec(
+        QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < ?) INSERT INTO "
+                       "pur_zg_detail (id, vencherid, prdcode, qty, price, sub) SELECT ?, 'V1', 'P' || "
+                       "CAST(i AS TEXT), i, 2, 2 * i FROM c"),
+        {kLines, id});
+    QPointer<FrmProvisionalEntry> form =
+        qobject_cast<FrmProvisionalEntry *>(d.openFromMenu(QStringLiteral("暂估入账")));
+    QVERIFY(form);
+    FlexGrid *list = form->MsgFind;
+    // The first list fills within the click on "查询": this runs once that click has been handled.
+    bool firstUnwound = false;
+    QObject::connect(form->actionByKey(QStringLiteral("find")), &QAction::triggered, form,
+                     [&firstUnwound] { firstUnwound = true; });
+    int rowsAtDelete = 0;
+    bool nextFilled = false;
+    FormDriver::whenTrue(
+        [form] { return form && form->filling() && form->MsgFind->Rows() > 2; },
+        [&] {
+            d.clickCell(list, 1, 0);
+            d.answer({MsgBoxResult::Ok});
+            rowsAtDelete = list->Rows();
+            d.press(list, Qt::Key_Delete);
+            // The handler has returned without listing.
+            QCOMPARE(list->Rows(), rowsAtDelete);
+            FormDriver::whenTrue(
+                [form, &firstUnwound] { return firstUnwound && form && form->filling() && form->MsgFind->Rows() > 2; },
+                [&nextFilled] { nextFilled = true; });
+        });
+    d.queryWithOneCondition(form, QStringLiteral("暂估单号"), QStringLiteral("="), QStringLiteral("ZG001"));
+    d.settle();
+    QVERIFY(rowsAtDelete > 2);
+    QVERIFY(rowsAtDelete < kLines + 2);
+    QVERIFY(nextFilled);
+    QVERIFY(!form->filling());
+    QVERIFY(form->listShown());
+    QCOMPARE(d.takeBoxes(), QStringList{QStringLiteral("确信要删除吗？")});
+    QCOMPARE(list->Rows(), kLines + 2);
+    QCOMPARE(list->TextMatrix(1, 2), QStringLiteral("P1"));
+    QCOMPARE(list->TextMatrix(kLines, 2), QStringLiteral("P%1").arg(kLines));
+    QCOMPARE(list->TextMatrix(kLines + 1, 2), QString());
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM pur_zg_detail")).toInt(), kLines);
 }
 
 QTEST_MAIN(TstProvisionalEntryFlow)

@@ -22,6 +22,7 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/text/format.h"
 #include "platform/ui/formregistry.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/testing/formdriver.h"
 #include "platform/ui/testing/msgboxscript.h"
 #include "platform/ui/testing/paintcount.h"
@@ -195,10 +196,11 @@ private:
 
 // The rows of the list's statement as the plain driver reads them, each value as a list shows it, with
 // the heading row above and the closing empty row below, as the grid should hold them.
-QList<QStringList> driverRows(const ToolbarMember &member, const QStringList &headings)
+QList<QStringList> driverRows(const ToolbarMember &member, const QStringList &headings,
+                              const SearchCondition &where = SearchCondition::all())
 {
-    const BoundSql sql = listQuerySql(member.select, SearchCondition::all(), member.periodFilter, PubVar.CurYear,
-                                      PubVar.CurPeriod, {}, member.listOrder);
+    const BoundSql sql =
+        listQuerySql(member.select, where, member.periodFilter, PubVar.CurYear, PubVar.CurPeriod, {}, member.listOrder);
     Db db(PubVar.ConnString);
     QList<QStringList> rows{headings};
     db::forEachRow(db, sql.text, sql.values, [&](const QSqlQuery &q) {
@@ -244,10 +246,30 @@ QString firstListDifference(const FlexGrid &grid, const QList<QStringList> &expe
     return {};
 }
 
+// The rows whose amount is above the value, as a form's own handler or another form asks for them.
+SearchCondition amountAbove(int value)
+{
+    SearchClause clause;
+    clause.expression = QStringLiteral("q_list.amount");
+    clause.relation = SearchRelation::Greater;
+    clause.value = QString::number(value);
+    clause.valueType = SearchValueType::Number;
+    SearchCondition condition;
+    condition.append(clause);
+    return condition;
+}
+
+// Who asks for a list while one fills, and what comes after: nothing, the clerk's "返回", or the
+// form's deletion during the first fill or the next.
+enum class Asker { OwnHandler, OtherForm };
+enum class Then { Nothing, Return, DeletedDuringTheFirstFill, DeletedDuringTheNextFill };
+
 } // namespace
 
 Q_DECLARE_METATYPE(ToolbarMember)
 Q_DECLARE_METATYPE(Left)
+Q_DECLARE_METATYPE(QList<Asker>)
+Q_DECLARE_METATYPE(Then)
 
 class TstToolbarForm : public QObject {
     Q_OBJECT
@@ -286,6 +308,8 @@ private slots:
     void clicksDuringTheFillWaitForTheListOrLeaveIt_data();
     void clicksDuringTheFillWaitForTheListOrLeaveIt();
     void windowGoesWhileTwoOfItsListsFill();
+    void listAskedForDuringAFillWaitsForItToUnwind_data();
+    void listAskedForDuringAFillWaitsForItToUnwind();
     void memberTableIsComplete();
 
 private:
@@ -1071,6 +1095,107 @@ void TstToolbarForm::windowGoesWhileTwoOfItsListsFill()
     QVERIFY(window.isNull());
     QVERIFY(first.isNull());
     QCOMPARE(TestForm::listsEnded, 0);
+}
+
+void TstToolbarForm::listAskedForDuringAFillWaitsForItToUnwind_data()
+{
+    QTest::addColumn<QList<Asker>>("askers");
+    QTest::addColumn<Then>("then");
+    QTest::newRow("the form's own handler") << QList<Asker>{Asker::OwnHandler} << Then::Nothing;
+    QTest::newRow("another form") << QList<Asker>{Asker::OtherForm} << Then::Nothing;
+    QTest::newRow("twice: the last one lists") << QList<Asker>{Asker::OtherForm, Asker::OwnHandler} << Then::Nothing;
+    QTest::newRow("返回 leaves the next list") << QList<Asker>{Asker::OwnHandler} << Then::Return;
+    QTest::newRow("deleted during the first fill")
+        << QList<Asker>{Asker::OwnHandler} << Then::DeletedDuringTheFirstFill;
+    QTest::newRow("deleted during the next fill") << QList<Asker>{Asker::OtherForm} << Then::DeletedDuringTheNextFill;
+}
+
+// A list asked for by a handler while the form's list fills starts once the first fill has returned,
+// its statement ended and its reader gone, never inside it; the grid then holds the new list whole.
+void TstToolbarForm::listAskedForDuringAFillWaitsForItToUnwind()
+{
+    QFETCH(QList<Asker>, askers);
+    QFETCH(Then, then);
+    insertLongList();
+    QPointer<TestForm> form = makeForm(listMember());
+    form->show();
+    const auto askFor = [form](int above) {
+        SearchWhere = amountAbove(above);
+        form->ShowList();
+    };
+    // Delete on the list lists again, as the provisional entry does; another form's button lists
+    // other rows, as the vouchers show a customer's balances.
+    const int ownAbove = 15000;
+    const int otherAbove = 20000;
+    QObject::connect(form->MsgFind, &FlexGrid::KeyDown, form, [askFor](int &keyCode, int) {
+        if (keyCode == vbKey::Delete)
+            askFor(ownAbove);
+    });
+    auto *other = new QPushButton(QStringLiteral("余额"));
+    m_forms << other;
+    QObject::connect(other, &QPushButton::clicked, [askFor] { askFor(otherAbove); });
+    const int above = askers.last() == Asker::OwnHandler ? ownAbove : otherAbove;
+    const QString firstOfTheNext = QString::number(above + 1);
+
+    bool firstReturned = false;
+    bool nextStarted = false;
+    bool firstReturnedWhenTheNextStarted = false;
+    FormDriver::whenTrue([form] { return form && form->filling() && form->MsgFind->Rows() > 2; },
+                         [&] {
+                             for (Asker asker : askers)
+                                 if (asker == Asker::OwnHandler)
+                                     QTest::keyClick(form->MsgFind, Qt::Key_Delete);
+                                 else
+                                     other->click();
+                             QVERIFY(form->MsgFind->TextMatrix(1, 0) != firstOfTheNext);
+                             if (then == Then::Return)
+                                 action(form, QStringLiteral("返回"))->trigger();
+                             else if (then == Then::DeletedDuringTheFirstFill)
+                                 form->deleteLater();
+                         });
+    FormDriver::whenTrue(
+        [form, firstOfTheNext] {
+            return form && form->filling() && form->MsgFind->Rows() > 2 &&
+                   form->MsgFind->TextMatrix(1, 0) == firstOfTheNext;
+        },
+        [&] {
+            nextStarted = true;
+            firstReturnedWhenTheNextStarted = firstReturned;
+            if (then == Then::DeletedDuringTheNextFill)
+                form->deleteLater();
+        });
+    SearchWhere = SearchCondition::all();
+    form->ShowList();
+    firstReturned = true;
+    FormDriver::settle();
+    QVERIFY(firstReturnedWhenTheNextStarted || !nextStarted);
+    if (then == Then::Return) {
+        // The next list starts and is left as it shows: "返回" came after the handler that asked for it.
+        QVERIFY(!form->filling());
+        QVERIFY(!form->listShown());
+        QVERIFY(form->MsgFind->Rows() < kLongList - above + 2);
+        QCOMPARE(TestForm::listsEnded, 0);
+        saveDocumentAfterwards();
+        return;
+    }
+    if (then != Then::Nothing) {
+        QTRY_VERIFY(form.isNull());
+        QCOMPARE(TestForm::listsEnded, 0);
+        QCOMPARE(nextStarted, then == Then::DeletedDuringTheNextFill);
+        saveDocumentAfterwards();
+        return;
+    }
+    QVERIFY(nextStarted);
+    QVERIFY(firstReturnedWhenTheNextStarted);
+    QVERIFY(!form->filling());
+    QVERIFY(form->listShown());
+    QCOMPARE(TestForm::listsEnded, 1);
+    const QStringList headings = form->member().headings.split(QLatin1Char('|'));
+    const QString difference =
+        firstListDifference(*form->MsgFind, driverRows(form->member(), headings, amountAbove(above)), 0);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QCOMPARE(form->MsgFind->Rows(), kLongList - above + 2);
+    saveDocumentAfterwards();
 }
 
 void TstToolbarForm::memberTableIsComplete()
