@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace accountadmin {
@@ -28,8 +29,15 @@ public:
     virtual void backup(const QString &database, const QString &file) = 0;
     // Puts the set back to the backup in the file, all or nothing.
     virtual void restore(const QString &database, const QString &file) = 0;
-    // A new set from a backup file; refuses a name that exists.
-    virtual void importAs(const QString &file, const QString &database) = 0;
+    // A new set from a backup file; refuses a name that exists. From the moment the set has its name
+    // until registration (when given) has returned, the set is marked as this import's own: should the
+    // import be cut off meanwhile, removeUnregisteredImports() of a later run finds it. When
+    // registration fails, the set is its caller's to remove.
+    virtual void importAs(const QString &file, const QString &database, const std::function<void()> &registration) = 0;
+    // Drops the sets that imports cut off before their registration left marked, and takes the mark
+    // off those isRegistered names. Sets not marked, and the set of an import still running, are
+    // never touched; a marked set in use stays for a later run.
+    virtual void removeUnregisteredImports(const std::function<bool(const QString &database)> &isRegistered) = 0;
     // The set's ConnString for the program's own work in it: on PostgreSQL the client's login, which
     // owns the set, never the login that administers the server.
     virtual QString connString(const QString &database) const = 0;
