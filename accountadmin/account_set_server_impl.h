@@ -42,8 +42,9 @@ public:
     void drop(const QString &database) override;
     void backup(const QString &database, const QString &file) override;
     void restore(const QString &database, const QString &file) override;
-    void importAs(const QString &file, const QString &database, const std::function<void()> &registration) override;
-    void removeUnregisteredImports(const std::function<bool(const QString &database)> &isRegistered) override;
+    void importAs(const QString &file, const QString &database, const ImportRegistration &registration) override;
+    void removeUnregisteredImports(const QString &store,
+                                   const std::function<bool(const QString &database)> &isRegistered) override;
     QString connString(const QString &database) const override;
 
 private:
@@ -65,8 +66,9 @@ public:
     void drop(const QString &database) override;
     void backup(const QString &database, const QString &file) override;
     void restore(const QString &database, const QString &file) override;
-    void importAs(const QString &file, const QString &database, const std::function<void()> &registration) override;
-    void removeUnregisteredImports(const std::function<bool(const QString &database)> &isRegistered) override;
+    void importAs(const QString &file, const QString &database, const ImportRegistration &registration) override;
+    void removeUnregisteredImports(const QString &store,
+                                   const std::function<bool(const QString &database)> &isRegistered) override;
     QString connString(const QString &database) const override;
 
 private:

@@ -144,7 +144,9 @@ qint64 importBackup(const QString &localConnString, const ServerLogin &server, c
         throw DbError(isDatabaseRegistered(localConnString, database) ? existingSetMessage()
                                                                       : unregisteredDatabaseMessage());
     qint64 id = 0;
-    target->importAs(file, database, [&] { id = registerNewSet(localConnString, *target, record); });
+    target->importAs(file, database, {localStoreIdentity(localConnString), [&] {
+                                          id = registerNewSet(localConnString, *target, record);
+                                      }});
     return id;
 }
 

@@ -26,8 +26,9 @@ QString maintenanceConnString(const QString &server, const QString &login, const
 
 void removeUnregisteredImports(const QString &localConnString, AccountSetServer &server)
 {
-    server.removeUnregisteredImports(
-        [&](const QString &database) { return isDatabaseRegistered(localConnString, database); });
+    server.removeUnregisteredImports(localStoreIdentity(localConnString), [&](const QString &database) {
+        return isDatabaseRegistered(localConnString, database);
+    });
 }
 
 qint64 registerNewSet(const QString &localConnString, AccountSetServer &server, const AccountSetRecord &record)

@@ -77,6 +77,13 @@ QString renameStatement(const QString &from, const QString &to)
 const QString kImportMarkJoin =
     QStringLiteral("JOIN pg_shdescription s ON s.objoid = d.oid AND s.classoid = CAST('pg_database' AS regclass)");
 
+// An import's mark: its work name, the key of its lock, and the identity of the local store its set
+// is registered in.
+QString importMark(const QString &work, const QString &store)
+{
+    return work + QLatin1Char(' ') + store;
+}
+
 QString unmarkStatement(const QString &database)
 {
     return QStringLiteral("COMMENT ON DATABASE ") + quotedIdentifier(database) + QStringLiteral(" IS NULL");
@@ -488,7 +495,7 @@ void PostgresAccountSetServer::restoreInto(const QString &file, const QString &d
 }
 
 void PostgresAccountSetServer::importAs(const QString &file, const QString &database,
-                                        const std::function<void()> &registration)
+                                        const ImportRegistration &registration)
 {
     checkDatabaseName(database);
     if (exists(database))
@@ -504,12 +511,11 @@ void PostgresAccountSetServer::importAs(const QString &file, const QString &data
     try {
         Db admin(maintenance);
         Transaction tx(admin);
-        // Named and marked at once: never under the set's name without the mark of its import, whose
-        // work name is the key of its lock.
+        // Named and marked at once: never under the set's name without the mark of its import.
         admin.exec(admin
                        .scalar(QStringLiteral("SELECT format('COMMENT ON DATABASE %I IS %L', CAST(? AS TEXT), "
                                               "CAST(? AS TEXT))"),
-                               {work, work})
+                               {work, importMark(work, registration.store)})
                        .toString());
         admin.exec(renameStatement(work, database));
         tx.commit();
@@ -520,8 +526,8 @@ void PostgresAccountSetServer::importAs(const QString &file, const QString &data
         throw;
     }
     reached(RestoreStep::Renamed, work);
-    if (registration)
-        registration();
+    if (registration.registered)
+        registration.registered();
     reached(RestoreStep::Registered, work);
     try {
         Db admin(maintenance);
@@ -532,27 +538,31 @@ void PostgresAccountSetServer::importAs(const QString &file, const QString &data
 }
 
 void PostgresAccountSetServer::removeUnregisteredImports(
-    const std::function<bool(const QString &database)> &isRegistered)
+    const QString &store, const std::function<bool(const QString &database)> &isRegistered)
 {
     const ConnInfo maintenance = info(QStringLiteral("postgres"));
     QList<std::pair<QString, QString>> marked;
     {
         Db admin(maintenance);
-        // Only sets the client's login owns, as every import's set does once handed over.
+        // Only sets the client's login owns, as every import's set does once handed over, and marked
+        // for this store: another store's set may be registered there.
         marked = db::rows(admin,
-                          QStringLiteral("SELECT d.datname, s.description FROM pg_database d ") + kImportMarkJoin +
-                              QStringLiteral(" WHERE s.description ~ ? AND d.datdba = "
-                                             "(SELECT oid FROM pg_roles WHERE rolname = ?) ORDER BY d.datname"),
-                          {restoreWorkPattern(), DbLogin()}, [](const QSqlQuery &q) {
+                          QStringLiteral("SELECT d.datname, split_part(s.description, ' ', 1) FROM pg_database d ") +
+                              kImportMarkJoin +
+                              QStringLiteral(" WHERE split_part(s.description, ' ', 1) ~ ? AND s.description = "
+                                             "split_part(s.description, ' ', 1) || ' ' || CAST(? AS TEXT) AND "
+                                             "d.datdba = (SELECT oid FROM pg_roles WHERE rolname = ?) ORDER BY "
+                                             "d.datname"),
+                          {restoreWorkPattern(), store, DbLogin()}, [](const QSqlQuery &q) {
                               return std::pair{textValue(q.value(0)), textValue(q.value(1))};
                           });
     }
-    for (const auto &[database, mark] : std::as_const(marked)) {
-        const WorkLock lock(maintenance, workKey(mark), WorkLock::Mode::Try);
+    for (const auto &[database, work] : std::as_const(marked)) {
+        const WorkLock lock(maintenance, workKey(work), WorkLock::Mode::Try);
         if (!lock.held())
             continue;
         try {
-            settleImport(database, mark, isRegistered);
+            settleImport(database, importMark(work, store), isRegistered);
         } catch (const DbError &) {
             // In use, or the register could not be read: the set keeps its mark for a later run.
         }

@@ -113,6 +113,21 @@ public:
     ImportMark &operator=(const ImportMark &) = delete;
 
     bool held() const { return m_fd >= 0; }
+    // The identity of the local store the set is registered in: the mark's text. A folder shared by
+    // two machines shows one store's marks to the other.
+    QString store() const
+    {
+        QByteArray text(kStoreIdentityLimit + 1, '\0');
+        const ssize_t n = m_fd < 0 ? -1 : ::pread(m_fd, text.data(), text.size(), 0);
+        return n < 0 || n > kStoreIdentityLimit ? QString() : QString::fromUtf8(text.left(n));
+    }
+    void setStore(const QString &store)
+    {
+        const QByteArray text = store.toUtf8();
+        if (text.size() > kStoreIdentityLimit || ::ftruncate(m_fd, 0) != 0 ||
+            ::pwrite(m_fd, text.constData(), text.size(), 0) != text.size() || ::fsync(m_fd) != 0)
+            throw DbError(QStringLiteral("无法写入文件：%1").arg(QFile::decodeName(m_name)));
+    }
     // Removed while still locked, so that no other run takes it on the way.
     void remove()
     {
@@ -124,6 +139,9 @@ public:
     }
 
 private:
+    // Far beyond a store's identity: a longer text is no mark of this program's.
+    static constexpr qsizetype kStoreIdentityLimit = 256;
+
     QByteArray m_name;
     int m_fd = -1;
 };
@@ -244,7 +262,7 @@ void SqliteAccountSetServer::restore(const QString &database, const QString &fil
 }
 
 void SqliteAccountSetServer::importAs(const QString &file, const QString &database,
-                                      const std::function<void()> &registration)
+                                      const ImportRegistration &registration)
 {
     checkDatabaseName(database);
     if (accountSetExists(info(database)))
@@ -258,6 +276,7 @@ void SqliteAccountSetServer::importAs(const QString &file, const QString &databa
     AccountSetCreation how;
     how.sourceFile = file;
     try {
+        mark.setStore(registration.store);
         createAccountSet(info(database), how);
     } catch (...) {
         // A set another program made under the name meanwhile is not this import's.
@@ -265,13 +284,14 @@ void SqliteAccountSetServer::importAs(const QString &file, const QString &databa
         throw;
     }
     reached(RestoreStep::Renamed, database);
-    if (registration)
-        registration();
+    if (registration.registered)
+        registration.registered();
     reached(RestoreStep::Registered, database);
     mark.remove();
 }
 
-void SqliteAccountSetServer::removeUnregisteredImports(const std::function<bool(const QString &database)> &isRegistered)
+void SqliteAccountSetServer::removeUnregisteredImports(const QString &store,
+                                                       const std::function<bool(const QString &database)> &isRegistered)
 {
     const QStringList marks =
         QDir(m_folder).entryList({QStringLiteral(".*") + kImportMarkSuffix}, QDir::Files | QDir::Hidden | QDir::System);
@@ -280,7 +300,7 @@ void SqliteAccountSetServer::removeUnregisteredImports(const std::function<bool(
         if (!isValidDatabaseName(database))
             continue;
         ImportMark mark(importMarkFile(database), false);
-        if (!mark.held())
+        if (!mark.held() || mark.store() != store)
             continue;
         try {
             if (accountSetExists(info(database)) && !isRegistered(database))

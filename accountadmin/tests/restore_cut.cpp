@@ -1,7 +1,8 @@
 // restore_cut import|restore <step> <file> <database> [hold|pause]: runs one import or restore on the
 // server of TRADIVO_CUT_SERVER, else the cluster of TRADIVO_TEST_PG, with the settings of
 // XDG_CONFIG_HOME, and ends the process at the step as a kill would, nothing cleaned up. An import
-// registers its set in the local store of TRADIVO_CUT_LOCAL_STORE when that is set. At the step it
+// registers its set in, and marks it for, the local store of TRADIVO_CUT_LOCAL_STORE when that is set
+// (else it marks it for the store of no identity). At the step it
 // prints the restore's login on a line, waits for a line on its input when told to hold or pause, and
 // exits 0; told to pause, it goes on with the run instead and exits 0 when the run ends. It exits 2
 // when the run ended before the step, 1 when it failed.
@@ -66,7 +67,9 @@ int main(int argc, char **argv)
         };
         if (arguments[1] == QLatin1String("import"))
             sets->importAs(arguments[3], arguments[4],
-                           localStore.isEmpty() ? std::function<void()>() : std::function<void()>(registration));
+                           localStore.isEmpty() ? accountadmin::ImportRegistration()
+                                                : accountadmin::ImportRegistration{
+                                                      accountadmin::localStoreIdentity(localStore), registration});
         else
             sets->restore(arguments[4], arguments[3]);
     } catch (const DbError &e) {

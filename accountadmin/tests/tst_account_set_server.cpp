@@ -136,8 +136,9 @@ private:
     bool roleExists(const QString &role);
     // Whether the set carries the mark of an import not yet registered.
     bool importMarked(const QString &database);
-    // The cleanup of cut-off imports with a register that names every set, or none.
-    QStringList removeUnregisteredImports(bool registered);
+    // The cleanup of cut-off imports for the local store of that identity (by default the one this
+    // test's imports mark their sets for), with a register that names every set, or none.
+    QStringList removeUnregisteredImports(bool registered, const QString &store = {});
     ConnInfo setsFolder() const;
     int clientMemberships();
     // A backup of a new set holding the marker 2020.
@@ -964,10 +965,10 @@ bool TstAccountSetServer::importMarked(const QString &database)
                 .isNull();
 }
 
-QStringList TstAccountSetServer::removeUnregisteredImports(bool registered)
+QStringList TstAccountSetServer::removeUnregisteredImports(bool registered, const QString &store)
 {
     QStringList asked;
-    m_server->removeUnregisteredImports([&](const QString &database) {
+    m_server->removeUnregisteredImports(store, [&](const QString &database) {
         asked.append(database);
         return registered;
     });
@@ -1314,13 +1315,18 @@ void TstAccountSetServer::importCutOffBeforeItsRegistration_data()
 {
     QTest::addColumn<int>("step");        // where the import was cut off; -1: it ran to its end
     QTest::addColumn<bool>("registered"); // whether the register names the set at the next run
+    QTest::addColumn<bool>("ownStore");   // whether that run is for the local store the set is marked for
     QTest::addColumn<bool>("kept");
-    QTest::newRow("after its rename") << int(RestoreStep::Renamed) << false << false;
+    QTest::newRow("after its rename") << int(RestoreStep::Renamed) << false << true << false;
     // Its mark outlived the registration: only the mark goes.
-    QTest::newRow("after its registration") << int(RestoreStep::Registered) << true << true;
+    QTest::newRow("after its registration") << int(RestoreStep::Registered) << true << true << true;
     // Whatever the step, a set the register names is never dropped.
-    QTest::newRow("after its rename, registered since") << int(RestoreStep::Renamed) << true << true;
-    QTest::newRow("whole, in no register") << -1 << false << true;
+    QTest::newRow("after its rename, registered since") << int(RestoreStep::Renamed) << true << true << true;
+    QTest::newRow("whole, in no register") << -1 << false << true << true;
+    // Another administration program on the server, whose register does not know the set: registered
+    // in the store it is marked for, or not, it is that store's alone.
+    QTest::newRow("marked for another store, not registered here")
+        << int(RestoreStep::Registered) << false << false << true;
 }
 
 // An import stopped as a kill would stop it between its set's naming and the end of its registration
@@ -1329,7 +1335,9 @@ void TstAccountSetServer::importCutOffBeforeItsRegistration()
 {
     QFETCH(int, step);
     QFETCH(bool, registered);
+    QFETCH(bool, ownStore);
     QFETCH(bool, kept);
+    const QString store = ownStore ? QString() : QStringLiteral("0123456789abcdef0123456789abcdef");
     const QString name = newName();
     const QString file = markedBackup(name);
     const QString target = newName();
@@ -1340,21 +1348,32 @@ void TstAccountSetServer::importCutOffBeforeItsRegistration()
     QVERIFY(m_server->exists(target));
     QCOMPARE(importMarked(target), step >= 0);
 
-    QCOMPARE(removeUnregisteredImports(registered), step >= 0 ? QStringList{target} : QStringList());
+    QCOMPARE(removeUnregisteredImports(registered, store), step >= 0 && ownStore ? QStringList{target} : QStringList());
     QCOMPARE(m_server->exists(target), kept);
-    QVERIFY(!importMarked(target));
-    // No longer marked: no later run takes it, registered or not.
-    QCOMPARE(removeUnregisteredImports(false), QStringList());
+    QCOMPARE(importMarked(target), step >= 0 && !ownStore);
+    // No longer marked, or not for this store: no later run takes it, registered or not.
+    QCOMPARE(removeUnregisteredImports(false, store), QStringList());
     QCOMPARE(m_server->exists(target), kept);
+    if (!ownStore) {
+        try {
+            m_server->importAs(file, target, {store, {}});
+            QFAIL("an import took another store's set");
+        } catch (const DbError &e) {
+            QCOMPARE(e.description(), existingSetMessage());
+        }
+        // Its mark is whole: the store it is marked for, which registered it, takes the mark off.
+        QCOMPARE(removeUnregisteredImports(true), QStringList{target});
+        QVERIFY(!importMarked(target));
+    }
     if (kept) {
         QCOMPARE(markers(target), QList<int>{2020});
         return;
     }
     int registrations = 0;
-    m_server->importAs(file, target, [&] {
-        QVERIFY(importMarked(target));
-        ++registrations;
-    });
+    m_server->importAs(file, target, {{}, [&] {
+                                          QVERIFY(importMarked(target));
+                                          ++registrations;
+                                      }});
     QCOMPARE(registrations, 1);
     QCOMPARE(markers(target), QList<int>{2020});
     QVERIFY(!importMarked(target));
