@@ -9,6 +9,19 @@
 
 namespace accountadmin {
 
+void (*restoreStepHook)(RestoreStep step, const QString &login) = nullptr;
+
+void reached(RestoreStep step, const QString &login)
+{
+    if (restoreStepHook)
+        restoreStepHook(step, login);
+}
+
+QString otherRestoreMessage()
+{
+    return QStringLiteral("另一个帐套正在还原或引入，请稍后再试！");
+}
+
 bool isValidDatabaseName(const QString &name)
 {
     static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,62}$"));

@@ -4,9 +4,16 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace accountadmin {
+
+// The local store an import registers its new set in: its identity, and the registration.
+struct ImportRegistration {
+    QString store;
+    std::function<void()> registered;
+};
 
 // The server that holds account sets, as one registration names it: a folder of SQLite files, or a
 // PostgreSQL server reached with the registered login. Every operation checks the database name
@@ -28,8 +35,18 @@ public:
     virtual void backup(const QString &database, const QString &file) = 0;
     // Puts the set back to the backup in the file, all or nothing.
     virtual void restore(const QString &database, const QString &file) = 0;
-    // A new set from a backup file; refuses a name that exists.
-    virtual void importAs(const QString &file, const QString &database) = 0;
+    // A new set from a backup file; refuses a name that exists. From the moment the set has its name
+    // until registration.registered (when given) has returned, the set is marked as this import's own,
+    // with the identity of the local store it is registered in: should the import be cut off
+    // meanwhile, removeUnregisteredImports() of a later run with that store finds it. When the
+    // registration fails, the set is its caller's to remove.
+    virtual void importAs(const QString &file, const QString &database, const ImportRegistration &registration) = 0;
+    // Drops the sets that imports cut off before their registration in the local store of the identity
+    // store left marked, and takes the mark off those isRegistered names. Sets not marked, those marked
+    // for another store (which this one's register does not know), and the set of an import still
+    // running are never touched; a marked set in use stays for a later run.
+    virtual void removeUnregisteredImports(const QString &store,
+                                           const std::function<bool(const QString &database)> &isRegistered) = 0;
     // The set's ConnString for the program's own work in it: on PostgreSQL the client's login, which
     // owns the set, never the login that administers the server.
     virtual QString connString(const QString &database) const = 0;

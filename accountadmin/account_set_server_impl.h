@@ -17,12 +17,18 @@ enum class RestoreStep {
     Reassigned,
     OwnedDropped,
     LoginDropped,
-    // A restore's replaced copy is still there; an import is complete.
+    // A restore's replaced copy is still there; an import's set is complete and marked as its own.
     Renamed,
+    // An import's set is registered and still marked.
+    Registered,
 };
-// For tests only: called at each step with the restore's login when set, to stop it there as a kill
-// would.
+// For tests only: called at each step with the restore's login (a SQLite import: its database) when
+// set, to stop it there as a kill would.
 extern void (*restoreStepHook)(RestoreStep step, const QString &login);
+void reached(RestoreStep step, const QString &login);
+
+// The refusal while another restore or import holds what this one needs.
+QString otherRestoreMessage();
 
 // Account sets as files <folder>/<name>.db.
 class SqliteAccountSetServer : public AccountSetServer {
@@ -36,11 +42,14 @@ public:
     void drop(const QString &database) override;
     void backup(const QString &database, const QString &file) override;
     void restore(const QString &database, const QString &file) override;
-    void importAs(const QString &file, const QString &database) override;
+    void importAs(const QString &file, const QString &database, const ImportRegistration &registration) override;
+    void removeUnregisteredImports(const QString &store,
+                                   const std::function<bool(const QString &database)> &isRegistered) override;
     QString connString(const QString &database) const override;
 
 private:
     ConnInfo info(const QString &database) const;
+    QString importMarkFile(const QString &database) const;
 
     QString m_folder;
 };
@@ -57,7 +66,9 @@ public:
     void drop(const QString &database) override;
     void backup(const QString &database, const QString &file) override;
     void restore(const QString &database, const QString &file) override;
-    void importAs(const QString &file, const QString &database) override;
+    void importAs(const QString &file, const QString &database, const ImportRegistration &registration) override;
+    void removeUnregisteredImports(const QString &store,
+                                   const std::function<bool(const QString &database)> &isRegistered) override;
     QString connString(const QString &database) const override;
 
 private:
@@ -82,6 +93,10 @@ private:
     // those of one still running.
     void removeLeftovers();
     void removeLeftover(const QString &work);
+    // Under the lock of the import that marked it: drops an unregistered set that still carries the
+    // mark, or takes the mark off a registered one.
+    void settleImport(const QString &database, const QString &mark,
+                      const std::function<bool(const QString &database)> &isRegistered);
     // The client's login: made when missing; an existing one is brought back to an ordinary login
     // with its set password only when resetExisting says so.
     void ensureClientRole(bool resetExisting);

@@ -137,12 +137,17 @@ qint64 importBackup(const QString &localConnString, const ServerLogin &server, c
 {
     std::unique_ptr<AccountSetServer> target = serverOf(server.serverIP, server.userID, server.pwd);
     const QString database = record.databasename.trimmed();
+    // An import cut off before its registration gives its name back here.
+    removeUnregisteredImports(localConnString, *target);
     // A database nobody registered is in no list: the refusal says where it is.
     if (target->exists(database))
         throw DbError(isDatabaseRegistered(localConnString, database) ? existingSetMessage()
                                                                       : unregisteredDatabaseMessage());
-    target->importAs(file, database);
-    return registerNewSet(localConnString, *target, record);
+    qint64 id = 0;
+    target->importAs(file, database, {localStoreIdentity(localConnString), [&] {
+                                          id = registerNewSet(localConnString, *target, record);
+                                      }});
+    return id;
 }
 
 } // namespace accountadmin

@@ -24,6 +24,13 @@ QString maintenanceConnString(const QString &server, const QString &login, const
     return buildConnString(connInfoForServer(server, QStringLiteral("postgres"), login.trimmed(), password));
 }
 
+void removeUnregisteredImports(const QString &localConnString, AccountSetServer &server)
+{
+    server.removeUnregisteredImports(localStoreIdentity(localConnString), [&](const QString &database) {
+        return isDatabaseRegistered(localConnString, database);
+    });
+}
+
 qint64 registerNewSet(const QString &localConnString, AccountSetServer &server, const AccountSetRecord &record)
 {
     try {
@@ -43,6 +50,7 @@ qint64 createAccountSetFromTemplate(const QString &localConnString, const Accoun
 {
     std::unique_ptr<AccountSetServer> server =
         accountSetServer(record.serverIP.trimmed(), record.userID.trimmed(), record.pwd);
+    removeUnregisteredImports(localConnString, *server);
     server->createFromTemplate(record.databasename.trimmed());
     progress(33);
     const qint64 id = registerNewSet(localConnString, *server, record);

@@ -20,6 +20,8 @@ QString maintenanceConnString(const QString &server, const QString &login, const
 // made and 100 once it is registered. Throws DbError; nothing is left of a set not registered.
 qint64 createAccountSetFromTemplate(const QString &localConnString, const AccountSetRecord &record,
                                     const std::function<void(int percent)> &progress);
+// The cleanup of imports cut off on the server before this local store registered their sets.
+void removeUnregisteredImports(const QString &localConnString, AccountSetServer &server);
 // Registers a set just made on the server; when that fails, the set goes again.
 qint64 registerNewSet(const QString &localConnString, AccountSetServer &server, const AccountSetRecord &record);
 

@@ -26,7 +26,8 @@ const QString kStoreName = QStringLiteral("tempdata");
 
 QList<SchemaStep> storeSteps()
 {
-    const QStringList scripts{QStringLiteral("01-tempdata.sql"), QStringLiteral("02-backup-registration.sql")};
+    const QStringList scripts{QStringLiteral("01-tempdata.sql"), QStringLiteral("02-backup-registration.sql"),
+                              QStringLiteral("03-store-identity.sql")};
     QList<SchemaStep> steps;
     for (const QString &script : scripts) {
         QFile f(QStringLiteral(":/accountadmin/sql/") + script);
@@ -120,6 +121,15 @@ void prepareLocalStore(const QString &connString)
     }
     Db db(connString);
     applySteps(db, storeSteps());
+}
+
+QString localStoreIdentity(const QString &connString)
+{
+    Db db(connString);
+    const QString id = textValue(db.scalar(QStringLiteral("SELECT id FROM store_identity")));
+    if (id.isEmpty())
+        throw DbError(QStringLiteral("本地数据文件无效"));
+    return id;
 }
 
 bool checkAdminPassword(const QString &connString, const QString &password)

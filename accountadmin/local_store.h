@@ -17,6 +17,9 @@ QString localStoreConnString();
 // Makes the store on first start (owner-only, with the administrator "admin" and an empty
 // password) and brings an older one up to date. Throws DbError.
 void prepareLocalStore(const QString &connString);
+// The store's own random identity, made with it or at its upgrade, and kept: it tells its imports'
+// sets from those of another store on the same server.
+QString localStoreIdentity(const QString &connString);
 
 // Checks the administrator's password; false also when the row "admin" is missing.
 bool checkAdminPassword(const QString &connString, const QString &password);

@@ -22,15 +22,7 @@
 
 namespace accountadmin {
 
-void (*restoreStepHook)(RestoreStep step, const QString &login) = nullptr;
-
 namespace {
-
-void reached(RestoreStep step, const QString &login)
-{
-    if (restoreStepHook)
-        restoreStepHook(step, login);
-}
 
 QString toolPath(const QString &tool)
 {
@@ -75,15 +67,26 @@ qint64 workKey(const QString &work)
 // is gone: a check of the client's login under it sees no membership of a restore still running.
 constexpr qint64 kHandOverKey = 0x74726164697630;
 
-QString otherRestoreMessage()
-{
-    return QStringLiteral("另一个帐套正在还原或引入，请稍后再试！");
-}
-
 QString renameStatement(const QString &from, const QString &to)
 {
     return QStringLiteral("ALTER DATABASE ") + quotedIdentifier(from) + QStringLiteral(" RENAME TO ") +
            quotedIdentifier(to);
+}
+
+// A database's mark: its comment, which only its owner and the server's superusers may set.
+const QString kImportMarkJoin =
+    QStringLiteral("JOIN pg_shdescription s ON s.objoid = d.oid AND s.classoid = CAST('pg_database' AS regclass)");
+
+// An import's mark: its work name, the key of its lock, and the identity of the local store its set
+// is registered in.
+QString importMark(const QString &work, const QString &store)
+{
+    return work + QLatin1Char(' ') + store;
+}
+
+QString unmarkStatement(const QString &database)
+{
+    return QStringLiteral("COMMENT ON DATABASE ") + quotedIdentifier(database) + QStringLiteral(" IS NULL");
 }
 
 // After a failure, which says more than a failed drop would.
@@ -491,20 +494,31 @@ void PostgresAccountSetServer::restoreInto(const QString &file, const QString &d
     }
 }
 
-void PostgresAccountSetServer::importAs(const QString &file, const QString &database)
+void PostgresAccountSetServer::importAs(const QString &file, const QString &database,
+                                        const ImportRegistration &registration)
 {
     checkDatabaseName(database);
     if (exists(database))
         throw DbError(existingSetMessage());
     // Built under the restore's name, which the cleanup knows, and named last: an import cut off
-    // leaves nothing under the set's name.
+    // leaves nothing under the set's name until it is complete.
     const QString work = workName("restore");
-    const WorkLock lock(info(QStringLiteral("postgres")), workKey(work), WorkLock::Mode::Wait);
+    const ConnInfo maintenance = info(QStringLiteral("postgres"));
+    // Held until the set is registered and its mark gone: a cleanup leaves the set of a running import.
+    const WorkLock lock(maintenance, workKey(work), WorkLock::Mode::Wait);
     // The new set needs its owner; a client login that exists is left as it is.
     restoreInto(file, work, work, false);
     try {
-        Db admin(info(QStringLiteral("postgres")));
+        Db admin(maintenance);
+        Transaction tx(admin);
+        // Named and marked at once: never under the set's name without the mark of its import.
+        admin.exec(admin
+                       .scalar(QStringLiteral("SELECT format('COMMENT ON DATABASE %I IS %L', CAST(? AS TEXT), "
+                                              "CAST(? AS TEXT))"),
+                               {work, importMark(work, registration.store)})
+                       .toString());
         admin.exec(renameStatement(work, database));
+        tx.commit();
     } catch (const DbError &) {
         dropAfterFailure(info(work));
         if (exists(database))
@@ -512,6 +526,66 @@ void PostgresAccountSetServer::importAs(const QString &file, const QString &data
         throw;
     }
     reached(RestoreStep::Renamed, work);
+    if (registration.registered)
+        registration.registered();
+    reached(RestoreStep::Registered, work);
+    try {
+        Db admin(maintenance);
+        admin.exec(unmarkStatement(database));
+    } catch (const DbError &) {
+        // The set is registered: the next cleanup takes the mark off.
+    }
+}
+
+void PostgresAccountSetServer::removeUnregisteredImports(
+    const QString &store, const std::function<bool(const QString &database)> &isRegistered)
+{
+    const ConnInfo maintenance = info(QStringLiteral("postgres"));
+    QList<std::pair<QString, QString>> marked;
+    {
+        Db admin(maintenance);
+        // Only sets the client's login owns, as every import's set does once handed over, and marked
+        // for this store: another store's set may be registered there.
+        marked = db::rows(admin,
+                          QStringLiteral("SELECT d.datname, split_part(s.description, ' ', 1) FROM pg_database d ") +
+                              kImportMarkJoin +
+                              QStringLiteral(" WHERE split_part(s.description, ' ', 1) ~ ? AND s.description = "
+                                             "split_part(s.description, ' ', 1) || ' ' || CAST(? AS TEXT) AND "
+                                             "d.datdba = (SELECT oid FROM pg_roles WHERE rolname = ?) ORDER BY "
+                                             "d.datname"),
+                          {restoreWorkPattern(), store, DbLogin()}, [](const QSqlQuery &q) {
+                              return std::pair{textValue(q.value(0)), textValue(q.value(1))};
+                          });
+    }
+    for (const auto &[database, work] : std::as_const(marked)) {
+        const WorkLock lock(maintenance, workKey(work), WorkLock::Mode::Try);
+        if (!lock.held())
+            continue;
+        try {
+            settleImport(database, importMark(work, store), isRegistered);
+        } catch (const DbError &) {
+            // In use, or the register could not be read: the set keeps its mark for a later run.
+        }
+    }
+}
+
+void PostgresAccountSetServer::settleImport(const QString &database, const QString &mark,
+                                            const std::function<bool(const QString &database)> &isRegistered)
+{
+    Db admin(info(QStringLiteral("postgres")));
+    // The import may have ended between the listing and the lock.
+    const QVariant now = admin.scalar(QStringLiteral("SELECT s.description FROM pg_database d ") + kImportMarkJoin +
+                                          QStringLiteral(" WHERE d.datname = ?"),
+                                      {database});
+    if (now.toString() != mark)
+        return;
+    if (isRegistered(database)) {
+        admin.exec(unmarkStatement(database));
+        return;
+    }
+    closeOwnConnections(database);
+    // Without FORCE: refused while anyone is connected.
+    admin.exec(QStringLiteral("DROP DATABASE ") + quotedIdentifier(database));
 }
 
 void PostgresAccountSetServer::restore(const QString &database, const QString &file)

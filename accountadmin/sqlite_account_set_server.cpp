@@ -5,10 +5,15 @@
 #include "schema/accountset.h"
 #include "schema/schema.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace accountadmin {
 
@@ -77,7 +82,76 @@ void checkBackupFile(const QString &file)
     }
 }
 
+const QLatin1String kImportMarkSuffix(".importing");
+
+// The hidden file beside a set that says an import made it and has not registered it yet. Its import
+// holds a lock on it as long as it runs: a mark nobody holds was left by an import cut off.
+class ImportMark {
+public:
+    // Takes the mark at path when no import holds it; make says whether to make a missing one.
+    ImportMark(const QString &path, bool make) : m_name(QFile::encodeName(path))
+    {
+        const int fd = ::open(m_name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (make ? O_CREAT : 0), 0600);
+        if (fd < 0)
+            return;
+        // Held only while the name still leads to the file locked: another run may have removed it
+        // between the opening and the lock.
+        struct stat opened = {};
+        struct stat named = {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+            ::lstat(m_name.constData(), &named) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+            m_fd = fd;
+        else
+            ::close(fd);
+    }
+    ~ImportMark()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ImportMark(const ImportMark &) = delete;
+    ImportMark &operator=(const ImportMark &) = delete;
+
+    bool held() const { return m_fd >= 0; }
+    // The identity of the local store the set is registered in: the mark's text. A folder shared by
+    // two machines shows one store's marks to the other.
+    QString store() const
+    {
+        QByteArray text(kStoreIdentityLimit + 1, '\0');
+        const ssize_t n = m_fd < 0 ? -1 : ::pread(m_fd, text.data(), text.size(), 0);
+        return n < 0 || n > kStoreIdentityLimit ? QString() : QString::fromUtf8(text.left(n));
+    }
+    void setStore(const QString &store)
+    {
+        const QByteArray text = store.toUtf8();
+        if (text.size() > kStoreIdentityLimit || ::ftruncate(m_fd, 0) != 0 ||
+            ::pwrite(m_fd, text.constData(), text.size(), 0) != text.size() || ::fsync(m_fd) != 0)
+            throw DbError(QStringLiteral("无法写入文件：%1").arg(QFile::decodeName(m_name)));
+    }
+    // Removed while still locked, so that no other run takes it on the way.
+    void remove()
+    {
+        if (m_fd < 0)
+            return;
+        ::unlink(m_name.constData());
+        ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    // Far beyond a store's identity: a longer text is no mark of this program's.
+    static constexpr qsizetype kStoreIdentityLimit = 256;
+
+    QByteArray m_name;
+    int m_fd = -1;
+};
+
 } // namespace
+
+QString SqliteAccountSetServer::importMarkFile(const QString &database) const
+{
+    return QDir(m_folder).filePath(QLatin1Char('.') + database + kImportMarkSuffix);
+}
 
 ConnInfo SqliteAccountSetServer::info(const QString &database) const
 {
@@ -107,6 +181,9 @@ void SqliteAccountSetServer::createFromTemplate(const QString &database)
     const QString source = templateFile();
     if (!QFileInfo(source).isFile())
         throw DbError(QStringLiteral("缺少帐套模板：%1").arg(source));
+    // The mark of an import cut off before its set appeared would pass the new set off as that
+    // import's.
+    ImportMark(importMarkFile(database), false).remove();
     AccountSetCreation how;
     how.sourceFile = source;
     createAccountSet(info(database), how);
@@ -184,15 +261,55 @@ void SqliteAccountSetServer::restore(const QString &database, const QString &fil
     Db::closeIdleConnections(info(database));
 }
 
-void SqliteAccountSetServer::importAs(const QString &file, const QString &database)
+void SqliteAccountSetServer::importAs(const QString &file, const QString &database,
+                                      const ImportRegistration &registration)
 {
     checkDatabaseName(database);
     if (accountSetExists(info(database)))
         throw DbError(existingSetMessage());
     checkBackupFile(file);
+    // Made before the set can appear under its name, and removed only once it is registered.
+    QDir().mkpath(m_folder);
+    ImportMark mark(importMarkFile(database), true);
+    if (!mark.held())
+        throw DbError(otherRestoreMessage());
     AccountSetCreation how;
     how.sourceFile = file;
-    createAccountSet(info(database), how);
+    try {
+        mark.setStore(registration.store);
+        createAccountSet(info(database), how);
+    } catch (...) {
+        // A set another program made under the name meanwhile is not this import's.
+        mark.remove();
+        throw;
+    }
+    reached(RestoreStep::Renamed, database);
+    if (registration.registered)
+        registration.registered();
+    reached(RestoreStep::Registered, database);
+    mark.remove();
+}
+
+void SqliteAccountSetServer::removeUnregisteredImports(const QString &store,
+                                                       const std::function<bool(const QString &database)> &isRegistered)
+{
+    const QStringList marks =
+        QDir(m_folder).entryList({QStringLiteral(".*") + kImportMarkSuffix}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : marks) {
+        const QString database = name.mid(1, name.size() - 1 - kImportMarkSuffix.size());
+        if (!isValidDatabaseName(database))
+            continue;
+        ImportMark mark(importMarkFile(database), false);
+        if (!mark.held() || mark.store() != store)
+            continue;
+        try {
+            if (accountSetExists(info(database)) && !isRegistered(database))
+                drop(database);
+            mark.remove();
+        } catch (const DbError &) {
+            // In use, or the register could not be read: the set keeps its mark for a later run.
+        }
+    }
 }
 
 } // namespace accountadmin

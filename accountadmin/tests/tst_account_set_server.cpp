@@ -62,7 +62,7 @@ void importMeanwhile(RestoreStep step, const QString &login)
     AccountSetServer *server = std::exchange(g_meanwhile.server, nullptr);
     g_meanwhile.login = login;
     try {
-        server->importAs(g_meanwhile.file, g_meanwhile.database);
+        server->importAs(g_meanwhile.file, g_meanwhile.database, {});
     } catch (const DbError &e) {
         g_meanwhile.failure = e.description();
     }
@@ -109,6 +109,9 @@ private slots:
     void restoreNotYetConnectedIsLeftAlone();
     void importWaitsForAHandOver_data();
     void importWaitsForAHandOver();
+    void importCutOffBeforeItsRegistration_data();
+    void importCutOffBeforeItsRegistration();
+    void importCleanupLeavesWhatIsNotACutOffImport();
 
 private:
     QString newName();
@@ -131,6 +134,12 @@ private:
     // whose one placeholder takes value.
     void waitForNoSession(const QString &condition, const QString &value);
     bool roleExists(const QString &role);
+    // Whether the set carries the mark of an import not yet registered.
+    bool importMarked(const QString &database);
+    // The cleanup of cut-off imports for the local store of that identity (by default the one this
+    // test's imports mark their sets for), with a register that names every set, or none.
+    QStringList removeUnregisteredImports(bool registered, const QString &store = {});
+    ConnInfo setsFolder() const;
     int clientMemberships();
     // A backup of a new set holding the marker 2020.
     QString markedBackup(const QString &name);
@@ -186,14 +195,15 @@ void TstAccountSetServer::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     SaveSetting(QStringLiteral("Tradivo"), QStringLiteral("Database"), QStringLiteral("PgBinFolder"), {});
-    if (postgres()) {
-        m_server = accountSetServer(*m_pg);
-    } else {
-        ConnInfo folder;
-        folder.backend = Backend::SQLite;
-        folder.dataSource = m_dir->filePath(QStringLiteral("sets"));
-        m_server = accountSetServer(folder);
-    }
+    m_server = accountSetServer(postgres() ? *m_pg : setsFolder());
+}
+
+ConnInfo TstAccountSetServer::setsFolder() const
+{
+    ConnInfo folder;
+    folder.backend = Backend::SQLite;
+    folder.dataSource = m_dir->filePath(QStringLiteral("sets"));
+    return folder;
 }
 
 void TstAccountSetServer::cleanup()
@@ -361,14 +371,14 @@ void TstAccountSetServer::importMakesANewSet()
     m_server->backup(name, file);
 
     const QString copy = newName();
-    m_server->importAs(file, copy);
+    m_server->importAs(file, copy, {});
     QCOMPARE(markers(copy), QList<int>{2022});
     writeMarker(copy, 2026);
     QCOMPARE(markers(name), QList<int>{2022});
 
     // Never over an existing set, the backup's own included.
     try {
-        m_server->importAs(file, name);
+        m_server->importAs(file, name, {});
         QFAIL("an import replaced an existing set");
     } catch (const DbError &e) {
         QCOMPARE(e.description(), QStringLiteral("该帐套的数据库已经存在无法引入账号！"));
@@ -384,7 +394,7 @@ void TstAccountSetServer::importOfAForeignFileLeavesNothing()
     f.write("not a backup\n");
     f.close();
     const QString name = newName();
-    QVERIFY_THROWS_EXCEPTION(DbError, m_server->importAs(file, name));
+    QVERIFY_THROWS_EXCEPTION(DbError, m_server->importAs(file, name, {}));
     QVERIFY(!m_server->exists(name));
     if (!postgres())
         QCOMPARE(QDir(m_dir->filePath(QStringLiteral("sets"))).entryList(QDir::Files | QDir::Hidden), QStringList());
@@ -533,7 +543,7 @@ void TstAccountSetServer::archiveRunsAsALoginOfItsOwn()
     const QString copy = newName();
     if (failOnRefusal) {
         try {
-            m_server->importAs(file, copy);
+            m_server->importAs(file, copy, {});
             QFAIL("the archive's statement was not refused");
         } catch (const DbError &e) {
             // Refused inside the archive's function, not before the restore ran it.
@@ -541,7 +551,7 @@ void TstAccountSetServer::archiveRunsAsALoginOfItsOwn()
         }
         QVERIFY(!m_server->exists(copy));
     } else {
-        m_server->importAs(file, copy);
+        m_server->importAs(file, copy, {});
         // The function ran as a login of the restore's own, which is gone, and the set is the client's.
         Db db(clientConnString(copy));
         const QString who = db.scalar(QStringLiteral("SELECT string_agg(DISTINCT who, ',') FROM probe_log")).toString();
@@ -592,7 +602,7 @@ void TstAccountSetServer::schemaStepAfterARestoreRunsAsThatLogin()
     const QString file = m_dir->filePath(QStringLiteral("schema_step.bak"));
     m_server->backup(name, file);
     const QString copy = newName();
-    m_server->importAs(file, copy);
+    m_server->importAs(file, copy, {});
     Db db(clientConnString(copy));
     const QString who = db.scalar(QStringLiteral("SELECT string_agg(DISTINCT who, ',') FROM probe_log")).toString();
     QVERIFY2(who.startsWith(QStringLiteral("tradivo_restore_")), qPrintable(who));
@@ -634,7 +644,7 @@ void TstAccountSetServer::archiveEntriesReachNothingOutside()
     const QVariant passwordBefore =
         server.scalar(QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = ?"), {DbLogin()});
     try {
-        m_server->importAs(file, copy);
+        m_server->importAs(file, copy, {});
         QFAIL("the archive was imported");
     } catch (const DbError &e) {
         qInfo("refused: %s", qPrintable(e.description().section(QLatin1Char('\n'), 0, 0)));
@@ -655,7 +665,7 @@ void TstAccountSetServer::archiveEntriesReachNothingOutside()
     const QString file2 = m_dir->filePath(QStringLiteral("plain.bak"));
     m_server->backup(other, file2);
     const QString again = newName();
-    m_server->importAs(file2, again);
+    m_server->importAs(file2, again, {});
     QCOMPARE(markers(again), QList<int>{2020});
 }
 
@@ -739,7 +749,7 @@ void TstAccountSetServer::importRefusesAClientLoginBeyondAnOrdinaryOne()
     const QString copy = newName();
     QString refusal;
     try {
-        m_server->importAs(file, copy);
+        m_server->importAs(file, copy, {});
     } catch (const DbError &e) {
         refusal = e.description();
     }
@@ -753,7 +763,7 @@ void TstAccountSetServer::importRefusesAClientLoginBeyondAnOrdinaryOne()
     QVERIFY2(refusal.endsWith(QStringLiteral("：") + (namesOther ? other : DbLogin())), qPrintable(refusal));
     QVERIFY(!made);
     // Brought back to an ordinary login, it imports.
-    m_server->importAs(file, copy);
+    m_server->importAs(file, copy, {});
     QVERIFY(m_server->exists(copy));
 }
 
@@ -844,7 +854,7 @@ void TstAccountSetServer::badNamesAreRefusedBeforeAnyServer()
     QVERIFY_THROWS_EXCEPTION(DbError, m_server->drop(name));
     QVERIFY_THROWS_EXCEPTION(DbError, m_server->backup(name, file));
     QVERIFY_THROWS_EXCEPTION(DbError, m_server->restore(name, file));
-    QVERIFY_THROWS_EXCEPTION(DbError, m_server->importAs(file, name));
+    QVERIFY_THROWS_EXCEPTION(DbError, m_server->importAs(file, name, {}));
     QVERIFY(!QFile::exists(file));
     QVERIFY(!QFile::exists(log));
     QVERIFY(isValidDatabaseName(QStringLiteral("a").repeated(63)));
@@ -905,7 +915,7 @@ void TstAccountSetServer::pgRestoreConnectsAsALoginOfItsOwn()
     const QString log = m_dir->filePath(QStringLiteral("pg_restore.txt"));
     fakeTool(QStringLiteral("pg_restore"), log);
     const QString name = newName();
-    m_server->importAs(file, name);
+    m_server->importAs(file, name, {});
     QFile ran(log);
     QVERIFY(ran.open(QIODevice::ReadOnly));
     QStringList lines = QString::fromUtf8(ran.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -943,6 +953,28 @@ bool TstAccountSetServer::roleExists(const QString &role)
     return !db.scalar(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {role}).isNull();
 }
 
+bool TstAccountSetServer::importMarked(const QString &database)
+{
+    if (!postgres())
+        return QFileInfo::exists(
+            QDir(setsFolder().dataSource).filePath(QLatin1Char('.') + database + QStringLiteral(".importing")));
+    Db db(admin());
+    return !db.scalar(QStringLiteral("SELECT 1 FROM pg_shdescription s JOIN pg_database d ON s.objoid = d.oid "
+                                     "WHERE d.datname = ?"),
+                      {database})
+                .isNull();
+}
+
+QStringList TstAccountSetServer::removeUnregisteredImports(bool registered, const QString &store)
+{
+    QStringList asked;
+    m_server->removeUnregisteredImports(store, [&](const QString &database) {
+        asked.append(database);
+        return registered;
+    });
+    return asked;
+}
+
 int TstAccountSetServer::clientMemberships()
 {
     Db db(admin());
@@ -971,6 +1003,11 @@ QString TstAccountSetServer::cutRun(const QString &mode, RestoreStep step, const
     const QString tag = QStringLiteral("tradivo_cut_%1_%2").arg(QCoreApplication::applicationPid()).arg(++m_serial);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PGAPPNAME"), tag);
+    if (!postgres()) {
+        ConnInfo set = setsFolder();
+        set.catalog = database;
+        environment.insert(QStringLiteral("TRADIVO_CUT_SERVER"), buildConnString(set));
+    }
     QProcess run;
     run.setProcessEnvironment(environment);
     QStringList arguments{mode, QString::number(int(step)), file, database};
@@ -988,7 +1025,8 @@ QString TstAccountSetServer::cutRun(const QString &mode, RestoreStep step, const
         run.closeWriteChannel();
     }
     const bool cut = run.waitForFinished(300000) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
-    waitForNoSession(QStringLiteral("application_name = ?"), tag);
+    if (postgres())
+        waitForNoSession(QStringLiteral("application_name = ?"), tag);
     if (!cut) {
         qWarning("restore_cut ended with %d: %s", run.exitCode(), run.readAllStandardError().constData());
         return {};
@@ -1053,7 +1091,7 @@ void TstAccountSetServer::passwordsNeverReachTheStatementLog()
         const QString file = m_dir->filePath(QStringLiteral("logged.bak"));
         sets->backup(name, file);
         sets->restore(name, file);
-        sets->importAs(file, newName());
+        sets->importAs(file, newName(), {});
     }
     Db::closeIdleConnections(loggedServer);
     QStringList passwords{DbPassword()};
@@ -1132,7 +1170,7 @@ void TstAccountSetServer::cutOffRunIsClearedByTheNext()
     QVERIFY(work.startsWith(QStringLiteral("tradivo_restore_")));
 
     const QString next = import && !completed ? target : newName();
-    m_server->importAs(file, next);
+    m_server->importAs(file, next, {});
     QCOMPARE(markers(next), QList<int>{2020});
     QVERIFY(!roleExists(work));
     QVERIFY(!m_server->exists(work));
@@ -1189,7 +1227,7 @@ void TstAccountSetServer::leftoverInUseIsKept()
     QCOMPARE(open->scalar(QStringLiteral("SELECT 1")).toInt(), 1);
     QString refused;
     try {
-        m_server->importAs(file, newName());
+        m_server->importAs(file, newName(), {});
     } catch (const DbError &e) {
         refused = e.description();
     }
@@ -1200,7 +1238,7 @@ void TstAccountSetServer::leftoverInUseIsKept()
     open.reset();
     Db::closeIdleConnections(session);
     waitForNoSession(asItsLogin ? QStringLiteral("usename = ?") : QStringLiteral("datname = ?"), work);
-    m_server->importAs(file, newName());
+    m_server->importAs(file, newName(), {});
     QVERIFY(!roleExists(work));
     QVERIFY(!m_server->exists(work));
     QVERIFY(!m_server->exists(target));
@@ -1217,7 +1255,7 @@ void TstAccountSetServer::restoreNotYetConnectedIsLeftAlone()
     const QString first = newName();
     g_meanwhile = {m_server.get(), file, newName(), {}, {}};
     restoreStepHook = importMeanwhile;
-    m_server->importAs(file, first);
+    m_server->importAs(file, first, {});
     restoreStepHook = nullptr;
     QVERIFY2(g_meanwhile.failure.isEmpty(), qPrintable(g_meanwhile.failure));
     QVERIFY(g_meanwhile.login.startsWith(QStringLiteral("tradivo_restore_")));
@@ -1271,6 +1309,129 @@ void TstAccountSetServer::importWaitsForAHandOver()
     QCOMPARE(markers(copy), QList<int>{2020});
     QVERIFY(!roleExists(work));
     QCOMPARE(clientMemberships(), 0);
+}
+
+void TstAccountSetServer::importCutOffBeforeItsRegistration_data()
+{
+    QTest::addColumn<int>("step");        // where the import was cut off; -1: it ran to its end
+    QTest::addColumn<bool>("registered"); // whether the register names the set at the next run
+    QTest::addColumn<bool>("ownStore");   // whether that run is for the local store the set is marked for
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("after its rename") << int(RestoreStep::Renamed) << false << true << false;
+    // Its mark outlived the registration: only the mark goes.
+    QTest::newRow("after its registration") << int(RestoreStep::Registered) << true << true << true;
+    // Whatever the step, a set the register names is never dropped.
+    QTest::newRow("after its rename, registered since") << int(RestoreStep::Renamed) << true << true << true;
+    QTest::newRow("whole, in no register") << -1 << false << true << true;
+    // Another administration program on the server, whose register does not know the set: registered
+    // in the store it is marked for, or not, it is that store's alone.
+    QTest::newRow("marked for another store, not registered here")
+        << int(RestoreStep::Registered) << false << false << true;
+}
+
+// An import stopped as a kill would stop it between its set's naming and the end of its registration
+// leaves the set marked; the next run drops it unless the register names it, and the name imports.
+void TstAccountSetServer::importCutOffBeforeItsRegistration()
+{
+    QFETCH(int, step);
+    QFETCH(bool, registered);
+    QFETCH(bool, ownStore);
+    QFETCH(bool, kept);
+    const QString store = ownStore ? QString() : QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QString name = newName();
+    const QString file = markedBackup(name);
+    const QString target = newName();
+    if (step < 0)
+        m_server->importAs(file, target, {});
+    else
+        QVERIFY(!cutRun(QStringLiteral("import"), RestoreStep(step), file, target).isEmpty());
+    QVERIFY(m_server->exists(target));
+    QCOMPARE(importMarked(target), step >= 0);
+
+    QCOMPARE(removeUnregisteredImports(registered, store), step >= 0 && ownStore ? QStringList{target} : QStringList());
+    QCOMPARE(m_server->exists(target), kept);
+    QCOMPARE(importMarked(target), step >= 0 && !ownStore);
+    // No longer marked, or not for this store: no later run takes it, registered or not.
+    QCOMPARE(removeUnregisteredImports(false, store), QStringList());
+    QCOMPARE(m_server->exists(target), kept);
+    if (!ownStore) {
+        try {
+            m_server->importAs(file, target, {store, {}});
+            QFAIL("an import took another store's set");
+        } catch (const DbError &e) {
+            QCOMPARE(e.description(), existingSetMessage());
+        }
+        // Its mark is whole: the store it is marked for, which registered it, takes the mark off.
+        QCOMPARE(removeUnregisteredImports(true), QStringList{target});
+        QVERIFY(!importMarked(target));
+    }
+    if (kept) {
+        QCOMPARE(markers(target), QList<int>{2020});
+        return;
+    }
+    int registrations = 0;
+    m_server->importAs(file, target, {{}, [&] {
+                                          QVERIFY(importMarked(target));
+                                          ++registrations;
+                                      }});
+    QCOMPARE(registrations, 1);
+    QCOMPARE(markers(target), QList<int>{2020});
+    QVERIFY(!importMarked(target));
+}
+
+// The cleanup of cut-off imports leaves a set nobody marked, and the set of an import still running.
+void TstAccountSetServer::importCleanupLeavesWhatIsNotACutOffImport()
+{
+    const QString name = newName();
+    const QString file = markedBackup(name);
+    // Someone else's, under the name an import wants.
+    const QString foreign = newName();
+    m_server->createFromTemplate(foreign);
+    writeMarker(foreign, 2019);
+    QCOMPARE(removeUnregisteredImports(false), QStringList());
+    QCOMPARE(markers(foreign), QList<int>{2019});
+    try {
+        m_server->importAs(file, foreign, {});
+        QFAIL("an import took a set that was not its own");
+    } catch (const DbError &e) {
+        QCOMPARE(e.description(), existingSetMessage());
+    }
+    QCOMPARE(markers(foreign), QList<int>{2019});
+
+    // Held at the step after its naming: its import still runs.
+    const QString target = newName();
+    const QString held = cutRun(QStringLiteral("import"), RestoreStep::Renamed, file, target, [&](const QString &) {
+        QVERIFY(importMarked(target));
+        QCOMPARE(removeUnregisteredImports(false), QStringList());
+        QVERIFY(m_server->exists(target));
+    });
+    QVERIFY(!held.isEmpty());
+    // Once that import has gone, the next run takes its set.
+    QCOMPARE(removeUnregisteredImports(false), QStringList{target});
+    QVERIFY(!m_server->exists(target));
+
+    if (postgres()) {
+        // A comment that reads like a mark, on a database the client's login does not own.
+        ConnInfo other = admin();
+        other.catalog = newName();
+        createAccountSet(other, {});
+        Db db(admin());
+        db.exec(QStringLiteral("COMMENT ON DATABASE ") + quotedIdentifier(other.catalog) +
+                QStringLiteral(" IS 'tradivo_restore_0123456789abcdef'"));
+        QCOMPARE(removeUnregisteredImports(false), QStringList());
+        QVERIFY(m_server->exists(other.catalog));
+    } else {
+        // The mark of an import cut off before its set appeared: a set made under the name later is
+        // not that import's.
+        const QString later = newName();
+        QFile stale(QDir(setsFolder().dataSource).filePath(QLatin1Char('.') + later + QStringLiteral(".importing")));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.close();
+        m_server->createFromTemplate(later);
+        QVERIFY(!importMarked(later));
+        QCOMPARE(removeUnregisteredImports(false), QStringList());
+        QVERIFY(m_server->exists(later));
+    }
 }
 
 QTEST_MAIN(TstAccountSetServer)

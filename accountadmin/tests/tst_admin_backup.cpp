@@ -1,5 +1,6 @@
 #include "accountadmin/accmgt_store.h"
 #include "accountadmin/account_set_server.h"
+#include "accountadmin/account_set_server_impl.h"
 #include "accountadmin/backup_store.h"
 #include "accountadmin/frmaccmgt.h"
 #include "accountadmin/frmbackup.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -55,6 +57,8 @@ private slots:
     void importOverAnExistingDatabase_data();
     void importOverAnExistingDatabase();
     void importNeedsTheBoxes();
+    void importCutOffBeforeItsRegistration_data();
+    void importCutOffBeforeItsRegistration();
     void adminBacksUpRestoresAndImports();
 
 private:
@@ -68,6 +72,9 @@ private:
     FrmBackup *openBackup(const AccountSetRow &row);
     // Picks the logged backup file and, with the box ticked, the new set's database.
     void pickImport(FrmInAcc &form, const QString &file, const QString &database);
+    // Imports in a program of its own, registering in the local store, that ends at the step as a kill
+    // would; true when it got there. Returns once the server has ended its sessions.
+    bool cutImport(RestoreStep step, const QString &file, const QString &database, const QString &localStore);
     static QString restoreQuestion(const AccountSetRow &set)
     {
         return QStringLiteral("确信将帐套“%1”（数据库：%2）进行数据还原！").arg(set.accname, set.databasename);
@@ -600,6 +607,90 @@ void TstAdminBackup::importNeedsTheBoxes()
     QTest::mouseClick(form.Command2, Qt::LeftButton);
     QCOMPARE(boxes.texts(), (QStringList{"您确信引入帐套?", "您确信引入帐套?", "信息不全不能引入帐套！"}));
     QCOMPARE(m_bench.registrations(), 0);
+}
+
+bool TstAdminBackup::cutImport(RestoreStep step, const QString &file, const QString &database,
+                               const QString &localStore)
+{
+    const QString tag = QStringLiteral("tradivo_cut_%1").arg(QCoreApplication::applicationPid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGAPPNAME"), tag);
+    environment.insert(QStringLiteral("TRADIVO_CUT_LOCAL_STORE"), localStore);
+    if (!m_bench.postgres()) {
+        ConnInfo set;
+        set.backend = Backend::SQLite;
+        set.dataSource = serverFolder(m_bench.serverText());
+        set.catalog = database;
+        environment.insert(QStringLiteral("TRADIVO_CUT_SERVER"), buildConnString(set));
+    }
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.start(QStringLiteral(RESTORE_CUT), {QStringLiteral("import"), QString::number(int(step)), file, database});
+    const bool cut = run.waitForFinished(300000) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+    if (!cut)
+        qWarning("restore_cut ended with %d: %s", run.exitCode(), run.readAllStandardError().constData());
+    if (m_bench.postgres()) {
+        // The server ends a killed program's sessions, and with them its locks, a moment later.
+        ConnInfo admin = *parseConnString(qEnvironmentVariable("TRADIVO_TEST_PG"));
+        admin.catalog = QStringLiteral("postgres");
+        Db db(admin);
+        for (int tries = 0; tries < 200 && db.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE "
+                                                                    "application_name = ?"),
+                                                     {tag})
+                                                   .toInt() > 0;
+             ++tries)
+            QThread::msleep(50);
+    }
+    return cut;
+}
+
+void TstAdminBackup::importCutOffBeforeItsRegistration_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("here");      // whether it registered in this program's local store
+    QTest::addColumn<QString>("answer"); // to the next import under the name
+    QTest::newRow("after its rename") << int(RestoreStep::Renamed) << true << QStringLiteral("引入帐套成功！");
+    QTest::newRow("after its registration") << int(RestoreStep::Registered) << true << existingSetMessage();
+    // Another administration program's, on the same server: as any database this list does not hold.
+    QTest::newRow("after its registration in another local store")
+        << int(RestoreStep::Registered) << false << unregisteredDatabaseMessage();
+}
+
+// An import killed before its registration ended: the next import takes the name back from a set the
+// list does not hold, and never from one it holds or one another program's list may hold.
+void TstAdminBackup::importCutOffBeforeItsRegistration()
+{
+    QFETCH(int, step);
+    QFETCH(bool, here);
+    QFETCH(QString, answer);
+    QTemporaryDir elsewhere;
+    ConnInfo otherStore;
+    otherStore.backend = Backend::SQLite;
+    otherStore.dataSource = elsewhere.path();
+    otherStore.catalog = QStringLiteral("tempdata");
+    const QString localStore = here ? LocalConnString : buildConnString(otherStore);
+    prepareLocalStore(localStore);
+    const AccountSetRow set = makeSet(QStringLiteral("总店"), QStringLiteral("from the backup"));
+    backupAccountSet(LocalConnString, set.id, set.accname, backupDir(), QStringLiteral("b1.bak"));
+    const QString file = QDir(backupDir()).filePath(QStringLiteral("b1.bak"));
+    const QString imported = m_bench.newName();
+    QVERIFY(cutImport(RestoreStep(step), file, imported, localStore));
+    QVERIFY(m_bench.setExists(imported));
+    setCompany(imported, QStringLiteral("cut off"));
+
+    FrmInAcc form;
+    pickImport(form, file, imported);
+    MsgBoxScript boxes;
+    boxes.answer(MsgBoxResult::Ok);
+    boxes.answer(MsgBoxResult::Ok);
+    QTest::mouseClick(form.Command2, Qt::LeftButton);
+    QCOMPARE(boxes.texts(), (QStringList{"您确信引入帐套?", answer}));
+    // The first set's, and the imported one's here, by whichever import.
+    QCOMPARE(m_bench.registrations(), here ? 2 : 1);
+    QCOMPARE(companyOf(imported),
+             step == int(RestoreStep::Renamed) ? QStringLiteral("from the backup") : QStringLiteral("cut off"));
+    if (!here)
+        Db::closeIdleConnections(otherStore);
 }
 
 // The administrator backs a set up from the list's toolbar, restores it from the popup menu after a

@@ -29,8 +29,11 @@ private slots:
     void removalTakesOnlyItsOwnRow();
     void backupsBelongToTheirRegistration();
     void olderStoreTiesItsBackupsOnce();
+    void storeKeepsTheIdentityItIsGivenOnce();
 
 private:
+    // In place of the store: one from before backups were tied to registrations.
+    void makeFirstVersionStore();
     QVariant scalar(const QString &sql, const QVariantList &values = {})
     {
         Db db(LocalConnString);
@@ -217,18 +220,7 @@ void TstAdminStore::backupsBelongToTheirRegistration()
 // registration its names find; one that two registrations share is listed for neither.
 void TstAdminStore::olderStoreTiesItsBackupsOnce()
 {
-    Db::closeIdleConnections(*parseConnString(LocalConnString));
-    QFile::remove(localStoreFile());
-    {
-        QFile script(QStringLiteral(":/accountadmin/sql/01-tempdata.sql"));
-        QVERIFY(script.open(QIODevice::ReadOnly));
-        SchemaStep first;
-        first.version = 1;
-        first.name = QStringLiteral("tempdata/01-tempdata.sql");
-        first.sql = QString::fromUtf8(script.readAll());
-        Db db(*parseConnString(LocalConnString), Db::Open::CreateIfMissing);
-        applySteps(db, {first});
-    }
+    makeFirstVersionStore();
     const qint64 only = registerSet(QStringLiteral("one"), QStringLiteral("d1"), {});
     const qint64 twinA = registerSet(QStringLiteral("twin"), QStringLiteral("d2"), {});
     const qint64 twinB = registerSet(QStringLiteral("twin"), QStringLiteral("d2"), {});
@@ -248,6 +240,41 @@ void TstAdminStore::olderStoreTiesItsBackupsOnce()
     QCOMPARE(backupsOf(LocalConnString, twinB).size(), 0);
     QVERIFY(!backupByFileName(LocalConnString, QStringLiteral("twin.bak")));
     QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM databasebackup")).toInt(), 2);
+}
+
+void TstAdminStore::makeFirstVersionStore()
+{
+    Db::closeIdleConnections(*parseConnString(LocalConnString));
+    QFile::remove(localStoreFile());
+    QFile script(QStringLiteral(":/accountadmin/sql/01-tempdata.sql"));
+    QVERIFY(script.open(QIODevice::ReadOnly));
+    SchemaStep first;
+    first.version = 1;
+    first.name = QStringLiteral("tempdata/01-tempdata.sql");
+    first.sql = QString::fromUtf8(script.readAll());
+    Db db(*parseConnString(LocalConnString), Db::Open::CreateIfMissing);
+    applySteps(db, {first});
+}
+
+// The identity an import marks its set with: made with a new store or at an older one's upgrade, kept
+// from then on, and each store's own.
+void TstAdminStore::storeKeepsTheIdentityItIsGivenOnce()
+{
+    const QString made = localStoreIdentity(LocalConnString);
+    QVERIFY(!made.isEmpty());
+    prepareLocalStore(LocalConnString);
+    QCOMPARE(localStoreIdentity(LocalConnString), made);
+
+    makeFirstVersionStore();
+    const qint64 kept = registerSet(QStringLiteral("one"), QStringLiteral("d1"), {});
+    prepareLocalStore(LocalConnString);
+    const QString upgraded = localStoreIdentity(LocalConnString);
+    QVERIFY(!upgraded.isEmpty());
+    QVERIFY(upgraded != made);
+    prepareLocalStore(LocalConnString);
+    QCOMPARE(localStoreIdentity(LocalConnString), upgraded);
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM store_identity")).toInt(), 1);
+    QVERIFY(accountSetById(LocalConnString, kept));
 }
 
 QTEST_MAIN(TstAdminStore)
