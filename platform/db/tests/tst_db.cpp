@@ -1105,17 +1105,19 @@ void TstDb::listTextsOfALongListOfNewValues()
 }
 
 Q_DECLARE_METATYPE(db::ListRows::Source)
+Q_DECLARE_METATYPE(std::optional<db::ListRows::Source>)
 
 void TstDb::markersNumberedOnlyWhereTheQuotingIsRead_data()
 {
     QTest::addColumn<QString>("sql");
-    QTest::addColumn<QString>("numbered"); // null where refused
+    QTest::addColumn<bool>("plainBackslashes"); // the server reads a backslash in '…' as itself
+    QTest::addColumn<QString>("numbered");      // null where refused
     QTest::addColumn<int>("count");
-    const auto row = [](const char *name, const char *sql, const char *numbered, int count) {
-        QTest::newRow(name) << QString::fromUtf8(sql) << QString::fromUtf8(numbered) << count;
+    const auto row = [](const char *name, const char *sql, const char *numbered, int count, bool plain = false) {
+        QTest::newRow(name) << QString::fromUtf8(sql) << plain << QString::fromUtf8(numbered) << count;
     };
-    const auto refused = [](const char *name, const char *sql) {
-        QTest::newRow(name) << QString::fromUtf8(sql) << QString() << -1;
+    const auto refused = [](const char *name, const char *sql, bool plain = false) {
+        QTest::newRow(name) << QString::fromUtf8(sql) << plain << QString() << -1;
     };
     row("none", "SELECT 1", "SELECT 1", 0);
     row("in order", "SELECT a FROM t WHERE a = ? AND b IN (?, ?)", "SELECT a FROM t WHERE a = $1 AND b IN ($2, $3)", 3);
@@ -1136,6 +1138,13 @@ void TstDb::markersNumberedOnlyWhereTheQuotingIsRead_data()
     refused("block comment", "SELECT a /* ? */ FROM t WHERE a = ?");
     refused("string left open", "SELECT a FROM t WHERE a = ? AND b = 'x");
     refused("name left open", "SELECT \"a FROM t WHERE a = ?");
+    refused("the driver's backtick quote", "SELECT a FROM t WHERE a = ? AND b = `'`?'");
+    row("backslash in a plain string", "SELECT a FROM t WHERE a LIKE ? ESCAPE '\\'",
+        "SELECT a FROM t WHERE a LIKE $1 ESCAPE '\\'", 1, true);
+    row("backslash before a doubled quote", "SELECT 'a\\''?' FROM t WHERE a = ?", "SELECT 'a\\''?' FROM t WHERE a = $1",
+        1, true);
+    refused("E string with plain backslashes", "SELECT E'\\'?' FROM t WHERE a = ?", true);
+    refused("dollar quote with plain backslashes", "SELECT $$\\$$ FROM t WHERE a = ?", true);
 }
 
 // A "?" is numbered only where the whole text's quoting is read: a text that might hide a marker or
@@ -1143,9 +1152,11 @@ void TstDb::markersNumberedOnlyWhereTheQuotingIsRead_data()
 void TstDb::markersNumberedOnlyWhereTheQuotingIsRead()
 {
     QFETCH(QString, sql);
+    QFETCH(bool, plainBackslashes);
     QFETCH(QString, numbered);
     QFETCH(int, count);
-    const std::optional<NumberedMarkers> got = numberedMarkers(sql);
+    const std::optional<NumberedMarkers> got =
+        numberedMarkers(sql, plainBackslashes ? StringBackslashes::Plain : StringBackslashes::Unknown);
     QCOMPARE(bool(got), !numbered.isNull());
     if (!got)
         return;
