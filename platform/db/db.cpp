@@ -2,6 +2,7 @@
 
 #include "platform/db/connstring.h"
 #include "platform/db/pgconnection.h"
+#include "platform/db/pgrows.h"
 #include "platform/db/sqliteconnection.h"
 #include "platform/text/format.h"
 
@@ -437,6 +438,31 @@ ConnectionPool &pool()
     return p;
 }
 
+PGconn *pgConnectionOf(const QSqlDriver *driver)
+{
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    // The driver names the type by its struct: "pg_conn*" (older Qt: "PGconn*").
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+// PostgreSQL's driver numbers a prepared text's "?" markers by a reading of its own, which knows '…'
+// strings and "…" names only: a "?" in a dollar quote, an E'…' string or a comment would be numbered
+// too, and the statement run with its values in the wrong places, without a word. A text with a "?"
+// is prepared there only where the program reads its quoting, and the driver's numbering is the same.
+void refuseMisnumberedMarkers(const QSqlQuery &q, const QString &sql)
+{
+    const QSqlDriver *driver = q.driver();
+    if (!driver || driver->dbmsType() != QSqlDriver::PostgreSQL || !sql.contains(QLatin1Char('?')))
+        return;
+    if (!numberedMarkers(sql, stringBackslashes(pgConnectionOf(driver))))
+        throw DbError(QStringLiteral("语句中的“?”无法可靠地编号为参数（美元引号、E'…' 字符串或注释等之中的“?”"
+                                     "会被误当作参数），不能带参数执行：%1")
+                          .arg(sql));
+}
+
 // PostgreSQL runs nothing after a failed statement until its transaction ends, not even the freeing
 // of a prepared statement ("Unable to free statement"), which then stays allocated on the kept
 // connection. A failure inside a transaction rolls it back at once and begins another in its place,
@@ -538,24 +564,14 @@ quint64 Db::connectionsOpened()
 void Db::exec(const QString &sql, const QVariantList &values)
 {
     QSqlQuery q = query();
-    if (values.isEmpty()) {
-        // Statements without values run unprepared: PostgreSQL cannot prepare DDL.
-        if (!q.exec(sql))
-            throw failed(q, q.lastError());
-    } else {
-        prepareOrThrow(q, sql);
-        bindValues(q, values);
-        execOrThrow(q);
-    }
+    runOrThrow(q, sql, values);
     q.finish();
 }
 
 QVariant Db::scalar(const QString &sql, const QVariantList &values)
 {
     QSqlQuery q = query();
-    prepareOrThrow(q, sql);
-    bindValues(q, values);
-    execOrThrow(q);
+    runOrThrow(q, sql, values);
     QVariant v;
     if (q.next())
         v = q.value(0);
@@ -680,8 +696,23 @@ void Transaction::commit()
 
 void prepareOrThrow(QSqlQuery &q, const QString &sql)
 {
+    refuseMisnumberedMarkers(q, sql);
     if (!q.prepare(sql))
         throw failed(q, q.lastError());
+}
+
+void runOrThrow(QSqlQuery &q, const QString &sql, const QVariantList &values)
+{
+    if (values.isEmpty()) {
+        // Unprepared, the text reaches the server as it is: no marker is numbered in it, and
+        // PostgreSQL cannot prepare DDL.
+        if (!q.exec(sql))
+            throw failed(q, q.lastError());
+        return;
+    }
+    prepareOrThrow(q, sql);
+    bindValues(q, values);
+    execOrThrow(q);
 }
 
 void refuseNulTexts(const QVariantList &values)
@@ -738,12 +769,7 @@ std::optional<qint64> insertReturningIdUnlessTaken(QSqlQuery &q)
 
 PGconn *pgConnection(const QSqlDatabase &db)
 {
-    const QVariant handle = db.driver()->handle();
-    // The driver names the type by its struct: "pg_conn*" (older Qt: "PGconn*").
-    if (!handle.isValid() ||
-        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn *const *>(handle.constData());
+    return pgConnectionOf(db.driver());
 }
 
 QString textValue(const QVariant &v)

@@ -67,7 +67,7 @@ public:
     // nothing a failed use left bound or unread reaches the next operation.
     QSqlQuery &prepared(const QString &sql);
 
-    // Runs one statement with bound values; finishes it.
+    // Runs one statement with bound values, as runOrThrow; finishes it.
     void exec(const QString &sql, const QVariantList &values = {});
     // First column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &values = {});
@@ -150,9 +150,13 @@ void lockAgainstWrite(Db &db, PeriodTable table);
 // A statement that fails inside a PostgreSQL transaction rolls the transaction back before the
 // DbError is thrown, and begins another that is never committed: the server runs nothing else in a
 // failed transaction, not even the freeing of the statements the operation still holds, which would
-// otherwise stay allocated on the kept connection. So is it for prepareOrThrow, execOrThrow and
+// otherwise stay allocated on the kept connection. So is it for prepareOrThrow, runOrThrow, execOrThrow and
 // Db::exec.
+// On PostgreSQL a text whose "?" markers the driver might number wrong (one in a dollar quote, an
+// E'…' string or a comment) is refused before it is prepared: run it without values instead.
 void prepareOrThrow(QSqlQuery &q, const QString &sql);
+// Runs the statement with its values bound in order; without values, unprepared, the text as it is.
+void runOrThrow(QSqlQuery &q, const QString &sql, const QVariantList &values);
 // Binds the values in order from the first placeholder on. Every value is checked before any is bound:
 // a refused value leaves the statement as it was.
 void bindValues(QSqlQuery &q, const QVariantList &values);

@@ -328,15 +328,14 @@ private:
     bool m_trim = false;
 };
 
-// The driver's rows: the statement run whole.
+// The driver's rows: the statement run whole, unprepared without values; a text whose markers the
+// driver might number wrong is refused (runOrThrow).
 class DriverReader final : public ListRows::Reader {
 public:
     DriverReader(Db &db, const QString &select, const QVariantList &values, bool trim)
         : m_query(db.query()), m_trim(trim)
     {
-        prepareOrThrow(m_query, select);
-        bindValues(m_query, values);
-        execOrThrow(m_query);
+        runOrThrow(m_query, select, values);
         m_fields = m_query.record().count();
         m_above.resize(size_t(m_fields));
     }

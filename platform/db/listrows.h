@@ -21,7 +21,8 @@ public:
     enum class Texts { AsStored, Trimmed };
     // Where the rows come from, for tests and benchmarks.
     enum class Source { Sqlite, Streamed, Driver };
-    // Runs the SELECT, as given, with its values bound in order. Throws DbError.
+    // Runs the SELECT, as given, with its values bound in order. Throws DbError, also for a text with
+    // values whose markers no reader numbers as the server reads them (see prepareOrThrow).
     ListRows(Db &db, const QString &select, const QVariantList &values, Texts texts = Texts::AsStored);
     ~ListRows();
     ListRows(const ListRows &) = delete;

@@ -149,9 +149,9 @@ struct Parameters {
     std::vector<const char *> values;
 
     // False for a value of a type not passed or a count of markers that does not match.
-    bool make(const QString &sql, const QVariantList &bound)
+    bool make(const QString &sql, const QVariantList &bound, StringBackslashes backslashes)
     {
-        const std::optional<NumberedMarkers> numbered = numberedMarkers(sql);
+        const std::optional<NumberedMarkers> numbered = numberedMarkers(sql, backslashes);
         if (!numbered || numbered->count != bound.size())
             return false;
         text = numbered->text.toUtf8();
@@ -170,7 +170,7 @@ struct Parameters {
 
 } // namespace
 
-std::optional<NumberedMarkers> numberedMarkers(const QString &sql)
+std::optional<NumberedMarkers> numberedMarkers(const QString &sql, StringBackslashes backslashes)
 {
     const auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
     NumberedMarkers out;
@@ -181,7 +181,7 @@ std::optional<NumberedMarkers> numberedMarkers(const QString &sql)
         const QChar after = i + 1 < sql.size() ? sql[i + 1] : QChar();
         if (!quote.isNull()) {
             // Whether a backslash escapes the quote after it depends on the server's settings.
-            if (ch == QLatin1Char('\\') && quote == QLatin1Char('\''))
+            if (ch == QLatin1Char('\\') && quote == QLatin1Char('\'') && backslashes != StringBackslashes::Plain)
                 return std::nullopt;
             if (ch == quote)
                 quote = QChar();
@@ -192,8 +192,8 @@ std::optional<NumberedMarkers> numberedMarkers(const QString &sql)
                 return std::nullopt;
             quote = ch;
         } else if (ch == QLatin1Char('$') || (ch == QLatin1Char('-') && after == QLatin1Char('-')) ||
-                   (ch == QLatin1Char('/') && after == QLatin1Char('*'))) {
-            return std::nullopt; // a dollar quote or a numbered parameter; a comment
+                   (ch == QLatin1Char('/') && after == QLatin1Char('*')) || ch == QLatin1Char('`')) {
+            return std::nullopt; // a dollar quote or a numbered parameter; a comment; the driver's quote
         } else if (ch == QLatin1Char('?')) {
             out.text += QLatin1Char('$') + QString::number(++out.count);
             continue;
@@ -205,11 +205,17 @@ std::optional<NumberedMarkers> numberedMarkers(const QString &sql)
     return out;
 }
 
+StringBackslashes stringBackslashes(const pg_conn *pg)
+{
+    const char *setting = pg ? PQparameterStatus(pg, "standard_conforming_strings") : nullptr;
+    return setting && qstrcmp(setting, "on") == 0 ? StringBackslashes::Plain : StringBackslashes::Unknown;
+}
+
 std::unique_ptr<StatementRows> StatementRows::run(Db &db, const QString &select, const QVariantList &values)
 {
     PGconn *pg = db.backend() == Backend::PostgreSQL ? pgConnection(db.database()) : nullptr;
     Parameters p;
-    if (!pg || !p.make(select, values))
+    if (!pg || !p.make(select, values, stringBackslashes(pg)))
         return nullptr;
     // Prepared first, unnamed, so that the columns' types are known before any row comes.
     {

@@ -26,10 +26,19 @@ struct NumberedMarkers {
     int count = 0;
 };
 
+// How the server reads a backslash in a '…' string: as itself (standard_conforming_strings, its
+// default), or not known to be so, when the backslash might escape the quote after it.
+enum class StringBackslashes { Plain, Unknown };
+
 // The markers outside '…' strings and "…" names numbered. Nothing for a text whose quoting is not
-// read here, where a "?" might be taken for a marker or missed: a backslash in a string, an E'…'
-// string, a "$" (dollar quotes, numbered parameters), a comment, or a quote left open.
-std::optional<NumberedMarkers> numberedMarkers(const QString &sql);
+// read here, where a "?" might be taken for a marker or missed: a backslash in a string unless it is
+// plain, an E'…' string, a "$" (dollar quotes, numbered parameters), a comment, a "`" (which the
+// driver takes for a quote), or a quote left open. Where this numbers a text, the driver's own
+// numbering of it is the same.
+std::optional<NumberedMarkers> numberedMarkers(const QString &sql,
+                                               StringBackslashes backslashes = StringBackslashes::Unknown);
+// How the connection's server reads a backslash in a '…' string.
+StringBackslashes stringBackslashes(const pg_conn *pg);
 
 // PostgreSQL: a SELECT run by libpq itself, its rows taken one at a time as the server sends them
 // (libpq's single-row mode), so that the first come while the server makes the rest and a long list is

@@ -32,9 +32,7 @@ bool changed(QSqlQuery &q, const QVariantList &values)
 int changedRows(Db &db, const QString &sql, const QVariantList &values)
 {
     QSqlQuery q = db.query();
-    prepareOrThrow(q, sql);
-    bindValues(q, values);
-    execOrThrow(q);
+    runOrThrow(q, sql, values);
     return changedCount(q);
 }
 

@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <utility>
 
-// The read-rows loop written once: prepare, bind, run, and hand each row to a callable. Every query
+// The read-rows loop written once: run with the values bound (runOrThrow), and hand each row to a callable. Every query
 // is finished before the call returns, so the next statement on the connection starts clean.
 
 namespace db {
@@ -23,9 +23,7 @@ template <typename Each> void forEachRow(Db &db, const QString &sql, const QVari
 {
     QSqlQuery q = db.query();
     q.setForwardOnly(true);
-    prepareOrThrow(q, sql);
-    bindValues(q, values);
-    execOrThrow(q);
+    runOrThrow(q, sql, values);
     while (q.next())
         each(std::as_const(q));
     q.finish();
@@ -67,6 +65,17 @@ template <typename Map> auto column(QSqlQuery &q, const QVariantList &values, Ma
     return rows(q, values, [&](const QSqlQuery &row) { return map(row.value(0)); });
 }
 
+// What map(q) makes of the first row of a query just run; finishes it.
+template <typename Map>
+auto firstRowOf(QSqlQuery &q, Map map) -> std::optional<std::invoke_result_t<Map &, const QSqlQuery &>>
+{
+    std::optional<std::invoke_result_t<Map &, const QSqlQuery &>> out;
+    if (q.next())
+        out.emplace(map(std::as_const(q)));
+    q.finish();
+    return out;
+}
+
 // What map(q) makes of the first row of a statement prepared by the caller (Db::prepared), which stays
 // prepared; nothing when the read gives no row. The rows after the first are not read.
 template <typename Map>
@@ -75,11 +84,7 @@ auto firstRow(QSqlQuery &q, const QVariantList &values, Map map)
 {
     bindValues(q, values);
     execOrThrow(q);
-    std::optional<std::invoke_result_t<Map &, const QSqlQuery &>> out;
-    if (q.next())
-        out.emplace(map(std::as_const(q)));
-    q.finish();
-    return out;
+    return firstRowOf(q, map);
 }
 
 // The same, running sql with values.
@@ -89,8 +94,8 @@ auto firstRow(Db &db, const QString &sql, const QVariantList &values, Map map)
 {
     QSqlQuery q = db.query();
     q.setForwardOnly(true);
-    prepareOrThrow(q, sql);
-    return firstRow(q, values, map);
+    runOrThrow(q, sql, values);
+    return firstRowOf(q, map);
 }
 
 // After an INSERT, UPDATE or DELETE has run: whether it changed a row. Finishes the query. The count is

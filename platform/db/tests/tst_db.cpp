@@ -3,6 +3,7 @@
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
 #include "platform/db/listrows.h"
+#include "platform/db/rows.h"
 #include "platform/db/rowsahead.h"
 #include "platform/db/sqliteconnection.h"
 #include "platform/db/sqliterows.h"
@@ -73,6 +74,8 @@ private slots:
     void markersNumberedOnlyWhereTheQuotingIsRead();
     void listOfAnyQuotingOrColumnReadsAsTheDriver_data();
     void listOfAnyQuotingOrColumnReadsAsTheDriver();
+    void markerInAnyQuotingNeverTakesAValue_data();
+    void markerInAnyQuotingNeverTakesAValue();
     void listPlannedForTheRowsItWaitsFor_data();
     void listPlannedForTheRowsItWaitsFor();
     void listRowsComeWholeAndInOrder_data();
@@ -1105,17 +1108,19 @@ void TstDb::listTextsOfALongListOfNewValues()
 }
 
 Q_DECLARE_METATYPE(db::ListRows::Source)
+Q_DECLARE_METATYPE(std::optional<db::ListRows::Source>)
 
 void TstDb::markersNumberedOnlyWhereTheQuotingIsRead_data()
 {
     QTest::addColumn<QString>("sql");
-    QTest::addColumn<QString>("numbered"); // null where refused
+    QTest::addColumn<bool>("plainBackslashes"); // the server reads a backslash in '…' as itself
+    QTest::addColumn<QString>("numbered");      // null where refused
     QTest::addColumn<int>("count");
-    const auto row = [](const char *name, const char *sql, const char *numbered, int count) {
-        QTest::newRow(name) << QString::fromUtf8(sql) << QString::fromUtf8(numbered) << count;
+    const auto row = [](const char *name, const char *sql, const char *numbered, int count, bool plain = false) {
+        QTest::newRow(name) << QString::fromUtf8(sql) << plain << QString::fromUtf8(numbered) << count;
     };
-    const auto refused = [](const char *name, const char *sql) {
-        QTest::newRow(name) << QString::fromUtf8(sql) << QString() << -1;
+    const auto refused = [](const char *name, const char *sql, bool plain = false) {
+        QTest::newRow(name) << QString::fromUtf8(sql) << plain << QString() << -1;
     };
     row("none", "SELECT 1", "SELECT 1", 0);
     row("in order", "SELECT a FROM t WHERE a = ? AND b IN (?, ?)", "SELECT a FROM t WHERE a = $1 AND b IN ($2, $3)", 3);
@@ -1136,6 +1141,13 @@ void TstDb::markersNumberedOnlyWhereTheQuotingIsRead_data()
     refused("block comment", "SELECT a /* ? */ FROM t WHERE a = ?");
     refused("string left open", "SELECT a FROM t WHERE a = ? AND b = 'x");
     refused("name left open", "SELECT \"a FROM t WHERE a = ?");
+    refused("the driver's backtick quote", "SELECT a FROM t WHERE a = ? AND b = `'`?'");
+    row("backslash in a plain string", "SELECT a FROM t WHERE a LIKE ? ESCAPE '\\'",
+        "SELECT a FROM t WHERE a LIKE $1 ESCAPE '\\'", 1, true);
+    row("backslash before a doubled quote", "SELECT 'a\\''?' FROM t WHERE a = ?", "SELECT 'a\\''?' FROM t WHERE a = $1",
+        1, true);
+    refused("E string with plain backslashes", "SELECT E'\\'?' FROM t WHERE a = ?", true);
+    refused("dollar quote with plain backslashes", "SELECT $$\\$$ FROM t WHERE a = ?", true);
 }
 
 // A "?" is numbered only where the whole text's quoting is read: a text that might hide a marker or
@@ -1143,9 +1155,11 @@ void TstDb::markersNumberedOnlyWhereTheQuotingIsRead_data()
 void TstDb::markersNumberedOnlyWhereTheQuotingIsRead()
 {
     QFETCH(QString, sql);
+    QFETCH(bool, plainBackslashes);
     QFETCH(QString, numbered);
     QFETCH(int, count);
-    const std::optional<NumberedMarkers> got = numberedMarkers(sql);
+    const std::optional<NumberedMarkers> got =
+        numberedMarkers(sql, plainBackslashes ? StringBackslashes::Plain : StringBackslashes::Unknown);
     QCOMPARE(bool(got), !numbered.isNull());
     if (!got)
         return;
@@ -1157,36 +1171,48 @@ void TstDb::listOfAnyQuotingOrColumnReadsAsTheDriver_data()
 {
     QTest::addColumn<QString>("select"); // its first column's text at k = 2 is `first`; bound: "!", then 1
     QTest::addColumn<QString>("first");  // null where only the driver's texts are compared
-    QTest::addColumn<db::ListRows::Source>("source");
+    QTest::addColumn<std::optional<db::ListRows::Source>>("source"); // none where refused
     const QString from = QStringLiteral(" FROM generate_series(1, 3) AS n(k) WHERE k > ? ORDER BY k");
-    const auto row = [&](const char *name, const char *columns, const char *first, db::ListRows::Source source) {
+    const auto row = [&](const char *name, const char *columns, const char *first,
+                         std::optional<db::ListRows::Source> source) {
         QTest::newRow(name) << QStringLiteral("SELECT ") + QString::fromUtf8(columns) + from << QString::fromUtf8(first)
                             << source;
     };
     using Source = db::ListRows::Source;
+    const std::optional<Source> refused;
     row("plain strings", "'it''s ?' || CAST(? AS TEXT) AS \"why?\", k", "it's ?!", Source::Streamed);
-    row("E string, escaped quotes", "E'?\\'\\'' || CAST(? AS TEXT), k", "?''!", Source::Driver);
-    row("E string, doubled quote", "e'it''s ?' || CAST(? AS TEXT), k", "it's ?!", Source::Driver);
-    row("dollar quote", "$$'?' LIMIT 1 -- it''s$$ || CAST(? AS TEXT), k", "'?' LIMIT 1 -- it''s!", Source::Driver);
-    row("tagged dollar quote", "$t$\"?\" $$ LIMIT 1$t$ || CAST(? AS TEXT), k", "\"?\" $$ LIMIT 1!", Source::Driver);
-    row("line comment", "CAST(? AS TEXT), k -- '?' LIMIT 1\n", "!", Source::Driver);
-    row("block comment", "/* '?' LIMIT 1 */ CAST(? AS TEXT), k", "!", Source::Driver);
+    row("plain backslashes", "'\\?' || CAST(? AS TEXT), k", "\\?!", Source::Streamed);
+    row("E string, escaped quotes", "E'?\\'\\'' || CAST(? AS TEXT), k", "?''!", refused);
+    row("E string, doubled quote", "e'it''s ?' || CAST(? AS TEXT), k", "it's ?!", refused);
+    row("dollar quote", "$$'?' LIMIT 1 -- it''s$$ || CAST(? AS TEXT), k", "'?' LIMIT 1 -- it''s!", refused);
+    row("tagged dollar quote", "$t$\"?\" $$ LIMIT 1$t$ || CAST(? AS TEXT), k", "\"?\" $$ LIMIT 1!", refused);
+    row("line comment", "CAST(? AS TEXT), k -- '?' LIMIT 1\n", "!", refused);
+    row("block comment", "/* '?' LIMIT 1 */ CAST(? AS TEXT), k", "!", refused);
     row("time, timestamp and float4",
         "CAST(? AS TEXT), CAST('10:30:00' AS TIME), CAST('2026-03-01 10:30:05' AS TIMESTAMP), CAST(0.1 AS REAL), k",
         "!", Source::Driver);
+    row("plain backslashes and a time", "'\\?' || CAST(? AS TEXT), CAST('10:30:00' AS TIME), k", "\\?!",
+        Source::Driver);
 }
 
-// However a list's text quotes, and whatever its columns' types, its rows and texts are the driver's:
-// a text whose markers are not numbered here, and a column not read here, go to the driver.
+// Whatever a list's columns' types, its rows and texts are the driver's: a column not read here goes
+// to the driver. A text with values whose markers are not numbered here is refused on every path:
+// the driver's own numbering of it might differ from the server's reading.
 void TstDb::listOfAnyQuotingOrColumnReadsAsTheDriver()
 {
     QFETCH(QString, select);
     QFETCH(QString, first);
-    QFETCH(db::ListRows::Source, source);
+    QFETCH(std::optional<db::ListRows::Source>, source);
     if (m_set->backend() != Backend::PostgreSQL)
         QSKIP("PostgreSQL's quoting and types");
     const QVariantList values{QStringLiteral("!"), 1};
     Db db(m_set->connString());
+    if (!source) {
+        QVERIFY_THROWS_EXCEPTION(DbError, db::ListRows(db, select, values));
+        QSqlQuery q = db.query();
+        QVERIFY_THROWS_EXCEPTION(DbError, prepareOrThrow(q, select));
+        return;
+    }
     QList<QVariantList> expected;
     {
         QSqlQuery q = db.query();
@@ -1201,7 +1227,7 @@ void TstDb::listOfAnyQuotingOrColumnReadsAsTheDriver()
     }
     QCOMPARE(expected.size(), 2);
     db::ListRows rows(db, select, values);
-    QCOMPARE(rows.source(), source);
+    QCOMPARE(rows.source(), *source);
     QCOMPARE(rows.fieldCount(), expected[0].size());
     for (const QVariantList &row : expected) {
         QVERIFY(rows.next());
@@ -1214,6 +1240,91 @@ void TstDb::listOfAnyQuotingOrColumnReadsAsTheDriver()
     QVERIFY(!rows.next());
     if (!first.isNull())
         QCOMPARE(expected[0][0].toString(), first);
+}
+
+void TstDb::markerInAnyQuotingNeverTakesAValue_data()
+{
+    QTest::addColumn<QString>("condition"); // true of every row; its "?" is no marker
+    QTest::addColumn<bool>("numbered");     // PostgreSQL: its markers are numbered here, and so by the driver
+    QTest::addColumn<QString>("only");      // the one backend it is for, or none
+    const auto row = [](const char *name, const char *condition, bool numbered, const char *only = "") {
+        QTest::newRow(name) << QString::fromUtf8(condition) << numbered << QString::fromLatin1(only);
+    };
+    row("dollar quote", "$$?$$ = '?'", false, "PostgreSQL");
+    row("tagged dollar quote", "$q$'?$q$ = '''?'", false, "PostgreSQL");
+    row("E string", "E'?' = '?'", false, "PostgreSQL");
+    row("E string, escaped quote", "E'\\'?' = '''?'", false, "PostgreSQL");
+    row("line comment", "1 = 1 -- ?", false);
+    row("block comment", "/* ? */ 1 = 1", false);
+    row("string", "'?' = '?'", true);
+    row("quoted name", "(SELECT 1 AS \"?\") = 1", true);
+    row("backslash in a string", "'\\' <> '?'", true);
+}
+
+// A "?" in a string, a name, a dollar quote or a comment is never taken for a marker: a statement
+// without values runs on every path and gives its rows; with values it gives its rows where the
+// reader numbers its markers as the server reads them, and is otherwise refused, never run with a
+// value moved. The list is read by the engine's reader, by the driver's (a column the stream does not
+// read; SQLite's driver taken for another library's), by the plain read of rows and of a first value.
+void TstDb::markerInAnyQuotingNeverTakesAValue()
+{
+    QFETCH(QString, condition);
+    QFETCH(bool, numbered);
+    QFETCH(QString, only);
+    if (!only.isEmpty() && only != TestAccountSet::backendName())
+        QSKIP("quoting of the other backend");
+    const bool sqlite = m_set->backend() == Backend::SQLite;
+    for (qint64 id = 1; id <= 5; ++id)
+        m_set->exec(QStringLiteral("INSERT INTO probe (id, name) VALUES (?, 'n')"), {id});
+    // The condition last, so that a line comment ends with its line.
+    const QString select = QStringLiteral("SELECT id%1 FROM probe WHERE id < %2 AND %3\nORDER BY id");
+    const QString time = sqlite ? QString() : QStringLiteral(", CAST('10:30:00' AS TIME)");
+    const QList<qint64> expected{1, 2, 3};
+    enum class Way { Engine, Driver, Rows, First };
+    for (const bool withValue : {true, false}) {
+        const QVariantList values = withValue ? QVariantList{4} : QVariantList{};
+        const QString bound = withValue ? QStringLiteral("?") : QStringLiteral("4");
+        const bool refused = withValue && !sqlite && !numbered;
+        for (const Way way : {Way::Engine, Way::Driver, Way::Rows, Way::First}) {
+            const QString sql = select.arg(way == Way::Driver ? time : QString(), bound, condition);
+            const QByteArray what = QByteArray(withValue ? "with a value" : "without values") + ", read by the " +
+                                    (way == Way::Engine   ? "engine"
+                                     : way == Way::Driver ? "driver"
+                                     : way == Way::Rows   ? "plain read"
+                                                          : "first value");
+            Db db(m_set->connString());
+            QList<qint64> ids;
+            try {
+                if (way == Way::Rows) {
+                    ids = db::column(db, sql, values, intValue);
+                } else if (way == Way::First) {
+                    ids << db.scalar(sql, values).toLongLong();
+                } else {
+                    if (way == Way::Driver && sqlite)
+                        overrideSqliteDriverCheck(false);
+                    const auto restore = qScopeGuard([] { overrideSqliteDriverCheck(std::nullopt); });
+                    db::ListRows rows(db, sql, values);
+                    if (way == Way::Driver)
+                        QVERIFY2(rows.source() == db::ListRows::Source::Driver, what.constData());
+                    while (rows.next())
+                        ids << rows.value(0).toLongLong();
+                }
+            } catch (const DbError &e) {
+                QVERIFY2(refused, qPrintable(QString::fromLatin1(what) + QStringLiteral(": ") + e.description()));
+                QVERIFY2(e.description().contains(QStringLiteral("不能带参数执行")), qPrintable(e.description()));
+                continue;
+            }
+            QVERIFY2(!refused, what.constData());
+            QVERIFY2(ids == (way == Way::First ? expected.mid(0, 1) : expected), what.constData());
+        }
+    }
+    // A statement kept prepared is refused alike.
+    Db db(m_set->connString());
+    const QString kept = select.arg(QString(), QStringLiteral("?"), condition);
+    if (sqlite || numbered)
+        QCOMPARE(db::column(db.prepared(kept), {4}, intValue), expected);
+    else
+        QVERIFY_THROWS_EXCEPTION(DbError, db.prepared(kept));
 }
 
 void TstDb::listPlannedForTheRowsItWaitsFor_data()
