@@ -87,6 +87,8 @@ private slots:
     void listReadAheadLeftWhileARowIsLongInComing();
     void listAbandonedEndsItsStatementAndConnection_data();
     void listAbandonedEndsItsStatementAndConnection();
+    void listLeftWhileItFillsEndsOnTheServer_data();
+    void listLeftWhileItFillsEndsOnTheServer();
     void closedConnectionKeepsItsStatistics();
     void foreignSqliteDriverGetsNoHandle();
 
@@ -1579,6 +1581,70 @@ void TstDb::listAbandonedEndsItsStatementAndConnection()
     Db db(m_set->connString());
     QVERIFY(backendPid(db) != pid);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 0);
+}
+
+void TstDb::listLeftWhileItFillsEndsOnTheServer_data()
+{
+    QTest::addColumn<bool>("overTcp");
+    // The test cluster's unix socket, as TRADIVO_TEST_PG names it.
+    QTest::newRow("as the tests connect") << false;
+    QTest::newRow("over TCP") << true;
+}
+
+// A long list left after its first rows, as the clerk leaves it while it fills, ends on the server
+// within a second, whatever the server still had to send: over TCP the client's socket would take the
+// rows into its buffers, and a server process blocked writing them acts on no cancel. Nothing is
+// printed for it. Several times, as the server may be at any step of its sending when the list goes.
+void TstDb::listLeftWhileItFillsEndsOnTheServer()
+{
+    QFETCH(bool, overTcp);
+    if (m_set->backend() != Backend::PostgreSQL)
+        QSKIP("a server's list");
+    std::optional<ConnInfo> info = parseConnString(m_set->connString());
+    QVERIFY(info);
+    if (overTcp) {
+        // The test cluster listens on a loopback address of its own besides its socket.
+        const QString address =
+            m_set->scalar(QStringLiteral("SELECT current_setting('listen_addresses')")).toString().section(',', 0, 0);
+        if (address.isEmpty() || address == QLatin1String("*"))
+            QSKIP("the cluster listens on no address of its own");
+        info->dataSource = address.trimmed() + QLatin1Char(':') +
+                           m_set->scalar(QStringLiteral("SELECT current_setting('port')")).toString();
+    }
+    const QString conn = buildConnString(*info);
+    if (overTcp) {
+        Db db(conn);
+        QVERIFY(db.scalar(QStringLiteral("SELECT inet_server_addr() IS NOT NULL")).toBool());
+    }
+    static QStringList printed;
+    printed.clear();
+    const QtMessageHandler before = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &message) { printed << message; });
+    const auto restore = qScopeGuard([before] { qInstallMessageHandler(before); });
+    const QString select = QStringLiteral("SELECT k, repeat('x', 100), k * 2 FROM generate_series(1, 300000) AS n(k) "
+                                          "WHERE k > ?");
+    const QString running = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ?");
+    for (int round = 0; round < 10; ++round) {
+        qint64 pid = 0;
+        {
+            Db db(conn);
+            // A statement the connection keeps, as a form's connection has them: it goes with the connection.
+            QSqlQuery &kept = db.prepared(QStringLiteral("SELECT pg_backend_pid()"));
+            execOrThrow(kept);
+            QVERIFY(kept.next());
+            pid = intValue(kept.value(0));
+            kept.finish();
+            db::ListRows rows(db, select, {0});
+            db::RowsAhead reading(rows);
+            for (int row = 0; row < 40; ++row)
+                QVERIFY(reading.next());
+            // The server sends on meanwhile, a little or much.
+            QThread::msleep(round * 10);
+            rows.abandon();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_set->scalar(running, {pid}).toInt(), 0, 1000);
+    }
+    QCOMPARE(printed, QStringList());
 }
 
 // A SQLite connection going leaves the statistics its queries found missing, so that the next
