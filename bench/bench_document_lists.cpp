@@ -3,8 +3,8 @@
 // receipts. Each list is timed from "查询" answered (ShowList) until its rows are in, merged and painted with the
 // events after it run: its first screenful and the whole. The floor is the same statement read by the engine itself
 // (the SQLite library; libpq row by row as the server sends them), each field made into its text; on PostgreSQL the
-// fastest of its two plans, as it stands and planned for its first rows, each read in turn and with its rows taken
-// from libpq ahead on a thread of their own, as the list takes them. Resident memory is read before the form
+// fastest of its two plans, as it stands and planned for its first rows, each read row by row and with the rows at
+// hand taken from libpq together, as the list takes them. Resident memory is read before the form
 // opens and after it closes, and its peak in between. Each list is also narrowed as the clerk narrows it in the query
 // dialog: to one party, its code typed in lower case (the purchase invoice list, which has no party code field, by the
 // vendor picked by name), and to one product. Unit and floor take turns over the rounds, after one untimed round; the
@@ -370,10 +370,10 @@ public:
     RawReader(const RawReader &) = delete;
     RawReader &operator=(const RawReader &) = delete;
 
-    // Whether the statement can also be read with its rows taken ahead, as a list takes them.
+    // Whether the statement can also be read with its rows taken as a list takes them.
     bool readsAhead() const { return m_db != nullptr; }
-    // The rows read, each field made into its text; ahead, with the rows taken from the engine on a
-    // thread of their own. Throws DbError when the engine refuses the statement.
+    // The rows read, each field made into its text; ahead, with the rows taken from libpq as a list
+    // takes them, those at hand together. Throws DbError when the engine refuses the statement.
     qint64 read(const query::BoundSql &sql, bool ahead = false)
     {
         if (m_lite)

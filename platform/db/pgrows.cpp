@@ -354,6 +354,14 @@ bool StatementRows::takeRows()
     }
 }
 
+bool StatementRows::atHand()
+{
+    if (m_done || m_row + 1 < m_rows.count)
+        return true;
+    const std::lock_guard lock(m_libpq);
+    return m_abandoned || m_ended || !PQisBusy(m_pg) || !PQconsumeInput(m_pg) || !PQisBusy(m_pg);
+}
+
 bool StatementRows::next()
 {
     if (m_done)

@@ -51,6 +51,8 @@ public:
     // To the next row; false after the last, after a failure, and once abandoned. Throws DbError with
     // the server's text when it fails to make a row.
     bool next();
+    // Whether next() has a row, or the end, without waiting for the server.
+    bool atHand();
     // Asks the server to stop the statement, from any thread, and waits for its answer: a next()
     // waiting for a row then fails. Not in a transaction, which the cancel would end: there the rows
     // are read to their end.
@@ -101,7 +103,7 @@ private:
     bool m_done = false;      // the statement's results are all taken
     std::optional<DbError> m_failure;
 
-    // Held while libpq is called, never while waiting for the server: abandon() then ends the
+    // Held while libpq is called; the rows are waited for without it. abandon() then ends the
     // connection between two calls, never while libpq may be closing its socket.
     std::mutex m_libpq;
     std::atomic<bool> m_abandoned = false;

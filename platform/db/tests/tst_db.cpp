@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -1427,19 +1428,31 @@ namespace {
 enum class Reading { InTurn, Ahead, AheadTaken };
 
 // Every text of a list, row after row: as the list reads them, as they are read ahead of the caller, or
-// read ahead and moved from wherever that is allowed.
-QStringList listTexts(Db &db, const QString &select, const QVariantList &values, Reading reading)
+// read ahead and moved from wherever that is allowed. A shared text is the very text its number came
+// with first, in any field.
+QStringList listTexts(Db &db, const QString &select, const QVariantList &values, Reading reading,
+                      QString *fault = nullptr)
 {
     db::ListRows rows(db, select, values);
     std::optional<db::RowsAhead> ahead;
     if (reading != Reading::InTurn)
         ahead.emplace(rows);
     QStringList texts;
+    std::map<quint32, const QChar *> numbered;
     while (ahead ? ahead->next() : rows.next())
         for (int i = 0; i < rows.fieldCount(); ++i) {
-            if (!ahead)
+            if (!ahead) {
                 texts << rows.text(i);
-            else if (QString *own = reading == Reading::AheadTaken ? ahead->takeable(i) : nullptr)
+                continue;
+            }
+            if (const quint32 shared = ahead->shared(i); shared != db::ListRows::kOwnText) {
+                const QChar *data = numbered.try_emplace(shared, ahead->text(i).constData()).first->second;
+                if (fault && fault->isEmpty() && (data != ahead->text(i).constData() || ahead->own(i)))
+                    *fault = QStringLiteral("text %1 at cell %2 is another, or the cell's own")
+                                 .arg(shared)
+                                 .arg(texts.size());
+            }
+            if (QString *own = reading == Reading::AheadTaken ? ahead->own(i) : nullptr)
                 texts << std::move(*own);
             else
                 texts << ahead->text(i);
@@ -1462,7 +1475,8 @@ void TstDb::listReadAheadGivesTheListsTexts_data()
 }
 
 // Rows read ahead show the texts the list reads, cell for cell: values repeated down a field, met
-// again, each new, NULL and empty.
+// again, each new, NULL and empty, and repeated in pairs past the texts the reader keeps (a document's
+// number on its two lines, 20,000 documents), which each cell moves from as its own.
 void TstDb::listReadAheadGivesTheListsTexts()
 {
     QFETCH(int, count);
@@ -1473,13 +1487,16 @@ void TstDb::listReadAheadGivesTheListsTexts()
     const auto resetDriverCheck = qScopeGuard([] { overrideSqliteDriverCheck(std::nullopt); });
     const QString select = kNumbers.arg(
         QStringLiteral(", 'p' || CAST(k / 3 AS TEXT), CASE WHEN k % 7 = 0 THEN NULL WHEN k % 5 = 0 THEN '' ELSE "
-                       "'v' || CAST(k % 4 AS TEXT) END, CAST(k % 9 AS DOUBLE PRECISION) / 4%1")
+                       "'v' || CAST(k % 4 AS TEXT) END, CAST(k % 9 AS DOUBLE PRECISION) / 4, 'd' || CAST(k / 2 AS "
+                       "TEXT)%1")
             .arg(throughDriver && !sqlite ? kDriversColumn : QString()));
     Db db(m_set->connString());
     const QStringList inTurn = listTexts(db, select, {count, count}, Reading::InTurn);
-    QCOMPARE(inTurn.size(), count * (throughDriver && !sqlite ? 6 : 5));
+    QCOMPARE(inTurn.size(), count * (throughDriver && !sqlite ? 7 : 6));
     for (const Reading reading : {Reading::Ahead, Reading::AheadTaken}) {
-        const QStringList ahead = listTexts(db, select, {count, count}, reading);
+        QString fault;
+        const QStringList ahead = listTexts(db, select, {count, count}, reading, &fault);
+        QCOMPARE(fault, QString());
         const char *how = reading == Reading::Ahead ? "read ahead" : "taken";
         QCOMPARE(ahead.size(), inTurn.size());
         for (qsizetype i = 0; i < inTurn.size(); ++i)
