@@ -11,7 +11,7 @@
 // medians are printed. The ratio is the median of each round's ratio, the unit's time over the floor's read next to it:
 // a slow spell of the machine then weighs on both sides of a ratio instead of on one median. Last, each whole list is
 // left while it fills: from a click on "返回" after its first screenful until the list is hidden and the events after
-// it have run, when the form takes the clerk's input again.
+// it have run, when the form takes the clerk's input again, and on PostgreSQL until the server has ended its statement.
 //
 //   bench_document_lists [--rounds N] [--list stock-in ...]
 //   TRADIVO_BENCH_PG=<ConnString> adds the PostgreSQL runs.
@@ -39,6 +39,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 
@@ -382,6 +383,27 @@ public:
                      : streamPostgresRows(m_pg, sql.text, sql.values);
     }
 
+    // How long the set's other sessions still run a statement, up to 10 s: a list left while it fills
+    // has its statement end on the server too. None on SQLite.
+    double serverRunsOn() const
+    {
+        if (!m_pg)
+            return 0;
+        QElapsedTimer clock;
+        clock.start();
+        const char *running = "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                              "state = 'active' AND pid <> pg_backend_pid()";
+        while (clock.elapsed() < 10000) {
+            PGresult *r = PQexec(m_pg, running);
+            const bool ran = PQresultStatus(r) == PGRES_TUPLES_OK && std::strcmp(PQgetvalue(r, 0, 0), "0") != 0;
+            PQclear(r);
+            if (!ran)
+                break;
+            QThread::msleep(1);
+        }
+        return clock.nsecsElapsed() / 1e9;
+    }
+
 private:
     sqlite3 *m_lite = nullptr;
     PGconn *m_pg = nullptr;
@@ -480,20 +502,30 @@ bool runList(const BenchBackend &backend, RawReader &raw, const ListCase &list, 
     return ok;
 }
 
-bool runLeave(const BenchBackend &backend, const ListCase &list, int rounds)
+bool runLeave(const BenchBackend &backend, const RawReader &raw, const ListCase &list, int rounds)
 {
     QList<double> times;
+    QList<double> serverTimes;
     bool ok = true;
     for (int round = 0; round <= rounds; ++round) {
         const double seconds = leaveWhileFilling(list, list.rows);
+        const double server = raw.serverRunsOn();
         ok = seconds >= 0 && ok;
-        if (round > 0)
+        if (round > 0) {
             times.append(seconds);
+            serverTimes.append(server);
+        }
     }
-    const double slowest = times.isEmpty() ? 0 : *std::max_element(times.begin(), times.end());
-    std::printf("%-10s %-16s left while it fills: 返回 until the form takes input %6.1f ms, slowest %6.1f ms%s%s\n",
-                qPrintable(backend.name), list.label, median(times) * 1e3, slowest * 1e3,
-                slowest <= 0.1 ? "" : "  (over a target)", ok ? "" : "  (not left while it filled)");
+    const auto slowestOf = [](const QList<double> &v) {
+        return v.isEmpty() ? 0 : *std::max_element(v.begin(), v.end());
+    };
+    const double slowest = slowestOf(times);
+    const double serverSlowest = slowestOf(serverTimes);
+    std::printf("%-10s %-16s left while it fills: 返回 until the form takes input %6.1f ms, slowest %6.1f ms; "
+                "the server's statement runs on %6.1f ms, slowest %6.1f ms%s%s\n",
+                qPrintable(backend.name), list.label, median(times) * 1e3, slowest * 1e3, median(serverTimes) * 1e3,
+                serverSlowest * 1e3, slowest <= 0.1 && serverSlowest <= 1.0 ? "" : "  (over a target)",
+                ok ? "" : "  (not left while it filled)");
     std::fflush(stdout);
     return ok;
 }
@@ -513,7 +545,7 @@ bool runConditions(const BenchBackend &backend, RawReader &raw, const ListCase &
         ok = runList(backend, raw, list, QStringLiteral("product"),
                      typedCondition(member, product, productCode(42).toLower()), -1, rounds) &&
              ok;
-    return runLeave(backend, list, rounds) && ok;
+    return runLeave(backend, raw, list, rounds) && ok;
 }
 
 bool runBackend(const BenchBackend &backend, int rounds, const QStringList &only)
