@@ -3,15 +3,15 @@
 // receipts. Each list is timed from "查询" answered (ShowList) until its rows are in, merged and painted with the
 // events after it run: its first screenful and the whole. The floor is the same statement read by the engine itself
 // (the SQLite library; libpq row by row as the server sends them), each field made into its text; on PostgreSQL the
-// fastest of its two plans, as it stands and planned for its first rows, each read in turn and with its rows taken
-// from libpq ahead on a thread of their own, as the list takes them. Resident memory is read before the form
+// fastest of its two plans, as it stands and planned for its first rows, each read row by row and with the rows at
+// hand taken from libpq together, as the list takes them. Resident memory is read before the form
 // opens and after it closes, and its peak in between. Each list is also narrowed as the clerk narrows it in the query
 // dialog: to one party, its code typed in lower case (the purchase invoice list, which has no party code field, by the
 // vendor picked by name), and to one product. Unit and floor take turns over the rounds, after one untimed round; the
 // medians are printed. The ratio is the median of each round's ratio, the unit's time over the floor's read next to it:
 // a slow spell of the machine then weighs on both sides of a ratio instead of on one median. Last, each whole list is
 // left while it fills: from a click on "返回" after its first screenful until the list is hidden and the events after
-// it have run, when the form takes the clerk's input again.
+// it have run, when the form takes the clerk's input again, and on PostgreSQL until the server has ended its statement.
 //
 //   bench_document_lists [--rounds N] [--list stock-in ...]
 //   TRADIVO_BENCH_PG=<ConnString> adds the PostgreSQL runs.
@@ -39,6 +39,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 
@@ -370,16 +371,37 @@ public:
     RawReader(const RawReader &) = delete;
     RawReader &operator=(const RawReader &) = delete;
 
-    // Whether the statement can also be read with its rows taken ahead, as a list takes them.
+    // Whether the statement can also be read with its rows taken as a list takes them.
     bool readsAhead() const { return m_db != nullptr; }
-    // The rows read, each field made into its text; ahead, with the rows taken from the engine on a
-    // thread of their own. Throws DbError when the engine refuses the statement.
+    // The rows read, each field made into its text; ahead, with the rows taken from libpq as a list
+    // takes them, those at hand together. Throws DbError when the engine refuses the statement.
     qint64 read(const query::BoundSql &sql, bool ahead = false)
     {
         if (m_lite)
             return readSqliteRows(m_lite, sql.text, sql.values);
         return ahead ? readPostgresRowsAhead(*m_db, sql.text, sql.values)
                      : streamPostgresRows(m_pg, sql.text, sql.values);
+    }
+
+    // How long the set's other sessions still run a statement, up to 10 s: a list left while it fills
+    // has its statement end on the server too. None on SQLite.
+    double serverRunsOn() const
+    {
+        if (!m_pg)
+            return 0;
+        QElapsedTimer clock;
+        clock.start();
+        const char *running = "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                              "state = 'active' AND pid <> pg_backend_pid()";
+        while (clock.elapsed() < 10000) {
+            PGresult *r = PQexec(m_pg, running);
+            const bool ran = PQresultStatus(r) == PGRES_TUPLES_OK && std::strcmp(PQgetvalue(r, 0, 0), "0") != 0;
+            PQclear(r);
+            if (!ran)
+                break;
+            QThread::msleep(1);
+        }
+        return clock.nsecsElapsed() / 1e9;
     }
 
 private:
@@ -480,20 +502,30 @@ bool runList(const BenchBackend &backend, RawReader &raw, const ListCase &list, 
     return ok;
 }
 
-bool runLeave(const BenchBackend &backend, const ListCase &list, int rounds)
+bool runLeave(const BenchBackend &backend, const RawReader &raw, const ListCase &list, int rounds)
 {
     QList<double> times;
+    QList<double> serverTimes;
     bool ok = true;
     for (int round = 0; round <= rounds; ++round) {
         const double seconds = leaveWhileFilling(list, list.rows);
+        const double server = raw.serverRunsOn();
         ok = seconds >= 0 && ok;
-        if (round > 0)
+        if (round > 0) {
             times.append(seconds);
+            serverTimes.append(server);
+        }
     }
-    const double slowest = times.isEmpty() ? 0 : *std::max_element(times.begin(), times.end());
-    std::printf("%-10s %-16s left while it fills: 返回 until the form takes input %6.1f ms, slowest %6.1f ms%s%s\n",
-                qPrintable(backend.name), list.label, median(times) * 1e3, slowest * 1e3,
-                slowest <= 0.1 ? "" : "  (over a target)", ok ? "" : "  (not left while it filled)");
+    const auto slowestOf = [](const QList<double> &v) {
+        return v.isEmpty() ? 0 : *std::max_element(v.begin(), v.end());
+    };
+    const double slowest = slowestOf(times);
+    const double serverSlowest = slowestOf(serverTimes);
+    std::printf("%-10s %-16s left while it fills: 返回 until the form takes input %6.1f ms, slowest %6.1f ms; "
+                "the server's statement runs on %6.1f ms, slowest %6.1f ms%s%s\n",
+                qPrintable(backend.name), list.label, median(times) * 1e3, slowest * 1e3, median(serverTimes) * 1e3,
+                serverSlowest * 1e3, slowest <= 0.1 && serverSlowest <= 1.0 ? "" : "  (over a target)",
+                ok ? "" : "  (not left while it filled)");
     std::fflush(stdout);
     return ok;
 }
@@ -513,7 +545,7 @@ bool runConditions(const BenchBackend &backend, RawReader &raw, const ListCase &
         ok = runList(backend, raw, list, QStringLiteral("product"),
                      typedCondition(member, product, productCode(42).toLower()), -1, rounds) &&
              ok;
-    return runLeave(backend, list, rounds) && ok;
+    return runLeave(backend, raw, list, rounds) && ok;
 }
 
 bool runBackend(const BenchBackend &backend, int rounds, const QStringList &only)

@@ -193,9 +193,9 @@ qint64 readSqliteRows(sqlite3 *lite, const QString &sql, const QVariantList &val
 // while they come: it waits for no row after the one it makes texts of.
 qint64 streamPostgresRows(pg_conn *pg, const QString &sql, const QVariantList &values = {});
 
-// The same rows as libpq gives them to a list on the Db's connection: taken from libpq on a thread of
-// their own, ahead of the one that makes each field's text; the number of rows. Throws DbError when
-// the statement is not read so.
+// The same rows as libpq gives them to a list on the Db's connection, the rows at hand taken together
+// (db::StatementRows), each field made into its text; the number of rows. Throws DbError when the
+// statement is not read so.
 qint64 readPostgresRowsAhead(Db &db, const QString &sql, const QVariantList &values = {});
 
 // Reads every row of a statement to the end and keeps each row's values, as a list the clerk opens

@@ -536,10 +536,12 @@ bool ToolbarForm::fillList(const BoundSql &sql)
     bool shown = false;
     int rows = 0;
     const FlexGrid::RowFill fill = [&](FlexGrid::NewRow &row) {
-        // A document's lines repeat its header's fields: the reader gives a repeated value as one text,
-        // which the grid holds once. A text of one cell alone is moved into the grid, not copied.
+        // A document's lines repeat its header's fields: the reader gives a value it keeps as one
+        // numbered text, which the grid holds once. A text of one cell's own is moved into the grid.
         for (int c = 0; c < fields; ++c) {
-            if (QString *own = list.takeable(c))
+            if (const quint32 shared = list.shared(c); shared != db::ListRows::kOwnText)
+                row.setShared(c, shared, list.text(c));
+            else if (QString *own = list.own(c))
                 row.setText(c, std::move(*own));
             else
                 row.setText(c, list.text(c));

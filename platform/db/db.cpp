@@ -353,7 +353,11 @@ private:
             c->db.setDatabaseName(info.catalog);
             c->db.setUserName(info.user);
             c->db.setPassword(info.password);
-            c->db.setConnectOptions(QStringLiteral("options='-c client_min_messages=warning'"));
+            // The server checks that its client is still there while a statement runs, so that a list
+            // abandoned with its connection ends within a check however long its statement works
+            // before it writes a row: a fifth of a second, little beside a statement's own work.
+            c->db.setConnectOptions(
+                QStringLiteral("options='-c client_min_messages=warning -c client_connection_check_interval=200'"));
         }
         if (!c->db.open()) {
             const DbError error = errorOf(c->db.lastError());
@@ -388,12 +392,18 @@ private:
 
     static void close(KeptConnection &c)
     {
-        c.statements.clear();
+        // SQLite closes only once its statements are gone. A PostgreSQL connection goes first: its
+        // statements would each be freed on the server (on a broken connection, each with a warning),
+        // and the server frees them with the connection anyway. A statement whose driver is gone
+        // frees nothing.
+        if (c.backend == Backend::SQLite)
+            c.statements.clear();
         if (c.backend == Backend::SQLite && c.db.isOpen() && fileIdentity(c.file) == std::make_pair(c.device, c.inode))
             keepStatistics(c.db);
         c.db.close();
         c.db = QSqlDatabase();
         QSqlDatabase::removeDatabase(c.name);
+        c.statements.clear();
     }
 
     template <typename Pred> void closeWhere(Pred pred)

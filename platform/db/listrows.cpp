@@ -29,7 +29,8 @@ public:
     virtual bool next() = 0;
     virtual QVariant value(int i) const = 0;
     virtual const QString &text(int i) = 0;
-    virtual bool lasting(int) const { return false; }
+    virtual quint32 shared(int) const { return ListRows::kOwnText; }
+    virtual bool atHand() { return true; }
     virtual Source source() const = 0;
     virtual void interrupt() {}
     virtual void abandon() { interrupt(); }
@@ -56,21 +57,44 @@ bool sameValue(const QVariant &value, const QVariant &above)
     return value.isNull() == above.isNull() && value == above;
 }
 
+// A field's last text, which stays put: text points at one of the field's kept texts, numbered
+// shared, or at spare.
+struct LastText {
+    LastText() = default;
+    LastText(const LastText &) = delete;
+    LastText &operator=(const LastText &) = delete;
+
+    const QString *text = &kNullText;
+    quint32 shared = ListRows::kOwnText;
+    QString spare; // the text of a value not kept
+};
+
 // The texts a field has given, by the value they were made of: a long list repeats its products,
 // units and quantities down the rows, so each value is made into a text once and that text is shared
 // by every cell showing it, instead of a text of its own per cell. Up to kMostKept values are kept,
-// each where it is until the rows go.
+// each where it is until the rows go, under a number of the reader's (one count for all its fields),
+// by which the grid finds it again.
 class FieldTexts {
 public:
-    // The text of the value held in key as kind (the reader's own numbering of how it is held):
-    // the one kept for it, or else the one make() gives, kept now while there is room and otherwise
-    // put into spare. It stays where it is until the next call, so that the rows below can share it
-    // without a copy of their own being held for them.
-    template <typename Make> const QString &text(int kind, QByteArrayView key, QString &spare, Make make)
+    explicit FieldTexts(quint32 &numbers) : m_numbers(&numbers) {}
+
+    // The text of the value held in key as kind (the reader's own numbering of how it is held) into
+    // last: the one kept for it, or else the one make() gives, kept now while there is room and
+    // otherwise put into last's spare.
+    template <typename Make> void give(int kind, QByteArrayView key, LastText &last, Make make)
     {
+        const auto own = [&] {
+            last.spare = make();
+            last.text = &last.spare;
+            last.shared = ListRows::kOwnText;
+        };
+        const auto kept = [&](const Kept &k) {
+            last.text = &k.text;
+            last.shared = k.number;
+        };
         if (m_stopped) {
-            spare = make();
-            return spare;
+            own();
+            return;
         }
         const auto hash = quint32(qHash(key, size_t(kind)));
         size_t slot = m_slots.empty() ? 0 : hash & (m_slots.size() - 1);
@@ -78,16 +102,17 @@ public:
             const Slot s = m_slots[slot];
             if (s.entry == kEmpty)
                 break;
-            const Kept &kept = m_kept[s.entry];
-            if (s.hash == hash && kept.kind == kind && QByteArrayView(m_keys).sliced(kept.offset, kept.size) == key) {
+            const Kept &k = m_kept[s.entry];
+            if (s.hash == hash && k.kind == kind && QByteArrayView(m_keys).sliced(k.offset, k.size) == key) {
                 ++m_found;
-                return kept.text;
+                kept(k);
+                return;
             }
         }
         if (m_kept.size() >= kMostKept) {
-            spare = make();
+            own();
             countFullLookup();
-            return spare;
+            return;
         }
         if (2 * (m_kept.size() + 1) > m_slots.size()) {
             grow();
@@ -96,11 +121,11 @@ public:
                 slot = (slot + 1) & (m_slots.size() - 1);
         }
         m_slots[slot] = Slot{hash, quint32(m_kept.size())};
-        m_kept.push_back(Kept{make(), m_keys.size(), key.size(), kind});
+        m_kept.push_back(Kept{make(), m_keys.size(), key.size(), kind, (*m_numbers)++});
         m_keys.append(key);
         if (m_kept.size() == kMostKept)
             m_found = 0; // the window starts once full
-        return m_kept.back().text;
+        kept(m_kept.back());
     }
 
 private:
@@ -121,6 +146,7 @@ private:
         qsizetype offset = 0; // of the key in m_keys
         qsizetype size = 0;
         int kind = 0;
+        quint32 number = 0;
     };
 
     void grow()
@@ -155,19 +181,18 @@ private:
     size_t m_found = 0;        // values found in the window so far
     size_t m_missed = 0;       // values not found in the window so far, once full
     bool m_stopped = false;
+    quint32 *m_numbers; // the reader's count of the texts its fields keep
 };
 
-// A field's last text, which stays put: text points at one of the field's kept texts or at spare.
-struct LastText {
-    LastText() = default;
-    LastText(const LastText &) = delete;
-    LastText &operator=(const LastText &) = delete;
+// A field's kept texts each, numbered in one count.
+struct FieldsTexts {
+    explicit FieldsTexts(int fields) : texts(size_t(fields), FieldTexts(numbers)) {}
+    FieldsTexts(const FieldsTexts &) = delete;
+    FieldsTexts &operator=(const FieldsTexts &) = delete;
+    FieldTexts &operator[](int i) { return texts[size_t(i)]; }
 
-    // Whether the text stays as it is, where it is, until the rows go: not the spare.
-    bool lasting() const { return text != &spare; }
-
-    const QString *text = &kNullText;
-    QString spare; // the text of a value not kept
+    quint32 numbers = 0;
+    std::vector<FieldTexts> texts;
 };
 
 // A number's bytes as a key.
@@ -188,8 +213,7 @@ void keepBytes(QByteArray &kept, QByteArrayView bytes)
 class SqliteReader final : public ListRows::Reader {
 public:
     SqliteReader(Db &db, const QString &select, const QVariantList &values, bool trim)
-        : m_rows(db, select, values), m_above(size_t(m_rows.fieldCount())), m_texts(size_t(m_rows.fieldCount())),
-          m_trim(trim)
+        : m_rows(db, select, values), m_above(size_t(m_rows.fieldCount())), m_texts(m_rows.fieldCount()), m_trim(trim)
     {
     }
 
@@ -197,7 +221,7 @@ public:
     bool next() override { return m_rows.next(); }
     QVariant value(int i) const override { return m_rows.value(i); }
     ListRows::Source source() const override { return ListRows::Source::Sqlite; }
-    bool lasting(int i) const override { return m_above[size_t(i)].lasting(); }
+    quint32 shared(int i) const override { return m_above[size_t(i)].shared; }
     void interrupt() override { m_rows.interrupt(); }
 
     // The same texts as the values would give.
@@ -210,22 +234,22 @@ public:
         above.type = type;
         switch (type) {
         case Stored::Null:
-            if (!sameType)
+            if (!sameType) {
                 above.text = &kNullText;
+                above.shared = ListRows::kOwnText;
+            }
             break;
         case Stored::Integer: {
             const qint64 v = m_rows.integer(i);
             if (!sameType || v != above.integer)
-                above.text =
-                    &m_texts[size_t(i)].text(int(type), keyOf(v), above.spare, [&] { return m_arena.integer(v); });
+                m_texts[i].give(int(type), keyOf(v), above, [&] { return m_arena.integer(v); });
             above.integer = v;
             break;
         }
         case Stored::Real: {
             const double v = m_rows.real(i);
             if (!sameType || v != above.real)
-                above.text = &m_texts[size_t(i)].text(int(type), keyOf(v), above.spare,
-                                                      [&] { return m_arena.copy(plainNumber(v)); });
+                m_texts[i].give(int(type), keyOf(v), above, [&] { return m_arena.copy(plainNumber(v)); });
             above.real = v;
             break;
         }
@@ -236,8 +260,7 @@ public:
                 break;
             keepBytes(above.bytes, stored);
             // A blob is read as a text, as its value would be: both as SqliteRows::text makes them.
-            above.text = &m_texts[size_t(i)].text(int(type), stored, above.spare,
-                                                  [&] { return m_arena.fromUtf8(stored, m_trim); });
+            m_texts[i].give(int(type), stored, above, [&] { return m_arena.fromUtf8(stored, m_trim); });
         }
         }
         return *above.text;
@@ -254,7 +277,7 @@ private:
 
     SqliteRows m_rows;
     std::vector<Above> m_above;
-    std::vector<FieldTexts> m_texts;
+    FieldsTexts m_texts;
     TextArena m_arena;
     bool m_trim = false;
 };
@@ -264,8 +287,7 @@ private:
 class StreamReader final : public ListRows::Reader {
 public:
     StreamReader(std::unique_ptr<StatementRows> rows, bool trim)
-        : m_rows(std::move(rows)), m_above(size_t(m_rows->fieldCount())), m_texts(size_t(m_rows->fieldCount())),
-          m_trim(trim)
+        : m_rows(std::move(rows)), m_above(size_t(m_rows->fieldCount())), m_texts(m_rows->fieldCount()), m_trim(trim)
     {
     }
 
@@ -273,7 +295,8 @@ public:
     bool next() override { return m_rows->next(); }
     QVariant value(int i) const override { return m_rows->value(i); }
     ListRows::Source source() const override { return ListRows::Source::Streamed; }
-    bool lasting(int i) const override { return m_above[size_t(i)].lasting(); }
+    quint32 shared(int i) const override { return m_above[size_t(i)].shared; }
+    bool atHand() override { return m_rows->atHand(); }
     void interrupt() override { m_rows->cancel(); }
     void abandon() override { m_rows->abandon(); }
 
@@ -286,7 +309,12 @@ public:
             return *above.text;
         above.kind = kind;
         keepBytes(above.bytes, sent);
-        above.text = &m_texts[size_t(i)].text(kind, sent, above.spare, [&] { return madeText(i, sent); });
+        if (kind == 0) {
+            above.text = &kNullText;
+            above.shared = ListRows::kOwnText;
+        } else {
+            m_texts[i].give(kind, sent, above, [&] { return madeText(i, sent); });
+        }
         return *above.text;
     }
 
@@ -323,7 +351,7 @@ private:
 
     std::unique_ptr<StatementRows> m_rows;
     std::vector<Above> m_above;
-    std::vector<FieldTexts> m_texts;
+    FieldsTexts m_texts;
     TextArena m_arena;
     bool m_trim = false;
 };
@@ -407,9 +435,14 @@ const QString &ListRows::text(int i)
     return m_reader->text(i);
 }
 
-bool ListRows::lasting(int i) const
+quint32 ListRows::shared(int i) const
 {
-    return m_reader->lasting(i);
+    return m_reader->shared(i);
+}
+
+bool ListRows::atHand()
+{
+    return m_reader->atHand();
 }
 
 ListRows::Source ListRows::source() const

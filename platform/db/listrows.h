@@ -40,8 +40,13 @@ public:
     // once; such a value is compared as the engine stores it or the server sent it, without being
     // read out. The reference holds until the field's next text: copy it.
     const QString &text(int i);
-    // Whether the text field i gave last stays as it is, where it is, until the rows go.
-    bool lasting(int i) const;
+    // The number of the text field i gave last, where the rows keep that text as it is, where it is,
+    // until they go and give it again for the same value: one number for one text, in every field.
+    // kOwnText for a text the rows do not keep: the caller copies it.
+    static constexpr quint32 kOwnText = ~quint32(0);
+    quint32 shared(int i) const;
+    // Whether next() has a row without waiting for the server.
+    bool atHand();
     Source source() const;
     // Asks the engine to stop the statement, from any thread: a next() under way, or the next one,
     // then fails. Not the driver's rows; not PostgreSQL's in a transaction, which would end with it.

@@ -1,20 +1,17 @@
 #include "platform/db/pgrows.h"
 
-#include "platform/db/handings.h"
 #include "platform/db/pgconnection.h"
 
 #include <QDate>
 
+#include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -32,33 +29,25 @@ constexpr Oid kVarchar = 1043;
 constexpr Oid kDate = 1082;
 constexpr Oid kNumeric = 1700;
 
-// Rows are handed over to the caller this many at a time, each handing over a wakeup of the caller; the
-// first ones as soon as the connection has no more at hand, later ones once they have waited this long
-// for more. At most kMostHandedOverAhead handings wait to be taken.
-constexpr int kMostHandedOver = 256;
-constexpr size_t kMostBytesHandedOver = size_t(1) << 20; // unless one row holds more
-constexpr auto kLongestHeld = std::chrono::milliseconds(2);
-constexpr size_t kMostHandedOverAhead = 8;
-// Either side that has caught up with the other waits for several handings at once instead of waking
-// for each: the fetching goes on once half of those ahead are taken, the caller once kHandingsPerWake
-// are ahead or after at most kLongestWait.
-constexpr size_t kResumeHandedOverAhead = kMostHandedOverAhead / 2;
-constexpr size_t kHandingsPerWake = 4;
-constexpr auto kLongestWait = std::chrono::milliseconds(5);
-
-// Whether the socket has something to read within the time given.
-bool readable(int socket, std::chrono::milliseconds within)
+// Ends the connection on socket at once. The socket's number is given to a socket connected to
+// nothing, so that libpq keeps a number that only fails, and closes it in its time; the socket itself
+// closes with a reset, its unread rows dropped, so that the server's next write fails however much it
+// still has to send. A socket only shut down would go on taking the server's rows over TCP until its
+// buffers fill, and a server process blocked writing to its client acts on no cancel.
+void endConnection(int socket)
 {
-    pollfd p{socket, POLLIN, 0};
-    return ::poll(&p, 1, int(within.count())) != 0;
-}
-
-// Asks the server to stop the statement the cancel was made for, and lets go of the cancel.
-void sendCancel(PGcancel *cancel)
-{
-    char error[256];
-    PQcancel(cancel, error, sizeof error);
-    PQfreeCancel(cancel);
+    const int own = ::fcntl(socket, F_DUPFD_CLOEXEC, 0);
+    const int nothing = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (own >= 0 && nothing >= 0) {
+        const linger reset{1, 0}; // TCP: a reset at the close, not an orderly end
+        ::setsockopt(own, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        ::dup2(nothing, socket);
+    }
+    // Wakes a wait on the socket, which holds it until it returns.
+    ::shutdown(own >= 0 ? own : socket, SHUT_RDWR);
+    for (int fd : {own, nothing})
+        if (fd >= 0)
+            ::close(fd);
 }
 
 // The type the driver gives a column of the server's type; none for a type not read here.
@@ -241,16 +230,11 @@ std::unique_ptr<StatementRows> StatementRows::run(Db &db, const QString &select,
     std::unique_ptr<StatementRows> rows(new StatementRows(pg, std::move(types), outsideTransaction));
     if (!PQsetSingleRowMode(pg))
         throw resultError(pg, nullptr); // the rows' destructor takes the statement's results
-    try {
-        rows->m_fetcher = std::thread(&StatementRows::fetch, rows.get());
-    } catch (const std::system_error &) {
-        // Taken on the caller's thread instead.
-    }
     return rows;
 }
 
-StatementRows::StatementRows(PGconn *pg, std::vector<int> types, bool mayCancel)
-    : m_pg(pg), m_socket(PQsocket(pg)), m_cancel(mayCancel ? PQgetCancel(pg) : nullptr), m_types(std::move(types))
+StatementRows::StatementRows(PGconn *pg, std::vector<int> types, bool outsideTransaction)
+    : m_pg(pg), m_cancel(outsideTransaction ? PQgetCancel(pg) : nullptr), m_types(std::move(types))
 {
 }
 
@@ -261,11 +245,9 @@ StatementRows::~StatementRows()
         // sent meanwhile is taken. In a transaction the cancel would end the transaction, so there the
         // rows are read to their end; and so they are where the server cannot be asked.
         bool running = false;
-        if (m_fetcher.joinable()) {
-            const std::lock_guard lock(m_mutex);
-            running = !m_ending.ended;
-        } else {
-            running = PQstatus(m_pg) == CONNECTION_OK;
+        {
+            const std::lock_guard lock(m_libpq);
+            running = !m_abandoned && PQstatus(m_pg) == CONNECTION_OK;
         }
         if (running)
             cancel();
@@ -285,18 +267,13 @@ void StatementRows::cancel()
 
 void StatementRows::abandon()
 {
-    if (m_cancelled.exchange(true) || !m_cancel)
+    const std::lock_guard lock(m_libpq);
+    // Rows read to their end leave the connection fit for the next statement.
+    if (!m_cancel || m_abandoned || m_ended || PQsocket(m_pg) < 0)
         return;
-    // The server still stops the statement, a sort before its first row too; but a cancel waits for the
-    // server to take it, a new process of its own, which under load takes long: it goes on a thread of
-    // its own. The rows sent meanwhile are not waited for: the connection ends.
-    PGcancel *cancel = std::exchange(m_cancel, nullptr);
-    try {
-        std::thread(sendCancel, cancel).detach();
-    } catch (const std::system_error &) {
-        sendCancel(cancel);
-    }
-    ::shutdown(m_socket, SHUT_RDWR);
+    m_abandoned = true;
+    m_cancelled = true;
+    endConnection(PQsocket(m_pg));
 }
 
 void StatementRows::Rows::add(const PGresult *row, int fieldCount)
@@ -322,128 +299,73 @@ void StatementRows::Rows::clear()
     count = 0;
 }
 
-void StatementRows::Ending::take(PGconn *pg, const PGresult *r)
+void StatementRows::takeEnding(const PGresult *r)
 {
-    if (PQresultStatus(r) != PGRES_TUPLES_OK && !failure)
-        failure = resultError(pg, r);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK && !m_failure)
+        m_failure = resultError(m_pg, r);
 }
 
 // Takes what is left of the statement's results, so that the connection takes the next statement.
 void StatementRows::finish()
 {
     m_done = true;
-    if (!m_fetcher.joinable()) {
-        while (PGresult *r = PQgetResult(m_pg))
-            PQclear(r);
-        return;
-    }
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stopFetching = true;
-    }
-    m_changed.notify_all();
-    m_fetcher.join();
-    m_fetched.clear();
-    m_emptied.clear();
-}
-
-void StatementRows::fetch()
-{
-    pthread_setname_np(pthread_self(), "rows fetch");
-    const int fieldCount = int(m_types.size());
-    Rows rows;
-    Ending ending;
-    bool handedOver = false;
-    auto heldSince = std::chrono::steady_clock::now();
-    while (PGresult *r = PQgetResult(m_pg)) {
-        if (PQresultStatus(r) != PGRES_SINGLE_TUPLE) {
-            ending.take(m_pg, r);
-            PQclear(r);
-            continue;
-        }
-        if (rows.count == 0)
-            heldSince = std::chrono::steady_clock::now();
-        rows.add(r, fieldCount);
+    const std::lock_guard lock(m_libpq);
+    while (PGresult *r = PQgetResult(m_pg))
         PQclear(r);
-        if (rows.count < kMostHandedOver && rows.bytes.size() < kMostBytesHandedOver) {
-            if (!PQisBusy(m_pg))
-                continue;
-            // No more at hand: the rows held wait a little for more before they go, but the first go at once.
-            const auto held =
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - heldSince);
-            if (handedOver && held < kLongestHeld && readable(m_socket, kLongestHeld - held))
-                continue;
-        }
-        handedOver = true;
-        if (!handOver(rows, nullptr)) {
-            // Taken to the end all the same, so that the connection takes the next statement.
-            while (PGresult *left = PQgetResult(m_pg))
-                PQclear(left);
-            break;
-        }
-    }
-    ending.ended = true;
-    handOver(rows, &ending);
-}
-
-bool StatementRows::handOver(Rows &rows, const Ending *ending)
-{
-    std::unique_lock lock(m_mutex);
-    if (!ending && m_fetched.size() >= kMostHandedOverAhead)
-        m_changed.wait(lock, [&] { return m_stopFetching || m_fetched.size() <= kResumeHandedOverAhead; });
-    if (m_stopFetching)
-        return false;
-    if (rows.count > 0)
-        m_fetched.push_back(std::move(rows));
-    if (ending)
-        m_ending = *ending;
-    if (!m_emptied.empty()) {
-        rows = std::move(m_emptied.back());
-        m_emptied.pop_back();
-    }
-    rows.clear();
-    const bool wake = m_waitingFor > 0 && (ending || m_fetched.size() >= m_waitingFor);
-    lock.unlock();
-    if (wake)
-        m_changed.notify_all();
-    return true;
+    m_ended = true;
 }
 
 bool StatementRows::takeRows()
 {
     m_row = 0;
-    if (!m_fetcher.joinable()) {
-        m_rows.clear();
-        PGresult *r = PQgetResult(m_pg);
-        while (r && PQresultStatus(r) != PGRES_SINGLE_TUPLE) {
-            m_ending.take(m_pg, r);
+    m_rows.clear();
+    const int fieldCount = int(m_types.size());
+    std::unique_lock lock(m_libpq);
+    for (;;) {
+        if (m_abandoned)
+            return false;
+        // The rows libpq has read, each a result of its own, without waiting.
+        while (!PQisBusy(m_pg)) {
+            PGresult *r = PQgetResult(m_pg);
+            if (!r) {
+                m_ended = true;
+                return m_rows.count > 0;
+            }
+            if (PQresultStatus(r) == PGRES_SINGLE_TUPLE)
+                m_rows.add(r, fieldCount);
+            else
+                takeEnding(r);
             PQclear(r);
-            r = PQgetResult(m_pg);
         }
-        if (r)
-            m_rows.add(r, int(m_types.size()));
-        PQclear(r);
-        return r != nullptr;
+        if (m_rows.count > 0)
+            return true;
+        if (!PQconsumeInput(m_pg) || PQsocket(m_pg) < 0) {
+            // The connection failed: its results end with the failure.
+            while (PGresult *r = PQgetResult(m_pg)) {
+                takeEnding(r);
+                PQclear(r);
+            }
+            if (!m_failure)
+                m_failure = resultError(m_pg, nullptr);
+            m_ended = true;
+            return false;
+        }
+        if (!PQisBusy(m_pg))
+            continue;
+        // The server is waited for without the lock, which abandon() takes; it wakes this wait.
+        pollfd p{PQsocket(m_pg), POLLIN, 0};
+        lock.unlock();
+        ::poll(&p, 1, -1);
+        lock.lock();
     }
-    std::unique_lock lock(m_mutex);
-    const bool tookRows = m_rows.count > 0;
-    if (tookRows)
-        m_emptied.push_back(std::move(m_rows));
-    m_rows = Rows();
-    // The first rows are waited for alone: a list's first screenful waits for no more.
-    if (m_fetched.empty() && !m_ending.ended)
-        db::waitForHandings(
-            m_changed, lock, m_waitingFor, tookRows ? kHandingsPerWake : 1, kLongestWait,
-            [this] { return m_fetched.size(); }, [this] { return m_ending.ended; });
-    if (m_fetched.empty())
-        return false;
-    m_rows = std::move(m_fetched.front());
-    m_fetched.pop_front();
-    const bool resume = m_fetched.size() == kResumeHandedOverAhead;
-    lock.unlock();
-    if (resume)
-        m_changed.notify_all();
-    return true;
+}
+
+bool StatementRows::atHand()
+{
+    if (m_done || m_row + 1 < m_rows.count)
+        return true;
+    const std::lock_guard lock(m_libpq);
+    return m_abandoned || m_ended || !PQisBusy(m_pg) || !PQconsumeInput(m_pg) || !PQisBusy(m_pg);
 }
 
 bool StatementRows::next()
@@ -454,11 +376,12 @@ bool StatementRows::next()
         return true;
     if (takeRows())
         return true;
-    // The end of the rows, or a failure to make the next.
+    // The end of the rows, or a failure to make the next; nothing more once abandoned.
     finish();
     m_rows.clear();
-    if (m_ending.failure)
-        throw *m_ending.failure;
+    const std::optional<DbError> failure = std::exchange(m_failure, std::nullopt);
+    if (failure && !m_abandoned)
+        throw *failure;
     return false;
 }
 

@@ -8,12 +8,9 @@
 #include <QVariantList>
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 struct pg_cancel;
@@ -43,8 +40,7 @@ StringBackslashes stringBackslashes(const pg_conn *pg);
 // PostgreSQL: a SELECT run by libpq itself, its rows taken one at a time as the server sends them
 // (libpq's single-row mode), so that the first come while the server makes the rest and a long list is
 // never held whole. Each value is what the driver would give: the same type and value, NULL as a null
-// of the column's type. The rows are taken from the connection on a thread of their own, up to a few
-// thousand ahead of next(): taking a row from libpq costs about as much as the caller's work on it. The
+// of the column's type. The rows are taken on the thread calling next(), those at hand together; the
 // Db must stay with these rows until they go: nothing else may use the connection meanwhile.
 class StatementRows {
 public:
@@ -61,15 +57,19 @@ public:
     int fieldCount() const { return int(m_types.size()); }
     // The QMetaType id the driver gives field i.
     int type(int i) const { return m_types[size_t(i)]; }
-    // To the next row; false after the last, and after a failure. Throws DbError with the server's
-    // text when it fails to make a row.
+    // To the next row; false after the last, after a failure, and once abandoned. Throws DbError with
+    // the server's text when it fails to make a row.
     bool next();
-    // Asks the server to stop the statement, from any thread: a next() waiting for a row then fails.
-    // Not in a transaction, which the cancel would end: there the rows are read to their end.
+    // Whether next() has a row, or the end, without waiting for the server.
+    bool atHand();
+    // Asks the server to stop the statement, from any thread, and waits for its answer: a next()
+    // waiting for a row then fails. Not in a transaction, which the cancel would end: there the rows
+    // are read to their end.
     void cancel();
-    // The same without waiting for the server's answer, for rows whose connection goes with them: the
-    // connection ends at once, and a next() under way fails; the pool does not hand it out again.
-    // Nothing in a transaction.
+    // Ends the connection at once, from any thread, for rows whose connection goes with them: a next()
+    // under way ends, and the server's process ends at its next write, or within a check of its
+    // client while it works (client_connection_check_interval, set where the connection opens). The
+    // pool does not hand the connection out again. Nothing in a transaction.
     void abandon();
     QVariant value(int i) const;
     // Field i of the current row as the server sent it: NULL, or its text (valid until the next row).
@@ -81,9 +81,8 @@ public:
     }
 
 private:
-    // Rows as the server sent them, copied out of libpq's results where they were taken: each field's
-    // bytes, ended by a zero, one after another. A result is made and freed on one thread, and the rows
-    // reach the caller's thread in one piece of memory, not in a result of their own each.
+    // The rows at hand, copied out of libpq's results: each field's bytes, ended by a zero, one after
+    // another; a row's result is freed as soon as it is read.
     struct Rows {
         struct Field {
             qint32 start = 0;
@@ -95,40 +94,27 @@ private:
         void add(const pg_result *row, int fieldCount);
         void clear();
     };
-    // How the statement's results ended: with its last row, or with the server's failure.
-    struct Ending {
-        bool ended = false;
-        std::optional<DbError> failure;
-        // Takes a result that is not a row: the end of the rows or a failure.
-        void take(pg_conn *pg, const pg_result *r);
-    };
 
-    StatementRows(pg_conn *pg, std::vector<int> types, bool mayCancel);
+    StatementRows(pg_conn *pg, std::vector<int> types, bool outsideTransaction);
     void finish();
-    // On the fetching thread: every row of the statement, handed over some at a time.
-    void fetch();
-    // Hands the rows over, and takes back those the caller is done with; false once the rows are to go
-    // unread.
-    bool handOver(Rows &rows, const Ending *ending);
-    // The next rows for the caller, false after the last.
+    // The rows at hand, waiting for one if none is; false after the last, and once abandoned.
     bool takeRows();
+    // Takes a result that is not a row: the end of the rows or a failure.
+    void takeEnding(const pg_result *r);
     const Rows::Field &field(int i) const { return m_rows.fields[size_t(m_row) * m_types.size() + size_t(i)]; }
 
     pg_conn *m_pg = nullptr;
-    int m_socket = -1;
     pg_cancel *m_cancel = nullptr; // made before the rows are read, for a cancel from another thread
     std::atomic<bool> m_cancelled = false;
     std::vector<int> m_types; // QMetaType ids, as the driver types each column
-    Rows m_rows;              // the caller's, holding the current row
+    Rows m_rows;              // holding the current row
     int m_row = -1;           // in m_rows
     bool m_done = false;      // the statement's results are all taken
+    std::optional<DbError> m_failure;
 
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<Rows> m_fetched;  // handed over, not yet taken
-    std::vector<Rows> m_emptied; // taken and gone past, for the fetching thread to fill again
-    Ending m_ending;             // once the fetching thread took the last result
-    bool m_stopFetching = false; // the rows left are taken from the connection and dropped
-    size_t m_waitingFor = 0;     // the handings the caller waits for; 0 while it does not wait
-    std::thread m_fetcher;
+    // Held while libpq is called; the rows are waited for without it. abandon() then ends the
+    // connection between two calls, never while libpq may be closing its socket.
+    std::mutex m_libpq;
+    std::atomic<bool> m_abandoned = false;
+    bool m_ended = false; // under m_libpq: the statement's last result is taken
 };

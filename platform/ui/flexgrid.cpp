@@ -266,11 +266,9 @@ public:
         changed(r, c);
     }
 
-    // The entry of a text a fill gives for column c, held by one more cell. A text given before shares
-    // that one's entry: the very text the column's last cell was given, as a list's reader gives a
-    // value repeated down the rows, or else an equal text found by its hash, as a value the reader no
-    // longer keeps comes back further down. An entry is only taken as the text's while it holds it,
-    // so a stale lookup merely misses.
+    // The entry of a text a fill gives for column c, held by one more cell: that of the very text the
+    // column's last cell was given, as a list's reader gives a value repeated down the rows, or else a
+    // new one. An entry is only taken as the text's while it holds it, so a stale one merely misses.
     // A text given as an rvalue is moved into its entry when it takes a new one.
     template <typename Given> quint32 share(int c, Given &&text)
     {
@@ -278,10 +276,24 @@ public:
             return text.isNull() ? kNullEntry : kEmptyEntry;
         quint32 &last = m_lastInColumn[size_t(c)];
         if (!holds(last, text))
-            last = m_looking[size_t(c)].stopped ? newEntry(std::forward<Given>(text))
-                                                : lookUp(c, std::forward<Given>(text));
+            last = newEntry(std::forward<Given>(text));
         ++m_texts[last].cells;
         return last;
+    }
+
+    // The same for a text its giver numbers, found again by its number.
+    quint32 shareNumbered(int c, quint32 number, const QString &text)
+    {
+        if (text.isEmpty())
+            return text.isNull() ? kNullEntry : kEmptyEntry;
+        if (number >= m_numbered.size())
+            m_numbered.resize(std::max<size_t>(size_t(number) + 1, 2 * m_numbered.size()), kNullEntry);
+        quint32 &entry = m_numbered[number];
+        if (!holds(entry, text))
+            entry = newEntry(text);
+        m_lastInColumn[size_t(c)] = entry;
+        ++m_texts[entry].cells;
+        return entry;
     }
 
     // A cell lets go of its entry, which is emptied and reused once no cell holds it.
@@ -374,7 +386,6 @@ public:
                 weigh(c, QString());
         }
         m_lastInColumn.assign(size_t(n), kNullEntry);
-        m_looking.assign(size_t(n), Looking());
         for (Row &row : m_rows) {
             if (!row.style)
                 continue;
@@ -415,10 +426,6 @@ public:
     {
         if (count <= 0)
             return 0;
-        if (m_seen.empty() || (m_seen.size() < kMostSeenSlots && 2 * m_texts.size() > m_seen.size()))
-            growSeen();
-        if (m_near.empty())
-            m_near.assign(size_t(1) << kNearBits, Near());
         // Rows filled in at the end, or above empty rows only, are weighed as they come: a long list's
         // columns are then fitted without a pass over all its rows.
         const bool weighing = m_widest.known && at > 0 && onlyEmptyRowsFrom(at);
@@ -495,18 +502,6 @@ private:
     // The entries every table starts with, held by any number of cells and never reused.
     static constexpr quint32 kNullEntry = 0;
     static constexpr quint32 kEmptyEntry = 1;
-    // Slots of the lookup of texts by their hash: at most 1 MB, room for the tens of thousands of
-    // values (products, parties) a long list repeats; a short list's few texts take few.
-    static constexpr size_t kFirstSeenSlots = size_t(1) << 10;
-    static constexpr size_t kMostSeenSlots = size_t(1) << 17;
-    // A column's lookups are weighed in windows of this many; fewer than one in kFewFound found stops it,
-    // from its kLeastLookingWindows-th window on: values that come back only after tens of thousands of
-    // rows (a large catalogue's products) have been met again by then.
-    static constexpr quint32 kLookingWindow = 1024;
-    static constexpr quint32 kFewFound = 16;
-    static constexpr quint32 kLeastLookingWindows = 64;
-    // Slots of the lookup of texts by where their characters lie: 256 KB, for the values a list's reader keeps.
-    static constexpr int kNearBits = 14;
     static constexpr size_t kSpareCells = 4096;
     // The longest texts kept for each column; more of equal length add nothing to its width.
     static constexpr qsizetype kMostWidestTexts = 16;
@@ -636,64 +631,11 @@ private:
         forgetTexts();
     }
 
-    // The entry of an equal text found by its hash, or else a new one. Once the grid holds as many
-    // texts as the lookup has room for and the column has looked long enough, a column that finds too
-    // few (a document's own number) stops looking: its texts take new entries directly.
-    template <typename Given> quint32 lookUp(int c, Given &&text)
-    {
-        Looking &looking = m_looking[size_t(c)];
-        // A text the reader keeps comes back as the very same text: found by where its characters lie,
-        // without reading them. A text moved into its entry keeps them where they lie.
-        const QChar *const data = text.constData();
-        Near &near = m_near[nearSlot(data)];
-        quint32 entry = near.entry;
-        if (near.data == data && holds(entry, text)) {
-            ++looking.found;
-        } else {
-            // The slot's hash is compared first: most texts given are new, and their slot holds another.
-            const auto hash = quint32(qHash(text));
-            Seen &seen = m_seen[hash & (m_seen.size() - 1)];
-            if (seen.hash == hash && (holds(seen.entry, text) || m_texts[seen.entry].text == text)) {
-                ++looking.found;
-            } else {
-                seen = {hash, newEntry(std::forward<Given>(text))};
-            }
-            entry = seen.entry;
-            near = {data, entry};
-        }
-        if (++looking.looked == kLookingWindow) {
-            looking.stopped = ++looking.windows >= kLeastLookingWindows && m_seen.size() == kMostSeenSlots &&
-                              looking.found * kFewFound < kLookingWindow;
-            looking.looked = looking.found = 0;
-        }
-        return entry;
-    }
-
-    static size_t nearSlot(const QChar *data)
-    {
-        return size_t((quint64(quintptr(data)) * 0x9E3779B97F4A7C15ull) >> (64 - kNearBits));
-    }
-
-    // The lookup by hash, twice the texts held or at its most, finds each of them again.
-    void growSeen()
-    {
-        const size_t size = std::clamp(std::bit_ceil(2 * m_texts.size()), kFirstSeenSlots, kMostSeenSlots);
-        m_seen.assign(size, Seen());
-        for (size_t entry = kEmptyEntry + 1; entry < m_texts.size(); ++entry) {
-            if (m_texts[entry].cells == 0)
-                continue;
-            const auto hash = quint32(qHash(m_texts[entry].text));
-            m_seen[hash & (size - 1)] = {hash, quint32(entry)};
-        }
-    }
-
     // The lookups of texts given before start afresh.
     void forgetTexts()
     {
         m_lastInColumn.assign(size_t(m_cols), kNullEntry);
-        m_looking.assign(size_t(m_cols), Looking());
-        std::fill(m_seen.begin(), m_seen.end(), Seen());
-        std::fill(m_near.begin(), m_near.end(), Near());
+        m_numbered.clear();
     }
 
     // Rows removed leave room behind in their blocks and entries no cell holds: once more than half
@@ -778,28 +720,10 @@ private:
     // counts the cells that hold it; an entry no cell holds is null and waits in m_unused.
     TextTable m_texts;
     std::vector<quint32> m_unused;
-    // The entry a fill gave each column last, and the entries of texts given before by their hash
-    // (one per slot, the last to land there); only hints, checked before use.
+    // The entry a fill gave each column last, and the entries of numbered texts by their number; only
+    // hints, checked before use.
     std::vector<quint32> m_lastInColumn;
-    struct Seen {
-        quint32 hash = 0;
-        quint32 entry = kNullEntry;
-    };
-    std::vector<Seen> m_seen;
-    // The texts met last by where their characters lie (one per slot); only hints, as m_seen's.
-    struct Near {
-        const QChar *data = nullptr;
-        quint32 entry = kNullEntry;
-    };
-    std::vector<Near> m_near;
-    // Each column's lookups by hash in the current window, until the grid's texts start afresh.
-    struct Looking {
-        quint32 windows = 0;
-        quint32 looked = 0;
-        quint32 found = 0;
-        bool stopped = false;
-    };
-    std::vector<Looking> m_looking;
+    std::vector<quint32> m_numbered;
     // Each data column's longest display length and its texts of that length, while known: kept up to date
     // as rows are added or cells written, and weighed afresh from the rows after any other change.
     struct Widest {
@@ -815,24 +739,29 @@ private:
     int m_dirtyRight = -1;
 };
 
-template <typename Given> void FlexGrid::NewRow::set(int c, Given &&text)
+template <typename Share> void FlexGrid::NewRow::put(int c, Share share)
 {
     if (c < 0 || c >= m_size)
         return;
     // Taken before the cell lets go of what it held: the same text written twice keeps its entry.
-    const quint32 entry = m_model->share(c, std::forward<Given>(text));
+    const quint32 entry = share();
     m_model->release(m_cells[c]);
     m_cells[c] = entry;
 }
 
 void FlexGrid::NewRow::setText(int c, const QString &text)
 {
-    set(c, text);
+    put(c, [&] { return m_model->share(c, text); });
 }
 
 void FlexGrid::NewRow::setText(int c, QString &&text)
 {
-    set(c, std::move(text));
+    put(c, [&] { return m_model->share(c, std::move(text)); });
+}
+
+void FlexGrid::NewRow::setShared(int c, quint32 number, const QString &text)
+{
+    put(c, [&] { return m_model->shareNumbered(c, number, text); });
 }
 
 FlexGrid::FlexGrid(QWidget *parent)

@@ -151,15 +151,20 @@ public:
     class NewRow {
     public:
         int size() const { return m_size; }
-        // Cell c (dropped when the grid has no such column) shows text. A text given again, as a
-        // list's reader gives a value it repeats, is held once for the cells showing it.
+        // Cell c (dropped when the grid has no such column) shows text. The very text the column's
+        // cell above was given, as a list's reader gives a value repeated down the rows, is held once
+        // for both.
         void setText(int c, const QString &text);
         // The same, the text moved into the grid where it takes an entry of its own.
         void setText(int c, QString &&text);
+        // Cell c shows a text its giver numbers: a list's reader gives a text it keeps under one number,
+        // the very same text each time, and the grid holds it once for every cell showing it, found by
+        // its number without reading it. A number that comes with another text takes that one.
+        void setShared(int c, quint32 number, const QString &text);
 
     private:
         friend class FlexGridModel;
-        template <typename Given> void set(int c, Given &&text);
+        template <typename Share> void put(int c, Share share);
         NewRow(FlexGridModel *model, quint32 *cells, int size) : m_model(model), m_cells(cells), m_size(size) {}
         FlexGridModel *m_model;
         quint32 *m_cells;

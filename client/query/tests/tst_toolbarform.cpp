@@ -519,6 +519,17 @@ void TstToolbarForm::listReadsAsThePlainDriverReadsIt()
     form->ShowList();
     expected = driverRows(member, headings);
     QCOMPARE(firstListDifference(*form->MsgFind, expected, member.mergeColumns), QString());
+
+    // Codes repeated in pairs past the texts the reader keeps, as a document's number on its two
+    // lines: 20,000 documents.
+    m_set->exec(QStringLiteral("DELETE FROM q_list"));
+    m_set->exec(QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < 39999) "
+                               "INSERT INTO q_list (numid, code, amount, iyear, iperiod) "
+                               "SELECT k, 'D' || CAST(k / 2 AS TEXT), k % 3, 2024, 3 FROM n"));
+    form->ShowList();
+    expected = driverRows(member, headings);
+    QCOMPARE(expected.size(), 40002);
+    QCOMPARE(firstListDifference(*form->MsgFind, expected, member.mergeColumns), QString());
 }
 
 void TstToolbarForm::emptyResultKeepsTwoRowsAndPrintsNothing()

@@ -18,6 +18,7 @@
 #include <QThread>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -90,6 +91,8 @@ private slots:
     void listReadAheadLeftWhileARowIsLongInComing();
     void listAbandonedEndsItsStatementAndConnection_data();
     void listAbandonedEndsItsStatementAndConnection();
+    void listLeftWhileItFillsEndsOnTheServer_data();
+    void listLeftWhileItFillsEndsOnTheServer();
     void closedConnectionKeepsItsStatistics();
     void foreignSqliteDriverGetsNoHandle();
 
@@ -1536,19 +1539,31 @@ namespace {
 enum class Reading { InTurn, Ahead, AheadTaken };
 
 // Every text of a list, row after row: as the list reads them, as they are read ahead of the caller, or
-// read ahead and moved from wherever that is allowed.
-QStringList listTexts(Db &db, const QString &select, const QVariantList &values, Reading reading)
+// read ahead and moved from wherever that is allowed. A shared text is the very text its number came
+// with first, in any field.
+QStringList listTexts(Db &db, const QString &select, const QVariantList &values, Reading reading,
+                      QString *fault = nullptr)
 {
     db::ListRows rows(db, select, values);
     std::optional<db::RowsAhead> ahead;
     if (reading != Reading::InTurn)
         ahead.emplace(rows);
     QStringList texts;
+    std::map<quint32, const QChar *> numbered;
     while (ahead ? ahead->next() : rows.next())
         for (int i = 0; i < rows.fieldCount(); ++i) {
-            if (!ahead)
+            if (!ahead) {
                 texts << rows.text(i);
-            else if (QString *own = reading == Reading::AheadTaken ? ahead->takeable(i) : nullptr)
+                continue;
+            }
+            if (const quint32 shared = ahead->shared(i); shared != db::ListRows::kOwnText) {
+                const QChar *data = numbered.try_emplace(shared, ahead->text(i).constData()).first->second;
+                if (fault && fault->isEmpty() && (data != ahead->text(i).constData() || ahead->own(i)))
+                    *fault = QStringLiteral("text %1 at cell %2 is another, or the cell's own")
+                                 .arg(shared)
+                                 .arg(texts.size());
+            }
+            if (QString *own = reading == Reading::AheadTaken ? ahead->own(i) : nullptr)
                 texts << std::move(*own);
             else
                 texts << ahead->text(i);
@@ -1571,7 +1586,8 @@ void TstDb::listReadAheadGivesTheListsTexts_data()
 }
 
 // Rows read ahead show the texts the list reads, cell for cell: values repeated down a field, met
-// again, each new, NULL and empty.
+// again, each new, NULL and empty, and repeated in pairs past the texts the reader keeps (a document's
+// number on its two lines, 20,000 documents), which each cell moves from as its own.
 void TstDb::listReadAheadGivesTheListsTexts()
 {
     QFETCH(int, count);
@@ -1582,13 +1598,16 @@ void TstDb::listReadAheadGivesTheListsTexts()
     const auto resetDriverCheck = qScopeGuard([] { overrideSqliteDriverCheck(std::nullopt); });
     const QString select = kNumbers.arg(
         QStringLiteral(", 'p' || CAST(k / 3 AS TEXT), CASE WHEN k % 7 = 0 THEN NULL WHEN k % 5 = 0 THEN '' ELSE "
-                       "'v' || CAST(k % 4 AS TEXT) END, CAST(k % 9 AS DOUBLE PRECISION) / 4%1")
+                       "'v' || CAST(k % 4 AS TEXT) END, CAST(k % 9 AS DOUBLE PRECISION) / 4, 'd' || CAST(k / 2 AS "
+                       "TEXT)%1")
             .arg(throughDriver && !sqlite ? kDriversColumn : QString()));
     Db db(m_set->connString());
     const QStringList inTurn = listTexts(db, select, {count, count}, Reading::InTurn);
-    QCOMPARE(inTurn.size(), count * (throughDriver && !sqlite ? 6 : 5));
+    QCOMPARE(inTurn.size(), count * (throughDriver && !sqlite ? 7 : 6));
     for (const Reading reading : {Reading::Ahead, Reading::AheadTaken}) {
-        const QStringList ahead = listTexts(db, select, {count, count}, reading);
+        QString fault;
+        const QStringList ahead = listTexts(db, select, {count, count}, reading, &fault);
+        QCOMPARE(fault, QString());
         const char *how = reading == Reading::Ahead ? "read ahead" : "taken";
         QCOMPARE(ahead.size(), inTurn.size());
         for (qsizetype i = 0; i < inTurn.size(); ++i)
@@ -1690,6 +1709,70 @@ void TstDb::listAbandonedEndsItsStatementAndConnection()
     Db db(m_set->connString());
     QVERIFY(backendPid(db) != pid);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM probe")).toInt(), 0);
+}
+
+void TstDb::listLeftWhileItFillsEndsOnTheServer_data()
+{
+    QTest::addColumn<bool>("overTcp");
+    // The test cluster's unix socket, as TRADIVO_TEST_PG names it.
+    QTest::newRow("as the tests connect") << false;
+    QTest::newRow("over TCP") << true;
+}
+
+// A long list left after its first rows, as the clerk leaves it while it fills, ends on the server
+// within a second, whatever the server still had to send: over TCP the client's socket would take the
+// rows into its buffers, and a server process blocked writing them acts on no cancel. Nothing is
+// printed for it. Several times, as the server may be at any step of its sending when the list goes.
+void TstDb::listLeftWhileItFillsEndsOnTheServer()
+{
+    QFETCH(bool, overTcp);
+    if (m_set->backend() != Backend::PostgreSQL)
+        QSKIP("a server's list");
+    std::optional<ConnInfo> info = parseConnString(m_set->connString());
+    QVERIFY(info);
+    if (overTcp) {
+        // The test cluster listens on a loopback address of its own besides its socket.
+        const QString address =
+            m_set->scalar(QStringLiteral("SELECT current_setting('listen_addresses')")).toString().section(',', 0, 0);
+        if (address.isEmpty() || address == QLatin1String("*"))
+            QSKIP("the cluster listens on no address of its own");
+        info->dataSource = address.trimmed() + QLatin1Char(':') +
+                           m_set->scalar(QStringLiteral("SELECT current_setting('port')")).toString();
+    }
+    const QString conn = buildConnString(*info);
+    if (overTcp) {
+        Db db(conn);
+        QVERIFY(db.scalar(QStringLiteral("SELECT inet_server_addr() IS NOT NULL")).toBool());
+    }
+    static QStringList printed;
+    printed.clear();
+    const QtMessageHandler before = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &message) { printed << message; });
+    const auto restore = qScopeGuard([before] { qInstallMessageHandler(before); });
+    const QString select = QStringLiteral("SELECT k, repeat('x', 100), k * 2 FROM generate_series(1, 300000) AS n(k) "
+                                          "WHERE k > ?");
+    const QString running = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ?");
+    for (int round = 0; round < 10; ++round) {
+        qint64 pid = 0;
+        {
+            Db db(conn);
+            // A statement the connection keeps, as a form's connection has them: it goes with the connection.
+            QSqlQuery &kept = db.prepared(QStringLiteral("SELECT pg_backend_pid()"));
+            execOrThrow(kept);
+            QVERIFY(kept.next());
+            pid = intValue(kept.value(0));
+            kept.finish();
+            db::ListRows rows(db, select, {0});
+            db::RowsAhead reading(rows);
+            for (int row = 0; row < 40; ++row)
+                QVERIFY(reading.next());
+            // The server sends on meanwhile, a little or much.
+            QThread::msleep(round * 10);
+            rows.abandon();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_set->scalar(running, {pid}).toInt(), 0, 1000);
+    }
+    QCOMPARE(printed, QStringList());
 }
 
 // A SQLite connection going leaves the statistics its queries found missing, so that the next

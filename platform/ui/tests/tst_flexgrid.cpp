@@ -71,8 +71,11 @@ public:
             QList<QString> texts(row.size());
             for (int c = 0; c < row.size(); ++c) {
                 texts[c] = next(c);
-                // Odd columns are moved in, as a text of one cell's own is.
-                if (c % 2 == 1)
+                // The first column's texts are numbered, as a list's reader numbers those it keeps; odd
+                // columns are moved in, as a text of one cell's own is.
+                if (c == 0)
+                    row.setShared(c, quint32(m_row % 3), texts[c]);
+                else if (c % 2 == 1)
                     row.setText(c, QString(texts[c]));
                 else
                     row.setText(c, texts[c]);
@@ -80,7 +83,7 @@ public:
             // A cell written twice holds the second text.
             if (m_row % 7 == 0) {
                 texts[0] = m_kept[1];
-                row.setText(0, texts[0]);
+                row.setShared(0, 1, texts[0]);
             }
             expected.insert(at + written++, texts);
             ++m_row;
@@ -571,8 +574,8 @@ void TstFlexGrid::insertRowsWrittenInPlace()
     QVERIFY(!g.MergeRow(1));
 }
 
-// A list's texts read back cell for cell as they were given, NULL apart from empty; the very same
-// text given to several cells is held once.
+// A list's texts read back cell for cell as they were given, NULL apart from empty; a numbered text,
+// and the very same text given to the cells below one another, is held once.
 void TstFlexGrid::filledTextsReadBackAsGiven()
 {
     FlexGrid g;
@@ -582,26 +585,29 @@ void TstFlexGrid::filledTextsReadBackAsGiven()
     QCOMPARE(list.fill(g, expected, 1, 40), 40);
     QCOMPARE(list.fill(g, expected, 5, 3), 3);
     QCOMPARE(firstTextDifference(g, expected), QString());
-    // Rows 8 and 14 were given one kept text in their first column, rows 9 to 13 one text in their
-    // second, rows 1 and 11 equal texts in their fifth.
+    // Rows 8 and 14 were given one numbered text in their first column, rows 9 to 13 one text in
+    // their second.
     QCOMPARE(g.rowTexts(8)[0].constData(), g.rowTexts(14)[0].constData());
     QCOMPARE(g.rowTexts(9)[1].constData(), g.rowTexts(13)[1].constData());
-    QCOMPARE(g.rowTexts(1)[4].constData(), g.rowTexts(11)[4].constData());
 }
 
-// A long list's own numbers, each new, are no longer looked up once the grid holds many texts; its
-// products, each given as a text of its own and met again only 20,000 rows later, still share one.
+// A long list's own numbers, each new, take an entry each; its products, numbered as the list's reader
+// numbers the texts it keeps and met again only 20,000 rows later, share one each, as they share
+// one with a product numbered again after the grid's texts were renumbered.
 void TstFlexGrid::longFillSharesTextsThatComeBack()
 {
     constexpr int kRows = 150000;
     constexpr int kProducts = 20000;
+    std::vector<QString> products;
+    for (int p = 0; p < kProducts; ++p)
+        products.push_back(QStringLiteral("产品%1").arg(p));
     FlexGrid g;
     g.setCols(2);
     g.setRows(1);
     int next = 0;
-    const FlexGrid::RowFill fill = [&next](FlexGrid::NewRow &row) {
+    const FlexGrid::RowFill fill = [&](FlexGrid::NewRow &row) {
         row.setText(0, QStringLiteral("D%1").arg(next));
-        row.setText(1, QStringLiteral("产品%1").arg(next % kProducts));
+        row.setShared(1, quint32(next % kProducts), products[size_t(next % kProducts)]);
         return ++next < kRows;
     };
     while (next < kRows)
@@ -609,15 +615,18 @@ void TstFlexGrid::longFillSharesTextsThatComeBack()
     QCOMPARE(g.Rows(), kRows + 1);
     for (int r = 0; r < kRows; ++r) {
         const FlexGrid::RowTexts row = g.rowTexts(r + 1);
-        if (row[0] != QStringLiteral("D%1").arg(r) || row[1] != QStringLiteral("产品%1").arg(r % kProducts))
+        if (row[0] != QStringLiteral("D%1").arg(r) || row[1] != products[size_t(r % kProducts)] ||
+            row[1].constData() != products[size_t(r % kProducts)].constData())
             QFAIL(qPrintable(QStringLiteral("row %1: %2|%3").arg(r + 1).arg(row[0], row[1])));
     }
-    // The lookup by hash keeps one text a slot: a product whose slot another product's text takes is
-    // given a text of its own again, about one in seven.
-    int shared = 0;
-    for (int r = kRows - kProducts; r < kRows; ++r)
-        shared += g.rowTexts(r + 1)[1].constData() == g.rowTexts(r - kProducts + 1)[1].constData();
-    QVERIFY2(shared * 4 > kProducts * 3, qPrintable(QString::number(shared)));
+    // Most rows go: the entries close up, and the numbers start afresh.
+    g.setRows(2);
+    QCOMPARE(g.rowTexts(1)[1], products[0]);
+    next = 0;
+    g.insertRows(g.Rows(), 2, fill);
+    QCOMPARE(g.Rows(), 4);
+    QCOMPARE(g.rowTexts(2)[1].constData(), products[0].constData());
+    QCOMPARE(g.rowTexts(3)[1], products[1]);
 }
 
 void TstFlexGrid::anEditedCellChangesAlone_data()
