@@ -353,11 +353,7 @@ private:
             c->db.setDatabaseName(info.catalog);
             c->db.setUserName(info.user);
             c->db.setPassword(info.password);
-            // The server checks that its client is still there while a statement runs, so that a list
-            // abandoned with its connection ends within a check however long its statement works
-            // before it writes a row: a fifth of a second, little beside a statement's own work.
-            c->db.setConnectOptions(
-                QStringLiteral("options='-c client_min_messages=warning -c client_connection_check_interval=200'"));
+            c->db.setConnectOptions(QStringLiteral("options='-c client_min_messages=warning'"));
         }
         if (!c->db.open()) {
             const DbError error = errorOf(c->db.lastError());
@@ -385,6 +381,19 @@ private:
             if (id) {
                 c->device = id->first;
                 c->inode = id->second;
+            }
+        } else if (const PGconn *pg = pgConnection(c->db); pg && PQserverVersion(pg) >= 140000) {
+            // The server checks that its client is still there while a statement runs, so that a list
+            // abandoned with its connection ends within a check however long its statement works
+            // before it writes a row: a fifth of a second, little beside a statement's own work. A
+            // server before 14 has no such check and refuses the setting: there the list's statement
+            // ends at its next row.
+            QSqlQuery q(c->db);
+            if (!q.exec(QStringLiteral("SET client_connection_check_interval = 200"))) {
+                const DbError error = errorOf(q.lastError());
+                q = QSqlQuery();
+                close(*c);
+                throw error;
             }
         }
         return c;
