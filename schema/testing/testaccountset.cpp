@@ -154,6 +154,19 @@ TestAccountSet::~TestAccountSet()
     }
 }
 
+QString TestAccountSet::connStringOverTcp() const
+{
+    if (m_info.backend != Backend::PostgreSQL)
+        return {};
+    const QString address =
+        scalar(QStringLiteral("SELECT current_setting('listen_addresses')")).toString().section(u',', 0, 0).trimmed();
+    if (address.isEmpty() || address == QLatin1String("*"))
+        return {};
+    ConnInfo tcp = m_info;
+    tcp.dataSource = address + QLatin1Char(':') + scalar(QStringLiteral("SELECT current_setting('port')")).toString();
+    return buildConnString(tcp);
+}
+
 Db &TestAccountSet::db() const
 {
     if (!m_db)

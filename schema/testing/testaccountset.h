@@ -23,6 +23,9 @@ public:
     TestAccountSet &operator=(const TestAccountSet &) = delete;
 
     QString connString() const { return m_connString; }
+    // On PostgreSQL, the same set reached over TCP at the address the test cluster listens on besides
+    // its socket; empty on SQLite or where the cluster listens on no address of its own.
+    QString connStringOverTcp() const;
     Backend backend() const { return m_info.backend; }
     const ConnInfo &info() const { return m_info; }
 

@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -115,7 +116,31 @@ struct Clause {
 enum class Ending { Ok, Cancel, CloseBox };
 
 // Where a list left while it fills ends.
+// A long list's rows 1 to kLongList: numid i, code "A<i>", amount i.
+constexpr int kLongList = 30000;
+
 enum class Left { Detail, Requeried, Closed };
+
+// One way the clerk leaves a list while it fills, and where it leaves the form.
+struct WayOfLeaving {
+    const char *name;
+    ToolbarMember member;
+    QString step;
+    Left left;
+};
+
+QList<WayOfLeaving> waysOfLeaving()
+{
+    return {
+        {"返回", listMember(), QStringLiteral("返回"), Left::Detail},
+        {"查询 again", listMember(), QStringLiteral("查询"), Left::Requeried},
+        {"退出 of a report", reportMember(), QStringLiteral("退出"), Left::Closed},
+        {"close key of a typed-key form", typedKeyMember(), QStringLiteral("stop"), Left::Detail},
+        {"F8 of a typed-key form", typedKeyMember(), QStringLiteral("F8"), Left::Closed},
+        // As the work area deletes a form whose window it closes, or the registry one it unloads.
+        {"deleted from outside", listMember(), QStringLiteral("delete"), Left::Closed},
+    };
+}
 
 // Answers the next query dialog: builds the clauses, then ends it.
 void answerDialog(const QList<Clause> &clauses, Ending ending = Ending::Ok)
@@ -305,6 +330,8 @@ private slots:
     void ledgerFindReturnsToItsQueryDialog();
     void listIsLeftWhileItFills_data();
     void listIsLeftWhileItFills();
+    void listLeftWhileItFillsEndsOnTheServer_data();
+    void listLeftWhileItFillsEndsOnTheServer();
     void clicksDuringTheFillWaitForTheListOrLeaveIt_data();
     void clicksDuringTheFillWaitForTheListOrLeaveIt();
     void windowGoesWhileTwoOfItsListsFill();
@@ -315,11 +342,13 @@ private slots:
 private:
     TestForm *makeForm(const ToolbarMember &member);
     void insert(int numid, const QString &code, const QVariant &amount, int year = 2024, int period = 3);
-    void insertLongList();
-    void runDuringTheFill(TestForm *form, const std::function<void()> &step);
+    void insertLongList(int rows = kLongList);
+    void runDuringTheFill(TestForm *form, const std::function<void()> &step, int afterRows = 2);
+    static void leave(TestForm *form, const QString &step);
     void saveDocumentAfterwards();
 
     std::unique_ptr<TestAccountSet> m_set;
+    int m_longList = 0;
     QList<QPointer<QWidget>> m_forms;
     QTemporaryDir m_emptyPlugins;
 };
@@ -362,37 +391,37 @@ void TstToolbarForm::insert(int numid, const QString &code, const QVariant &amou
                 {numid, code, amount, year, period});
 }
 
-// Rows 1 to kLongList: numid i, code "A<i>", amount i.
-constexpr int kLongList = 30000;
-
-void TstToolbarForm::insertLongList()
+void TstToolbarForm::insertLongList(int rows)
 {
     m_set->exec(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < ?) INSERT "
                                "INTO q_list (numid, code, amount, iyear, iperiod) SELECT i, 'A' || CAST(i AS TEXT), "
                                "i * 1.0, 2024, 3 FROM c"),
-                {kLongList});
+                {rows});
+    m_longList = rows;
 }
 
-// Lists every row and runs the step from the event loop once the first screenful shows while the rest fills.
-void TstToolbarForm::runDuringTheFill(TestForm *form, const std::function<void()> &step)
+// Lists every row and runs the step from the event loop once the first screenful, or more than afterRows,
+// shows while the rest fills.
+void TstToolbarForm::runDuringTheFill(TestForm *form, const std::function<void()> &step, int afterRows)
 {
     int rowsAtStep = 0;
     int paintsAtStep = 0;
     QPointer<TestForm> guarded = form;
     PaintCount paints(form->MsgFind->viewport());
-    FormDriver::whenTrue([guarded] { return guarded && guarded->filling() && guarded->MsgFind->Rows() > 2; },
-                         [&rowsAtStep, &paintsAtStep, &paints, guarded, step] {
-                             rowsAtStep = guarded->MsgFind->Rows();
-                             paintsAtStep = paints.count;
-                             step();
-                         });
+    FormDriver::whenTrue(
+        [guarded, afterRows] { return guarded && guarded->filling() && guarded->MsgFind->Rows() > afterRows; },
+        [&rowsAtStep, &paintsAtStep, &paints, guarded, step] {
+            rowsAtStep = guarded->MsgFind->Rows();
+            paintsAtStep = paints.count;
+            step();
+        });
     answerDialog({{0, QStringLiteral("like"), QStringLiteral("A")}});
     if (form->member().dispatch == Dispatch::ByKey)
         form->actionByKey(QStringLiteral("find"))->trigger();
     else
         action(form, QStringLiteral("查询"))->trigger();
-    QVERIFY(rowsAtStep > 2);
-    QVERIFY(rowsAtStep < kLongList);
+    QVERIFY(rowsAtStep > afterRows);
+    QVERIFY(rowsAtStep < m_longList);
     // The first screenful is on the screen while the rest fills; the list repaints after its fill.
     QVERIFY(paintsAtStep > 0);
     QVERIFY(!guarded || !guarded->filling());
@@ -979,13 +1008,20 @@ void TstToolbarForm::listIsLeftWhileItFills_data()
     QTest::addColumn<ToolbarMember>("member");
     QTest::addColumn<QString>("step");
     QTest::addColumn<Left>("left");
-    QTest::newRow("返回") << listMember() << QStringLiteral("返回") << Left::Detail;
-    QTest::newRow("查询 again") << listMember() << QStringLiteral("查询") << Left::Requeried;
-    QTest::newRow("退出 of a report") << reportMember() << QStringLiteral("退出") << Left::Closed;
-    QTest::newRow("close key of a typed-key form") << typedKeyMember() << QStringLiteral("stop") << Left::Detail;
-    QTest::newRow("F8 of a typed-key form") << typedKeyMember() << QStringLiteral("F8") << Left::Closed;
-    // As the work area deletes a form whose window it closes, or the registry one it unloads.
-    QTest::newRow("deleted from outside") << listMember() << QStringLiteral("delete") << Left::Closed;
+    for (const WayOfLeaving &way : waysOfLeaving())
+        QTest::newRow(way.name) << way.member << way.step << way.left;
+}
+
+void TstToolbarForm::leave(TestForm *form, const QString &step)
+{
+    if (step == QStringLiteral("F8"))
+        QTest::keyClick(form->MsgFind, Qt::Key_F8);
+    else if (step == QStringLiteral("delete"))
+        form->deleteLater();
+    else if (step == QStringLiteral("stop"))
+        form->actionByKey(step)->trigger();
+    else
+        action(form, step)->trigger();
 }
 
 // A click that leaves a long list while it fills stops the fill: the statement goes, nothing of the
@@ -999,16 +1035,7 @@ void TstToolbarForm::listIsLeftWhileItFills()
     QPointer<TestForm> form = makeForm(member);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
-    runDuringTheFill(form, [form, step] {
-        if (step == QStringLiteral("F8"))
-            QTest::keyClick(form->MsgFind, Qt::Key_F8);
-        else if (step == QStringLiteral("delete"))
-            form->deleteLater();
-        else if (step == QStringLiteral("stop"))
-            form->actionByKey(step)->trigger();
-        else
-            action(form, step)->trigger();
-    });
+    runDuringTheFill(form, [form, step] { leave(form, step); });
     if (left == Left::Requeried)
         answerDialog({{0, QStringLiteral("="), QStringLiteral("A7")}});
     FormDriver::settle();
@@ -1031,6 +1058,65 @@ void TstToolbarForm::listIsLeftWhileItFills()
     }
     QCOMPARE(TestForm::listsEnded, left == Left::Requeried ? 1 : 0);
     saveDocumentAfterwards();
+}
+
+void TstToolbarForm::listLeftWhileItFillsEndsOnTheServer_data()
+{
+    QTest::addColumn<bool>("overTcp");
+    QTest::newRow("over the socket") << false;
+    QTest::newRow("over TCP") << true;
+}
+
+// On a server, a long list left at any moment of its fill, whichever way the clerk leaves it, ends there
+// within a second: the process that ran it is gone, none runs a list of the form, and the set has no
+// more sessions than before but the one a new list keeps for the next.
+void TstToolbarForm::listLeftWhileItFillsEndsOnTheServer()
+{
+    QFETCH(bool, overTcp);
+    if (m_set->backend() != Backend::PostgreSQL)
+        QSKIP("a server's list");
+    PubVar.ConnString = overTcp ? m_set->connStringOverTcp() : m_set->connString();
+    if (PubVar.ConnString.isEmpty())
+        QSKIP("the cluster listens on no address of its own");
+    constexpr int kRows = 300000;
+    insertLongList(kRows);
+    const QString others =
+        QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    const QString sessions = QStringLiteral("SELECT count(*) ") + others;
+    const QString lists = sessions + QStringLiteral(" AND state = 'active' AND query LIKE '%FROM q_list%'");
+    const QString listing = QStringLiteral("SELECT string_agg(CAST(pid AS TEXT), ',') ") + others +
+                            QStringLiteral(" AND query LIKE '%FROM q_list%'");
+    const QString alive = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ?");
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator moments(seed);
+    const QList<WayOfLeaving> ways = waysOfLeaving();
+    for (int round = 0; round < 20; ++round) {
+        const WayOfLeaving &way = ways[round % ways.size()];
+        const QByteArray where = QStringLiteral("round %1 (%2), seed %3").arg(round).arg(way.name).arg(seed).toUtf8();
+        const int before = m_set->scalar(sessions).toInt();
+        QPointer<TestForm> form = makeForm(way.member);
+        form->show();
+        QVERIFY2(QTest::qWaitForWindowExposed(form), where);
+        QStringList listed;
+        const QString step = way.step;
+        runDuringTheFill(
+            form,
+            [&, form, step] {
+                listed = m_set->scalar(listing).toString().split(u',', Qt::SkipEmptyParts);
+                leave(form, step);
+            },
+            int(moments.bounded(2, kRows / 2)));
+        if (way.left == Left::Requeried)
+            answerDialog({{0, QStringLiteral("="), QStringLiteral("A7")}});
+        FormDriver::settle();
+        QVERIFY2(!listed.isEmpty(), where);
+        for (const QString &pid : std::as_const(listed))
+            QTRY_VERIFY2_WITH_TIMEOUT(m_set->scalar(alive, {pid.toLongLong()}).toInt() == 0, where, 1000);
+        QTRY_VERIFY2_WITH_TIMEOUT(m_set->scalar(lists).toInt() == 0, where, 1000);
+        const int kept = way.left == Left::Requeried ? 1 : 0;
+        QVERIFY2(m_set->scalar(sessions).toInt() <= before + kept, where);
+        delete form.data();
+    }
 }
 
 void TstToolbarForm::clicksDuringTheFillWaitForTheListOrLeaveIt_data()

@@ -1728,18 +1728,9 @@ void TstDb::listLeftWhileItFillsEndsOnTheServer()
     QFETCH(bool, overTcp);
     if (m_set->backend() != Backend::PostgreSQL)
         QSKIP("a server's list");
-    std::optional<ConnInfo> info = parseConnString(m_set->connString());
-    QVERIFY(info);
-    if (overTcp) {
-        // The test cluster listens on a loopback address of its own besides its socket.
-        const QString address =
-            m_set->scalar(QStringLiteral("SELECT current_setting('listen_addresses')")).toString().section(',', 0, 0);
-        if (address.isEmpty() || address == QLatin1String("*"))
-            QSKIP("the cluster listens on no address of its own");
-        info->dataSource = address.trimmed() + QLatin1Char(':') +
-                           m_set->scalar(QStringLiteral("SELECT current_setting('port')")).toString();
-    }
-    const QString conn = buildConnString(*info);
+    const QString conn = overTcp ? m_set->connStringOverTcp() : m_set->connString();
+    if (conn.isEmpty())
+        QSKIP("the cluster listens on no address of its own");
     if (overTcp) {
         Db db(conn);
         QVERIFY(db.scalar(QStringLiteral("SELECT inet_server_addr() IS NOT NULL")).toBool());
