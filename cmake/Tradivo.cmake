@@ -158,6 +158,16 @@ function(tradivo_use_precompiled_headers)
             target_precompile_headers(${target} REUSE_FROM tradivo_pch_gui)
         elseif(core IN_LIST closure)
             target_precompile_headers(${target} REUSE_FROM tradivo_pch_core)
+        else()
+            continue()
+        endif()
+        # Most targets' moc file is empty (their classes' moc is included by their own sources), and an
+        # empty file costs two seconds with the header loaded and nothing without it.
+        get_target_property(automoc ${target} AUTOMOC)
+        if(automoc)
+            get_target_property(binary_dir ${target} BINARY_DIR)
+            set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${target}
+                                        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
         endif()
     endforeach()
 endfunction()
