@@ -1,9 +1,10 @@
 #include "platform/db/passwordhash.h"
 
 #include <QByteArray>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
+
+#include <openssl/evp.h>
 
 namespace PasswordHash {
 
@@ -15,10 +16,16 @@ constexpr int kHashBytes = 32;
 // A stored text names its own cost; this bound keeps a damaged row from stalling the login.
 constexpr int kMaxIterations = 10000000;
 
+// Empty only where the library cannot work (out of memory), which no stored hash equals.
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations,
-                                              kHashBytes);
+    const QByteArray secret = password.toUtf8();
+    QByteArray key(kHashBytes, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()),
+                          reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()), iterations,
+                          EVP_sha256(), kHashBytes, reinterpret_cast<unsigned char *>(key.data())) != 1)
+        return {};
+    return key;
 }
 
 // Takes the same time for every pair of equal length, so a match cannot be found byte by byte.
@@ -45,8 +52,11 @@ QString hash(const QString &password, int iterations)
 {
     QByteArray salt(kSaltBytes, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), kSaltBytes / sizeof(quint32));
+    const QByteArray key = derive(password, salt, iterations);
+    if (key.isEmpty())
+        qFatal("the password's key could not be derived");
     return QStringList{kScheme, QString::number(iterations), QString::fromLatin1(salt.toBase64()),
-                       QString::fromLatin1(derive(password, salt, iterations).toBase64())}
+                       QString::fromLatin1(key.toBase64())}
         .join(QLatin1Char('$'));
 }
 

@@ -66,6 +66,13 @@ void TstPasswordHash::knownVector()
                            QLatin1Char('$') + QString::fromLatin1(key.toBase64());
     QVERIFY(PasswordHash::verify(QStringLiteral("passwd"), stored));
     QVERIFY(!PasswordHash::verify(QStringLiteral("passwd "), stored));
+    // "Password" / "NaCl" / 80,000 rounds (RFC 7914): the rounds after the first chain as they should.
+    const QByteArray many = QByteArray::fromHex("4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56");
+    const QString manyStored = QStringLiteral("pbkdf2-sha256$80000$") +
+                               QString::fromLatin1(QByteArray("NaCl").toBase64()) + QLatin1Char('$') +
+                               QString::fromLatin1(many.toBase64());
+    QVERIFY(PasswordHash::verify(QStringLiteral("Password"), manyStored));
+    QVERIFY(!PasswordHash::verify(QStringLiteral("password"), manyStored));
 }
 
 void TstPasswordHash::plainStoredTextIsComparedExactly_data()
