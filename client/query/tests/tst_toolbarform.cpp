@@ -16,6 +16,7 @@
 #include "client/query/search_store.h"
 #include "client/query/toolbarform.h"
 #include "client/shell/procedures/pubvar.h"
+#include "platform/db/connstring.h"
 #include "platform/db/db.h"
 #include "platform/db/rows.h"
 #include "platform/plugin/clsserver.h"
@@ -1068,8 +1069,8 @@ void TstToolbarForm::listLeftWhileItFillsEndsOnTheServer_data()
 }
 
 // On a server, a long list left at any moment of its fill, whichever way the clerk leaves it, ends there
-// within a second: the process that ran it is gone, none runs a list of the form, and the set has no
-// more sessions than before but the one a new list keeps for the next.
+// within a second: the process that ran it is gone, none runs a list of the form, and once the program's
+// idle connections are closed the set has the sessions it had.
 void TstToolbarForm::listLeftWhileItFillsEndsOnTheServer()
 {
     QFETCH(bool, overTcp);
@@ -1090,9 +1091,11 @@ void TstToolbarForm::listLeftWhileItFillsEndsOnTheServer()
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator moments(seed);
     const QList<WayOfLeaving> ways = waysOfLeaving();
+    const ConnInfo info = *parseConnString(PubVar.ConnString);
     for (int round = 0; round < 20; ++round) {
         const WayOfLeaving &way = ways[round % ways.size()];
         const QByteArray where = QStringLiteral("round %1 (%2), seed %3").arg(round).arg(way.name).arg(seed).toUtf8();
+        Db::closeIdleConnections(info);
         const int before = m_set->scalar(sessions).toInt();
         QPointer<TestForm> form = makeForm(way.member);
         form->show();
@@ -1113,9 +1116,9 @@ void TstToolbarForm::listLeftWhileItFillsEndsOnTheServer()
         for (const QString &pid : std::as_const(listed))
             QTRY_VERIFY2_WITH_TIMEOUT(m_set->scalar(alive, {pid.toLongLong()}).toInt() == 0, where, 1000);
         QTRY_VERIFY2_WITH_TIMEOUT(m_set->scalar(lists).toInt() == 0, where, 1000);
-        const int kept = way.left == Left::Requeried ? 1 : 0;
-        QVERIFY2(m_set->scalar(sessions).toInt() <= before + kept, where);
         delete form.data();
+        Db::closeIdleConnections(info);
+        QTRY_VERIFY2_WITH_TIMEOUT(m_set->scalar(sessions).toInt() == before, where, 1000);
     }
 }
 
