@@ -109,7 +109,8 @@ bool parameterText(const QVariant &value, std::optional<QByteArray> &text, Oid &
     case QMetaType::Long:
     case QMetaType::LongLong:
     case QMetaType::Short:
-        type = kInt8; // compares with every integer column
+        // Untyped, as the driver's literal: the server reads it as the column it meets. Typed bigint,
+        // an integer column's statistics went unused and a period's list got a plan several times slower.
         text = QByteArray::number(value.toLongLong());
         return true;
     case QMetaType::Double:

@@ -75,6 +75,7 @@ private slots:
     void markersNumberedOnlyWhereTheQuotingIsRead();
     void listOfAnyQuotingOrColumnReadsAsTheDriver_data();
     void listOfAnyQuotingOrColumnReadsAsTheDriver();
+    void listsIntegerValueIsReadAsTheColumnItMeets();
     void markerInAnyQuotingNeverTakesAValue_data();
     void markerInAnyQuotingNeverTakesAValue();
     void listPlannedForTheRowsItWaitsFor_data();
@@ -1196,6 +1197,31 @@ void TstDb::listOfAnyQuotingOrColumnReadsAsTheDriver_data()
         "!", Source::Driver);
     row("plain backslashes and a time", "'\\?' || CAST(? AS TEXT), CAST('10:30:00' AS TIME), k", "\\?!",
         Source::Driver);
+}
+
+// A list's integer value is read as the column it meets, as the driver's literal is: compared with a
+// text column it is a text, and an integer column's plan is made with the column's own statistics (a
+// value typed bigint got a period's list a plan several times slower).
+void TstDb::listsIntegerValueIsReadAsTheColumnItMeets()
+{
+    if (m_set->backend() != Backend::PostgreSQL)
+        QSKIP("PostgreSQL's parameter types");
+    m_set->exec(QStringLiteral("CREATE TABLE periods (iyear INTEGER, code TEXT)"));
+    m_set->exec(
+        QStringLiteral("INSERT INTO periods SELECT 2020 + k % 7, CAST(k AS TEXT) FROM generate_series(1, 50) AS n(k)"));
+    Db db(m_set->connString());
+    const auto read = [&db](const QString &select, const QVariantList &values) {
+        db::ListRows rows(db, select, values);
+        [&] { QCOMPARE(rows.source(), db::ListRows::Source::Streamed); }();
+        QStringList texts;
+        while (rows.next())
+            texts << rows.text(0);
+        return texts;
+    };
+    QCOMPARE(read(QStringLiteral("SELECT code FROM periods WHERE code = ? ORDER BY code"), {5}), QStringList{"5"});
+    QCOMPARE(read(QStringLiteral("SELECT count(*) FROM periods WHERE iyear = ?"), {2026}), QStringList{"7"});
+    const QString plan = read(QStringLiteral("EXPLAIN SELECT code FROM periods WHERE iyear = ?"), {2026}).join(u'\n');
+    QVERIFY2(plan.contains(QStringLiteral("(iyear = 2026)")), qPrintable(plan));
 }
 
 // Whatever a list's columns' types, its rows and texts are the driver's: a column not read here goes
