@@ -153,6 +153,18 @@ void endSessionsOf(Db &admin, const QString &role)
     }
 }
 
+// The sessions on pg_stat_activity that meet the condition, whose one placeholder takes value. The
+// server's own upkeep in a database is no session: a drop or a rename of the database ends its
+// autovacuum worker.
+qint64 sessionsWhere(Db &admin, const QString &condition, const QString &value)
+{
+    return admin
+        .scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE backend_type <> 'autovacuum worker' AND ") +
+                    condition,
+                {value})
+        .toLongLong();
+}
+
 } // namespace
 
 ConnInfo PostgresAccountSetServer::info(const QString &database) const
@@ -424,11 +436,9 @@ void PostgresAccountSetServer::removeLeftover(const QString &work)
                    {work, DbLogin(), work}, textValue);
     // A session of its login or in its databases: its pg_restore outlives a stopped program, and an
     // older program restores without the lock.
-    qint64 sessions =
-        admin.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = ?"), {work}).toLongLong();
+    qint64 sessions = sessionsWhere(admin, QStringLiteral("usename = ?"), work);
     for (const QString &database : databases)
-        sessions += admin.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ?"), {database})
-                        .toLongLong();
+        sessions += sessionsWhere(admin, QStringLiteral("datname = ?"), database);
     if (sessions > 0)
         return;
     // Without FORCE: refused should anyone connect meanwhile.
@@ -596,8 +606,7 @@ void PostgresAccountSetServer::restore(const QString &database, const QString &f
     closeOwnConnections(database);
     auto inUse = [&] {
         Db admin(info(QStringLiteral("postgres")));
-        return admin.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ?"), {database})
-                   .toLongLong() > 0;
+        return sessionsWhere(admin, QStringLiteral("datname = ?"), database) > 0;
     };
     const QString inUseText = QStringLiteral("帐套数据库正在使用中，不能还原：%1").arg(database);
     // A server ends the sessions of closed connections a moment after they close: this program's own

@@ -106,6 +106,8 @@ private slots:
     void cutOffRunIsClearedByTheNext();
     void leftoverInUseIsKept_data();
     void leftoverInUseIsKept();
+    void serversUpkeepIsNoSession_data();
+    void serversUpkeepIsNoSession();
     void restoreNotYetConnectedIsLeftAlone();
     void importWaitsForAHandOver_data();
     void importWaitsForAHandOver();
@@ -134,6 +136,9 @@ private:
     // whose one placeholder takes value.
     void waitForNoSession(const QString &condition, const QString &value);
     bool roleExists(const QString &role);
+    // Gives autovacuum a table in the database that keeps a worker there for minutes, and waits a
+    // while for the worker; false when none came.
+    bool upkeepIn(const QString &database);
     // Whether the set carries the mark of an import not yet registered.
     bool importMarked(const QString &database);
     // The cleanup of cut-off imports for the local store of that identity (by default the one this
@@ -953,6 +958,31 @@ bool TstAccountSetServer::roleExists(const QString &role)
     return !db.scalar(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {role}).isNull();
 }
 
+bool TstAccountSetServer::upkeepIn(const QString &database)
+{
+    ConnInfo inside = admin();
+    inside.catalog = database;
+    {
+        Db db(inside);
+        // Dead rows to vacuum, slowly.
+        db.exec(QStringLiteral("CREATE TABLE upkeep WITH (autovacuum_vacuum_cost_delay = 100, "
+                               "autovacuum_vacuum_cost_limit = 1) AS SELECT generate_series(1, 100000) AS i"));
+        db.exec(QStringLiteral("DELETE FROM upkeep"));
+    }
+    Db::closeIdleConnections(inside);
+    waitForNoSession(QStringLiteral("datname = ? AND backend_type = 'client backend'"), database);
+    Db db(admin());
+    for (int tries = 0; tries < 300; ++tries) {
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ? AND "
+                                     "backend_type = 'autovacuum worker'"),
+                      {database})
+                .toInt() > 0)
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
 bool TstAccountSetServer::importMarked(const QString &database)
 {
     if (!postgres())
@@ -1242,6 +1272,54 @@ void TstAccountSetServer::leftoverInUseIsKept()
     QVERIFY(!roleExists(work));
     QVERIFY(!m_server->exists(work));
     QVERIFY(!m_server->exists(target));
+}
+
+void TstAccountSetServer::serversUpkeepIsNoSession_data()
+{
+    QTest::addColumn<bool>("cutOff"); // the worker is in what a cut-off restore left, else in the set
+    QTest::newRow("the set restored") << false;
+    QTest::newRow("a cut-off restore cleared") << true;
+}
+
+// An autovacuum worker in a database is the server's own: the drop or rename ends it, and neither the
+// restore nor the cleanup counts it as someone using the database.
+void TstAccountSetServer::serversUpkeepIsNoSession()
+{
+    if (!postgres())
+        QSKIP("SQLite account sets have no server: TRADIVO_TEST_PG is not set");
+    QFETCH(bool, cutOff);
+    const QString name = newName();
+    const QString file = markedBackup(name);
+    writeMarker(name, 2021);
+    const QString work = cutOff ? cutRun(QStringLiteral("restore"), RestoreStep::Filled, file, name) : QString();
+    QVERIFY(!cutOff || work.startsWith(QStringLiteral("tradivo_restore_")));
+
+    // Every database gets its worker within a second while this runs.
+    Db server(admin());
+    server.exec(QStringLiteral("ALTER SYSTEM SET autovacuum_naptime = 1"));
+    server.scalar(QStringLiteral("SELECT pg_reload_conf()"));
+    const auto reset = qScopeGuard([&server] {
+        try {
+            server.exec(QStringLiteral("ALTER SYSTEM RESET autovacuum_naptime"));
+            server.scalar(QStringLiteral("SELECT pg_reload_conf()"));
+        } catch (const DbError &e) {
+            qWarning("autovacuum_naptime not reset: %s", qPrintable(e.description()));
+        }
+    });
+    QVERIFY(upkeepIn(cutOff ? work : name));
+    try {
+        if (cutOff)
+            m_server->importAs(file, newName(), {});
+        else
+            m_server->restore(name, file);
+    } catch (const DbError &e) {
+        QFAIL(qPrintable(e.description()));
+    }
+    if (cutOff) {
+        QVERIFY(!roleExists(work));
+        QVERIFY(!m_server->exists(work));
+    }
+    QCOMPARE(markers(name), cutOff ? (QList<int>{2020, 2021}) : QList<int>{2020});
 }
 
 // Another program's import in the moment after this one made its login, before the login has a

@@ -1081,8 +1081,9 @@ void TstToolbarForm::listLeftWhileItFillsEndsOnTheServer()
         QSKIP("the cluster listens on no address of its own");
     constexpr int kRows = 300000;
     insertLongList(kRows);
-    const QString others =
-        QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    // Clients only: an autovacuum worker comes and goes on its own.
+    const QString others = QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() AND "
+                                          "backend_type = 'client backend' AND pid <> pg_backend_pid()");
     const QString sessions = QStringLiteral("SELECT count(*) ") + others;
     const QString lists = sessions + QStringLiteral(" AND state = 'active' AND query LIKE '%FROM q_list%'");
     const QString listing = QStringLiteral("SELECT string_agg(CAST(pid AS TEXT), ',') ") + others +
