@@ -116,10 +116,10 @@ struct Clause {
 
 enum class Ending { Ok, Cancel, CloseBox };
 
-// Where a list left while it fills ends.
 // A long list's rows 1 to kLongList: numid i, code "A<i>", amount i.
 constexpr int kLongList = 30000;
 
+// Where a list left while it fills ends.
 enum class Left { Detail, Requeried, Closed };
 
 // One way the clerk leaves a list while it fills, and where it leaves the form.
@@ -349,7 +349,6 @@ private:
     void saveDocumentAfterwards();
 
     std::unique_ptr<TestAccountSet> m_set;
-    int m_longList = 0;
     QList<QPointer<QWidget>> m_forms;
     QTemporaryDir m_emptyPlugins;
 };
@@ -398,7 +397,6 @@ void TstToolbarForm::insertLongList(int rows)
                                "INTO q_list (numid, code, amount, iyear, iperiod) SELECT i, 'A' || CAST(i AS TEXT), "
                                "i * 1.0, 2024, 3 FROM c"),
                 {rows});
-    m_longList = rows;
 }
 
 // Lists every row and runs the step from the event loop once the first screenful, or more than afterRows,
@@ -422,7 +420,7 @@ void TstToolbarForm::runDuringTheFill(TestForm *form, const std::function<void()
     else
         action(form, QStringLiteral("查询"))->trigger();
     QVERIFY(rowsAtStep > afterRows);
-    QVERIFY(rowsAtStep < m_longList);
+    QVERIFY(rowsAtStep < m_set->scalar(QStringLiteral("SELECT count(*) FROM q_list")).toInt());
     // The first screenful is on the screen while the rest fills; the list repaints after its fill.
     QVERIFY(paintsAtStep > 0);
     QVERIFY(!guarded || !guarded->filling());
